@@ -1,0 +1,68 @@
+#include "platform/core/AppFolders.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+#ifndef QORVANE_RESOURCE_DIR
+#define QORVANE_RESOURCE_DIR ""
+#endif
+
+namespace plat {
+
+namespace {
+QString &rootPath()
+{
+    static QString path;
+    return path;
+}
+QString &resourcesPath()
+{
+    static QString path;
+    return path;
+}
+void ensure(const QString &path)
+{
+    QDir().mkpath(path);
+}
+} // namespace
+
+QString AppFolders::root()
+{
+    QString &r = rootPath();
+    if (r.isEmpty()) {
+        QString fromEnv = qEnvironmentVariable("QORVANE_HOME");
+        setRoot(!fromEnv.isEmpty() ? fromEnv
+                                   : QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                                         + "/qorvane");
+    }
+    return r;
+}
+
+void AppFolders::setRoot(const QString &path)
+{
+    rootPath() = QDir(path).absolutePath();
+    ensure(rootPath() + "/Documents");
+    ensure(rootPath() + "/Library/Caches");
+    ensure(rootPath() + "/Library/Preferences");
+}
+
+QString AppFolders::documents() { return root() + "/Documents"; }
+QString AppFolders::caches() { return root() + "/Library/Caches"; }
+QString AppFolders::preferences() { return root() + "/Library/Preferences"; }
+
+QString AppFolders::resources()
+{
+    QString &r = resourcesPath();
+    if (r.isEmpty()) {
+        QString fromEnv = qEnvironmentVariable("QORVANE_RESOURCES");
+        r = !fromEnv.isEmpty() ? fromEnv : QString::fromUtf8(QORVANE_RESOURCE_DIR);
+    }
+    return r;
+}
+
+void AppFolders::setResources(const QString &path) { resourcesPath() = path; }
+
+QString AppFolders::documentPath(const QString &name) { return documents() + "/" + name; }
+QString AppFolders::resourcePath(const QString &name) { return resources() + "/" + name; }
+
+} // namespace plat

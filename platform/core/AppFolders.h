@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+namespace plat {
+
+// The app's folders. Everything the app writes lives under one root, which the environment
+// variable QORVANE_HOME or the option --home sets, so that tests and several users run side
+// by side. Resources are read from QORVANE_RESOURCES or the resources folder of the source tree.
+class AppFolders {
+public:
+    static QString root();
+    static void setRoot(const QString &path); // creates the folders
+
+    static QString documents(); // <root>/Documents
+    static QString caches();    // <root>/Library/Caches
+    static QString preferences(); // <root>/Library/Preferences
+    static QString resources();
+    static void setResources(const QString &path);
+
+    // A file inside the documents or resources folder.
+    static QString documentPath(const QString &name);
+    static QString resourcePath(const QString &name);
+};
+
+} // namespace plat

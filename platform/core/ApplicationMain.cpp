@@ -1,0 +1,74 @@
+#include "platform/core/ApplicationMain.h"
+
+#include "platform/core/AppFolders.h"
+#include "platform/core/UserDefaults.h"
+
+#include <QApplication>
+#include <QTimer>
+
+namespace plat {
+
+namespace {
+LaunchOptions &currentOptions()
+{
+    static LaunchOptions options;
+    return options;
+}
+} // namespace
+
+LaunchOptions LaunchOptions::parse(const QStringList &arguments)
+{
+    LaunchOptions o;
+    o.home = qEnvironmentVariable("QORVANE_HOME");
+    o.resources = qEnvironmentVariable("QORVANE_RESOURCES");
+    o.server = qEnvironmentVariable("QORVANE_SERVER");
+    o.scale = qEnvironmentVariable("QORVANE_SCALE").toDouble();
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString &a = arguments[i];
+        const bool hasValue = i + 1 < arguments.size();
+        if (a == "--home" && hasValue)
+            o.home = arguments[++i];
+        else if (a == "--resources" && hasValue)
+            o.resources = arguments[++i];
+        else if (a == "--server" && hasValue)
+            o.server = arguments[++i];
+        else if (a == "--scale" && hasValue)
+            o.scale = arguments[++i].toDouble();
+        else if (a == "--open" && hasValue)
+            o.urls << arguments[++i];
+    }
+    return o;
+}
+
+const LaunchOptions &LaunchOptions::current() { return currentOptions(); }
+void LaunchOptions::setCurrent(const LaunchOptions &options) { currentOptions() = options; }
+
+int applicationMain(int argc, char **argv, const std::function<std::shared_ptr<ApplicationDelegate>()> &makeDelegate)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("qorvane");
+    QApplication::setOrganizationName("qorvane");
+
+    const LaunchOptions options = LaunchOptions::parse(app.arguments());
+    LaunchOptions::setCurrent(options);
+    if (!options.home.isEmpty())
+        AppFolders::setRoot(options.home);
+    if (!options.resources.isEmpty())
+        AppFolders::setResources(options.resources);
+
+    std::shared_ptr<ApplicationDelegate> delegate = makeDelegate();
+    delegate->didFinishLaunchingWithOptions(QVariantMap());
+    delegate->didBecomeActive();
+    for (const QString &url : options.urls)
+        QTimer::singleShot(0, &app, [delegate, url] { delegate->openURL(QUrl(url), QString()); });
+
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, [delegate] {
+        delegate->willResignActive();
+        delegate->willTerminate();
+        UserDefaults::standardUserDefaults().synchronize();
+    });
+    const int code = app.exec();
+    return code;
+}
+
+} // namespace plat

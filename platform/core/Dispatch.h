@@ -1,0 +1,13 @@
+#pragma once
+
+#include <functional>
+
+namespace plat {
+
+// Runs `work` on the main loop, from any thread.
+void dispatchMain(std::function<void()> work);
+// Runs `work` on the main loop after `seconds`, from any thread.
+void dispatchAfter(double seconds, std::function<void()> work);
+bool isMainThread();
+
+} // namespace plat

@@ -1,0 +1,85 @@
+#include "platform/core/UserDefaults.h"
+
+#include "platform/core/AppFolders.h"
+
+#include <QSettings>
+
+namespace plat {
+
+namespace {
+std::unique_ptr<UserDefaults> &shared()
+{
+    static std::unique_ptr<UserDefaults> instance;
+    return instance;
+}
+} // namespace
+
+UserDefaults &UserDefaults::standardUserDefaults()
+{
+    const QString path = AppFolders::preferences() + "/qorvane.ini";
+    auto &s = shared();
+    if (!s || s->filePath() != path)
+        s = std::make_unique<UserDefaults>(path);
+    return *s;
+}
+
+void UserDefaults::resetStandardUserDefaults()
+{
+    if (auto &s = shared()) {
+        s->synchronize();
+        s.reset();
+    }
+}
+
+UserDefaults::UserDefaults(const QString &filePath)
+    : settings_(std::make_unique<QSettings>(filePath, QSettings::IniFormat))
+{
+}
+
+UserDefaults::~UserDefaults() = default;
+
+QString UserDefaults::filePath() const { return settings_->fileName(); }
+
+QVariant UserDefaults::objectForKey(const QString &key) const { return settings_->value(key); }
+
+QString UserDefaults::stringForKey(const QString &key) const
+{
+    const QVariant v = settings_->value(key);
+    if (!v.isValid())
+        return QString();
+    return v.toString();
+}
+
+bool UserDefaults::boolForKey(const QString &key) const
+{
+    const QVariant v = settings_->value(key);
+    if (!v.isValid())
+        return false;
+    const QString s = v.toString().trimmed().toLower();
+    return s == "true" || s == "yes" || s.toLongLong() != 0;
+}
+
+long long UserDefaults::integerForKey(const QString &key) const
+{
+    return settings_->value(key).toString().trimmed().toLongLong();
+}
+
+void UserDefaults::setObject(const QVariant &value, const QString &key)
+{
+    if (!value.isValid())
+        settings_->remove(key);
+    else
+        settings_->setValue(key, value);
+}
+
+void UserDefaults::setBool(bool value, const QString &key) { settings_->setValue(key, value); }
+void UserDefaults::setInteger(long long value, const QString &key) { settings_->setValue(key, value); }
+void UserDefaults::removeObjectForKey(const QString &key) { settings_->remove(key); }
+
+bool UserDefaults::synchronize()
+{
+    settings_->sync();
+    return settings_->status() == QSettings::NoError;
+}
+
+} // namespace plat

@@ -1,0 +1,46 @@
+#include "platform/core/AppFolders.h"
+#include "platform/core/Image.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+TEST(Image, NamedFindsPngRetinaAndSvgAndCachesThem)
+{
+    const QString res = plat::AppFolders::root() + "/res";
+    QDir().mkpath(res + "/images");
+    const QString oldRes = plat::AppFolders::resources();
+    plat::AppFolders::setResources(res);
+    plat::Image::clearNamedCache();
+
+    QImage red(10, 20, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(res + "/images/plain.png"));
+    ASSERT_TRUE(red.save(res + "/images/retina@2x.png"));
+    QFile svg(res + "/images/vector.svg");
+    ASSERT_TRUE(svg.open(QIODevice::WriteOnly));
+    svg.write(R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="4"><rect width="8" height="4" fill="blue"/></svg>)");
+    svg.close();
+
+    auto plain = plat::Image::named("plain");
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->size(), QSizeF(10, 20));
+    auto retina = plat::Image::named("retina");
+    ASSERT_TRUE(retina);
+    EXPECT_EQ(retina->size(), QSizeF(5, 10));
+    auto vector = plat::Image::named("vector");
+    ASSERT_TRUE(vector);
+    EXPECT_EQ(vector->size(), QSizeF(8, 4));
+    EXPECT_EQ(vector->pixels().pixelColor(4, 4), QColor(Qt::blue));
+    EXPECT_EQ(plat::Image::named("plain").get(), plain.get());
+    EXPECT_EQ(plat::Image::named("plain.png")->size(), QSizeF(10, 20));
+
+    EXPECT_FALSE(plat::Image::named("missing"));
+    EXPECT_FALSE(plat::Image::named("../images/plain"));
+    EXPECT_FALSE(plat::Image::fromData("not a picture"));
+
+    plat::AppFolders::setResources(oldRes);
+    plat::Image::clearNamedCache();
+}

@@ -1,0 +1,66 @@
+// Checks over the source tree itself.
+#include "platform/core/AppFolders.h"
+#include "platform/core/Image.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace {
+const QString kRoot = QStringLiteral(QORVANE_SOURCE_DIR);
+const QStringList kAppFolders = {"app", "net", "store", "location", "ui", "account", "home", "cards",
+                                 "merchants", "ledger", "reservations", "news", "classifieds"};
+
+QStringList sources(const QStringList &folders)
+{
+    QStringList files;
+    for (const QString &folder : folders) {
+        QDirIterator it(kRoot + "/" + folder, {"*.h", "*.cpp"}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << it.next();
+    }
+    return files;
+}
+
+QString read(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+} // namespace
+
+TEST(Repository, PlatformNeverIncludesTheApp)
+{
+    static const QRegularExpression include(R"re(#\s*include\s*"([^"/]+)/)re");
+    QStringList offenders;
+    for (const QString &file : sources({"platform"})) {
+        auto it = include.globalMatch(read(file));
+        while (it.hasNext()) {
+            const QString top = it.next().captured(1);
+            if (kAppFolders.contains(top) || top == "tools" || top == "tests")
+                offenders << file.mid(kRoot.size() + 1) + " includes " + top + "/";
+        }
+    }
+    EXPECT_TRUE(offenders.isEmpty()) << offenders.join("\n").toStdString();
+}
+
+TEST(Repository, EveryImageNamedInTheCodeShips)
+{
+    // Image::named("x"), imageNamed("x") and the like, with a literal name.
+    static const QRegularExpression use(
+        R"re((?:named|Named|imageNamed|ImageNamed)\s*\(\s*(?:QStringLiteral\s*\(\s*)?"([^"]+)")re");
+    QStringList missing;
+    for (const QString &file : sources(kAppFolders + QStringList{"platform"})) {
+        auto it = use.globalMatch(read(file));
+        while (it.hasNext()) {
+            const QString name = it.next().captured(1);
+            if (name.contains('%') || name.isEmpty())
+                continue; // composed at run time
+            if (!plat::Image::namedExists(name))
+                missing << file.mid(kRoot.size() + 1) + ": " + name;
+        }
+    }
+    EXPECT_TRUE(missing.isEmpty()) << missing.join("\n").toStdString();
+}

@@ -1,0 +1,82 @@
+#include "tests/support/TestSupport.h"
+
+#include "platform/core/AppFolders.h"
+#include "platform/core/Image.h"
+#include "platform/core/UserDefaults.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QEventLoop>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace testing_support {
+
+namespace {
+std::unique_ptr<QTemporaryDir> &tempRoot()
+{
+    static std::unique_ptr<QTemporaryDir> dir;
+    return dir;
+}
+} // namespace
+
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return condition();
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return true;
+}
+
+void spin(int ms)
+{
+    QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+}
+
+QString appRoot() { return plat::AppFolders::root(); }
+
+QString artifactPath(const QString &name)
+{
+    const QString dir = QStringLiteral(QORVANE_BINARY_DIR) + "/screens";
+    QDir().mkpath(dir);
+    return dir + "/" + name;
+}
+
+// Gives every test a fresh app root and fresh shared preferences.
+class FreshRoot : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo &) override
+    {
+        tempRoot() = std::make_unique<QTemporaryDir>();
+        plat::AppFolders::setRoot(tempRoot()->path());
+        plat::UserDefaults::resetStandardUserDefaults();
+    }
+    void OnTestEnd(const ::testing::TestInfo &) override
+    {
+        plat::UserDefaults::resetStandardUserDefaults();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        tempRoot().reset();
+    }
+};
+
+} // namespace testing_support
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    ::testing::InitGoogleTest(&argc, argv);
+    QApplication app(argc, argv);
+    plat::AppFolders::setResources(QStringLiteral(QORVANE_SOURCE_DIR) + "/resources");
+    ::testing::UnitTest::GetInstance()->listeners().Append(new testing_support::FreshRoot);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace testing_support {
+
+// Turns the event loop until `condition` holds or `timeoutMs` passes. Returns the condition.
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 5000);
+// Turns the event loop for `ms` (for checking that something does not happen).
+void spin(int ms);
+
+// The app root of the running test (fresh for each test).
+QString appRoot();
+// A folder under the build tree for pictures that people can look at.
+QString artifactPath(const QString &name);
+
+} // namespace testing_support
+
+using testing_support::waitUntil;
