@@ -47,7 +47,8 @@ QString UserDefaults::stringForKey(const QString &key) const
     const QVariant v = settings_->value(key);
     if (!v.isValid())
         return QString();
-    return v.toString();
+    const QString s = v.toString();
+    return s.isNull() ? QString("") : s; // stored but empty reads "", not absent
 }
 
 bool UserDefaults::boolForKey(const QString &key) const

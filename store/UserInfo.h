@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QString>
+
+namespace plat {
+class UserDefaults;
+}
+
+// The user record: a typed front over the preferences. Every field is a string under its own
+// key; setters write through, save() flushes. No password is ever stored.
+class UserInfo {
+public:
+    static UserInfo &SharedUserfo();
+
+    bool save();
+
+    QString hasLogin() const;      // "1" signed in, "0" (default) signed out
+    void setHasLogin(const QString &value);
+    QString autoLogin() const;     // remember-me, default "1"
+    void setAutoLogin(const QString &value);
+    QString userId() const;        // null when absent
+    void setUserId(const QString &value);
+    QString nowPhone() const;
+    void setNowPhone(const QString &value);
+    QString nikename() const;      // default "昵称"
+    void setNikename(const QString &value);
+    QString userheadIcon() const;
+    void setUserheadIcon(const QString &value);
+    QString userLevel() const;     // default "50", stored under "userLeve"
+    void setUserLevel(const QString &value);
+    QString myselfScore() const;   // default "0", stored under "score"
+    void setMyselfScore(const QString &value);
+    QString sex() const;           // default "F"
+    void setSex(const QString &value);
+    QString birthday() const;      // default "1990-01-01"
+    void setBirthday(const QString &value);
+    QString isShare() const;       // "1" only when "1" is stored
+    void setIsShare(const QString &value);
+    QString iOSDownUrl() const;
+    void setIOSDownUrl(const QString &value);
+    QString selectCity() const;    // "济南" only when absent
+    void setSelectCity(const QString &value);
+    QString cityId() const;        // default "370100"
+    void setCityId(const QString &value);
+    QString userGPRSCity() const;
+    void setUserGPRSCity(const QString &value);
+    QString mapx() const;          // latitude, "%lf"
+    void setMapx(const QString &value);
+    QString mapy() const;          // longitude, "%lf"
+    void setMapy(const QString &value);
+
+    // Kept in memory only.
+    QString userName() const { return userName_; }
+    void setUserName(const QString &value) { userName_ = value; }
+
+private:
+    UserInfo() = default;
+    plat::UserDefaults &defaults() const;
+    QString read(const char *key) const;
+    QString readOr(const char *key, const QString &fallback) const;
+    void write(const char *key, const QString &value);
+
+    QString userName_;
+};
