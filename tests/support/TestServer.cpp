@@ -1,11 +1,18 @@
 #include "tests/support/TestServer.h"
 
 #include "tests/support/TestSupport.h"
+#include "tools/sample-server/SeedActions.h"
 
 namespace testing_support {
 
-TestServer::TestServer() : server_(std::make_unique<sample::SampleServer>())
+TestServer::TestServer(Mode mode) : server_(std::make_unique<sample::SampleServer>())
 {
+    if (mode == Mode::Seeded) {
+        dataDir_ = std::make_unique<QTemporaryDir>();
+        QString error;
+        if (!sample::installSeedActions(*server_, dataDir_->path(), sample::defaultSeedDir(), &error))
+            qFatal("seeded test server: %s", qPrintable(error));
+    }
     server_->listenLocal(0);
 }
 

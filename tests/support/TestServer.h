@@ -2,6 +2,8 @@
 
 #include "tools/sample-server/SampleServer.h"
 
+#include <QTemporaryDir>
+
 #include <memory>
 
 namespace testing_support {
@@ -9,18 +11,27 @@ namespace testing_support {
 // The sample server in-process on a free port of 127.0.0.1, recording every request.
 class TestServer {
 public:
-    TestServer();
+    enum class Mode { Scripted, Seeded };
+
+    // Scripted: no actions until a test sets or scripts them. Seeded: every action of the app
+    // from the seed data, with a fresh state database in a temporary folder.
+    explicit TestServer(Mode mode = Mode::Scripted);
     ~TestServer();
+
+    static std::unique_ptr<TestServer> withSeed() { return std::make_unique<TestServer>(Mode::Seeded); }
 
     sample::SampleServer &server() { return *server_; }
     sample::SampleServer *operator->() { return server_.get(); }
     QString baseUrl() const { return server_->baseUrl(); }
     quint16 port() const { return server_->port(); }
+    // The state folder of a seeded server (empty for a scripted one).
+    QString dataDir() const { return dataDir_ ? dataDir_->path() : QString(); }
 
     // Waits until `count` requests have arrived (bounded).
     bool waitForRequests(std::size_t count, int timeoutMs = 5000);
 
 private:
+    std::unique_ptr<QTemporaryDir> dataDir_;
     std::unique_ptr<sample::SampleServer> server_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QHttpServerRequest>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QPointer>
 #include <QTcpSocket>
@@ -18,6 +19,15 @@ QString Request::value(const QString &key) const
         if (k == key)
             return v;
     return QString();
+}
+
+QStringList Request::values(const QString &key) const
+{
+    QStringList out;
+    for (const auto &[k, v] : query)
+        if (k == key)
+            out.append(v);
+    return out;
 }
 
 bool Request::has(const QString &key) const
@@ -74,6 +84,45 @@ Reply Reply::slow(int delayMs)
     r.delayMs = delayMs;
     return r;
 }
+
+Reply Reply::wrongTypes()
+{
+    Reply r;
+    r.kind = Kind::Normal;
+    r.mangleTypes = true;
+    return r;
+}
+
+namespace {
+
+QJsonValue swapTypes(const QJsonValue &v)
+{
+    if (v.isString()) {
+        bool number = false;
+        const double d = v.toString().toDouble(&number);
+        return number ? QJsonValue(d) : QJsonValue(double(v.toString().size()));
+    }
+    if (v.isDouble())
+        return QString::number(v.toDouble());
+    if (v.isBool())
+        return v.toBool() ? "true" : "false";
+    if (v.isArray()) {
+        QJsonObject o;
+        int i = 0;
+        for (const QJsonValue &e : v.toArray())
+            o.insert(QString::number(i++), swapTypes(e));
+        return o;
+    }
+    if (v.isObject()) {
+        QJsonArray a;
+        for (const QJsonValue &e : v.toObject())
+            a.append(swapTypes(e));
+        return a;
+    }
+    return v;
+}
+
+} // namespace
 
 QJsonObject envelope(const QString &status, const QJsonObject &fields)
 {
@@ -188,8 +237,20 @@ Reply SampleServer::answer(const Request &request)
     } else {
         normal = Reply::raw("not found", "text/plain", 404);
     }
-    if (s) // a slow normal answer
+    if (s) { // a slow or mangled normal answer
         normal.delayMs = s->delayMs;
+        if (s->mangleTypes) {
+            const QJsonDocument doc = QJsonDocument::fromJson(normal.body);
+            if (doc.isObject()) {
+                // The envelope stays an object, its values change type.
+                QJsonObject o;
+                const QJsonObject in = doc.object();
+                for (auto it = in.begin(); it != in.end(); ++it)
+                    o.insert(it.key(), swapTypes(it.value()));
+                normal.body = QJsonDocument(o).toJson(QJsonDocument::Compact);
+            }
+        }
+    }
     return normal;
 }
 

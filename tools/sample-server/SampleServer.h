@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <functional>
@@ -26,6 +27,7 @@ struct Request {
     QByteArray body;
 
     QString value(const QString &key) const; // first value of a query key, or null
+    QStringList values(const QString &key) const; // every value of a key, in the order sent
     bool has(const QString &key) const;
     QString act() const { return value("act"); }
     QByteArray header(const QByteArray &name) const;
@@ -39,6 +41,7 @@ struct Reply {
     QByteArray contentType = "application/json";
     QByteArray body;
     int delayMs = 0;
+    bool mangleTypes = false; // with Kind::Normal: the normal answer with its JSON values' types swapped
 
     static Reply json(const QJsonObject &object, int httpStatus = 200);
     static Reply raw(const QByteArray &body, const QByteArray &contentType, int httpStatus = 200);
@@ -46,6 +49,9 @@ struct Reply {
     static Reply drop();
     // The normal answer, only later.
     static Reply slow(int delayMs);
+    // The normal answer with every JSON value of the wrong type: numbers and numeric texts swap,
+    // other texts become numbers, lists become objects and objects lists.
+    static Reply wrongTypes();
 };
 
 // An HTTP server on 127.0.0.1 that answers "/mobile.do?act=..." with JSON envelopes, keeps a

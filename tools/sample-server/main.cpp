@@ -1,30 +1,59 @@
 // The sample application server: serves the app's actions from seed data on 127.0.0.1.
 #include "tools/sample-server/SampleServer.h"
+#include "tools/sample-server/SeedActions.h"
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QTemporaryDir>
 
 #include <cstdio>
+#include <memory>
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // Pictures are drawn with fonts, which need a GUI application; it never shows a window.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription("Sample application server for the Qorvane app");
     parser.addHelpOption();
     QCommandLineOption portOption("port", "Port on 127.0.0.1 (default 8080).", "port", "8080");
     QCommandLineOption logOption("log", "Request log file ('-' for standard error).", "file", "-");
-    parser.addOption(portOption);
-    parser.addOption(logOption);
+    QCommandLineOption dataOption("data", "State folder (created from the seed when empty; default a temporary one).",
+                                  "dir");
+    QCommandLineOption seedOption("seed", "Seed folder.", "dir", sample::defaultSeedDir());
+    QCommandLineOption faultOption("fault",
+                                   "Answer act wrongly: act=slow[:ms]|500|wrong-type|empty|drop ('*' or empty act: all). "
+                                   "Repeatable.",
+                                   "act=kind");
+    parser.addOptions({portOption, logOption, dataOption, seedOption, faultOption});
     parser.process(app);
+
+    std::unique_ptr<QTemporaryDir> temporary;
+    QString dataDir = parser.value(dataOption);
+    if (dataDir.isEmpty()) {
+        temporary = std::make_unique<QTemporaryDir>();
+        dataDir = temporary->path();
+    }
 
     sample::SampleServer server;
     server.setLogPath(parser.value(logOption));
+    QString error;
+    if (!sample::installSeedActions(server, dataDir, parser.value(seedOption), &error)) {
+        std::fprintf(stderr, "sample-server: %s\n", qPrintable(error));
+        return 1;
+    }
+    for (const QString &fault : parser.values(faultOption))
+        if (!sample::applyFault(server, fault, &error)) {
+            std::fprintf(stderr, "sample-server: %s\n", qPrintable(error));
+            return 2;
+        }
     const quint16 port = server.listenLocal(quint16(parser.value(portOption).toUInt()));
     if (!port) {
         std::fprintf(stderr, "sample-server: cannot listen on 127.0.0.1:%s\n", qPrintable(parser.value(portOption)));
         return 1;
     }
-    std::fprintf(stderr, "sample-server: listening on http://127.0.0.1:%u/\n", port);
+    std::fprintf(stderr, "sample-server: listening on http://127.0.0.1:%u/ (data: %s)\n", port, qPrintable(dataDir));
     return app.exec();
 }

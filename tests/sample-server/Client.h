@@ -1,0 +1,90 @@
+#pragma once
+// A tiny HTTP client for driving the sample server in tests.
+
+#include "tests/support/TestSupport.h"
+
+#include <QHttpMultiPart>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QUrl>
+
+#include <utility>
+#include <vector>
+
+struct Fetched {
+    bool finished = false;
+    QNetworkReply::NetworkError error = QNetworkReply::NoError;
+    int status = 0;
+    QByteArray contentType;
+    QByteArray body;
+    QJsonObject json() const { return QJsonDocument::fromJson(body).object(); }
+};
+
+using Params = std::vector<std::pair<QString, QString>>;
+
+class Client {
+public:
+    explicit Client(QString base) : base_(std::move(base)) {}
+
+    // "mobile.do?act=<act>" and the parameters, each value percent-encoded on its own.
+    QString actionUrl(const QString &act, const Params &params) const
+    {
+        QByteArray q = "act=" + QUrl::toPercentEncoding(act);
+        for (const auto &[k, v] : params)
+            q += "&" + QUrl::toPercentEncoding(k) + "=" + QUrl::toPercentEncoding(v);
+        return base_ + "mobile.do?" + QString::fromLatin1(q);
+    }
+
+    Fetched get(const QString &url, int timeoutMs = 5000)
+    {
+        return wait(nam_.get(QNetworkRequest(QUrl::fromEncoded(url.toLatin1()))), timeoutMs);
+    }
+    QJsonObject act(const QString &act, const Params &params = {}) { return get(actionUrl(act, params)).json(); }
+    QString status(const QString &act, const Params &params = {})
+    {
+        return this->act(act, params).value("status").toString();
+    }
+
+    // A multipart POST to "mobile.do?act=<act>": text fields, then files (part name, bytes).
+    Fetched upload(const QString &act, const Params &fields, const Params &files = {})
+    {
+        auto *multi = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+        for (const auto &[k, v] : fields) {
+            QHttpPart part;
+            part.setHeader(QNetworkRequest::ContentDispositionHeader, "form-data; name=\"" + k + "\"");
+            part.setBody(v.toUtf8());
+            multi->append(part);
+        }
+        for (const auto &[k, v] : files) {
+            QHttpPart part;
+            part.setHeader(QNetworkRequest::ContentDispositionHeader,
+                           "form-data; name=\"" + k + "\"; filename=\"img.jpg\"");
+            part.setHeader(QNetworkRequest::ContentTypeHeader, "image/jpeg");
+            part.setBody(v.toLatin1());
+            multi->append(part);
+        }
+        QNetworkReply *reply = nam_.post(QNetworkRequest(QUrl(base_ + "mobile.do?act=" + act)), multi);
+        multi->setParent(reply);
+        return wait(reply, 5000);
+    }
+
+private:
+    Fetched wait(QNetworkReply *reply, int timeoutMs)
+    {
+        Fetched f;
+        waitUntil([&] { return reply->isFinished(); }, timeoutMs);
+        f.finished = reply->isFinished();
+        f.error = reply->error();
+        f.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        f.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+        f.body = reply->readAll();
+        reply->abort();
+        reply->deleteLater();
+        return f;
+    }
+
+    QString base_;
+    QNetworkAccessManager nam_;
+};

@@ -1,0 +1,443 @@
+#include "tests/sample-server/Client.h"
+#include "tests/support/TestServer.h"
+#include "tests/support/TestSupport.h"
+#include "tools/sample-server/SeedActions.h"
+
+#include <QDate>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QTcpSocket>
+
+#include <gtest/gtest.h>
+
+using testing_support::TestServer;
+
+namespace {
+
+class SeededServer : public ::testing::Test {
+protected:
+    std::unique_ptr<TestServer> server = TestServer::withSeed();
+    Client client{server->baseUrl()};
+
+    // Registers a new account with its SMS code and logs in; returns the user id.
+    QString newUser(const QString &phone = "13912345678", const QString &password = "pw123")
+    {
+        const QJsonObject code = client.act("userSendRandomCode", {{"mobilePhone", phone}});
+        EXPECT_EQ(code.value("status").toString(), "200");
+        EXPECT_EQ(code.value("randomCode").toString().size(), 6);
+        EXPECT_EQ(client.status("register", {{"username", phone}, {"password", password}}), "200");
+        const QJsonObject login =
+            client.act("plogin", {{"username", phone}, {"password", password}, {"state", "2"}});
+        EXPECT_EQ(login.value("status").toString(), "200");
+        return login.value("id").toString();
+    }
+};
+
+QStringList ids(const QJsonArray &rows, const char *key = "id")
+{
+    QStringList out;
+    for (const QJsonValue &v : rows)
+        out << v.toObject().value(key).toString();
+    return out;
+}
+
+} // namespace
+
+TEST_F(SeededServer, RegisterLogInAndNewPassword)
+{
+    const QString uid = newUser();
+    EXPECT_FALSE(uid.isEmpty());
+    EXPECT_EQ(client.status("register", {{"username", "13912345678"}, {"password", "x"}}), "504");
+    EXPECT_EQ(client.status("plogin", {{"username", "13912345678"}, {"password", "wrong"}, {"state", "2"}}), "500");
+
+    EXPECT_EQ(client.status("updatePwd", {{"state", "3"}, {"npwd", "new&pw"}, {"id", "13912345678"}}), "200");
+    EXPECT_EQ(client.status("plogin", {{"username", "13912345678"}, {"password", "pw123"}, {"state", "2"}}), "500");
+    const QJsonObject login = client.act("plogin", {{"username", "13912345678"}, {"password", "new&pw"}, {"state", "2"}});
+    EXPECT_EQ(login.value("status").toString(), "200");
+    EXPECT_EQ(login.value("id").toString(), uid);
+    for (const char *key : {"share", "realname", "image", "growing", "sex", "score", "birth"})
+        EXPECT_TRUE(login.contains(key)) << key;
+}
+
+TEST_F(SeededServer, CollectFreeCardAndBuyPaidCard)
+{
+    const QString uid = newUser();
+    // Card 1 is free, card 3 costs 20.
+    const QJsonObject free = client.act("receiveCard", {{"id", uid}, {"tid", "1"}, {"state", "0"}, {"ordernum", ""}});
+    ASSERT_EQ(free.value("status").toString(), "200");
+    EXPECT_EQ(free.value("money").toString().toDouble(), 0.0);
+    EXPECT_EQ(client.status("receiveCard", {{"id", uid}, {"tid", "1"}, {"state", "1"},
+                                            {"ordernum", free.value("ordernum").toString()}}),
+              "200");
+    EXPECT_EQ(client.status("receiveCard", {{"id", uid}, {"tid", "1"}, {"state", "0"}, {"ordernum", ""}}), "506");
+
+    const QJsonObject paid = client.act("receiveCard", {{"id", uid}, {"tid", "3"}, {"state", "0"}, {"ordernum", ""}});
+    ASSERT_EQ(paid.value("status").toString(), "200");
+    EXPECT_EQ(paid.value("money").toString().toDouble(), 20.0);
+    // A made-up order number confirms nothing.
+    EXPECT_EQ(client.status("receiveCard", {{"id", uid}, {"tid", "3"}, {"state", "1"}, {"ordernum", "123"}}), "500");
+    EXPECT_EQ(client.status("receiveCard", {{"id", uid}, {"tid", "3"}, {"state", "1"},
+                                            {"ordernum", paid.value("ordernum").toString()}}),
+              "200");
+
+    const QJsonObject bag = client.act("userCards", {{"id", uid}, {"title", ""}, {"classId", ""}, {"mapx", ""}, {"mapy", ""}});
+    EXPECT_EQ(ids(bag.value("dataList").toArray(), "cardId"), QStringList({"1", "3"}));
+    const QJsonObject orders =
+        client.act("orderlist", {{"id", uid}, {"state", "0"}, {"status", "0"}, {"currentPage", "1"}, {"rowCountPerPage", "15"}});
+    ASSERT_EQ(orders.value("dataList").toArray().size(), 2);
+
+    // Refund of the bought card: detail, request, then it moves to the refund records.
+    const QString orderId = orders.value("dataList").toArray().at(0).toObject().value("id").toString();
+    EXPECT_EQ(client.act("orderlist", {{"id", orderId}, {"state", "1"}, {"status", "0"}, {"currentPage", ""}})
+                  .value("orderlist").toObject().value("status").toString(),
+              "1");
+    EXPECT_EQ(client.status("cancelOperate", {{"id", orderId}, {"state", ""}, {"type", "2"}}), "200");
+    EXPECT_EQ(client.act("orderlist", {{"id", uid}, {"state", "0"}, {"status", "2"}, {"currentPage", "1"}})
+                  .value("dataList").toArray().size(),
+              1);
+}
+
+TEST_F(SeededServer, TopUpAndPayWithBalance)
+{
+    const QString uid = newUser();
+    // Card 2 is a free stored-value card.
+    const QJsonObject order = client.act("receiveCard", {{"id", uid}, {"tid", "2"}, {"state", "0"}, {"ordernum", ""}});
+    client.act("receiveCard", {{"id", uid}, {"tid", "2"}, {"state", "1"}, {"ordernum", order.value("ordernum").toString()}});
+    const QJsonObject bag = client.act("userCards", {{"id", uid}, {"title", ""}, {"classId", "储值卡"}});
+    ASSERT_EQ(bag.value("dataList").toArray().size(), 1);
+    const QJsonObject row = bag.value("dataList").toArray().at(0).toObject();
+    const QString bagId = row.value("id").toString();
+
+    const QJsonObject topUp = client.act("recharge", {{"id", bagId}, {"uid", uid}, {"state", "0"}, {"ordernum", ""}, {"money", ""}});
+    ASSERT_EQ(topUp.value("status").toString(), "200");
+    const QJsonObject done = client.act("recharge", {{"id", bagId}, {"uid", uid}, {"state", "0"},
+                                                     {"ordernum", topUp.value("ordernum").toString()}, {"money", "30"}});
+    EXPECT_EQ(done.value("status").toString(), "200");
+    EXPECT_EQ(done.value("balance").toString(), "30.00");
+
+    EXPECT_EQ(client.status("useCard", {{"id", bagId}, {"money", "50"}}), "502");
+    EXPECT_EQ(client.status("useCard", {{"id", bagId}, {"money", "20.5"}}), "200");
+    const QJsonObject card = client.act("pCardDetail", {{"code", row.value("code").toString()}, {"state", "1"}})
+                                 .value("card").toObject();
+    EXPECT_EQ(card.value("balance").toString(), "9.50");
+    EXPECT_EQ(card.value("type").toString(), "CHUZHIKA");
+    EXPECT_EQ(client.act("orderlist", {{"id", uid}, {"state", "0"}, {"status", "1"}, {"currentPage", "1"}})
+                  .value("dataList").toArray().size(),
+              2); // the top-up and the payment
+}
+
+TEST_F(SeededServer, SignInOncePerDayAndRedeemPoints)
+{
+    const QString uid = newUser();
+    EXPECT_EQ(client.status("daysign", {{"id", uid}}), "200");
+    EXPECT_EQ(client.status("daysign", {{"id", uid}}), "504");
+    const QJsonArray days = client.act("daysignList", {{"id", uid}}).value("dataList").toArray();
+    EXPECT_EQ(days, QJsonArray({QString::number(QDate::currentDate().day())}));
+
+    const QJsonObject history = client.act("integral", {{"state", "1"}, {"id", uid}, {"currentPage", "1"}});
+    ASSERT_EQ(history.value("dataList").toArray().size(), 1);
+    EXPECT_EQ(history.value("dataList").toArray().at(0).toObject().value("credit").toString(), "5");
+
+    // Five points buy nothing: product 4 costs 50.
+    EXPECT_EQ(client.status("integralOrder", {{"state", "0"}, {"id", "4"}, {"uid", uid}}), "503");
+    // The seeded account has 120 points.
+    EXPECT_EQ(client.act("integralOrder", {{"state", "1"}, {"id", "4"}, {"uid", "1"}})
+                  .value("integral").toObject().value("score").toString(),
+              "120");
+    EXPECT_EQ(client.status("integralOrder", {{"state", "0"}, {"id", "4"}, {"uid", "1"}}), "200");
+    EXPECT_EQ(client.act("plogin", {{"username", "13800000000"}, {"password", "123456"}}).value("score").toString(), "70");
+}
+
+TEST_F(SeededServer, KeepAndDeleteFavourite)
+{
+    const QString uid = newUser();
+    EXPECT_EQ(client.status("addCollect", {{"id", "5"}, {"uid", uid}, {"state", "0"}}), "200");
+    EXPECT_EQ(client.status("addCollect", {{"id", "5"}, {"uid", uid}, {"state", "0"}}), "507");
+    EXPECT_EQ(client.status("addCollect", {{"id", "2"}, {"uid", uid}, {"state", "5"}}), "200");
+    const QJsonArray rows = client.act("collectList", {{"id", uid}, {"currentPage", "1"}, {"rowCountPerPage", "15"}})
+                                .value("dataList").toArray();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(ids(rows), QStringList({"2", "5"}));
+    for (const QJsonValue &v : rows)
+        EXPECT_EQ(client.status("cancelOperate", {{"id", v.toObject().value("cid").toString()}, {"state", ""}, {"type", "1"}}),
+                  "200");
+    EXPECT_EQ(client.status("collectList", {{"id", uid}, {"currentPage", "1"}}), "202");
+}
+
+TEST_F(SeededServer, UploadsReviewProfileAndCardPhotos)
+{
+    const QString uid = newUser();
+    const QByteArray jpeg("\xff\xd8\xff\xe0picture\xff\xd9", 13);
+    const Fetched review = client.upload("addComment", {{"content", "好吃 & 实惠"}, {"id", "3"}, {"star", "4"}, {"uid", uid}},
+                                         {{"image1", QString::fromLatin1(jpeg)}});
+    ASSERT_EQ(review.json().value("status").toString(), "200");
+
+    const QJsonObject first = client.act("commentList", {{"id", "3"}, {"currentPage", "1"}, {"state", "0"}})
+                                  .value("dataList").toArray().at(0).toObject();
+    EXPECT_EQ(first.value("content").toString(), "好吃 & 实惠");
+    EXPECT_EQ(first.value("star").toString(), "4");
+    const QString picture = first.value("imageList").toArray().at(0).toObject().value("image").toString();
+    const Fetched served = client.get(server->baseUrl() + picture);
+    EXPECT_EQ(served.contentType, "image/jpeg");
+    EXPECT_EQ(served.body, jpeg);
+    EXPECT_EQ(client.act("commentList", {{"id", uid}, {"currentPage", "1"}, {"state", "1"}})
+                  .value("dataList").toArray().size(),
+              1);
+
+    const Fetched profile = client.upload("updateUserInfo", {{"birth", "1990-01-02"}, {"id", uid}, {"realname", "小明"}, {"sex", "F"}},
+                                          {{"image", QString::fromLatin1(jpeg)}});
+    EXPECT_EQ(profile.json().value("status").toString(), "200");
+    EXPECT_EQ(profile.json().value("realname").toString(), "小明");
+    EXPECT_TRUE(profile.json().value("image").toString().startsWith("upload/head/"));
+
+    // A card needs both photos.
+    EXPECT_EQ(client.upload("uploadCard", {{"code", "8899"}, {"id", uid}, {"remark", ""}, {"title", "书店卡"}},
+                            {{"front", QString::fromLatin1(jpeg)}})
+                  .json().value("status").toString(),
+              "500");
+    EXPECT_EQ(client.upload("uploadCard", {{"code", "8899"}, {"id", uid}, {"remark", ""}, {"title", "书店卡"}},
+                            {{"front", QString::fromLatin1(jpeg)}, {"side", QString::fromLatin1(jpeg)}})
+                  .json().value("status").toString(),
+              "200");
+    const QJsonArray local = client.act("myCards", {{"id", uid}, {"title", ""}}).value("dataList").toArray();
+    ASSERT_EQ(local.size(), 1);
+    const QJsonObject detail = client.act("myCardDetail", {{"id", local.at(0).toObject().value("id").toString()}})
+                                   .value("card").toObject();
+    EXPECT_EQ(detail.value("code").toString(), "8899");
+    EXPECT_EQ(client.get(server->baseUrl() + detail.value("side").toString()).body, jpeg);
+}
+
+TEST_F(SeededServer, LedgerEntriesReadBackByMonth)
+{
+    const QString uid = newUser();
+    const auto add = [&](const char *state, const QString &content, const char *money, const char *day) {
+        return client.status("userBillAdd", {{"id", uid}, {"content", content}, {"money", money}, {"time", day}, {"state", state}});
+    };
+    EXPECT_EQ(add("0", "工资 & 奖金=年终", "5000", "2024-03-01"), "200");
+    EXPECT_EQ(add("1", "午饭", "25.5", "2024-03-01"), "200");
+    EXPECT_EQ(add("1", "电影", "60", "2024-03-15"), "200");
+    EXPECT_EQ(add("3", "借老王", "200", "2024-03-15"), "200");
+    EXPECT_EQ(add("1", "下个月", "10", "2024-04-01"), "200");
+
+    const QJsonObject flow = client.act("userBillList", {{"id", uid}, {"time", "2024-03"}, {"state", "0"},
+                                                         {"rowCountPerPage", "1000"}, {"currentPage", "1"}});
+    ASSERT_EQ(flow.value("status").toString(), "200");
+    const QJsonArray sections = flow.value("dataList").toArray();
+    ASSERT_EQ(sections.size(), 2);
+    EXPECT_EQ(sections.at(0).toObject().value("time").toString(), "2024-03-15");
+    const QJsonArray firstDay = sections.at(1).toObject().value("secondList").toArray();
+    ASSERT_EQ(firstDay.size(), 2);
+    EXPECT_EQ(firstDay.at(0).toObject().value("content").toString(), "工资 & 奖金=年终");
+    const QJsonObject totals = flow.value("data").toObject().value("data").toObject();
+    EXPECT_DOUBLE_EQ(totals.value("sr").toDouble(), 5000);
+    EXPECT_DOUBLE_EQ(totals.value("zc").toDouble(), 85.5);
+
+    const QJsonObject debts = client.act("userBillList", {{"id", uid}, {"time", "2024-03"}, {"state", "1"}});
+    EXPECT_EQ(debts.value("dataList").toArray().size(), 1);
+    EXPECT_EQ(client.status("userBillList", {{"id", uid}, {"time", "2024-05"}, {"state", "0"}}), "202");
+}
+
+TEST_F(SeededServer, StatusCodesOfErrorCases)
+{
+    struct Case {
+        const char *act;
+        Params params;
+        const char *status;
+    };
+    const std::vector<Case> cases = {
+        {"plogin", {{"username", "13800000000"}, {"password", ""}}, "500"},
+        {"register", {{"username", "13800000000"}, {"password", "x"}}, "504"},
+        {"register", {{"username", "12345"}, {"password", "x"}}, "500"},
+        {"userSendRandomCode", {{"mobilePhone", "abc"}}, "500"},
+        {"updatePwd", {{"state", "3"}, {"npwd", "x"}, {"id", "13700000000"}}, "500"},
+        {"receiveCard", {{"id", "1"}, {"tid", "1"}, {"state", "0"}, {"ordernum", ""}}, "506"},
+        {"receiveCard", {{"id", "999"}, {"tid", "1"}, {"state", "0"}}, "500"},
+        {"addCollect", {{"id", "nope"}, {"uid", "1"}, {"state", "0"}}, "500"},
+        {"useCard", {{"id", "2"}, {"money", "1000"}}, "502"},
+        {"useCard", {{"id", "2"}, {"money", "abc"}}, "500"},
+        {"integralOrder", {{"state", "0"}, {"id", "1"}, {"uid", "1"}}, "503"},
+        {"myCards", {{"id", "1"}, {"title", ""}}, "501"},
+        {"cardORActList", {{"cityId", "370100"}, {"state", "0"}, {"title", "不存在的卡"}}, "202"},
+        {"moreList", {{"state", "9"}}, "500"},
+        {"userBillAdd", {{"id", "1"}, {"content", "x"}, {"money", "-3"}, {"time", "2024-03-01"}, {"state", "0"}}, "500"},
+        {"userBillAdd", {{"id", "1"}, {"content", "x"}, {"money", "3"}, {"time", "2024-13-01"}, {"state", "0"}}, "500"},
+        {"partnerDetail", {{"id", "(null)"}}, "500"},
+        {"otherDetail", {{"id", "999"}, {"state", "0"}}, "500"},
+        {"myCardTopOrDel", {{"id", "999"}, {"state", "1"}, {"type", "0"}}, "500"},
+        {"recommend", {{"state", "1"}, {"id", "1"}, {"uid", "1"}, {"mobile", ""}, {"card", "1"}, {"remark", "r"}}, "500"},
+        {"noSuchAction", {}, "404"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(client.status(c.act, c.params), c.status) << c.act;
+    // The portal actions answer `succeed`.
+    for (const char *act : {"initProgram", "category", "partner", "news", "preHouse", "preEmploy"})
+        EXPECT_EQ(client.act(act, {{"id", "1"}, {"currentPage", "1"}, {"rowCountPerPage", "15"}})
+                      .value("succeed").toString(),
+                  "000")
+            << act;
+}
+
+TEST_F(SeededServer, PagingStopsAtTotalPage)
+{
+    QStringList seen;
+    int totalPage = 0;
+    for (int pageNumber = 1; pageNumber <= 4; ++pageNumber) {
+        const QJsonObject reply = client.act("applist", {{"currentPage", QString::number(pageNumber)}, {"rowCountPerPage", "2"}});
+        totalPage = reply.value("totalPage").toString().toInt();
+        if (pageNumber <= totalPage) {
+            EXPECT_EQ(reply.value("status").toString(), "200");
+            seen += ids(reply.value("dataList").toArray());
+        } else {
+            EXPECT_EQ(reply.value("status").toString(), "202");
+            EXPECT_TRUE(reply.value("dataList").toArray().isEmpty());
+        }
+    }
+    EXPECT_EQ(totalPage, 3);
+    EXPECT_EQ(seen, QStringList({"1", "2", "3", "4", "5"}));
+}
+
+TEST_F(SeededServer, CitySwitchChangesHomeAndFilters)
+{
+    const auto home = [&](const QString &city) {
+        return client.act("index", {{"cityId", city}, {"mapx", "117.02"}, {"mapy", "36.66"}, {"id", "(null)"}});
+    };
+    const QJsonObject jinan = home("济南"), qingdao = home("青岛");
+    EXPECT_FALSE(jinan.value("like").toArray().isEmpty());
+    EXPECT_NE(ids(jinan.value("ps").toArray()), ids(qingdao.value("ps").toArray()));
+    EXPECT_EQ(jinan.value("info").toInt(), 0); // no user
+    // The nearest card first when sorting by distance, with its distance in km.
+    const QJsonArray near = client.act("cardList", {{"city", "济南"}, {"state", "0"}, {"currentPage", "1"},
+                                                    {"mapx", "117.0225"}, {"mapy", "36.6638"}, {"id", ""}, {"title", ""},
+                                                    {"category", ""}, {"city", ""}, {"sort", "1"}, {"rowCountPerPage", "20"}})
+                                .value("dataList").toArray();
+    ASSERT_FALSE(near.isEmpty());
+    EXPECT_EQ(near.at(0).toObject().value("range").toString(), "0.0");
+    // The second `city` of the nearby list is the district.
+    const QJsonArray district = client.act("cardList", {{"city", "青岛"}, {"state", "0"}, {"city", "370212"}})
+                                    .value("dataList").toArray();
+    ASSERT_FALSE(district.isEmpty());
+    const QJsonArray filters = client.act("categorys", {{"city", "青岛"}}).value("dataList").toArray();
+    EXPECT_EQ(filters.at(1).toObject().value("citys").toArray().at(0).toObject().value("name").toString(), "市南区");
+}
+
+TEST_F(SeededServer, MessagesCountUnread)
+{
+    const QJsonObject list = client.act("notice", {{"uid", "1"}, {"id", ""}, {"state", "0"}, {"currentPage", "1"}});
+    ASSERT_EQ(list.value("dataList").toArray().size(), 3);
+    const QString first = list.value("dataList").toArray().at(0).toObject().value("id").toString();
+    const QJsonObject detail = client.act("notice", {{"uid", "1"}, {"id", first}, {"state", "1"}, {"currentPage", ""}});
+    EXPECT_EQ(detail.value("notice").toObject().value("count").toString(), "2");
+    EXPECT_EQ(client.get(server->baseUrl() + detail.value("notice").toObject().value("iosContent").toString()).status, 200);
+    EXPECT_EQ(client.act("index", {{"cityId", "济南"}, {"id", "1"}}).value("info").toInt(), 2);
+    EXPECT_EQ(client.status("cancelOperate", {{"id", first}, {"state", ""}, {"type", "3"}}), "200");
+    EXPECT_EQ(client.act("notice", {{"uid", "1"}, {"state", "0"}, {"currentPage", "1"}}).value("dataList").toArray().size(), 2);
+}
+
+TEST_F(SeededServer, AmpersandAndChineseRoundTrip)
+{
+    const QString text = "店面不存在 & 关门了=是#1 100%";
+    EXPECT_EQ(client.status("feedback", {{"id", "1"}, {"reason", text}, {"other", "其他"}}), "200");
+    const auto requests = server->server().requestsFor("feedback");
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests.front().value("reason"), text);
+    EXPECT_EQ(requests.front().value("other"), "其他");
+}
+
+TEST_F(SeededServer, PagesAndPictures)
+{
+    for (const char *state : {"0", "1", "2", "3", "4", "5", "7", "8"}) {
+        const Fetched page = client.get(client.actionUrl("pabout", {{"state", state}}));
+        EXPECT_EQ(page.status, 200) << state;
+        EXPECT_TRUE(page.contentType.startsWith("text/html")) << state;
+        EXPECT_TRUE(page.body.contains("<h1>")) << state;
+    }
+    EXPECT_EQ(client.get(client.actionUrl("pabout", {{"state", "6"}})).status, 404);
+
+    const QJsonObject partner = client.act("partnerDetail", {{"id", "1"}});
+    const Fetched shop = client.get(server->baseUrl() + partner.value("partner").toObject().value("shopUrl").toString());
+    EXPECT_TRUE(shop.body.contains("泉城老菜馆"));
+    const QJsonObject card = client.act("cardORActDetail", {{"id", "1"}, {"state", "0"}}).value("card").toObject();
+    EXPECT_EQ(client.get(server->baseUrl() + card.value("detail").toString()).status, 200);
+    const Fetched picture = client.get(server->baseUrl() + card.value("image").toString());
+    EXPECT_EQ(picture.contentType, "image/png");
+    EXPECT_TRUE(picture.body.startsWith("\x89PNG"));
+    EXPECT_EQ(client.get(server->baseUrl() + "upload/card/unknown.png").status, 404);
+
+    // Traversal out of the data folders, sent as is on a raw socket.
+    for (const QByteArray &target : {QByteArray("/upload/../state.sqlite"), QByteArray("/upload/%2e%2e/state.sqlite"),
+                                     QByteArray("/state.sqlite")}) {
+        QTcpSocket socket;
+        socket.connectToHost("127.0.0.1", server->port());
+        ASSERT_TRUE(socket.waitForConnected(2000));
+        socket.write("GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+        QByteArray answer;
+        waitUntil([&] {
+            answer += socket.readAll();
+            return answer.contains("\r\n\r\n");
+        });
+        EXPECT_TRUE(answer.startsWith("HTTP/1.1 403") || answer.startsWith("HTTP/1.1 404")) << target.constData();
+        EXPECT_FALSE(answer.contains("SQLite")) << target.constData();
+    }
+}
+
+TEST(SampleServerState, KeptAcrossStarts)
+{
+    QTemporaryDir dir;
+    {
+        sample::SampleServer first;
+        ASSERT_TRUE(sample::installSeedActions(first, dir.path()));
+        first.listenLocal();
+        Client client(first.baseUrl());
+        ASSERT_EQ(client.status("register", {{"username", "13511112222"}, {"password", "p"}}), "200");
+    }
+    sample::SampleServer second;
+    ASSERT_TRUE(sample::installSeedActions(second, dir.path()));
+    second.listenLocal();
+    Client client(second.baseUrl());
+    EXPECT_EQ(client.status("plogin", {{"username", "13511112222"}, {"password", "p"}}), "200");
+    QString error;
+    EXPECT_FALSE(sample::installSeedActions(second, dir.path(), dir.path() + "/no-seed", &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_F(SeededServer, FaultModes)
+{
+    const QString applist = client.actionUrl("applist", {{"currentPage", "1"}});
+    const QString apps = client.actionUrl("cates", {});
+
+    ASSERT_TRUE(sample::applyFault(server->server(), "applist=500"));
+    EXPECT_EQ(client.get(applist).status, 500);
+    EXPECT_EQ(client.get(apps).json().value("status").toString(), "200"); // other actions as usual
+
+    ASSERT_TRUE(sample::applyFault(server->server(), "applist=empty"));
+    const Fetched empty = client.get(applist);
+    EXPECT_EQ(empty.status, 200);
+    EXPECT_TRUE(empty.body.isEmpty());
+
+    ASSERT_TRUE(sample::applyFault(server->server(), "applist=wrong-type"));
+    const QJsonObject wrong = client.get(applist).json();
+    EXPECT_TRUE(wrong.value("status").isDouble());
+    EXPECT_TRUE(wrong.value("dataList").isObject());
+
+    ASSERT_TRUE(sample::applyFault(server->server(), "applist=drop"));
+    EXPECT_NE(client.get(applist).error, QNetworkReply::NoError);
+
+    ASSERT_TRUE(sample::applyFault(server->server(), "*=slow:300"));
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(client.get(apps).json().value("status").toString(), "200");
+    EXPECT_GE(timer.elapsed(), 290);
+
+    for (const char *bad : {"applist", "applist=fast", "applist=slow:x"})
+        EXPECT_FALSE(sample::applyFault(server->server(), bad)) << bad;
+}
+
+TEST(TestServerDefault, ScriptedOnlyHasNoActions)
+{
+    TestServer server;
+    Client client(server.baseUrl());
+    EXPECT_EQ(client.status("index"), "404");
+    server->script("index", sample::Reply::json({{"status", "200"}}));
+    EXPECT_EQ(client.status("index"), "200");
+    EXPECT_TRUE(server.dataDir().isEmpty());
+}

@@ -1,0 +1,237 @@
+// Accounts, profile, sign-in, messages, favourites and the shared undo action.
+#include "tools/sample-server/Multipart.h"
+#include "tools/sample-server/ServerState.h"
+
+#include <QDate>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+
+namespace sample {
+
+namespace {
+
+bool validPhone(const QString &phone)
+{
+    static const QRegularExpression re("^1[3-9][0-9]{9}$");
+    return re.match(phone).hasMatch();
+}
+
+QJsonObject profile(const QVariantMap &u)
+{
+    return {{"id", str(u.value("id"))},           {"realname", str(u.value("realname"))},
+            {"image", str(u.value("image"))},     {"sex", str(u.value("sex"))},
+            {"birth", str(u.value("birth"))},     {"score", str(u.value("score"))},
+            {"growing", str(u.value("growing"))}, {"share", "1"},
+            {"username", str(u.value("phone"))}};
+}
+
+} // namespace
+
+void installAccountActions(SampleServer &server, const StatePtr &state)
+{
+    SqliteDb &db = state->db;
+
+    // Log in with the phone number and password.
+    server.setAction("plogin", [state, &db](const Request &r) {
+        const auto rows = db.query("SELECT * FROM users WHERE phone = ? AND password = ?",
+                                   {r.value("username"), r.value("password")});
+        if (rows.isEmpty() || r.value("password").isEmpty())
+            return fail("500", {{"msg", "用户名或密码错误"}});
+        return ok(profile(rows.first()));
+    });
+
+    // The SMS code: handed out in the reply, as no SMS is sent.
+    server.setAction("userSendRandomCode", [&db](const Request &r) {
+        const QString phone = r.value("mobilePhone");
+        if (!validPhone(phone))
+            return fail("500", {{"msg", "手机号码不正确"}});
+        const QString code = QString::number(QRandomGenerator::global()->bounded(100000, 1000000));
+        db.exec("INSERT OR REPLACE INTO codes (phone, code, created) VALUES (?,?,?)", {phone, code, nowText()});
+        return ok({{"randomCode", code}});
+    });
+
+    server.setAction("register", [&db](const Request &r) {
+        const QString phone = r.value("username"), password = r.value("password");
+        if (!validPhone(phone) || password.isEmpty())
+            return fail("500", {{"msg", "注册信息不完整"}});
+        if (db.scalar("SELECT 1 FROM users WHERE phone = ?", {phone}).isValid())
+            return fail("504", {{"msg", "已经注册"}});
+        if (!db.exec("INSERT INTO users (phone, password, realname, sex, birth, image, score, growing) "
+                     "VALUES (?,?,?,?,?,?,0,0)",
+                     {phone, password, "用户" + phone.right(4), "", "", ""}))
+            return fail("500");
+        return ok({{"id", QString::number(db.lastInsertId())}});
+    });
+
+    // state "3": set a new password for the account of the phone number `id`.
+    server.setAction("updatePwd", [&db](const Request &r) {
+        const QString phone = r.value("id"), password = r.value("npwd");
+        if (password.isEmpty() || !db.scalar("SELECT 1 FROM users WHERE phone = ?", {phone}).isValid())
+            return fail("500", {{"msg", "没有此用户"}});
+        db.exec("UPDATE users SET password = ? WHERE phone = ?", {password, phone});
+        return ok();
+    });
+
+    // Multipart: birth, id, realname, sex and the avatar "image".
+    server.setAction("updateUserInfo", [state, &db](const Request &r) {
+        QList<FormPart> parts;
+        if (!parseMultipart(r.header("content-type"), r.body, &parts))
+            return fail("500", {{"msg", "not multipart"}});
+        const auto text = [&](const char *name) {
+            const FormPart *p = findPart(parts, name);
+            return p ? QString::fromUtf8(p->data) : QString();
+        };
+        const qint64 uid = state->userId(text("id"));
+        if (!uid)
+            return fail("500", {{"msg", "没有此用户"}});
+        QString image = str(db.scalar("SELECT image FROM users WHERE id = ?", {uid}));
+        if (const FormPart *p = findPart(parts, "image"); p && !p->data.isEmpty()) {
+            const QString saved = state->saveUpload(
+                "head", QStringLiteral("%1-%2").arg(uid).arg(QDateTime::currentMSecsSinceEpoch()), p->data);
+            if (saved.isEmpty())
+                return fail("500");
+            image = saved;
+        }
+        db.exec("UPDATE users SET realname = ?, sex = ?, birth = ?, image = ? WHERE id = ?",
+                {text("realname"), text("sex"), text("birth"), image, uid});
+        return ok(profile(*state->user(QString::number(uid))));
+    });
+
+    // Daily sign-in: five points a day, "504" for a second one on the same day.
+    server.setAction("daysign", [state, &db](const Request &r) {
+        const qint64 uid = state->userId(r.value("id"));
+        if (!uid)
+            return fail("500");
+        if (!db.exec("INSERT INTO signins (uid, day) VALUES (?,?)", {uid, today()}))
+            return fail("504", {{"msg", "不可重复签到"}});
+        db.exec("UPDATE users SET score = score + 5, growing = growing + 1 WHERE id = ?", {uid});
+        state->addPoints(uid, 5, "每日签到");
+        return ok({{"score", str(db.scalar("SELECT score FROM users WHERE id = ?", {uid}))}});
+    });
+
+    // The days of this month on which the user signed in.
+    server.setAction("daysignList", [state, &db](const Request &r) {
+        const qint64 uid = state->userId(r.value("id"));
+        QJsonArray days;
+        const QString month = QDate::currentDate().toString("yyyy-MM");
+        for (const QVariantMap &row : db.query("SELECT day FROM signins WHERE uid = ? AND day LIKE ? ORDER BY day",
+                                               {uid, month + "-%"}))
+            days.append(QString::number(str(row.value("day")).mid(8, 2).toInt()));
+        return days.isEmpty() ? fail("202", {{"dataList", days}}) : ok({{"dataList", days}});
+    });
+
+    // Messages: state "0" a page of the list, state "1" one message, which is then read.
+    server.setAction("notice", [state, &db](const Request &r) {
+        const qint64 uid = state->userId(r.value("uid"));
+        if (r.value("state") == "1") {
+            const auto rows = db.query("SELECT * FROM messages WHERE id = ?", {r.value("id").toLongLong()});
+            if (rows.isEmpty())
+                return fail("500", {{"msg", "暂无消息"}});
+            const QVariantMap m = rows.first();
+            if (uid)
+                db.exec("INSERT INTO message_state (uid, mid, read) VALUES (?,?,1) "
+                        "ON CONFLICT (uid, mid) DO UPDATE SET read = 1",
+                        {uid, m.value("id")});
+            return ok({{"notice", QJsonObject{{"id", str(m.value("id"))},
+                                              {"title", str(m.value("title"))},
+                                              {"createtime", str(m.value("createtime"))},
+                                              {"iosContent", "page/notice/" + str(m.value("id")) + ".html"},
+                                              {"count", QString::number(state->unreadCount(uid))}}}});
+        }
+        if (!uid)
+            return fail("500", {{"msg", "暂无消息"}});
+        QJsonArray rows;
+        for (const QVariantMap &m :
+             db.query("SELECT m.id, m.title, m.createtime, COALESCE(s.read, 0) AS read FROM messages m "
+                      "LEFT JOIN message_state s ON s.mid = m.id AND s.uid = ? "
+                      "WHERE COALESCE(s.deleted, 0) = 0 ORDER BY m.id DESC",
+                      {uid}))
+            rows.append(QJsonObject{{"id", str(m.value("id"))},
+                                    {"title", str(m.value("title"))},
+                                    {"createtime", str(m.value("createtime"))},
+                                    {"flag", m.value("read").toInt() ? "1" : "0"}});
+        QJsonObject reply = page(rows, r, 15);
+        reply.insert("count", QString::number(state->unreadCount(uid)));
+        return Reply::json(reply);
+    });
+
+    // Favourites: state "0" a card, "1" an activity, "5" a merchant.
+    server.setAction("addCollect", [state, &db](const Request &r) {
+        const qint64 uid = state->userId(r.value("uid"));
+        const QString id = r.value("id"), kind = r.value("state");
+        const bool known = (kind == "0" && !state->card(id).isEmpty()) || (kind == "1" && !state->activity(id).isEmpty())
+                           || (kind == "5" && !state->merchant(id).isEmpty());
+        if (!uid || !known)
+            return fail("500", {{"msg", "收藏失败"}});
+        if (!db.exec("INSERT INTO favourites (uid, item, state) VALUES (?,?,?)", {uid, id, kind}))
+            return fail("507", {{"msg", "已经收藏"}});
+        return ok();
+    });
+
+    server.setAction("collectList", [state, &db](const Request &r) {
+        const qint64 uid = state->userId(r.value("id"));
+        QJsonArray rows;
+        for (const QVariantMap &f : db.query("SELECT * FROM favourites WHERE uid = ? ORDER BY id DESC", {uid})) {
+            const QString item = str(f.value("item")), kind = str(f.value("state"));
+            QJsonObject row;
+            if (kind == "0") {
+                row = state->listRow(state->card(item), r);
+            } else if (kind == "1") {
+                row = state->listRow(state->activity(item), r);
+            } else {
+                const QJsonObject m = state->merchant(item);
+                row = state->listRow(m, r);
+                row.insert("state", "5");
+                row.insert("receive", "0");
+                double lat = 0, lng = 0;
+                if (requestPosition(r, &lat, &lng))
+                    row.insert("range", QString::number(distanceKm(lat, lng, m.value("mapy").toString().toDouble(),
+                                                                   m.value("mapx").toString().toDouble()),
+                                                        'f', 1));
+            }
+            row.insert("cid", str(f.value("id")));
+            rows.append(row);
+        }
+        return Reply::json(page(rows, r, 15));
+    });
+
+    // Undo: type "0" unpin a card (state: its list), "1" delete a favourite, "2" ask for an
+    // order's refund, "3" delete a message.
+    server.setAction("cancelOperate", [state, &db](const Request &r) {
+        const QString type = r.value("type"), id = r.value("id");
+        const qint64 key = id.toLongLong();
+        if (type == "0") {
+            const char *table = r.value("state") == "1" ? "bag" : "local_cards";
+            db.exec(QStringLiteral("UPDATE %1 SET top = 0 WHERE id = ?").arg(table), {key});
+        } else if (type == "1") {
+            db.exec("DELETE FROM favourites WHERE id = ?", {key});
+        } else if (type == "2") {
+            db.exec("UPDATE orders SET refund = '2' WHERE id = ? AND paid = 1 AND refund = '1'", {key});
+        } else if (type == "3") {
+            const qint64 uid = state->userId(r.value("uid"));
+            // The request names no user: the message is hidden for every account that has it.
+            if (uid)
+                db.exec("INSERT INTO message_state (uid, mid, deleted) VALUES (?,?,1) "
+                        "ON CONFLICT (uid, mid) DO UPDATE SET deleted = 1",
+                        {uid, key});
+            else if (db.scalar("SELECT 1 FROM messages WHERE id = ?", {key}).isValid())
+                db.exec("INSERT INTO message_state (uid, mid, read, deleted) SELECT id, ?, 1, 1 FROM users WHERE 1 "
+                        "ON CONFLICT (uid, mid) DO UPDATE SET deleted = 1",
+                        {key});
+        } else {
+            return fail("500");
+        }
+        return db.changes() > 0 ? ok() : fail("500", {{"msg", "操作失败"}});
+    });
+
+    // Reporting a merchant.
+    server.setAction("feedback", [&db](const Request &r) {
+        if (r.value("reason").isEmpty() && r.value("other").isEmpty())
+            return fail("500");
+        db.exec("INSERT INTO feedback (uid, reason, other, created) VALUES (?,?,?,?)",
+                {r.value("id"), r.value("reason"), r.value("other"), nowText()});
+        return ok();
+    });
+}
+
+} // namespace sample

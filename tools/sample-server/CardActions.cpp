@@ -1,0 +1,480 @@
+// Cards and activities: lists, details, the card bag, orders and payments, points.
+#include "tools/sample-server/Multipart.h"
+#include "tools/sample-server/ServerState.h"
+
+#include <algorithm>
+
+namespace sample {
+
+namespace {
+
+const char *const kKindNames[] = {"优惠卡", "打折卡", "计次卡", "储值卡"};
+
+QString moneyText(double m) { return QString::number(m, 'f', 2); }
+
+bool matches(const QJsonObject &item, const ServerState &state, const QString &key, const QString &value)
+{
+    if (value.isEmpty())
+        return true;
+    if (key == "class")
+        return item.value("category").toString() == value || item.value("minClass").toString() == value;
+    if (key == "district")
+        return item.value("district").toString() == value;
+    // keyword
+    const QJsonObject m = state.merchant(item.value("pid").toString());
+    return item.value("title").toString().contains(value, Qt::CaseInsensitive)
+           || item.value("summary").toString().contains(value, Qt::CaseInsensitive)
+           || m.value("title").toString().contains(value, Qt::CaseInsensitive);
+}
+
+// The card and activity lists of the home, category, search and nearby screens.
+Reply cardList(const StatePtr &state, const Request &r, bool nearby)
+{
+    const QStringList cities = r.values("city");
+    const QString cityValue = nearby ? cities.value(0) : r.value("cityId");
+    const QString district = nearby ? cities.value(1) : cities.value(0);
+    QString city = state->cityCode(cityValue);
+    if (city.isEmpty())
+        city = "370100";
+    const QJsonArray &source = r.value("state") == "1" ? state->activities : state->cards;
+    QList<QJsonObject> items;
+    for (const QJsonValue &v : source) {
+        const QJsonObject o = v.toObject();
+        if (o.value("city").toString() == city && matches(o, *state, "class", r.value("id"))
+            && matches(o, *state, "class", r.value("category")) && matches(o, *state, "district", district)
+            && matches(o, *state, "keyword", r.value("title")))
+            items.append(o);
+    }
+    QJsonArray rows;
+    for (const QJsonObject &o : items)
+        rows.append(state->listRow(o, r));
+    const QString sort = r.value("sort");
+    QList<QJsonValue> sorted(rows.begin(), rows.end());
+    if (sort == "1") {
+        std::stable_sort(sorted.begin(), sorted.end(), [](const QJsonValue &a, const QJsonValue &b) {
+            const QString ra = a.toObject().value("range").toString(), rb = b.toObject().value("range").toString();
+            return !ra.isEmpty() && (rb.isEmpty() || ra.toDouble() < rb.toDouble());
+        });
+    } else if (sort == "2") {
+        std::stable_sort(sorted.begin(), sorted.end(), [](const QJsonValue &a, const QJsonValue &b) {
+            return a.toObject().value("positive").toString().toInt() > b.toObject().value("positive").toString().toInt();
+        });
+    } else if (sort == "3") {
+        std::stable_sort(sorted.begin(), sorted.end(), [](const QJsonValue &a, const QJsonValue &b) {
+            return a.toObject().value("id").toString().toInt() > b.toObject().value("id").toString().toInt();
+        });
+    }
+    QJsonArray out;
+    for (const QJsonValue &v : sorted)
+        out.append(v);
+    return Reply::json(page(out, r, 20));
+}
+
+// Marks an order paid once; false when it is not the user's open order of that kind.
+bool confirmOrder(SqliteDb &db, const QString &ordernum, qint64 uid, const QString &kind, QVariantMap *order)
+{
+    const auto rows = db.query("SELECT * FROM orders WHERE ordernum = ? AND uid = ? AND kind = ?", {ordernum, uid, kind});
+    if (rows.isEmpty() || rows.first().value("paid").toInt())
+        return false;
+    db.exec("UPDATE orders SET paid = 1 WHERE id = ?", {rows.first().value("id")});
+    if (order)
+        *order = rows.first();
+    return true;
+}
+
+QJsonObject bagRow(const StatePtr &state, const QVariantMap &b, const Request &r)
+{
+    const QJsonObject card = state->card(str(b.value("card")));
+    QJsonObject row = state->listRow(card, r);
+    row.insert("id", str(b.value("id")));
+    row.insert("cardId", str(b.value("card")));
+    row.insert("code", str(b.value("code")));
+    row.insert("top", b.value("top").toInt() ? "1" : "0");
+    row.insert("balance", moneyText(b.value("balance").toDouble()));
+    return row;
+}
+
+} // namespace
+
+void installCardActions(SampleServer &server, const StatePtr &state)
+{
+    SqliteDb &db = state->db;
+
+    // The home tab: banners, categories, hot merchants, "猜你喜欢" and the unread count.
+    server.setAction("index", [state](const Request &r) {
+        QString city = state->cityCode(r.value("cityId"));
+        if (city.isEmpty())
+            city = "370100";
+        QJsonArray carousel, types, ps, like;
+        for (const QJsonValue &v : state->content.value("carousel").toArray())
+            if (v.toObject().value("city").toString() == city)
+                carousel.append(v);
+        for (const QJsonValue &v : state->content.value("categories").toArray()) {
+            const QJsonObject c = v.toObject();
+            types.append(QJsonObject{{"id", c.value("id")}, {"name", c.value("name")}, {"image", c.value("image")}});
+        }
+        for (const QJsonValue &v : state->merchants)
+            if (v.toObject().value("city").toString() == city)
+                ps.append(QJsonObject{{"id", v.toObject().value("id")},
+                                      {"title", v.toObject().value("title")},
+                                      {"image", v.toObject().value("image")}});
+        for (const QJsonArray *list : {&state->cards, &state->activities})
+            for (const QJsonValue &v : *list)
+                if (v.toObject().value("city").toString() == city && like.size() < 12)
+                    like.append(state->listRow(v.toObject(), r));
+        const qint64 uid = state->userId(r.value("id"));
+        return ok({{"carousel", carousel},
+                   {"types", types},
+                   {"ps", ps},
+                   {"like", like},
+                   {"info", uid ? state->unreadCount(uid) : 0},
+                   {"iOSUrl", "https://example.com/qorvane/download"}});
+    });
+
+    server.setAction("cardORActList", [state](const Request &r) { return cardList(state, r, false); });
+    server.setAction("cardList", [state](const Request &r) { return cardList(state, r, true); });
+
+    server.setAction("cardORActDetail", [state](const Request &r) {
+        const QString id = r.value("id");
+        if (r.value("state") == "1") {
+            QJsonObject a = state->activity(id);
+            if (a.isEmpty())
+                return fail("500", {{"msg", "活动不存在"}});
+            a.insert("detail", "page/activity/" + id + ".html");
+            return ok({{"activity", a}});
+        }
+        QJsonObject c = state->card(id);
+        if (c.isEmpty())
+            return fail("500", {{"msg", "会员卡不存在"}});
+        c.insert("detail", "page/card/" + id + ".html");
+        c.insert("kind", kKindNames[qBound(0, c.value("state").toString().toInt(), 3)]);
+        return ok({{"card", c}});
+    });
+
+    // Collecting (free) or buying a card: state "0" makes the order, state "1" confirms it.
+    server.setAction("receiveCard", [state, &db](const Request &r) {
+        const qint64 uid = state->userId(r.value("id"));
+        const QString cardId = r.value("tid");
+        const QJsonObject card = state->card(cardId);
+        if (!uid || card.isEmpty())
+            return fail("500", {{"msg", "领取失败"}});
+        if (db.scalar("SELECT 1 FROM bag WHERE uid = ? AND card = ?", {uid, cardId}).isValid())
+            return fail("506", {{"msg", "此会员卡已经领取"}});
+        if (r.value("state") == "0") {
+            const double price = card.value("price").toString().toDouble();
+            const QString ordernum = state->newOrderNumber();
+            db.exec("INSERT INTO orders (ordernum, uid, kind, item, title, image, money, created) VALUES (?,?,?,?,?,?,?,?)",
+                    {ordernum, uid, "card", cardId, card.value("title").toString(), card.value("image").toString(), price,
+                     nowText()});
+            return ok({{"ordernum", ordernum}, {"money", moneyText(price)}});
+        }
+        QVariantMap order;
+        if (!confirmOrder(db, r.value("ordernum"), uid, "card", &order) || str(order.value("item")) != cardId)
+            return fail("500", {{"msg", "领取失败"}});
+        db.exec("INSERT INTO bag (uid, card, code, balance, created) VALUES (?,?,?,0,?)",
+                {uid, cardId, QStringLiteral("QV%1%2").arg(uid).arg(cardId.toInt(), 6, 10, QChar('0')), nowText()});
+        return ok({{"ordernum", str(order.value("ordernum"))}});
+    });
+
+    // Topping up a stored-value card of the bag (`id`): without an order number it makes the
+    // order; with one and an amount it confirms the payment and credits the card.
+    server.setAction("recharge", [state, &db](const Request &r) {
+        const qint64 uid = state->userId(r.value("uid"));
+        const auto bags = db.query("SELECT * FROM bag WHERE id = ? AND uid = ?", {r.value("id").toLongLong(), uid});
+        if (!uid || bags.isEmpty() || state->card(str(bags.first().value("card"))).value("state").toString() != "3")
+            return fail("500", {{"msg", "充值失败"}});
+        const QVariantMap bag = bags.first();
+        const QJsonObject card = state->card(str(bag.value("card")));
+        const QString ordernum = r.value("ordernum");
+        if (ordernum.isEmpty()) {
+            const QString n = state->newOrderNumber();
+            db.exec("INSERT INTO orders (ordernum, uid, kind, item, title, image, money, created) VALUES (?,?,?,?,?,?,0,?)",
+                    {n, uid, "recharge", str(bag.value("id")), card.value("title").toString() + " 充值",
+                     card.value("image").toString(), nowText()});
+            return ok({{"ordernum", n}});
+        }
+        double money = 0;
+        if (!parseMoney(r.value("money"), &money))
+            return fail("500", {{"msg", "金额不正确"}});
+        QVariantMap order;
+        if (!confirmOrder(db, ordernum, uid, "recharge", &order) || str(order.value("item")) != str(bag.value("id")))
+            return fail("500", {{"msg", "充值失败"}});
+        db.exec("UPDATE orders SET money = ? WHERE id = ?", {money, order.value("id")});
+        db.exec("UPDATE bag SET balance = balance + ? WHERE id = ?", {money, bag.value("id")});
+        const double balance = db.scalar("SELECT balance FROM bag WHERE id = ?", {bag.value("id")}).toDouble();
+        return ok({{"ordernum", ordernum}, {"balance", moneyText(balance)}});
+    });
+
+    // Paying with a stored-value card's balance.
+    server.setAction("useCard", [state, &db](const Request &r) {
+        const auto bags = db.query("SELECT * FROM bag WHERE id = ?", {r.value("id").toLongLong()});
+        double money = 0;
+        if (bags.isEmpty() || !parseMoney(r.value("money"), &money))
+            return fail("500", {{"msg", "支付失败"}});
+        const QVariantMap bag = bags.first();
+        if (bag.value("balance").toDouble() + 1e-9 < money)
+            return fail("502", {{"msg", "余额不足"}});
+        const QJsonObject card = state->card(str(bag.value("card")));
+        db.exec("UPDATE bag SET balance = balance - ? WHERE id = ?", {money, bag.value("id")});
+        db.exec("INSERT INTO orders (ordernum, uid, kind, item, title, image, money, paid, refund, created) "
+                "VALUES (?,?,?,?,?,?,?,1,'0',?)",
+                {state->newOrderNumber(), bag.value("uid"), "use", str(bag.value("id")),
+                 card.value("title").toString() + " 消费", card.value("image").toString(), money, nowText()});
+        const double balance = db.scalar("SELECT balance FROM bag WHERE id = ?", {bag.value("id")}).toDouble();
+        return ok({{"balance", moneyText(balance)}});
+    });
+
+    // Activities: state "0" makes a deposit (status "0") or full-price (status "1") order,
+    // state "1" confirms it.
+    server.setAction("actOrder", [state, &db](const Request &r) {
+        const qint64 uid = state->userId(r.value("uid"));
+        const QJsonObject act = state->activity(r.value("id"));
+        if (!uid || act.isEmpty())
+            return fail("500", {{"msg", "订单生成失败"}});
+        if (r.value("state") == "0") {
+            const bool deposit = r.value("status") == "0";
+            const double money = act.value(deposit ? "deposit" : "price").toString().toDouble();
+            const QString n = state->newOrderNumber();
+            db.exec("INSERT INTO orders (ordernum, uid, kind, item, title, image, money, content, created) "
+                    "VALUES (?,?,?,?,?,?,?,?,?)",
+                    {n, uid, "activity", r.value("id"), act.value("title").toString() + (deposit ? "（定金）" : "（全款）"),
+                     act.value("image").toString(), money, deposit ? "deposit" : "full", nowText()});
+            return ok({{"ordernum", n}, {"money", moneyText(money)}});
+        }
+        if (!confirmOrder(db, r.value("ordernum"), uid, "activity", nullptr))
+            return fail("500", {{"msg", "支付确认失败"}});
+        return ok({{"ordernum", r.value("ordernum")}});
+    });
+
+    // Meal orders (status "0") and table bookings (status "1") at a merchant.
+    server.setAction("otherOrder", [state, &db](const Request &r) {
+        const qint64 uid = state->userId(r.value("uid"));
+        const QJsonObject m = state->merchant(r.value("id"));
+        const QString kind = r.value("status") == "1" ? "table" : "meal";
+        if (!uid || m.isEmpty())
+            return fail("500", {{"msg", "订单生成失败"}});
+        if (r.value("state") == "0") {
+            double money = 0;
+            if (!r.value("money").trimmed().isEmpty() && r.value("money").trimmed().toDouble() != 0
+                && !parseMoney(r.value("money"), &money))
+                return fail("500", {{"msg", "金额不正确"}});
+            const QString n = state->newOrderNumber();
+            db.exec("INSERT INTO orders (ordernum, uid, kind, item, title, image, money, content, created) "
+                    "VALUES (?,?,?,?,?,?,?,?,?)",
+                    {n, uid, kind, r.value("id"), m.value("title").toString() + (kind == "table" ? " 订座" : " 订餐"),
+                     m.value("image").toString(), money, r.value("content"), nowText()});
+            return ok({{"ordernum", n}, {"money", moneyText(money)}});
+        }
+        if (!confirmOrder(db, r.value("ordernum"), uid, kind, nullptr))
+            return fail("500", {{"msg", "确认失败"}});
+        return ok({{"ordernum", r.value("ordernum")}});
+    });
+
+    // Orders: state "0" a page of the list (status "0" orders, "1" consumption records, "2"
+    // refund records); state "1" one order by its id.
+    server.setAction("orderlist", [state, &db](const Request &r) {
+        if (r.value("state") == "1") {
+            const auto rows = db.query("SELECT * FROM orders WHERE id = ?", {r.value("id").toLongLong()});
+            if (rows.isEmpty())
+                return fail("500");
+            const QVariantMap o = rows.first();
+            return ok({{"orderlist", QJsonObject{{"id", str(o.value("id"))},
+                                                 {"title", str(o.value("title"))},
+                                                 {"image", str(o.value("image"))},
+                                                 {"ordernum", str(o.value("ordernum"))},
+                                                 {"price", moneyText(o.value("money").toDouble())},
+                                                 {"iosContent", "page/order/" + str(o.value("id")) + ".html"},
+                                                 {"status", str(o.value("refund"))}}}});
+        }
+        const qint64 uid = state->userId(r.value("id"));
+        const QString kind = r.value("status");
+        QString where = "paid = 1 AND kind IN ('card','activity','meal','table') AND refund = '1'";
+        if (kind == "1")
+            where = "paid = 1 AND kind IN ('use','recharge')";
+        else if (kind == "2")
+            where = "paid = 1 AND refund IN ('2','3','4')";
+        QJsonArray rows;
+        for (const QVariantMap &o : db.query("SELECT * FROM orders WHERE uid = ? AND " + where + " ORDER BY id DESC", {uid}))
+            rows.append(QJsonObject{{"id", str(o.value("id"))},
+                                    {"title", str(o.value("title"))},
+                                    {"image", str(o.value("image"))},
+                                    {"num", str(o.value("num"))},
+                                    {"price", moneyText(o.value("money").toDouble())},
+                                    {"ordernum", str(o.value("ordernum"))},
+                                    {"createtime", str(o.value("created"))},
+                                    {"status", str(o.value("refund"))}});
+        return Reply::json(page(rows, r, 15));
+    });
+
+    // The cloud cards of the bag (collected and bought).
+    server.setAction("userCards", [state, &db](const Request &r) {
+        const qint64 uid = state->userId(r.value("id"));
+        const QString title = r.value("title"), cls = r.value("classId");
+        QStringList kinds;
+        if (cls == "储值卡" || cls == "3")
+            kinds = {"3"};
+        else if (cls == "优惠券" || cls == "优惠卡" || cls == "0")
+            kinds = {"0"};
+        else if (cls == "会员卡")
+            kinds = {"1", "2"};
+        else if (cls == "1" || cls == "2" || cls == "打折卡" || cls == "计次卡")
+            kinds = {cls == "打折卡" ? "1" : cls == "计次卡" ? "2" : cls};
+        QJsonArray rows;
+        for (const QVariantMap &b : db.query("SELECT * FROM bag WHERE uid = ? ORDER BY top DESC, id", {uid})) {
+            const QJsonObject card = state->card(str(b.value("card")));
+            if (card.isEmpty() || (!kinds.isEmpty() && !kinds.contains(card.value("state").toString()))
+                || (!title.isEmpty() && !card.value("title").toString().contains(title, Qt::CaseInsensitive)))
+                continue;
+            rows.append(bagRow(state, b, r));
+        }
+        return rows.isEmpty() ? fail("202", {{"dataList", rows}}) : ok({{"dataList", rows}});
+    });
+
+    server.setAction("pCardDetail", [state, &db](const Request &r) {
+        const auto bags = db.query("SELECT * FROM bag WHERE code = ?", {r.value("code")});
+        if (bags.isEmpty())
+            return fail("500");
+        const QVariantMap b = bags.first();
+        const QJsonObject card = state->card(str(b.value("card")));
+        const QString code = str(b.value("code"));
+        const int kind = qBound(0, card.value("state").toString().toInt(), 3);
+        const QString balance = moneyText(b.value("balance").toDouble());
+        return ok({{"card", QJsonObject{{"id", str(b.value("id"))},
+                                        {"cardId", card.value("id")},
+                                        {"title", card.value("title")},
+                                        {"image", card.value("image")},
+                                        {"expire", card.value("expire")},
+                                        {"member", code},
+                                        {"type", kind == 3 ? "CHUZHIKA" : kKindNames[kind]},
+                                        {"state", card.value("state")},
+                                        {"balance", balance},
+                                        {"iosContent", "page/card/" + card.value("id").toString() + ".html"},
+                                        {"pid", card.value("pid")},
+                                        {"ercode", "upload/code/qr-" + code + ".png"},
+                                        {"barcode", "upload/code/bar-" + code + ".png"},
+                                        {"dialog", kind == 3 ? "<p>余额：￥" + balance + "</p>"
+                                                             : "<p>出示会员卡号 " + code + " 即可使用</p>"}}}});
+    });
+
+    // Local cards (photographed physical cards).
+    server.setAction("myCards", [state, &db](const Request &r) {
+        const qint64 uid = state->userId(r.value("id"));
+        QJsonArray rows;
+        for (const QVariantMap &c :
+             db.query("SELECT * FROM local_cards WHERE uid = ? AND (? = '' OR title LIKE '%' || ? || '%') "
+                      "ORDER BY top DESC, id",
+                      {uid, r.value("title"), r.value("title")}))
+            rows.append(QJsonObject{{"id", str(c.value("id"))},
+                                    {"title", str(c.value("title"))},
+                                    {"code", str(c.value("code"))},
+                                    {"image", str(c.value("front"))},
+                                    {"state", "0"},
+                                    {"top", c.value("top").toInt() ? "1" : "0"}});
+        return rows.isEmpty() ? fail("501", {{"msg", "暂无卡片"}}) : ok({{"dataList", rows}});
+    });
+
+    server.setAction("myCardDetail", [&db](const Request &r) {
+        const auto rows = db.query("SELECT * FROM local_cards WHERE id = ?", {r.value("id").toLongLong()});
+        if (rows.isEmpty())
+            return fail("500");
+        const QVariantMap c = rows.first();
+        QJsonObject card;
+        for (const char *key : {"id", "title", "code", "remark", "front", "side"})
+            card.insert(key, str(c.value(key)));
+        return ok({{"card", card}});
+    });
+
+    // Pin (state "0") or delete (state "1") a card of the local list (type "0") or the bag (type "1").
+    server.setAction("myCardTopOrDel", [&db](const Request &r) {
+        const QString table = r.value("type") == "1" ? "bag" : "local_cards";
+        const qint64 id = r.value("id").toLongLong();
+        if (r.value("state") == "0")
+            db.exec(QStringLiteral("UPDATE %1 SET top = 1 WHERE id = ?").arg(table), {id});
+        else if (r.value("state") == "1")
+            db.exec(QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(table), {id});
+        else
+            return fail("500");
+        return db.changes() > 0 ? ok() : fail("500");
+    });
+
+    // Binding a physical card (state "1") or recommending one (state "0").
+    server.setAction("recommend", [state, &db](const Request &r) {
+        if (r.value("mobile").isEmpty() || r.value("card").isEmpty() || r.value("remark").isEmpty()
+            || (r.value("state") != "0" && r.value("state") != "1"))
+            return fail("500", {{"msg", "操作失败"}});
+        db.exec("INSERT INTO bindings (uid, card, mobile, number, remark, state, created) VALUES (?,?,?,?,?,?,?)",
+                {r.value("uid"), r.value("id"), r.value("mobile"), r.value("card"), r.value("remark"), r.value("state"),
+                 nowText()});
+        return ok();
+    });
+
+    // Multipart: code, id, remark, title and the photos "front" and "side".
+    server.setAction("uploadCard", [state, &db](const Request &r) {
+        QList<FormPart> parts;
+        if (!parseMultipart(r.header("content-type"), r.body, &parts))
+            return fail("500", {{"msg", "not multipart"}});
+        const auto text = [&](const char *name) {
+            const FormPart *p = findPart(parts, name);
+            return p ? QString::fromUtf8(p->data) : QString();
+        };
+        const qint64 uid = state->userId(text("id"));
+        const FormPart *front = findPart(parts, "front");
+        const FormPart *side = findPart(parts, "side");
+        if (!uid || text("title").isEmpty() || text("code").isEmpty() || !front || !side || front->data.isEmpty()
+            || side->data.isEmpty())
+            return fail("500", {{"msg", "上传失败"}});
+        db.exec("INSERT INTO local_cards (uid, title, code, remark, created) VALUES (?,?,?,?,?)",
+                {uid, text("title"), text("code"), text("remark"), nowText()});
+        const qint64 id = db.lastInsertId();
+        const QString f = state->saveUpload("local", QStringLiteral("%1-front").arg(id), front->data);
+        const QString s = state->saveUpload("local", QStringLiteral("%1-side").arg(id), side->data);
+        db.exec("UPDATE local_cards SET front = ?, side = ? WHERE id = ?", {f, s, id});
+        return ok({{"id", QString::number(id)}});
+    });
+
+    // Points: state "1" the user's history, state "0" the shop.
+    server.setAction("integral", [state, &db](const Request &r) {
+        QJsonArray rows;
+        if (r.value("state") == "1") {
+            const qint64 uid = state->userId(r.value("id"));
+            for (const QVariantMap &p : db.query("SELECT * FROM points WHERE uid = ? ORDER BY id DESC", {uid}))
+                rows.append(QJsonObject{{"title", str(p.value("title"))},
+                                        {"credit", str(p.value("credit"))},
+                                        {"createtime", str(p.value("createtime"))},
+                                        {"state", str(p.value("state"))}});
+        } else {
+            for (const QJsonValue &v : state->content.value("points").toArray()) {
+                const QJsonObject p = v.toObject();
+                rows.append(QJsonObject{{"id", p.value("id")}, {"title", p.value("title")},
+                                        {"image", p.value("image")}, {"credit", p.value("credit")}});
+            }
+        }
+        return Reply::json(page(rows, r, 15));
+    });
+
+    // Redeeming: state "1" the product with the user's points, state "0" redeems it.
+    server.setAction("integralOrder", [state, &db](const Request &r) {
+        QJsonObject product;
+        for (const QJsonValue &v : state->content.value("points").toArray())
+            if (v.toObject().value("id").toString() == r.value("id"))
+                product = v.toObject();
+        const qint64 uid = state->userId(r.value("uid"));
+        if (product.isEmpty())
+            return fail("500", {{"msg", "兑换失败"}});
+        const int score = uid ? db.scalar("SELECT score FROM users WHERE id = ?", {uid}).toInt() : 0;
+        if (r.value("state") == "1") {
+            product.insert("score", QString::number(score));
+            return ok({{"integral", product}});
+        }
+        if (!uid)
+            return fail("500", {{"msg", "兑换失败"}});
+        const int credit = product.value("credit").toString().toInt();
+        if (score < credit)
+            return fail("503", {{"msg", "兑换积分不足"}});
+        db.exec("UPDATE users SET score = score - ? WHERE id = ?", {credit, uid});
+        state->addPoints(uid, -credit, "兑换 " + product.value("title").toString());
+        return ok({{"score", QString::number(score - credit)}});
+    });
+}
+
+} // namespace sample

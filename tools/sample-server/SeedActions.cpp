@@ -1,0 +1,62 @@
+#include "tools/sample-server/SeedActions.h"
+
+#include "tools/sample-server/ServerState.h"
+
+namespace sample {
+
+QString defaultSeedDir() { return QStringLiteral(QORVANE_SEED_DIR); }
+
+bool installSeedActions(SampleServer &server, const QString &dataDir, const QString &seedDir, QString *error)
+{
+    auto state = std::make_shared<ServerState>();
+    if (!state->open(dataDir, seedDir, error))
+        return false;
+    installAccountActions(server, state);
+    installCardActions(server, state);
+    installMerchantActions(server, state);
+    installLedgerActions(server, state);
+    installPortalActions(server, state);
+    installPages(server, state);
+    return true;
+}
+
+bool applyFault(SampleServer &server, const QString &description, QString *error)
+{
+    const qsizetype eq = description.indexOf('=');
+    if (eq < 0) {
+        if (error)
+            *error = "expected act=kind: " + description;
+        return false;
+    }
+    QString act = description.left(eq).trimmed();
+    if (act == "*")
+        act.clear();
+    const QString kind = description.mid(eq + 1).trimmed();
+    Reply reply;
+    if (kind == "slow" || kind.startsWith("slow:")) {
+        bool okMs = true;
+        const int ms = kind == "slow" ? 3000 : kind.mid(5).toInt(&okMs);
+        if (!okMs || ms < 0) {
+            if (error)
+                *error = "bad delay: " + kind;
+            return false;
+        }
+        reply = Reply::slow(ms);
+    } else if (kind == "500") {
+        reply = Reply::raw("internal server error", "text/plain", 500);
+    } else if (kind == "wrong-type") {
+        reply = Reply::wrongTypes();
+    } else if (kind == "empty") {
+        reply = Reply::raw(QByteArray(), "application/json");
+    } else if (kind == "drop") {
+        reply = Reply::drop();
+    } else {
+        if (error)
+            *error = "unknown fault kind: " + kind;
+        return false;
+    }
+    server.script(act, reply);
+    return true;
+}
+
+} // namespace sample

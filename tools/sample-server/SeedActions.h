@@ -1,0 +1,24 @@
+#pragma once
+
+#include "tools/sample-server/SampleServer.h"
+
+#include <QString>
+
+namespace sample {
+
+// The seed folder this build was configured with (tools/sample-server/seed).
+QString defaultSeedDir();
+
+// Sets `server` up to answer every action of the app from the seed data, with its state in a
+// SQLite database under `dataDir` (created from the seed when missing), and to serve the
+// pictures, information pages and detail pages under its root. Returns false (with a message)
+// when the seed cannot be read or the database cannot be opened.
+bool installSeedActions(SampleServer &server, const QString &dataDir, const QString &seedDir = defaultSeedDir(),
+                        QString *error = nullptr);
+
+// Installs a fault "act=kind" through the server's scripts. Kinds: "slow" (optionally
+// "slow:ms", default 3000 ms), "500", "wrong-type", "empty", "drop"; an empty act or "*" means
+// every request. Returns false for a malformed description.
+bool applyFault(SampleServer &server, const QString &description, QString *error = nullptr);
+
+} // namespace sample

@@ -1,0 +1,333 @@
+#include "tools/sample-server/ServerState.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QRandomGenerator>
+
+#include <cmath>
+
+namespace sample {
+
+namespace {
+
+const char *const kSchema = R"(
+CREATE TABLE IF NOT EXISTS users (id INTEGER PRIMARY KEY, phone TEXT UNIQUE NOT NULL, password TEXT NOT NULL,
+  realname TEXT, sex TEXT, birth TEXT, image TEXT, score INTEGER NOT NULL DEFAULT 0, growing INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE IF NOT EXISTS codes (phone TEXT PRIMARY KEY, code TEXT NOT NULL, created TEXT);
+CREATE TABLE IF NOT EXISTS favourites (id INTEGER PRIMARY KEY, uid INTEGER NOT NULL, item TEXT NOT NULL,
+  state TEXT NOT NULL, UNIQUE (uid, item, state));
+CREATE TABLE IF NOT EXISTS bag (id INTEGER PRIMARY KEY, uid INTEGER NOT NULL, card TEXT NOT NULL, code TEXT UNIQUE,
+  balance REAL NOT NULL DEFAULT 0, top INTEGER NOT NULL DEFAULT 0, created TEXT, UNIQUE (uid, card));
+CREATE TABLE IF NOT EXISTS local_cards (id INTEGER PRIMARY KEY, uid INTEGER NOT NULL, title TEXT, code TEXT,
+  remark TEXT, front TEXT, side TEXT, top INTEGER NOT NULL DEFAULT 0, created TEXT);
+CREATE TABLE IF NOT EXISTS bindings (id INTEGER PRIMARY KEY, uid INTEGER, card TEXT, mobile TEXT, number TEXT,
+  remark TEXT, state TEXT, created TEXT);
+CREATE TABLE IF NOT EXISTS orders (id INTEGER PRIMARY KEY, ordernum TEXT UNIQUE NOT NULL, uid INTEGER NOT NULL,
+  kind TEXT NOT NULL, item TEXT, title TEXT, image TEXT, money REAL NOT NULL DEFAULT 0, num INTEGER NOT NULL DEFAULT 1,
+  paid INTEGER NOT NULL DEFAULT 0, refund TEXT NOT NULL DEFAULT '1', content TEXT, created TEXT);
+CREATE TABLE IF NOT EXISTS signins (uid INTEGER NOT NULL, day TEXT NOT NULL, PRIMARY KEY (uid, day));
+CREATE TABLE IF NOT EXISTS points (id INTEGER PRIMARY KEY, uid INTEGER NOT NULL, title TEXT, credit INTEGER,
+  state TEXT, createtime TEXT);
+CREATE TABLE IF NOT EXISTS reviews (id INTEGER PRIMARY KEY, pid TEXT NOT NULL, uid INTEGER, username TEXT,
+  content TEXT, star INTEGER, time TEXT, images TEXT);
+CREATE TABLE IF NOT EXISTS messages (id INTEGER PRIMARY KEY, title TEXT, body TEXT, createtime TEXT);
+CREATE TABLE IF NOT EXISTS message_state (uid INTEGER NOT NULL, mid INTEGER NOT NULL, read INTEGER NOT NULL DEFAULT 0,
+  deleted INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (uid, mid));
+CREATE TABLE IF NOT EXISTS bills (id INTEGER PRIMARY KEY, uid INTEGER NOT NULL, day TEXT NOT NULL, state TEXT NOT NULL,
+  content TEXT, money REAL NOT NULL);
+CREATE TABLE IF NOT EXISTS feedback (id INTEGER PRIMARY KEY, uid TEXT, reason TEXT, other TEXT, created TEXT);
+)";
+
+bool readJson(const QString &path, QJsonDocument *doc, QString *error)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = "cannot read " + path;
+        return false;
+    }
+    QJsonParseError pe;
+    *doc = QJsonDocument::fromJson(f.readAll(), &pe);
+    if (pe.error != QJsonParseError::NoError) {
+        if (error)
+            *error = path + ": " + pe.errorString();
+        return false;
+    }
+    return true;
+}
+
+void index(const QJsonArray &rows, QHash<QString, QJsonObject> *byId)
+{
+    for (const QJsonValue &v : rows)
+        byId->insert(v.toObject().value("id").toString(), v.toObject());
+}
+
+} // namespace
+
+QString str(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::Double) {
+        QString s = QString::number(v.toDouble(), 'f', 2);
+        if (s.endsWith(".00"))
+            s.chop(3);
+        return s;
+    }
+    return v.isNull() ? QString("") : v.toString();
+}
+
+QString today() { return QDate::currentDate().toString("yyyy-MM-dd"); }
+QString nowText() { return QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm"); }
+
+Reply ok(const QJsonObject &fields) { return Reply::json(envelope("200", fields)); }
+Reply fail(const QString &status, const QJsonObject &fields) { return Reply::json(envelope(status, fields)); }
+
+QJsonObject page(const QJsonArray &rows, const Request &request, int rowsPerPage)
+{
+    bool okRows = false;
+    int perPage = request.value("rowCountPerPage").toInt(&okRows);
+    if (!okRows || perPage <= 0)
+        perPage = rowsPerPage;
+    perPage = qMin(perPage, 1000);
+    bool okPage = false;
+    int current = request.value("currentPage").toInt(&okPage);
+    if (!okPage || current <= 0)
+        current = 1;
+    const int total = int((rows.size() + perPage - 1) / perPage);
+    QJsonArray list;
+    const qsizetype from = qsizetype(current - 1) * perPage;
+    for (qsizetype i = from; i < rows.size() && i < from + perPage; ++i)
+        list.append(rows.at(i));
+    QJsonObject o{{"dataList", list}, {"totalPage", QString::number(total)}, {"currentPage", QString::number(current)}};
+    o.insert("status", list.isEmpty() ? "202" : "200");
+    return o;
+}
+
+bool requestPosition(const Request &request, double *lat, double *lng)
+{
+    bool okX = false, okY = false;
+    const double x = request.value("mapx").toDouble(&okX);
+    const double y = request.value("mapy").toDouble(&okY);
+    if (!okX || !okY || !std::isfinite(x) || !std::isfinite(y) || (x == 0 && y == 0))
+        return false;
+    // Latitude and longitude arrive in either order; in these cities the longitude is the larger.
+    *lat = qMin(x, y);
+    *lng = qMax(x, y);
+    return std::fabs(*lat) <= 90 && std::fabs(*lng) <= 180;
+}
+
+double distanceKm(double lat1, double lng1, double lat2, double lng2)
+{
+    const double rad = M_PI / 180;
+    const double dLat = (lat2 - lat1) * rad, dLng = (lng2 - lng1) * rad;
+    const double a = std::sin(dLat / 2) * std::sin(dLat / 2)
+                     + std::cos(lat1 * rad) * std::cos(lat2 * rad) * std::sin(dLng / 2) * std::sin(dLng / 2);
+    return 6371.0 * 2 * std::atan2(std::sqrt(a), std::sqrt(1 - a));
+}
+
+bool parseMoney(const QString &text, double *money)
+{
+    bool okNumber = false;
+    const double m = text.trimmed().toDouble(&okNumber);
+    if (!okNumber || !std::isfinite(m) || m <= 0 || m > 1e7)
+        return false;
+    *money = std::round(m * 100) / 100;
+    return true;
+}
+
+bool ServerState::open(const QString &dir, const QString &seedDir, QString *error)
+{
+    dataDir = QDir(dir).absolutePath();
+    if (!QDir().mkpath(dataDir + "/upload")) {
+        if (error)
+            *error = "cannot create " + dataDir;
+        return false;
+    }
+    if (!loadSeed(seedDir, error))
+        return false;
+    const QString path = dataDir + "/state.sqlite";
+    const bool fresh = !QFile::exists(path);
+    if (!db.open(path) || !db.script(kSchema)) {
+        if (error)
+            *error = "database: " + db.lastError();
+        return false;
+    }
+    return !fresh || createDatabase(seedDir, error);
+}
+
+bool ServerState::loadSeed(const QString &seedDir, QString *error)
+{
+    QJsonDocument doc;
+    if (!readJson(seedDir + "/merchants.json", &doc, error))
+        return false;
+    merchants = doc.array();
+    if (!readJson(seedDir + "/cards.json", &doc, error))
+        return false;
+    cards = doc.object().value("cards").toArray();
+    activities = doc.object().value("activities").toArray();
+    if (!readJson(seedDir + "/content.json", &doc, error))
+        return false;
+    content = doc.object();
+    index(merchants, &merchantById);
+    index(cards, &cardById);
+    index(activities, &activityById);
+    for (const QJsonValue &v : {QJsonValue(merchants), QJsonValue(cards), QJsonValue(activities), QJsonValue(content)})
+        collectCaptions(v);
+    return true;
+}
+
+void ServerState::collectCaptions(const QJsonValue &value)
+{
+    if (value.isArray()) {
+        for (const QJsonValue &v : value.toArray())
+            collectCaptions(v);
+        return;
+    }
+    if (!value.isObject())
+        return;
+    const QJsonObject o = value.toObject();
+    const QString caption = o.value("title").toString(o.value("name").toString());
+    const QString image = o.value(o.contains("image") ? "image" : "img").toString();
+    if (!image.isEmpty())
+        pictureCaptions.insert(image, caption);
+    for (const QString &key : {QStringLiteral("imgList"), QStringLiteral("images")}) {
+        int n = 0;
+        for (const QJsonValue &v : o.value(key).toArray()) {
+            const QString path = v.isString() ? v.toString() : v.toObject().value("image").toString();
+            if (!path.isEmpty())
+                pictureCaptions.insert(path, QStringLiteral("%1 %2").arg(caption).arg(++n));
+        }
+    }
+    for (auto it = o.begin(); it != o.end(); ++it)
+        if (it.value().isArray() || it.value().isObject())
+            collectCaptions(it.value());
+}
+
+bool ServerState::createDatabase(const QString &seedDir, QString *error)
+{
+    QJsonDocument doc;
+    if (!readJson(seedDir + "/accounts.json", &doc, error))
+        return false;
+    db.exec("BEGIN");
+    for (const QJsonValue &v : doc.object().value("accounts").toArray()) {
+        const QJsonObject a = v.toObject();
+        db.exec("INSERT INTO users (phone, password, realname, sex, birth, image, score, growing) VALUES (?,?,?,?,?,?,?,?)",
+                {a.value("phone").toString(), a.value("password").toString(), a.value("realname").toString(),
+                 a.value("sex").toString(), a.value("birth").toString(), QString(), a.value("score").toInt(), 1});
+        const qint64 uid = db.lastInsertId();
+        for (const QJsonValue &c : a.value("cards").toArray()) {
+            const QJsonObject card = cardById.value(c.toString());
+            if (card.isEmpty())
+                continue;
+            db.exec("INSERT INTO bag (uid, card, code, balance, created) VALUES (?,?,?,?,?)",
+                    {uid, c.toString(), QStringLiteral("QV%1%2").arg(uid).arg(c.toString().toInt(), 6, 10, QChar('0')),
+                     card.value("state").toString() == "3" ? 100.0 : 0.0, today()});
+        }
+        addPoints(uid, a.value("score").toInt(), "注册赠送");
+    }
+    for (const QJsonValue &v : content.value("messages").toArray()) {
+        const QJsonObject m = v.toObject();
+        db.exec("INSERT INTO messages (id, title, body, createtime) VALUES (?,?,?,?)",
+                {m.value("id").toString().toLongLong(), m.value("title").toString(), m.value("body").toString(),
+                 m.value("createtime").toString()});
+    }
+    for (const QJsonValue &v : content.value("reviews").toArray()) {
+        const QJsonObject r = v.toObject();
+        db.exec("INSERT INTO reviews (pid, uid, username, content, star, time, images) VALUES (?,?,?,?,?,?,?)",
+                {r.value("pid").toString(), QVariant(), r.value("username").toString(), r.value("content").toString(),
+                 r.value("star").toString().toInt(), r.value("time").toString(),
+                 QString::fromUtf8(QJsonDocument(r.value("images").toArray()).toJson(QJsonDocument::Compact))});
+    }
+    if (!db.exec("COMMIT")) {
+        if (error)
+            *error = "database: " + db.lastError();
+        return false;
+    }
+    return true;
+}
+
+QString ServerState::cityCode(const QString &nameOrCode) const
+{
+    const QString key = nameOrCode.trimmed();
+    for (const QJsonValue &v : content.value("cities").toArray()) {
+        const QJsonObject c = v.toObject();
+        const QString name = c.value("name").toString();
+        if (key == c.value("code").toString() || key == name || key == name + "市")
+            return c.value("code").toString();
+    }
+    return QString();
+}
+
+QJsonObject ServerState::city(const QString &code) const
+{
+    for (const QJsonValue &v : content.value("cities").toArray())
+        if (v.toObject().value("code").toString() == code)
+            return v.toObject();
+    return {};
+}
+
+std::optional<QVariantMap> ServerState::user(const QString &id) const
+{
+    bool okId = false;
+    const qint64 uid = id.toLongLong(&okId);
+    if (!okId)
+        return std::nullopt;
+    const auto rows = const_cast<SqliteDb &>(db).query("SELECT * FROM users WHERE id = ?", {uid});
+    if (rows.isEmpty())
+        return std::nullopt;
+    return rows.first();
+}
+
+QString ServerState::newOrderNumber()
+{
+    for (;;) {
+        const QString n = QDateTime::currentDateTime().toString("yyyyMMddHHmmss")
+                          + QString::number(QRandomGenerator::global()->bounded(100000, 999999));
+        if (!db.scalar("SELECT 1 FROM orders WHERE ordernum = ?", {n}).isValid())
+            return n;
+    }
+}
+
+void ServerState::addPoints(qint64 uid, int credit, const QString &title)
+{
+    db.exec("INSERT INTO points (uid, title, credit, state, createtime) VALUES (?,?,?,?,?)",
+            {uid, title, qAbs(credit), credit >= 0 ? "1" : "0", nowText()});
+}
+
+QString ServerState::saveUpload(const QString &folder, const QString &name, const QByteArray &data)
+{
+    const QString relative = QStringLiteral("upload/%1/%2.jpg").arg(folder, name);
+    QDir().mkpath(dataDir + "/upload/" + folder);
+    QFile f(dataDir + "/" + relative);
+    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size())
+        return QString();
+    return relative;
+}
+
+int ServerState::unreadCount(qint64 uid)
+{
+    return db.scalar("SELECT COUNT(*) FROM messages m LEFT JOIN message_state s ON s.mid = m.id AND s.uid = ? "
+                     "WHERE COALESCE(s.read, 0) = 0 AND COALESCE(s.deleted, 0) = 0",
+                     {uid})
+        .toInt();
+}
+
+QJsonObject ServerState::listRow(const QJsonObject &item, const Request &request) const
+{
+    QJsonObject row;
+    for (const char *key : {"id", "title", "image", "summary", "positive", "receive", "state", "expire", "love", "price"})
+        if (item.contains(key))
+            row.insert(key, item.value(key));
+    const QJsonObject m = merchant(item.value("pid").toString());
+    double lat = 0, lng = 0;
+    if (requestPosition(request, &lat, &lng) && !m.isEmpty())
+        row.insert("range", QString::number(distanceKm(lat, lng, m.value("mapy").toString().toDouble(),
+                                                       m.value("mapx").toString().toDouble()),
+                                             'f', 1));
+    else
+        row.insert("range", "");
+    return row;
+}
+
+} // namespace sample

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "tools/sample-server/SampleServer.h"
+#include "tools/sample-server/SqliteDb.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace sample {
+
+// Seed data (read-only, from the JSON files) and the state database of a seeded server.
+class ServerState {
+public:
+    bool open(const QString &dataDir, const QString &seedDir, QString *error);
+
+    QString dataDir;
+    SqliteDb db;
+
+    QJsonArray merchants, cards, activities;
+    QJsonObject content; // cities, categories, sorts, apps, points, news, ... (content.json)
+    QHash<QString, QJsonObject> merchantById, cardById, activityById;
+    QHash<QString, QString> pictureCaptions; // seed picture path -> caption
+
+    // Lookups.
+    QJsonObject merchant(const QString &id) const { return merchantById.value(id); }
+    QJsonObject card(const QString &id) const { return cardById.value(id); }
+    QJsonObject activity(const QString &id) const { return activityById.value(id); }
+    // A city code from a code or a name ("济南" or "370100"); empty when unknown.
+    QString cityCode(const QString &nameOrCode) const;
+    QJsonObject city(const QString &code) const;
+
+    // The user's row, when the id names an account.
+    std::optional<QVariantMap> user(const QString &id) const;
+
+    // A new order number, unique in the database.
+    QString newOrderNumber();
+    // Records points won or spent.
+    void addPoints(qint64 uid, int credit, const QString &title);
+    int unreadCount(qint64 uid);
+    // The account id when `id` names one, else 0.
+    qint64 userId(const QString &id) const { return user(id) ? id.toLongLong() : 0; }
+    // Stores an uploaded picture under upload/<folder>/ and returns its path relative to the root.
+    QString saveUpload(const QString &folder, const QString &name, const QByteArray &data);
+
+    // The card and activity row of the lists, with its distance from the request's position.
+    QJsonObject listRow(const QJsonObject &item, const Request &request) const;
+
+private:
+    bool loadSeed(const QString &seedDir, QString *error);
+    bool createDatabase(const QString &seedDir, QString *error);
+    void collectCaptions(const QJsonValue &value);
+};
+
+using StatePtr = std::shared_ptr<ServerState>;
+
+// Helpers shared by the action files.
+QString str(const QVariant &v);                            // text of a database value
+QString today();                                           // "yyyy-MM-dd"
+QString nowText();                                         // "yyyy-MM-dd HH:mm"
+Reply ok(const QJsonObject &fields = {});                  // status "200"
+Reply fail(const QString &status, const QJsonObject &fields = {});
+// One page of `rows` by `currentPage` and `rowCountPerPage` (the request's, else `rowsPerPage`):
+// status "200" with `dataList` and `totalPage`, or "202" when the page is empty.
+QJsonObject page(const QJsonArray &rows, const Request &request, int rowsPerPage);
+// The request's position, whichever order latitude and longitude came in.
+bool requestPosition(const Request &request, double *lat, double *lng);
+double distanceKm(double lat1, double lng1, double lat2, double lng2);
+bool parseMoney(const QString &text, double *money);
+
+// The action files.
+void installAccountActions(SampleServer &server, const StatePtr &state);
+void installCardActions(SampleServer &server, const StatePtr &state);
+void installMerchantActions(SampleServer &server, const StatePtr &state);
+void installLedgerActions(SampleServer &server, const StatePtr &state);
+void installPortalActions(SampleServer &server, const StatePtr &state);
+void installPages(SampleServer &server, const StatePtr &state);
+
+} // namespace sample

@@ -1,0 +1,141 @@
+#include "tools/sample-server/SqliteDb.h"
+
+#include <sqlite3.h>
+
+namespace sample {
+
+SqliteDb::~SqliteDb()
+{
+    if (db_)
+        sqlite3_close(db_);
+}
+
+bool SqliteDb::open(const QString &path)
+{
+    if (db_) {
+        sqlite3_close(db_);
+        db_ = nullptr;
+    }
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+        != SQLITE_OK) {
+        error_ = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("cannot open");
+        if (db_)
+            sqlite3_close(db_);
+        db_ = nullptr;
+        return false;
+    }
+    sqlite3_busy_timeout(db_, 2000);
+    return true;
+}
+
+bool SqliteDb::script(const QString &sql)
+{
+    if (!db_)
+        return false;
+    char *message = nullptr;
+    const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &message);
+    if (rc != SQLITE_OK) {
+        error_ = QString::fromUtf8(message ? message : "error");
+        sqlite3_free(message);
+        return false;
+    }
+    return true;
+}
+
+bool SqliteDb::exec(const QString &sql, const QVariantList &args) { return run(sql, args, nullptr); }
+
+QList<QVariantMap> SqliteDb::query(const QString &sql, const QVariantList &args)
+{
+    QList<QVariantMap> rows;
+    run(sql, args, &rows);
+    return rows;
+}
+
+QVariant SqliteDb::scalar(const QString &sql, const QVariantList &args)
+{
+    QList<QVariantMap> rows;
+    if (!run(sql, args, &rows) || rows.isEmpty() || rows.first().isEmpty())
+        return {};
+    return rows.first().first();
+}
+
+qint64 SqliteDb::lastInsertId() const { return db_ ? sqlite3_last_insert_rowid(db_) : 0; }
+int SqliteDb::changes() const { return db_ ? sqlite3_changes(db_) : 0; }
+
+bool SqliteDb::run(const QString &sql, const QVariantList &args, QList<QVariantMap> *rows)
+{
+    if (!db_) {
+        error_ = QStringLiteral("not open");
+        return false;
+    }
+    sqlite3_stmt *stmt = nullptr;
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(db_, text.constData(), int(text.size()), &stmt, nullptr) != SQLITE_OK) {
+        error_ = QString::fromUtf8(sqlite3_errmsg(db_));
+        return false;
+    }
+    for (int i = 0; i < args.size(); ++i) {
+        const QVariant &v = args.at(i);
+        const int index = i + 1;
+        switch (v.typeId()) {
+        case QMetaType::UnknownType:
+            sqlite3_bind_null(stmt, index);
+            break;
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+        case QMetaType::Bool:
+            sqlite3_bind_int64(stmt, index, v.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            sqlite3_bind_double(stmt, index, v.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray b = v.toByteArray();
+            sqlite3_bind_blob(stmt, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            if (v.isNull()) {
+                sqlite3_bind_null(stmt, index);
+                break;
+            }
+            const QByteArray s = v.toString().toUtf8();
+            sqlite3_bind_text(stmt, index, s.constData(), int(s.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        }
+    }
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        if (!rows)
+            continue;
+        QVariantMap row;
+        const int n = sqlite3_column_count(stmt);
+        for (int c = 0; c < n; ++c) {
+            const QString name = QString::fromUtf8(sqlite3_column_name(stmt, c));
+            switch (sqlite3_column_type(stmt, c)) {
+            case SQLITE_INTEGER: row.insert(name, qlonglong(sqlite3_column_int64(stmt, c))); break;
+            case SQLITE_FLOAT: row.insert(name, sqlite3_column_double(stmt, c)); break;
+            case SQLITE_NULL: row.insert(name, QVariant()); break;
+            case SQLITE_BLOB:
+                row.insert(name, QByteArray(static_cast<const char *>(sqlite3_column_blob(stmt, c)),
+                                            sqlite3_column_bytes(stmt, c)));
+                break;
+            default:
+                row.insert(name, QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, c)),
+                                                   sqlite3_column_bytes(stmt, c)));
+            }
+        }
+        rows->append(row);
+    }
+    const bool ok = rc == SQLITE_DONE;
+    if (!ok)
+        error_ = QString::fromUtf8(sqlite3_errmsg(db_));
+    sqlite3_finalize(stmt);
+    return ok;
+}
+
+} // namespace sample
