@@ -62,7 +62,10 @@ std::shared_ptr<PhotoAsset> PhotoAsset::load(const QString &path)
     const QFileInfo info(path);
     if (!isPhotoFile(info))
         return nullptr;
-    return std::make_shared<PhotoAsset>(info.canonicalFilePath(), info.lastModified(), makeThumbnail(path));
+    QImage thumbnail = makeThumbnail(path);
+    if (thumbnail.isNull())
+        return nullptr; // not a picture after all
+    return std::make_shared<PhotoAsset>(info.canonicalFilePath(), info.lastModified(), std::move(thumbnail));
 }
 
 QString PhotoLibrary::picturesFolder()

@@ -25,12 +25,13 @@ public:
     // The address that finds this asset again (assetForURL).
     QUrl url() const { return QUrl::fromLocalFile(path_); }
     QDateTime date() const { return date_; }
-    // A square picture of the photo's centre, kThumbnailSize wide; null when unreadable.
+    // A square picture of the photo's centre, kThumbnailSize wide.
     QImage thumbnail() const { return thumbnail_; }
     // The whole photo, decoded on each call.
     QImage fullImage() const;
 
-    // Reads the file's date and makes its thumbnail (slow: call off the main thread).
+    // Reads the file's date and makes its thumbnail (slow: call off the main thread); null for
+    // a file that is not a PNG or JPEG picture.
     static std::shared_ptr<PhotoAsset> load(const QString &path);
     static QImage makeThumbnail(const QString &path);
 
