@@ -48,7 +48,7 @@ void LocationSource::setMode(Mode mode)
     if (mode_ == mode)
         return;
     mode_ = mode;
-    if (positioning_)
+    if (positioning_ && !positioningFailed_)
         positioning_->stopUpdates();
     if (firstFixTimer_)
         firstFixTimer_->stop();
@@ -179,7 +179,7 @@ bool LocationSource::startPositioning()
 
 void LocationSource::stopPositioningIfIdle()
 {
-    if (!positioning_)
+    if (!positioning_ || positioningFailed_)
         return;
     for (auto *m : managers_)
         if (m->updating_)

@@ -188,3 +188,17 @@ TEST(Location, DistanceAndCoordinateText)
     for (const char *bad : {"", "36.6", "a,b", "36.6,117.1,3", "95,10", "10,190"})
         EXPECT_FALSE(parseCoordinate(bad).has_value()) << bad;
 }
+
+TEST_F(LocationTest, AutomaticModeGivesAFixFromTheMachineOrTheConfiguredPosition)
+{
+    LocationSource::shared().setMode(LocationSource::Mode::Automatic);
+    manager->startUpdatingLocation();
+    // Here and in CI there is no answering position source: the configured position stands in
+    // within a few seconds.
+    ASSERT_TRUE(waitUntil([&] { return !recorder->fixes.empty(); }, 8000));
+    EXPECT_TRUE(LocationCoordinate2DIsValid(recorder->fixes[0].coordinate()));
+    if (!LocationSource::shared().usingPositioning()) {
+        EXPECT_EQ(recorder->fixes[0].coordinate(), LocationSource::configuredCoordinate());
+    }
+    manager->stopUpdatingLocation();
+}
