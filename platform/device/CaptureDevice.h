@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QVideoFrame>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+
+namespace plat {
+
+enum class TorchMode { Off, On, Auto };
+
+// A picture from a capture device: a camera frame, or an image a test fed in.
+struct CaptureFrame {
+    QVideoFrame video;
+    QImage image;
+    QImage toImage() const; // converts the video frame when there is no image
+};
+
+// A video source for a capture session: the machine's camera (Qt Multimedia) or a stand-in
+// that tests feed. Frames may arrive on any thread.
+class CaptureDevice {
+public:
+    using FrameSink = std::function<void(const CaptureFrame &)>;
+
+    virtual ~CaptureDevice() = default;
+
+    // The default camera; null when the machine has none. A stand-in set for tests wins.
+    static std::shared_ptr<CaptureDevice> defaultVideoDevice();
+    static void setDefaultVideoDeviceForTesting(std::shared_ptr<CaptureDevice> device); // null restores
+
+    virtual QString localizedName() const = 0;
+    virtual bool hasTorch() const = 0;
+    TorchMode torchMode() const { return torchMode_; }
+    // Configuration is always granted here; kept so callers read as on the device.
+    bool lockForConfiguration() { return true; }
+    void unlockForConfiguration() {}
+    // Ignored by a device without a torch.
+    void setTorchMode(TorchMode mode);
+
+    // Used by the capture session: frames go to `sink` until stop.
+    void start(FrameSink sink);
+    void stop();
+    bool isStarted() const;
+
+protected:
+    virtual void startCapture() = 0;
+    virtual void stopCapture() = 0;
+    virtual void applyTorchMode(TorchMode mode) = 0;
+    // For subclasses, from any thread.
+    void deliver(const CaptureFrame &frame);
+
+private:
+    TorchMode torchMode_ = TorchMode::Off;
+    mutable std::mutex mutex_;
+    FrameSink sink_;
+};
+
+// A stand-in camera for tests and for machines without one: it passes on the images fed to it.
+class FrameFeeder : public CaptureDevice {
+public:
+    explicit FrameFeeder(bool hasTorch = false) : hasTorch_(hasTorch) {}
+    QString localizedName() const override { return QStringLiteral("Frame feeder"); }
+    bool hasTorch() const override { return hasTorch_; }
+    // Delivered only while a session runs on this device; from any thread.
+    void feed(const QImage &image) { deliver({QVideoFrame(), image}); }
+
+protected:
+    void startCapture() override {}
+    void stopCapture() override {}
+    void applyTorchMode(TorchMode) override {}
+
+private:
+    bool hasTorch_;
+};
+
+} // namespace plat
