@@ -111,7 +111,8 @@ std::shared_ptr<ResultSet::Statement> Database::prepare(const QString &sql, cons
             break;
         }
         default: {
-            if (v.isNull()) {
+            // A null QString binds NULL (QVariant::isNull does not say so for it).
+            if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isNull())) {
                 rc = sqlite3_bind_null(stmt, at);
                 break;
             }
