@@ -81,6 +81,11 @@ void HttpOperation::start(QNetworkAccessManager *manager, int timeoutMs,
         reply_ = manager->sendCustomRequest(request_.request, request_.method, request_.body);
 
     const std::weak_ptr<HttpOperation> weak = weak_from_this();
+    // The body is taken as it arrives, so that no single turn of the main loop copies all of it.
+    QObject::connect(reply_.data(), &QNetworkReply::readyRead, context_.get(), [weak] {
+        if (auto self = weak.lock())
+            self->takeData();
+    });
     QObject::connect(reply_.data(), &QNetworkReply::finished, context_.get(), [weak] {
         if (auto self = weak.lock())
             self->replyFinished();
@@ -103,6 +108,18 @@ void HttpOperation::cancel()
     finish();
 }
 
+void HttpOperation::takeData()
+{
+    if (!reply_)
+        return;
+    if (responseData_.isEmpty()) {
+        const qint64 length = reply_->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+        if (length > 0 && length < 64 * 1024 * 1024)
+            responseData_.reserve(length);
+    }
+    responseData_.append(reply_->readAll());
+}
+
 void HttpOperation::timedOut()
 {
     if (finished_ || cancelled_)
@@ -118,7 +135,7 @@ void HttpOperation::replyFinished()
     QNetworkReply *reply = reply_;
     statusCode_ = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     contentType_ = reply->rawHeader("Content-Type");
-    responseData_ = reply->readAll();
+    takeData();
     const QNetworkReply::NetworkError networkError = reply->error();
     const QString errorText = reply->errorString();
     releaseReply();

@@ -69,6 +69,7 @@ private:
 
     HttpOperation(Kind kind, HttpRequest request);
     void start(QNetworkAccessManager *manager, int timeoutMs, const std::shared_ptr<Registry> &registry);
+    void takeData();
     void replyFinished();
     void timedOut();
     void parseJSON();

@@ -1,6 +1,8 @@
 // Network benchmarks: the main loop's longest stall while a 1 MB JSON reply is received and
-// parsed, and 100 requests in flight at once. The server runs on its own thread so that only
-// the client's work lands on the main thread.
+// parsed (max_busy_ms, the main thread's own work between two 1 ms ticks, must stay under 16 ms;
+// max_stall_ms is the wall-clock gap, which also holds time the system gave to others), and 100
+// requests in flight at once. The server runs on its own thread so that only the client's work
+// lands on the main thread.
 #include "platform/net/HttpClient.h"
 #include "tools/sample-server/SampleServer.h"
 
@@ -14,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <ctime>
 
 namespace {
 
@@ -68,31 +71,55 @@ private:
 
 ServerThread *server = nullptr;
 
-// Runs the main loop until `done` holds; returns the longest gap between 1 ms ticks (ms).
-double runMeasuringStalls(const std::function<bool()> &done)
+qint64 threadCpuNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// The longest gaps between 1 ms ticks of the main loop, in ms: wall time (includes time the
+// system gave to other processes) and the main thread's own CPU time in that gap.
+struct Stalls {
+    double wall = 0;
+    double busy = 0;
+    void merge(const Stalls &o) { wall = std::max(wall, o.wall), busy = std::max(busy, o.busy); }
+};
+
+// Runs the main loop until `done` holds, measuring its stalls.
+Stalls runMeasuringStalls(const std::function<bool()> &done)
 {
     QElapsedTimer clock;
     clock.start();
     qint64 last = clock.nsecsElapsed();
+    qint64 lastCpu = threadCpuNs();
     qint64 worst = 0;
+    qint64 worstCpu = 0;
+    const auto tick = [&] {
+        const qint64 now = clock.nsecsElapsed();
+        const qint64 cpu = threadCpuNs();
+        worst = std::max(worst, now - last);
+        worstCpu = std::max(worstCpu, cpu - lastCpu);
+        last = now;
+        lastCpu = cpu;
+    };
+    QEventLoop loop;
     QTimer ticker;
     ticker.setTimerType(Qt::PreciseTimer);
     QObject::connect(&ticker, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        worst = std::max(worst, now - last);
-        last = now;
+        tick();
+        if (done() || clock.elapsed() > 10000)
+            loop.quit();
     });
     ticker.start(1);
-    while (!done() && clock.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-    worst = std::max(worst, clock.nsecsElapsed() - last);
-    return worst / 1e6;
+    loop.exec();
+    return {worst / 1e6, worstCpu / 1e6};
 }
 
 void BM_LargeJSONReplyMainThreadStall(benchmark::State &state)
 {
     plat::HttpClient client;
-    double worstStall = 0;
+    Stalls worst;
     int rows = 0;
     for (auto _ : state) {
         bool finished = false;
@@ -107,18 +134,18 @@ void BM_LargeJSONReplyMainThreadStall(benchmark::State &state)
                 state.SkipWithError(error.description.toUtf8().constData());
                 finished = true;
             });
-        const double stall = runMeasuringStalls([&] { return finished; });
-        worstStall = std::max(worstStall, stall);
+        worst.merge(runMeasuringStalls([&] { return finished; }));
         rows = int(reply["dataList"].count());
         state.PauseTiming();
         reply = {}; // the app keeps its reply; freeing it is not the transfer's cost
         state.ResumeTiming();
     }
-    state.counters["max_stall_ms"] = worstStall;
+    state.counters["max_stall_ms"] = worst.wall;
+    state.counters["max_busy_ms"] = worst.busy;
     state.counters["rows"] = rows;
     state.counters["reply_bytes"] = double(server->bigSize());
-    if (worstStall >= 16.0) {
-        const std::string text = "the main loop stalled for " + std::to_string(worstStall) + " ms";
+    if (worst.busy >= 16.0) {
+        const std::string text = "the main thread was busy for " + std::to_string(worst.busy) + " ms at once";
         state.SkipWithError(text.c_str());
     }
 }
@@ -127,7 +154,7 @@ BENCHMARK(BM_LargeJSONReplyMainThreadStall)->Unit(benchmark::kMillisecond)->UseR
 void BM_HundredRequestsInFlight(benchmark::State &state)
 {
     plat::HttpClient client;
-    double worstStall = 0;
+    Stalls worst;
     for (auto _ : state) {
         int completed = 0;
         int failed = 0;
@@ -137,11 +164,12 @@ void BM_HundredRequestsInFlight(benchmark::State &state)
                 url, {{"i", QString::number(i)}},
                 [&](const plat::HttpOperationPtr &, const plat::JsonValue &) { ++completed; },
                 [&](const plat::HttpOperationPtr &, const plat::HttpError &) { ++completed, ++failed; });
-        worstStall = std::max(worstStall, runMeasuringStalls([&] { return completed == 100; }));
+        worst.merge(runMeasuringStalls([&] { return completed == 100; }));
         if (completed != 100 || failed)
             state.SkipWithError("not every request completed");
     }
-    state.counters["max_stall_ms"] = worstStall;
+    state.counters["max_stall_ms"] = worst.wall;
+    state.counters["max_busy_ms"] = worst.busy;
     state.counters["requests_per_s"] = benchmark::Counter(100.0 * state.iterations(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_HundredRequestsInFlight)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
