@@ -44,7 +44,8 @@ public:
                           const ConstructingBody &constructingBody, HttpOperation::JSONSuccess success,
                           HttpOperation::Failure failure);
 
-    // A request with the default headers; GET appends `parameters` to the query.
+    // A request with the default headers. GET, HEAD and DELETE append `parameters` to the query;
+    // other methods leave them out (multipartFormRequest puts them in the body).
     HttpRequest request(const QByteArray &method, const QString &URLString,
                         const QueryItems &parameters = {}) const;
     // A multipart/form-data request: one text part per parameter (ordered by name, ignoring

@@ -144,10 +144,15 @@ void BM_LargeJSONReplyMainThreadStall(benchmark::State &state)
     state.counters["max_busy_ms"] = worst.busy;
     state.counters["rows"] = rows;
     state.counters["reply_bytes"] = double(server->bigSize());
+#ifdef __SANITIZE_ADDRESS__
+    // Sanitizers slow every copy several times over; the limit holds for normal builds.
+    state.counters["sanitized"] = 1;
+#else
     if (worst.busy >= 16.0) {
         const std::string text = "the main thread was busy for " + std::to_string(worst.busy) + " ms at once";
         state.SkipWithError(text.c_str());
     }
+#endif
 }
 BENCHMARK(BM_LargeJSONReplyMainThreadStall)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
