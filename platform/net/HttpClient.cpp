@@ -1,0 +1,150 @@
+#include "platform/net/HttpClient.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <QNetworkAccessManager>
+#include <QSysInfo>
+
+#include <algorithm>
+
+namespace plat {
+
+HttpClient::HttpClient(const QUrl &baseURL)
+    : baseURL_(baseURL), manager_(std::make_unique<QNetworkAccessManager>()),
+      registry_(std::make_shared<HttpOperation::Registry>())
+{
+    QStringList languages = QLocale().uiLanguages();
+    if (languages.size() > 6)
+        languages = languages.mid(0, 6);
+    setDefaultHeader("Accept-Language", languages.join(", ").toUtf8());
+    const QString app = QCoreApplication::applicationName().isEmpty() ? QStringLiteral("qorvane")
+                                                                      : QCoreApplication::applicationName();
+    const QString version = QCoreApplication::applicationVersion().isEmpty()
+                                ? QStringLiteral("1.0")
+                                : QCoreApplication::applicationVersion();
+    setDefaultHeader("User-Agent", QStringLiteral("%1/%2 (%3; %4; Scale/2.00)")
+                                       .arg(app, version, QSysInfo::productType(), QSysInfo::productVersion())
+                                       .toUtf8());
+}
+
+HttpClient::~HttpClient()
+{
+    cancelAllOperations();
+}
+
+void HttpClient::setDefaultHeader(const QByteArray &name, const QByteArray &value)
+{
+    defaultHeaders_.removeIf([&](const auto &h) { return h.first.compare(name, Qt::CaseInsensitive) == 0; });
+    if (!value.isEmpty())
+        defaultHeaders_.append({name, value});
+}
+
+QByteArray HttpClient::defaultValueForHeader(const QByteArray &name) const
+{
+    for (const auto &[k, v] : defaultHeaders_)
+        if (k.compare(name, Qt::CaseInsensitive) == 0)
+            return v;
+    return {};
+}
+
+void HttpClient::setTimeoutInterval(double seconds)
+{
+    timeoutMs_ = std::max(1, int(seconds * 1000.0 + 0.5));
+}
+
+QUrl HttpClient::resolveURL(const QString &URLString) const
+{
+    const QUrl url = urlFromEncoded(URLString);
+    if (url.isRelative() && baseURL_.isValid())
+        return baseURL_.resolved(url);
+    return url;
+}
+
+HttpRequest HttpClient::request(const QByteArray &method, const QString &URLString,
+                                const QueryItems &parameters) const
+{
+    HttpRequest out;
+    out.method = method;
+    const QString text = method == "GET" || method == "HEAD" || method == "DELETE"
+                             ? buildURL(URLString, parameters)
+                             : URLString;
+    out.request.setUrl(resolveURL(text));
+    for (const auto &[name, value] : defaultHeaders_)
+        out.request.setRawHeader(name, value);
+    return out;
+}
+
+HttpRequest HttpClient::multipartFormRequest(const QByteArray &method, const QString &URLString,
+                                             const QueryItems &parameters,
+                                             const ConstructingBody &constructingBody) const
+{
+    HttpRequest out = request(method, URLString);
+    MultipartFormData form;
+    QueryItems sorted = parameters;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const auto &a, const auto &b) {
+        return QString::compare(a.first, b.first, Qt::CaseInsensitive) < 0;
+    });
+    for (const auto &[name, value] : sorted)
+        form.appendPartWithFormData(value.toUtf8(), name);
+    if (constructingBody)
+        constructingBody(form);
+    out.body = form.body();
+    out.request.setRawHeader("Content-Type", form.contentType());
+    return out;
+}
+
+HttpOperationPtr HttpClient::GET(const QString &URLString, const QueryItems &parameters,
+                                 HttpOperation::JSONSuccess success, HttpOperation::Failure failure)
+{
+    return startJSONOperation(request("GET", URLString, parameters), std::move(success), std::move(failure));
+}
+
+HttpOperationPtr HttpClient::POST(const QString &URLString, const QueryItems &parameters,
+                                  const ConstructingBody &constructingBody,
+                                  HttpOperation::JSONSuccess success, HttpOperation::Failure failure)
+{
+    return startJSONOperation(multipartFormRequest("POST", URLString, parameters, constructingBody),
+                              std::move(success), std::move(failure));
+}
+
+HttpOperationPtr HttpClient::startJSONOperation(const HttpRequest &request,
+                                                HttpOperation::JSONSuccess success,
+                                                HttpOperation::Failure failure)
+{
+    HttpOperationPtr operation(new HttpOperation(HttpOperation::Kind::JSON, request));
+    operation->jsonSuccess_ = std::move(success);
+    operation->failure_ = std::move(failure);
+    return start(operation);
+}
+
+HttpOperationPtr HttpClient::startPlainOperation(const HttpRequest &request,
+                                                 HttpOperation::DataSuccess success,
+                                                 HttpOperation::Failure failure)
+{
+    HttpOperationPtr operation(new HttpOperation(HttpOperation::Kind::Plain, request));
+    operation->dataSuccess_ = std::move(success);
+    operation->failure_ = std::move(failure);
+    return start(operation);
+}
+
+HttpOperationPtr HttpClient::start(const HttpOperationPtr &operation)
+{
+    operation->start(manager_.get(), timeoutMs_, registry_);
+    return operation;
+}
+
+void HttpClient::cancelAllOperations()
+{
+    // Cancelling removes an operation from the set, so work on a copy.
+    const auto running = registry_->running;
+    for (const auto &operation : running)
+        operation->cancel();
+    registry_->running.clear();
+}
+
+int HttpClient::runningOperationCount() const
+{
+    return int(registry_->running.size());
+}
+
+} // namespace plat

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "platform/net/HttpOperation.h"
+#include "platform/net/MultipartFormData.h"
+#include "platform/net/QueryBuilder.h"
+
+#include <QList>
+#include <QPair>
+
+#include <memory>
+
+class QNetworkAccessManager;
+
+namespace plat {
+
+// Asynchronous HTTP over QNetworkAccessManager, used from the main thread. Requests run side by
+// side and may answer in any order; each returns its operation, which can be cancelled.
+//
+// URLs are taken as finished, encoded text (build them with buildURL): they are not escaped
+// again. A relative path is resolved against the base URL.
+class HttpClient {
+public:
+    using ConstructingBody = std::function<void(MultipartFormData &)>;
+
+    explicit HttpClient(const QUrl &baseURL = QUrl());
+    virtual ~HttpClient(); // cancels what still runs
+
+    const QUrl &baseURL() const { return baseURL_; }
+
+    // Headers put on every request. Defaults: "Accept-Language" (the preferred languages) and
+    // "User-Agent". An empty value removes a header.
+    void setDefaultHeader(const QByteArray &name, const QByteArray &value);
+    QByteArray defaultValueForHeader(const QByteArray &name) const;
+
+    // Seconds a request may take before it fails with HttpError::TimedOut (30 by default).
+    void setTimeoutInterval(double seconds);
+    double timeoutInterval() const { return timeoutMs_ / 1000.0; }
+
+    // A JSON GET of `URLString` with `parameters` appended to its query.
+    HttpOperationPtr GET(const QString &URLString, const QueryItems &parameters,
+                         HttpOperation::JSONSuccess success, HttpOperation::Failure failure);
+    // A JSON multipart POST; see multipartFormRequest.
+    HttpOperationPtr POST(const QString &URLString, const QueryItems &parameters,
+                          const ConstructingBody &constructingBody, HttpOperation::JSONSuccess success,
+                          HttpOperation::Failure failure);
+
+    // A request with the default headers. GET, HEAD and DELETE append `parameters` to the query;
+    // other methods leave them out (multipartFormRequest puts them in the body).
+    HttpRequest request(const QByteArray &method, const QString &URLString,
+                        const QueryItems &parameters = {}) const;
+    // A multipart/form-data request: one text part per parameter (ordered by name, ignoring
+    // case), then the parts that `constructingBody` appends. Its content type replaces any
+    // default "Content-Type".
+    HttpRequest multipartFormRequest(const QByteArray &method, const QString &URLString,
+                                     const QueryItems &parameters,
+                                     const ConstructingBody &constructingBody) const;
+
+    // Starts an operation on a request.
+    HttpOperationPtr startJSONOperation(const HttpRequest &request, HttpOperation::JSONSuccess success,
+                                        HttpOperation::Failure failure);
+    HttpOperationPtr startPlainOperation(const HttpRequest &request, HttpOperation::DataSuccess success,
+                                         HttpOperation::Failure failure);
+
+    // Stops every running operation; none of them calls back.
+    void cancelAllOperations();
+    int runningOperationCount() const;
+
+    // The URL a string names: relative paths against the base URL, without escaping again.
+    QUrl resolveURL(const QString &URLString) const;
+
+private:
+    HttpOperationPtr start(const HttpOperationPtr &operation);
+
+    QUrl baseURL_;
+    QList<QPair<QByteArray, QByteArray>> defaultHeaders_;
+    int timeoutMs_ = 30000;
+    std::unique_ptr<QNetworkAccessManager> manager_;
+    std::shared_ptr<HttpOperation::Registry> registry_;
+};
+
+} // namespace plat

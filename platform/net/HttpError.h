@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+namespace plat {
+
+// Why a request failed. Transport failures (no connection, a dropped connection, a time-out)
+// are in TransportDomain; replies that came but were not accepted are in ResponseDomain.
+struct HttpError {
+    enum Code {
+        TimedOut = 1,           // no complete reply within the client's time-out
+        ConnectionFailed = 2,   // refused, dropped, host not found, other transport errors
+        BadStatus = 3,          // a status outside 200 to 299
+        UnacceptableContentType = 4, // a JSON request answered with another content type
+        BadJSON = 5,            // an accepted body that is not JSON
+    };
+
+    static inline const QString TransportDomain = QStringLiteral("plat.net.transport");
+    static inline const QString ResponseDomain = QStringLiteral("plat.net.response");
+
+    QString domain;
+    int code = 0;
+    QString description;
+    int httpStatus = 0; // the reply's status, 0 when none came
+};
+
+} // namespace plat

@@ -1,0 +1,248 @@
+#include "platform/net/HttpOperation.h"
+
+#include <QCoreApplication>
+#include <QFuture>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace plat {
+
+namespace {
+struct Parsed {
+    bool ok = false;
+    QJsonValue value;
+    QString error;
+};
+
+Parsed parseBody(const QByteArray &data)
+{
+    Parsed out;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(data, &error);
+    if (error.error != QJsonParseError::NoError) {
+        out.error = error.errorString();
+        return out;
+    }
+    out.ok = true;
+    if (document.isObject())
+        out.value = document.object();
+    else if (document.isArray())
+        out.value = document.array();
+    else
+        out.value = QJsonValue(QJsonValue::Null);
+    return out;
+}
+
+QString statusText(int status)
+{
+    return QStringLiteral("Request failed with status %1").arg(status);
+}
+} // namespace
+
+bool HttpOperation::isAcceptableJSONContentType(const QByteArray &contentType)
+{
+    const QByteArray type = contentType.split(';').first().trimmed().toLower();
+    return type == "application/json" || type == "text/json" || type == "text/javascript"
+           || type == "text/html";
+}
+
+void HttpOperation::ContextDeleter::operator()(QObject *context) const
+{
+    if (QCoreApplication::instance())
+        context->deleteLater();
+    else
+        delete context;
+}
+
+HttpOperation::HttpOperation(Kind kind, HttpRequest request)
+    : kind_(kind), request_(std::move(request)), context_(new QObject)
+{
+}
+
+HttpOperation::~HttpOperation()
+{
+    releaseReply();
+}
+
+void HttpOperation::start(QNetworkAccessManager *manager, int timeoutMs,
+                          const std::shared_ptr<Registry> &registry)
+{
+    started_ = true;
+    registry_ = registry;
+    registry->running.insert(shared_from_this());
+
+    if (request_.method == "GET")
+        reply_ = manager->get(request_.request);
+    else
+        reply_ = manager->sendCustomRequest(request_.request, request_.method, request_.body);
+
+    const std::weak_ptr<HttpOperation> weak = weak_from_this();
+    // The body is taken as it arrives, so that no single turn of the main loop copies all of it.
+    QObject::connect(reply_.data(), &QNetworkReply::readyRead, context_.get(), [weak] {
+        if (auto self = weak.lock())
+            self->takeData();
+    });
+    QObject::connect(reply_.data(), &QNetworkReply::finished, context_.get(), [weak] {
+        if (auto self = weak.lock())
+            self->replyFinished();
+    });
+    timer_ = new QTimer(context_.get());
+    timer_->setSingleShot(true);
+    QObject::connect(timer_.data(), &QTimer::timeout, context_.get(), [weak] {
+        if (auto self = weak.lock())
+            self->timedOut();
+    });
+    timer_->start(timeoutMs);
+}
+
+void HttpOperation::cancel()
+{
+    if (finished_ || cancelled_)
+        return;
+    cancelled_ = true;
+    const HttpOperationPtr self = shared_from_this();
+    finish();
+}
+
+void HttpOperation::takeData()
+{
+    if (!reply_)
+        return;
+    if (responseData_.isEmpty()) {
+        const qint64 length = reply_->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+        if (length > 0 && length < 64 * 1024 * 1024)
+            responseData_.reserve(length);
+    }
+    responseData_.append(reply_->readAll());
+}
+
+void HttpOperation::timedOut()
+{
+    if (finished_ || cancelled_)
+        return;
+    fail({HttpError::TransportDomain, HttpError::TimedOut,
+          QStringLiteral("The request timed out."), 0});
+}
+
+void HttpOperation::replyFinished()
+{
+    if (finished_ || cancelled_ || !reply_)
+        return;
+    QNetworkReply *reply = reply_;
+    statusCode_ = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    contentType_ = reply->rawHeader("Content-Type");
+    takeData();
+    const QNetworkReply::NetworkError networkError = reply->error();
+    const QString errorText = reply->errorString();
+    releaseReply();
+
+    if (statusCode_ != 0 && (statusCode_ < 200 || statusCode_ > 299)) {
+        fail({HttpError::ResponseDomain, HttpError::BadStatus, statusText(statusCode_), statusCode_});
+        return;
+    }
+    if (networkError != QNetworkReply::NoError || statusCode_ == 0) {
+        fail({HttpError::TransportDomain, HttpError::ConnectionFailed, errorText, statusCode_});
+        return;
+    }
+    if (kind_ == Kind::Plain) {
+        succeed();
+        return;
+    }
+    if (!isAcceptableJSONContentType(contentType_)) {
+        fail({HttpError::ResponseDomain, HttpError::UnacceptableContentType,
+              QStringLiteral("Unacceptable content type: %1").arg(QString::fromLatin1(contentType_)),
+              statusCode_});
+        return;
+    }
+    if (responseData_.isEmpty() || responseData_ == " ") {
+        responseJSON_ = JsonValue(QJsonValue(QJsonValue::Null));
+        succeed();
+        return;
+    }
+    parseJSON();
+}
+
+void HttpOperation::parseJSON()
+{
+    // Parsing runs on the thread pool; the result comes back to the context object on the main
+    // thread, and is dropped if the operation is cancelled or gone by then.
+    const std::weak_ptr<HttpOperation> weak = weak_from_this();
+    QtConcurrent::run(parseBody, responseData_).then(context_.get(), [weak](const Parsed &parsed) {
+        const HttpOperationPtr self = weak.lock();
+        if (!self || self->finished_ || self->cancelled_)
+            return;
+        self->deliverParsed(parsed.ok, parsed.value, parsed.error);
+    });
+}
+
+void HttpOperation::deliverParsed(bool ok, const QJsonValue &value, const QString &parseError)
+{
+    {
+        if (!ok) {
+            fail({HttpError::ResponseDomain, HttpError::BadJSON,
+                  QStringLiteral("The reply is not JSON: %1").arg(parseError), statusCode_});
+            return;
+        }
+        responseJSON_ = JsonValue(value);
+        succeed();
+    }
+}
+
+void HttpOperation::succeed()
+{
+    const HttpOperationPtr self = shared_from_this();
+    auto jsonSuccess = std::move(jsonSuccess_);
+    auto dataSuccess = std::move(dataSuccess_);
+    finish();
+    if (kind_ == Kind::JSON) {
+        if (jsonSuccess)
+            jsonSuccess(self, responseJSON_);
+    } else if (dataSuccess) {
+        dataSuccess(self, responseData_);
+    }
+}
+
+void HttpOperation::fail(HttpError error)
+{
+    const HttpOperationPtr self = shared_from_this();
+    error_ = error;
+    auto failure = std::move(failure_);
+    finish();
+    if (failure)
+        failure(self, error);
+}
+
+// Ends the operation: no more signals, callbacks dropped, no longer kept by the client.
+void HttpOperation::finish()
+{
+    finished_ = true;
+    jsonSuccess_ = nullptr;
+    dataSuccess_ = nullptr;
+    failure_ = nullptr;
+    releaseReply();
+    if (timer_)
+        timer_->stop();
+    if (auto registry = registry_.lock()) {
+        HttpOperationPtr self = shared_from_this();
+        registry->running.erase(self);
+    }
+    registry_.reset();
+}
+
+void HttpOperation::releaseReply()
+{
+    if (!reply_)
+        return;
+    QNetworkReply *reply = reply_;
+    reply_ = nullptr;
+    QObject::disconnect(reply, nullptr, context_.get(), nullptr);
+    if (reply->isRunning())
+        reply->abort();
+    reply->deleteLater();
+}
+
+} // namespace plat

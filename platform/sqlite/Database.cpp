@@ -1,0 +1,177 @@
+#include "platform/sqlite/Database.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+
+namespace plat {
+
+Database::Database(const QString &path) : path_(path) {}
+
+Database::~Database() { close(); }
+
+bool Database::open(OpenMode mode)
+{
+    if (db_)
+        return true;
+    const int flags = mode == OpenMode::ReadOnly ? SQLITE_OPEN_READONLY
+                                                 : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    sqlite3 *db = nullptr;
+    const int rc = sqlite3_open_v2(path_.toUtf8().constData(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        setError(rc, db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc)));
+        sqlite3_close(db);
+        return false;
+    }
+    db_ = db;
+    sqlite3_busy_timeout(db_, 2000);
+    setError(SQLITE_OK, {});
+    return true;
+}
+
+bool Database::close()
+{
+    if (!db_)
+        return true;
+    for (auto &weak : statements_)
+        if (auto statement = weak.lock())
+            statement->finalize();
+    statements_.clear();
+    const int rc = sqlite3_close(db_);
+    if (rc != SQLITE_OK) {
+        setError(rc, QString::fromUtf8(sqlite3_errmsg(db_)));
+        return false;
+    }
+    db_ = nullptr;
+    return true;
+}
+
+void Database::setError(int code, const QString &message)
+{
+    errorCode_ = code;
+    errorMessage_ = message;
+}
+
+std::shared_ptr<ResultSet::Statement> Database::prepare(const QString &sql, const QVariantList &values)
+{
+    if (!db_) {
+        setError(SQLITE_MISUSE, QStringLiteral("The database is not open."));
+        return nullptr;
+    }
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt *stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db_, text.constData(), int(text.size()), &stmt, nullptr);
+    if (rc != SQLITE_OK || !stmt) {
+        setError(rc == SQLITE_OK ? SQLITE_MISUSE : rc,
+                 rc == SQLITE_OK ? QStringLiteral("Empty statement.") : QString::fromUtf8(sqlite3_errmsg(db_)));
+        sqlite3_finalize(stmt);
+        return nullptr;
+    }
+    auto statement = std::make_shared<ResultSet::Statement>();
+    statement->stmt = stmt;
+    statement->owner = this;
+
+    const int expected = sqlite3_bind_parameter_count(stmt);
+    if (expected != values.size()) {
+        setError(SQLITE_RANGE, QStringLiteral("The statement takes %1 values, %2 given.")
+                                   .arg(expected)
+                                   .arg(values.size()));
+        return nullptr;
+    }
+    for (int i = 0; i < values.size(); ++i) {
+        const QVariant &v = values[i];
+        const int at = i + 1;
+        switch (v.typeId()) {
+        case QMetaType::UnknownType:
+        case QMetaType::Nullptr:
+            rc = sqlite3_bind_null(stmt, at);
+            break;
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+        case QMetaType::Char:
+            rc = v.isNull() ? sqlite3_bind_null(stmt, at) : sqlite3_bind_int64(stmt, at, v.toLongLong());
+            break;
+        case QMetaType::ULong:
+        case QMetaType::ULongLong:
+            rc = sqlite3_bind_int64(stmt, at, sqlite3_int64(v.toULongLong()));
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(stmt, at, v.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray bytes = v.toByteArray();
+            rc = bytes.isNull() ? sqlite3_bind_null(stmt, at)
+                                : sqlite3_bind_blob64(stmt, at, bytes.constData(), sqlite3_uint64(bytes.size()),
+                                                      SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            // A null QString binds NULL (QVariant::isNull does not say so for it).
+            if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isNull())) {
+                rc = sqlite3_bind_null(stmt, at);
+                break;
+            }
+            const QByteArray utf8 = v.toString().toUtf8();
+            rc = sqlite3_bind_text64(stmt, at, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT,
+                                     SQLITE_UTF8);
+            break;
+        }
+        }
+        if (rc != SQLITE_OK) {
+            setError(rc, QString::fromUtf8(sqlite3_errmsg(db_)));
+            return nullptr;
+        }
+    }
+    std::erase_if(statements_, [](const auto &weak) { return weak.expired(); });
+    statements_.push_back(statement);
+    return statement;
+}
+
+bool Database::executeUpdate(const QString &sql, const QVariantList &values)
+{
+    auto statement = prepare(sql, values);
+    if (!statement)
+        return false;
+    int rc = sqlite3_step(statement->stmt);
+    while (rc == SQLITE_ROW) // a statement that returns rows anyway (a pragma): run it out
+        rc = sqlite3_step(statement->stmt);
+    if (rc != SQLITE_DONE) {
+        setError(rc, QString::fromUtf8(sqlite3_errmsg(db_)));
+        statement->finalize();
+        return false;
+    }
+    statement->finalize();
+    setError(SQLITE_OK, {});
+    return true;
+}
+
+ResultSet Database::executeQuery(const QString &sql, const QVariantList &values)
+{
+    auto statement = prepare(sql, values);
+    if (!statement)
+        return ResultSet();
+    setError(SQLITE_OK, {});
+    return ResultSet(std::move(statement));
+}
+
+bool Database::beginTransaction() { return executeUpdate(QStringLiteral("BEGIN EXCLUSIVE TRANSACTION")); }
+bool Database::commit() { return executeUpdate(QStringLiteral("COMMIT TRANSACTION")); }
+bool Database::rollback() { return executeUpdate(QStringLiteral("ROLLBACK TRANSACTION")); }
+bool Database::inTransaction() const { return db_ && !sqlite3_get_autocommit(db_); }
+
+QString Database::lastErrorMessage() const
+{
+    return errorCode_ == SQLITE_OK ? QStringLiteral("not an error") : errorMessage_;
+}
+
+int Database::lastErrorCode() const { return errorCode_; }
+bool Database::hadError() const { return errorCode_ != SQLITE_OK; }
+long long Database::lastInsertRowId() const { return db_ ? sqlite3_last_insert_rowid(db_) : 0; }
+int Database::changes() const { return db_ ? sqlite3_changes(db_) : 0; }
+
+} // namespace plat

@@ -1,0 +1,194 @@
+// Network benchmarks: the main loop's longest stall while a 1 MB JSON reply is received and
+// parsed (max_busy_ms, the main thread's own work between two 1 ms ticks, must stay under 16 ms;
+// max_stall_ms is the wall-clock gap, which also holds time the system gave to others), and 100
+// requests in flight at once. The server runs on its own thread so that only the client's work
+// lands on the main thread.
+#include "platform/net/HttpClient.h"
+#include "tools/sample-server/SampleServer.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QThread>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <ctime>
+
+namespace {
+
+class ServerThread {
+public:
+    ServerThread()
+    {
+        context_.moveToThread(&thread_);
+        thread_.start();
+        QMetaObject::invokeMethod(
+            &context_,
+            [this] {
+                server_ = new sample::SampleServer;
+                server_->listenLocal(0);
+                server_->script("big", sample::Reply::raw(bigReply(), "application/json; charset=utf-8"));
+                server_->script("echo", sample::Reply::json(sample::envelope("200", {{"n", 1}})));
+            },
+            Qt::BlockingQueuedConnection);
+    }
+    ~ServerThread()
+    {
+        QMetaObject::invokeMethod(&context_, [this] { delete server_; }, Qt::BlockingQueuedConnection);
+        thread_.quit();
+        thread_.wait();
+    }
+    QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1/").arg(server_->port()); }
+    qsizetype bigSize() const { return bigSize_; }
+
+private:
+    QByteArray bigReply()
+    {
+        QJsonArray rows;
+        QByteArray body;
+        for (int i = 0; body.size() < 1024 * 1024; ++i) {
+            rows.append(QJsonObject{{"id", QString::number(i)},
+                                    {"title", QStringLiteral("济南会员卡 %1").arg(i)},
+                                    {"price", 12.5 + i},
+                                    {"imgUrl", QStringLiteral("upload/card/%1.jpg").arg(i)},
+                                    {"distance", "1.2km"}});
+            if (i % 500 == 499)
+                body = QJsonDocument(QJsonObject{{"status", "200"}, {"dataList", rows}}).toJson(QJsonDocument::Compact);
+        }
+        bigSize_ = body.size();
+        return body;
+    }
+
+    QThread thread_;
+    QObject context_;
+    sample::SampleServer *server_ = nullptr;
+    qsizetype bigSize_ = 0;
+};
+
+ServerThread *server = nullptr;
+
+qint64 threadCpuNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// The longest gaps between 1 ms ticks of the main loop, in ms: wall time (includes time the
+// system gave to other processes) and the main thread's own CPU time in that gap.
+struct Stalls {
+    double wall = 0;
+    double busy = 0;
+    void merge(const Stalls &o) { wall = std::max(wall, o.wall), busy = std::max(busy, o.busy); }
+};
+
+// Runs the main loop until `done` holds, measuring its stalls.
+Stalls runMeasuringStalls(const std::function<bool()> &done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = clock.nsecsElapsed();
+    qint64 lastCpu = threadCpuNs();
+    qint64 worst = 0;
+    qint64 worstCpu = 0;
+    const auto tick = [&] {
+        const qint64 now = clock.nsecsElapsed();
+        const qint64 cpu = threadCpuNs();
+        worst = std::max(worst, now - last);
+        worstCpu = std::max(worstCpu, cpu - lastCpu);
+        last = now;
+        lastCpu = cpu;
+    };
+    QEventLoop loop;
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        tick();
+        if (done() || clock.elapsed() > 10000)
+            loop.quit();
+    });
+    ticker.start(1);
+    loop.exec();
+    return {worst / 1e6, worstCpu / 1e6};
+}
+
+void BM_LargeJSONReplyMainThreadStall(benchmark::State &state)
+{
+    plat::HttpClient client;
+    Stalls worst;
+    int rows = 0;
+    for (auto _ : state) {
+        bool finished = false;
+        plat::JsonValue reply;
+        client.GET(
+            plat::buildURL(server->baseUrl() + "mobile.do?", {{"act", "big"}}), {},
+            [&](const plat::HttpOperationPtr &, const plat::JsonValue &json) {
+                reply = json;
+                finished = true;
+            },
+            [&](const plat::HttpOperationPtr &, const plat::HttpError &error) {
+                state.SkipWithError(error.description.toUtf8().constData());
+                finished = true;
+            });
+        worst.merge(runMeasuringStalls([&] { return finished; }));
+        rows = int(reply["dataList"].count());
+        state.PauseTiming();
+        reply = {}; // the app keeps its reply; freeing it is not the transfer's cost
+        state.ResumeTiming();
+    }
+    state.counters["max_stall_ms"] = worst.wall;
+    state.counters["max_busy_ms"] = worst.busy;
+    state.counters["rows"] = rows;
+    state.counters["reply_bytes"] = double(server->bigSize());
+#ifdef __SANITIZE_ADDRESS__
+    // Sanitizers slow every copy several times over; the limit holds for normal builds.
+    state.counters["sanitized"] = 1;
+#else
+    if (worst.busy >= 16.0) {
+        const std::string text = "the main thread was busy for " + std::to_string(worst.busy) + " ms at once";
+        state.SkipWithError(text.c_str());
+    }
+#endif
+}
+BENCHMARK(BM_LargeJSONReplyMainThreadStall)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+
+void BM_HundredRequestsInFlight(benchmark::State &state)
+{
+    plat::HttpClient client;
+    Stalls worst;
+    for (auto _ : state) {
+        int completed = 0;
+        int failed = 0;
+        const QString url = plat::buildURL(server->baseUrl() + "mobile.do?", {{"act", "echo"}});
+        for (int i = 0; i < 100; ++i)
+            client.GET(
+                url, {{"i", QString::number(i)}},
+                [&](const plat::HttpOperationPtr &, const plat::JsonValue &) { ++completed; },
+                [&](const plat::HttpOperationPtr &, const plat::HttpError &) { ++completed, ++failed; });
+        worst.merge(runMeasuringStalls([&] { return completed == 100; }));
+        if (completed != 100 || failed)
+            state.SkipWithError("not every request completed");
+    }
+    state.counters["max_stall_ms"] = worst.wall;
+    state.counters["max_busy_ms"] = worst.busy;
+    state.counters["requests_per_s"] = benchmark::Counter(100.0 * state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_HundredRequestsInFlight)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    ServerThread serverThread;
+    server = &serverThread;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    server = nullptr;
+    return 0;
+}

@@ -1,0 +1,209 @@
+#include "platform/core/AppFolders.h"
+#include "platform/sqlite/DatabaseQueue.h"
+#include "tests/support/TestSupport.h"
+
+#include <QDir>
+
+#include <atomic>
+#include <set>
+#include <stdexcept>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+using plat::Database;
+using plat::DatabaseQueue;
+using plat::ResultSet;
+
+namespace {
+
+QString dbPath(const QString &name = "test.db") { return plat::AppFolders::documentPath(name); }
+
+class DatabaseTest : public ::testing::Test {
+protected:
+    Database db{dbPath()};
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(db.open());
+        ASSERT_TRUE(db.executeUpdate("CREATE TABLE IF NOT EXISTS FootRecord (TITLE TEXT,DETAIL TEXT,IMGURL TEXT,TYPE TEXT)"));
+    }
+};
+
+TEST_F(DatabaseTest, BoundValuesRoundTripAndNullReadsAbsent)
+{
+    const QString tricky = QStringLiteral("It's \"济南\"'); DROP TABLE FootRecord; --");
+    ASSERT_TRUE(db.executeUpdate("INSERT INTO FootRecord VALUES (?,?,?,?)", {tricky, QString(), QString(""), 0}));
+    EXPECT_EQ(db.changes(), 1);
+    EXPECT_EQ(db.lastInsertRowId(), 1);
+    ASSERT_TRUE(db.executeUpdate("INSERT INTO FootRecord VALUES (?,?,?,?)", {"二", QVariant(), 2.5, QByteArray("\0b", 2)}));
+    EXPECT_EQ(db.lastInsertRowId(), 2);
+
+    ResultSet rows = db.executeQuery("SELECT * FROM FootRecord WHERE TITLE = ? OR TITLE = ?", {tricky, "二"});
+    ASSERT_TRUE(rows.next());
+    EXPECT_EQ(rows.columnCount(), 4);
+    EXPECT_EQ(rows.stringForColumn("title"), tricky); // names ignore case
+    EXPECT_TRUE(rows.stringForColumn("DETAIL").isNull());
+    EXPECT_TRUE(rows.columnIsNull("DETAIL"));
+    EXPECT_FALSE(rows.stringForColumnIndex(2).isNull()); // an empty text is not NULL
+    EXPECT_TRUE(rows.stringForColumnIndex(2).isEmpty());
+    EXPECT_EQ(rows.intForColumn("TYPE"), 0);
+    EXPECT_TRUE(rows.stringForColumn("NOSUCH").isNull());
+    EXPECT_TRUE(rows.stringForColumnIndex(9).isNull());
+    ASSERT_TRUE(rows.next());
+    EXPECT_EQ(rows.stringForColumnIndex(0), "二");
+    EXPECT_TRUE(rows.stringForColumnIndex(1).isNull());
+    EXPECT_DOUBLE_EQ(rows.doubleForColumn("IMGURL"), 2.5);
+    EXPECT_EQ(rows.dataForColumn("TYPE"), QByteArray("\0b", 2));
+    EXPECT_FALSE(rows.next());
+    EXPECT_FALSE(rows.next());
+
+    ASSERT_TRUE(db.executeUpdate("DELETE FROM FootRecord WHERE TITLE IS ?", {tricky}));
+    EXPECT_EQ(db.changes(), 1);
+    ResultSet count = db.executeQuery("SELECT COUNT(*) FROM FootRecord");
+    ASSERT_TRUE(count.next());
+    EXPECT_EQ(count.intForColumnIndex(0), 1);
+}
+
+TEST_F(DatabaseTest, ErrorsAreReportedNotCrashed)
+{
+    EXPECT_FALSE(db.executeUpdate("INSERT INTO Nowhere VALUES (?)", {1}));
+    EXPECT_TRUE(db.hadError());
+    EXPECT_TRUE(db.lastErrorMessage().contains("no such table")) << db.lastErrorMessage().toStdString();
+
+    ResultSet bad = db.executeQuery("SELEC nonsense");
+    EXPECT_FALSE(bad.isValid());
+    EXPECT_FALSE(bad.next());
+    EXPECT_TRUE(bad.stringForColumnIndex(0).isNull());
+    EXPECT_TRUE(db.hadError());
+
+    EXPECT_FALSE(db.executeUpdate("INSERT INTO FootRecord VALUES (?,?,?,?)", {"only one"}));
+    EXPECT_TRUE(db.lastErrorMessage().contains("4")) << db.lastErrorMessage().toStdString();
+    EXPECT_FALSE(db.executeUpdate(""));
+
+    EXPECT_TRUE(db.executeUpdate("SELECT 1")); // success clears the error
+    EXPECT_FALSE(db.hadError());
+
+    // A result set left open does not keep the database from closing, and reads nothing after.
+    ASSERT_TRUE(db.executeUpdate("INSERT INTO FootRecord (TITLE) VALUES (?)", {"x"}));
+    ResultSet open = db.executeQuery("SELECT * FROM FootRecord");
+    ASSERT_TRUE(open.next());
+    EXPECT_TRUE(db.close());
+    EXPECT_FALSE(open.next());
+    EXPECT_TRUE(open.stringForColumnIndex(0).isNull());
+    EXPECT_FALSE(db.executeUpdate("SELECT 1"));
+    EXPECT_FALSE(db.executeQuery("SELECT 1").next());
+    EXPECT_TRUE(db.open()); // and opens again
+    EXPECT_TRUE(db.open());
+}
+
+TEST_F(DatabaseTest, ReadOnlyOpenCannotWrite)
+{
+    ASSERT_TRUE(db.executeUpdate("INSERT INTO FootRecord (TITLE) VALUES (?)", {"济南"}));
+    db.close();
+
+    Database readOnly(dbPath());
+    ASSERT_TRUE(readOnly.open(Database::OpenMode::ReadOnly));
+    EXPECT_FALSE(readOnly.executeUpdate("INSERT INTO FootRecord (TITLE) VALUES (?)", {"x"}));
+    EXPECT_TRUE(readOnly.lastErrorMessage().contains("readonly")) << readOnly.lastErrorMessage().toStdString();
+    ResultSet rows = readOnly.executeQuery("SELECT TITLE FROM FootRecord");
+    ASSERT_TRUE(rows.next());
+    EXPECT_EQ(rows.stringForColumn("title"), "济南");
+
+    Database missing(dbPath("missing.db"));
+    EXPECT_FALSE(missing.open(Database::OpenMode::ReadOnly));
+    EXPECT_FALSE(missing.lastErrorMessage().isEmpty());
+    EXPECT_FALSE(QFile::exists(dbPath("missing.db")));
+}
+
+TEST_F(DatabaseTest, TransactionsCommitOrRollBack)
+{
+    ASSERT_TRUE(db.beginTransaction());
+    EXPECT_TRUE(db.inTransaction());
+    db.executeUpdate("INSERT INTO FootRecord (TITLE) VALUES ('a')");
+    ASSERT_TRUE(db.rollback());
+    ASSERT_TRUE(db.beginTransaction());
+    db.executeUpdate("INSERT INTO FootRecord (TITLE) VALUES ('b')");
+    ASSERT_TRUE(db.commit());
+    EXPECT_FALSE(db.inTransaction());
+    ResultSet rows = db.executeQuery("SELECT TITLE FROM FootRecord");
+    ASSERT_TRUE(rows.next());
+    EXPECT_EQ(rows.stringForColumnIndex(0), "b");
+    EXPECT_FALSE(rows.next());
+}
+
+TEST(DatabaseQueue, SerialisesBlocksFromSeveralThreadsOnItsOwnThread)
+{
+    auto queue = DatabaseQueue::databaseQueueWithPath(dbPath("queue.db"));
+    ASSERT_TRUE(queue);
+    queue->inDatabase([](Database &db) {
+        db.executeUpdate("CREATE TABLE counter (n INTEGER)");
+        db.executeUpdate("INSERT INTO counter VALUES (0)");
+    });
+
+    // A read, a pause and a write in each block: only serial running keeps every increment.
+    std::atomic<int> inside{0};
+    std::atomic<bool> overlapped{false};
+    std::set<std::thread::id> runners;
+    std::mutex runnersMutex;
+    auto work = [&] {
+        for (int i = 0; i < 25; ++i)
+            queue->inDatabase([&](Database &db) {
+                if (inside.fetch_add(1) != 0)
+                    overlapped = true;
+                {
+                    std::lock_guard lock(runnersMutex);
+                    runners.insert(std::this_thread::get_id());
+                }
+                ResultSet rows = db.executeQuery("SELECT n FROM counter");
+                const int n = rows.next() ? rows.intForColumnIndex(0) : -1;
+                rows.close();
+                std::this_thread::yield();
+                db.executeUpdate("UPDATE counter SET n = ?", {n + 1});
+                inside.fetch_sub(1);
+            });
+    };
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back(work);
+    work(); // the main thread too
+    for (auto &t : threads)
+        t.join();
+
+    int n = 0;
+    queue->inDatabase([&](Database &db) {
+        ResultSet rows = db.executeQuery("SELECT n FROM counter");
+        n = rows.next() ? rows.intForColumnIndex(0) : -1;
+    });
+    EXPECT_EQ(n, 125);
+    EXPECT_FALSE(overlapped);
+    EXPECT_EQ(runners.size(), 1u);
+    EXPECT_EQ(runners.count(std::this_thread::get_id()), 0u);
+
+    // A block inside a block runs at once instead of waiting for itself.
+    bool nested = false;
+    queue->inDatabase([&](Database &) { queue->inDatabase([&](Database &) { nested = true; }); });
+    EXPECT_TRUE(nested);
+
+    // What a block throws reaches its caller; the queue goes on.
+    EXPECT_THROW(queue->inDatabase([](Database &) { throw std::runtime_error("boom"); }), std::runtime_error);
+    queue->inTransaction([](Database &db, bool &rollback) {
+        db.executeUpdate("UPDATE counter SET n = 0");
+        rollback = true;
+    });
+    queue->inDatabase([&](Database &db) {
+        ResultSet rows = db.executeQuery("SELECT n FROM counter");
+        n = rows.next() ? rows.intForColumnIndex(0) : -1;
+    });
+    EXPECT_EQ(n, 125);
+}
+
+TEST(DatabaseQueue, NoQueueWhenTheFileCannotBeOpened)
+{
+    QDir().mkpath(dbPath("a-folder"));
+    EXPECT_FALSE(DatabaseQueue::databaseQueueWithPath(dbPath("a-folder")));
+    EXPECT_FALSE(DatabaseQueue::databaseQueueWithPath(dbPath("nowhere/x.db")));
+    EXPECT_FALSE(DatabaseQueue::databaseQueueWithPath(dbPath("absent.db"), Database::OpenMode::ReadOnly));
+}
+
+} // namespace
