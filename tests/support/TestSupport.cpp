@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -24,14 +25,24 @@ std::unique_ptr<QTemporaryDir> &tempRoot()
 }
 } // namespace
 
+namespace {
+// Turns the loop once, sleeping until an event arrives; a ticking timer bounds the sleep.
+void turnOnce()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+} // namespace
+
 bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
 {
     QDeadlineTimer deadline(timeoutMs);
+    QTimer tick;
+    tick.start(5);
     while (!condition()) {
         if (deadline.hasExpired())
             return condition();
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        turnOnce();
     }
     return true;
 }
@@ -39,8 +50,10 @@ bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
 void spin(int ms)
 {
     QDeadlineTimer deadline(ms);
+    QTimer tick;
+    tick.start(5);
     while (!deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        turnOnce();
 }
 
 QString appRoot() { return plat::AppFolders::root(); }

@@ -1,0 +1,69 @@
+#include "net/LQHttpClient.h"
+
+#include "platform/core/ApplicationMain.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/net/HttpClient.h"
+
+namespace {
+const char *const kDefaultRoot = "http://127.0.0.1:8080/";
+
+QString normalisedRoot(QString root)
+{
+    if (!root.endsWith('/'))
+        root += '/';
+    return root;
+}
+
+QString configuredRoot()
+{
+    const QString fromLaunch = plat::LaunchOptions::current().server;
+    if (!fromLaunch.isEmpty())
+        return normalisedRoot(fromLaunch);
+    const QString fromSettings = plat::UserDefaults::standardUserDefaults().stringForKey("server");
+    if (!fromSettings.isEmpty())
+        return normalisedRoot(fromSettings);
+    return QString::fromLatin1(kDefaultRoot);
+}
+} // namespace
+
+LQHttpClient &LQHttpClient::ShareLQHttpClient()
+{
+    static LQHttpClient *client = new LQHttpClient; // lives for the whole run
+    return *client;
+}
+
+LQHttpClient::LQHttpClient() { setServerRoot(configuredRoot()); }
+LQHttpClient::~LQHttpClient() = default;
+
+void LQHttpClient::setServerRoot(const QString &root)
+{
+    root_ = normalisedRoot(root);
+    http_ = std::make_unique<plat::HttpClient>(QUrl(root_));
+    http_->setDefaultHeader("Accept", "application/json");
+    http_->setDefaultHeader("Content-Type", "application/json");
+}
+
+QString LQHttpClient::serverRoot() const { return root_; }
+QString LQHttpClient::baseAddress() const { return root_ + "mobile.do?"; }
+plat::HttpClient &LQHttpClient::http() { return *http_; }
+
+QString LQHttpClient::urlFor(const QString &act, const QueryItems &params) const
+{
+    QueryItems items;
+    items.reserve(params.size() + 1);
+    items.emplace_back("act", act.isNull() ? QStringLiteral("(null)") : act);
+    for (const auto &[key, value] : params)
+        items.emplace_back(key, value.isNull() ? QStringLiteral("(null)") : value);
+    return plat::buildURL(baseAddress(), items);
+}
+
+RequestOperation LQHttpClient::send(const QString &act, const QueryItems &params, RequestCompletionBlock completion)
+{
+    return http_->GET(
+        urlFor(act, params), {},
+        [completion = std::move(completion)](const plat::HttpOperationPtr &, const plat::JsonValue &reply) {
+            if (completion)
+                completion(reply);
+        },
+        [](const plat::HttpOperationPtr &, const plat::HttpError &) {});
+}
