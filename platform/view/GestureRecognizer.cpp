@@ -51,6 +51,7 @@ void GestureRecognizer::touchesBegan(const std::vector<Touch> &touches)
 {
     if (!touches.empty())
         lastTouch_ = touches.front();
+    lastTouch_.view.reset(); // the view holds us: keep no strong way back
     tracking_ = true;
 }
 
@@ -58,12 +59,14 @@ void GestureRecognizer::touchesMoved(const std::vector<Touch> &touches)
 {
     if (!touches.empty())
         lastTouch_ = touches.front();
+    lastTouch_.view.reset();
 }
 
 void GestureRecognizer::touchesEnded(const std::vector<Touch> &touches)
 {
     if (!touches.empty())
         lastTouch_ = touches.front();
+    lastTouch_.view.reset();
     tracking_ = false;
 }
 

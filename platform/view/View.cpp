@@ -100,6 +100,7 @@ void ViewItem::setRect(const QRectF &rect)
         return;
     prepareGeometryChange();
     rect_ = rect;
+    updateBorder();
 }
 
 void ViewItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
@@ -124,18 +125,50 @@ void ViewItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidge
     painter->setRenderHint(QPainter::TextAntialiasing, true);
     v->draw(*painter, r);
     painter->restore();
-    const double bw = v->layer_.borderWidth();
-    if (bw > 0) {
+}
+
+// The border is drawn above the subviews, as the phone's layer draws it.
+class BorderItem : public QGraphicsItem {
+public:
+    explicit BorderItem(View *view, QGraphicsItem *parent) : QGraphicsItem(parent), view_(view)
+    {
+        setAcceptedMouseButtons(Qt::NoButton);
+        setZValue(1e9);
+    }
+    QRectF boundingRect() const override { return view_->presentationBounds(); }
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *) override
+    {
+        const Layer &layer = view_->layer();
+        const double bw = layer.borderWidth(), radius = layer.cornerRadius();
+        if (bw <= 0)
+            return;
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing, true);
-        painter->setPen(QPen(v->layer_.borderColor(), bw));
+        painter->setPen(QPen(layer.borderColor(), bw));
         painter->setBrush(Qt::NoBrush);
+        const QRectF r = view_->presentationBounds();
         const QRectF inner = r.adjusted(bw / 2, bw / 2, -bw / 2, -bw / 2);
         if (radius > 0)
             painter->drawRoundedRect(inner, std::max(0.0, radius - bw / 2), std::max(0.0, radius - bw / 2));
         else
             painter->drawRect(inner);
         painter->restore();
+    }
+    void geometryWillChange() { prepareGeometryChange(); }
+
+private:
+    View *view_;
+};
+
+void ViewItem::updateBorder()
+{
+    const bool want = view_->layer_.borderWidth() > 0;
+    if (want && !border_)
+        border_ = new BorderItem(view_, this);
+    if (border_) {
+        border_->geometryWillChange();
+        border_->setVisible(want);
+        border_->update();
     }
 }
 
@@ -145,6 +178,7 @@ void Layer::setCornerRadius(double radius)
 {
     view_.item_->geometryWillChange();
     cornerRadius_ = std::max(0.0, radius);
+    view_.item_->updateBorder();
     view_.item_->update();
 }
 
@@ -152,13 +186,14 @@ void Layer::setBorderWidth(double width)
 {
     view_.item_->geometryWillChange();
     borderWidth_ = std::max(0.0, width);
+    view_.item_->updateBorder();
     view_.item_->update();
 }
 
 void Layer::setBorderColor(const QColor &color)
 {
     borderColor_ = color;
-    view_.item_->update();
+    view_.item_->updateBorder();
 }
 
 bool Layer::masksToBounds() const { return view_.clipsToBounds(); }

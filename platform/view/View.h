@@ -66,8 +66,8 @@ struct Touch {
     QPointF previousLocationInView(const View *view) const;
 };
 
-// The drawing and event item of a view. It paints the view's background, its draw() and its
-// border; it mirrors the view's presentation geometry. Qt's own mouse handling is not used for
+// The drawing and event item of a view. It paints the view's background and its draw(); a
+// child item above the subviews paints the border. It mirrors the view's presentation geometry. Qt's own mouse handling is not used for
 // views (the window routes touches by hit-testing), so items accept no mouse buttons.
 class ViewItem : public QGraphicsObject {
 public:
@@ -78,10 +78,12 @@ public:
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
     void setRect(const QRectF &rect);
     void geometryWillChange() { prepareGeometryChange(); }
+    void updateBorder();
 
 private:
     View *view_;
     QRectF rect_;
+    class BorderItem *border_ = nullptr;
 };
 
 // The layer properties of a view: rounded corners, border, clipping.

@@ -192,7 +192,7 @@ std::vector<std::shared_ptr<Window>> Window::allWindows()
     return out;
 }
 
-std::shared_ptr<View> Window::touchedView() const { return session_.active ? session_.touch.view : nullptr; }
+std::shared_ptr<View> Window::touchedView() const { return session_.active ? session_.view.lock() : nullptr; }
 
 void Window::handleMouse(MousePhase phase, const QPointF &point)
 {
@@ -209,7 +209,7 @@ void Window::handleMouse(MousePhase phase, const QPointF &point)
         const bool again = now - lastTapTime_ < 0.35 && QLineF(lastTapPoint_, point).length() < 25;
         Session s;
         s.active = true;
-        s.touch.view = hit;
+        s.view = hit;
         s.touch.window = std::static_pointer_cast<Window>(self);
         s.touch.location = s.touch.previousLocation = point;
         s.touch.tapCount = again ? lastTapCount_ + 1 : 1;
@@ -262,9 +262,13 @@ void Window::handleMouse(MousePhase phase, const QPointF &point)
 void Window::deliver(Touch::Phase phase)
 {
     session_.touch.phase = phase;
+    auto view = session_.view.lock();
+    if (!view)
+        return;
+    session_.touch.view = view;
     const std::vector<Touch> touches{session_.touch};
+    session_.touch.view.reset();
     auto recognizers = session_.recognizers; // copies: handlers may end the session
-    auto view = session_.touch.view;
     for (auto &r : recognizers) {
         if (!r->isEnabled() || r->state() == GestureRecognizer::Failed || r->state() == GestureRecognizer::Cancelled
             || (r->state() == GestureRecognizer::Ended && phase != Touch::Began))
@@ -277,7 +281,7 @@ void Window::deliver(Touch::Phase phase)
         default: break;
         }
     }
-    if (!session_.active || session_.viewCancelled || session_.touch.view != view)
+    if (!session_.active || session_.viewCancelled || session_.view.lock() != view)
         return;
     switch (phase) {
     case Touch::Began: view->touchesBegan(touches); break;
@@ -309,8 +313,10 @@ void Window::gestureDidRecognize(GestureRecognizer &recognizer)
         session_.viewCancelled = true;
         Touch t = session_.touch;
         t.phase = Touch::Cancelled;
-        auto view = t.view;
-        view->touchesCancelled({t});
+        if (auto view = session_.view.lock()) {
+            t.view = view;
+            view->touchesCancelled({t});
+        }
     }
 }
 

@@ -84,7 +84,8 @@ protected:
 
 private:
     struct Session {
-        Touch touch;
+        Touch touch; // its view is filled in at delivery (the window keeps no strong reference)
+        std::weak_ptr<View> view;
         std::vector<std::shared_ptr<GestureRecognizer>> recognizers;
         bool viewCancelled = false;
         bool active = false;
