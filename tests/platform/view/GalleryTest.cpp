@@ -146,6 +146,10 @@ TEST(Gallery, ControlsRenderOnOneScreen)
     EXPECT_EQ(image.pixelColor(2 * 125, 2 * 400), QColor(Qt::red));
     // The switch's on track is green; the pressed-free system button left the background white.
     EXPECT_EQ(image.pixelColor(2 * 80, 2 * 217), QColor(76, 217, 100));
+    // The desktop window shows the same scene (scaled by its factor, 1 here).
+    const QImage shown = window->host()->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(80, 217), QColor(76, 217, 100));
+    EXPECT_EQ(shown.pixelColor(125, 400), QColor(Qt::red));
     // Hidden when stopped.
     spinner->stopAnimating();
     EXPECT_TRUE(spinner->isHidden());
