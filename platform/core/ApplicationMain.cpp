@@ -14,7 +14,15 @@ LaunchOptions &currentOptions()
     static LaunchOptions options;
     return options;
 }
+std::shared_ptr<ApplicationDelegate> &delegateRef()
+{
+    static std::shared_ptr<ApplicationDelegate> delegate;
+    return delegate;
+}
 } // namespace
+
+std::shared_ptr<ApplicationDelegate> applicationDelegate() { return delegateRef(); }
+void setApplicationDelegate(std::shared_ptr<ApplicationDelegate> delegate) { delegateRef() = std::move(delegate); }
 
 LaunchOptions LaunchOptions::parse(const QStringList &arguments)
 {
@@ -57,6 +65,7 @@ int applicationMain(int argc, char **argv, const std::function<std::shared_ptr<A
         AppFolders::setResources(options.resources);
 
     std::shared_ptr<ApplicationDelegate> delegate = makeDelegate();
+    setApplicationDelegate(delegate);
     delegate->didFinishLaunchingWithOptions(QVariantMap());
     delegate->didBecomeActive();
     for (const QString &url : options.urls)
@@ -68,6 +77,7 @@ int applicationMain(int argc, char **argv, const std::function<std::shared_ptr<A
         UserDefaults::standardUserDefaults().synchronize();
     });
     const int code = app.exec();
+    setApplicationDelegate(nullptr);
     return code;
 }
 

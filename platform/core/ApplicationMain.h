@@ -51,6 +51,10 @@ struct LaunchOptions {
     static void setCurrent(const LaunchOptions &options);
 };
 
+// The application's delegate, set by applicationMain (and by tests); plat::Application reads it.
+std::shared_ptr<ApplicationDelegate> applicationDelegate();
+void setApplicationDelegate(std::shared_ptr<ApplicationDelegate> delegate);
+
 // Starts Qt, applies the options, makes the delegate, runs the launch, turns the main loop and
 // tells the delegate of termination. Returns the exit code.
 int applicationMain(int argc, char **argv, const std::function<std::shared_ptr<ApplicationDelegate>()> &makeDelegate);

@@ -7,7 +7,10 @@
 #include <QHash>
 #include <QImageReader>
 #include <QPainter>
+#include <QBuffer>
 #include <QSvgRenderer>
+
+#include <algorithm>
 
 namespace plat {
 
@@ -116,6 +119,98 @@ std::shared_ptr<Image> Image::fromFile(const QString &path)
     if (pixels.isNull())
         return nullptr;
     return std::make_shared<Image>(pixels, 1.0);
+}
+
+std::shared_ptr<Image> Image::imageWithColor(const QColor &color, const QSizeF &size)
+{
+    const QSize px = (size * 2.0).toSize().expandedTo(QSize(1, 1));
+    QImage pixels(px, QImage::Format_ARGB32_Premultiplied);
+    pixels.fill(color);
+    return std::make_shared<Image>(pixels, 2.0);
+}
+
+std::shared_ptr<Image> Image::stretchableImage(double leftCapWidth, double topCapHeight) const
+{
+    const QSizeF s = size();
+    const double left = std::clamp(leftCapWidth, 0.0, s.width());
+    const double top = std::clamp(topCapHeight, 0.0, s.height());
+    const double right = left > 0 ? std::max(0.0, s.width() - left - 1) : 0;
+    const double bottom = top > 0 ? std::max(0.0, s.height() - top - 1) : 0;
+    return resizableImageWithCapInsets(QMarginsF(left, top, right, bottom));
+}
+
+std::shared_ptr<Image> Image::resizableImageWithCapInsets(const QMarginsF &capInsets) const
+{
+    auto copy = std::make_shared<Image>(pixels_, scale_);
+    copy->caps_ = capInsets;
+    copy->resizable_ = true;
+    return copy;
+}
+
+void Image::draw(QPainter &painter, const QRectF &rect) const
+{
+    if (pixels_.isNull() || rect.isEmpty())
+        return;
+    if (!resizable_) {
+        painter.drawImage(rect, pixels_, QRectF(pixels_.rect()));
+        return;
+    }
+    // Caps in points, shrunk proportionally when the target is smaller than both caps.
+    const double sl = caps_.left(), sr = caps_.right(), st = caps_.top(), sb = caps_.bottom();
+    const double fx = sl + sr > rect.width() && sl + sr > 0 ? rect.width() / (sl + sr) : 1.0;
+    const double fy = st + sb > rect.height() && st + sb > 0 ? rect.height() / (st + sb) : 1.0;
+    const double xs[4] = {0, sl, size().width() - sr, size().width()};
+    const double ys[4] = {0, st, size().height() - sb, size().height()};
+    const double xd[4] = {rect.left(), rect.left() + sl * fx, rect.right() - sr * fx, rect.right()};
+    const double yd[4] = {rect.top(), rect.top() + st * fy, rect.bottom() - sb * fy, rect.bottom()};
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            const QRectF src(xs[i] * scale_, ys[j] * scale_, (xs[i + 1] - xs[i]) * scale_, (ys[j + 1] - ys[j]) * scale_);
+            const QRectF dst(xd[i], yd[j], xd[i + 1] - xd[i], yd[j + 1] - yd[j]);
+            if (src.width() <= 0 || src.height() <= 0 || dst.width() <= 0 || dst.height() <= 0)
+                continue;
+            painter.drawImage(dst, pixels_, src);
+        }
+    }
+}
+
+QByteArray Image::jpegRepresentation(double quality) const
+{
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    QImage flat(pixels_.size(), QImage::Format_RGB32);
+    flat.fill(Qt::white);
+    QPainter painter(&flat);
+    painter.drawImage(0, 0, pixels_);
+    painter.end();
+    if (!flat.save(&buffer, "JPEG", std::clamp(int(quality * 100 + 0.5), 0, 100)))
+        return {};
+    return data;
+}
+
+QByteArray Image::pngRepresentation() const
+{
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    if (!pixels_.save(&buffer, "PNG"))
+        return {};
+    return data;
+}
+
+std::shared_ptr<Image> Image::scaledToSize(const QSizeF &size) const
+{
+    const QSize px = (size * scale_).toSize().expandedTo(QSize(1, 1));
+    return std::make_shared<Image>(pixels_.scaled(px, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), scale_);
+}
+
+std::shared_ptr<Image> Image::cropped(const QRectF &rect) const
+{
+    const QRect px = QRectF(rect.topLeft() * scale_, rect.size() * scale_).toAlignedRect().intersected(pixels_.rect());
+    if (px.isEmpty())
+        return nullptr;
+    return std::make_shared<Image>(pixels_.copy(px), scale_);
 }
 
 } // namespace plat

@@ -1,10 +1,16 @@
 #pragma once
 
+#include <QByteArray>
+#include <QColor>
 #include <QImage>
+#include <QMarginsF>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 
 #include <memory>
+
+class QPainter;
 
 namespace plat {
 
@@ -23,16 +29,48 @@ public:
     static std::shared_ptr<Image> fromData(const QByteArray &data, double scale = 1.0);
     static std::shared_ptr<Image> fromFile(const QString &path);
 
+    // An image of one colour, `size` points large (drawn at 2 pixels per point).
+    static std::shared_ptr<Image> imageWithColor(const QColor &color, const QSizeF &size);
+
     const QImage &pixels() const { return pixels_; }
     double scale() const { return scale_; }
     QSizeF size() const; // points
+
+    // Stretchable copies: the caps (in points) keep their size when the image is drawn larger,
+    // the middle stretches (drawn as nine patches). The phone's older form keeps a left and a
+    // top cap and stretches the single point after them (a cap of 0 stretches the whole axis).
+    std::shared_ptr<Image> stretchableImage(double leftCapWidth, double topCapHeight) const;
+    std::shared_ptr<Image> resizableImageWithCapInsets(const QMarginsF &capInsets) const;
+    bool isResizable() const { return resizable_; }
+    QMarginsF capInsets() const { return caps_; } // left, top, right, bottom in points
+
+    // Draws the image into `rect` (points): stretched, or as nine patches when resizable.
+    void draw(QPainter &painter, const QRectF &rect) const;
+
+    // Encodings, as the phone's JPEG and PNG representations; empty on failure.
+    QByteArray jpegRepresentation(double quality) const; // quality 0-1
+    QByteArray pngRepresentation() const;
+    // A copy scaled to `size` points (same pixel density), and a part cut out (in points).
+    std::shared_ptr<Image> scaledToSize(const QSizeF &size) const;
+    std::shared_ptr<Image> cropped(const QRectF &rect) const;
 
     Image(const QImage &pixels, double scale) : pixels_(pixels), scale_(scale) {}
 
 private:
     QImage pixels_;
     double scale_ = 1.0;
+    QMarginsF caps_;
+    bool resizable_ = false;
 };
+
+inline QByteArray ImageJPEGRepresentation(const std::shared_ptr<Image> &image, double quality)
+{
+    return image ? image->jpegRepresentation(quality) : QByteArray();
+}
+inline QByteArray ImagePNGRepresentation(const std::shared_ptr<Image> &image)
+{
+    return image ? image->pngRepresentation() : QByteArray();
+}
 
 using ImagePtr = std::shared_ptr<Image>;
 

@@ -1,0 +1,275 @@
+#include "platform/view/Label.h"
+
+#include "platform/view/Font.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextLayout>
+
+#include <cmath>
+
+namespace plat {
+
+struct Label::Layout {
+    std::shared_ptr<QTextLayout> layout;
+    QString text;
+    int lineCount = 0;
+    double height = 0;
+    double width = 0;
+    bool truncated = false; // text remains after the last laid line
+};
+
+namespace {
+QList<QTextLayout::FormatRange> formatsOf(const AttributedString &s, int shift = 0, int limit = INT_MAX)
+{
+    QList<QTextLayout::FormatRange> out;
+    for (const auto &run : s.runs()) {
+        QTextLayout::FormatRange r;
+        r.start = run.start - shift;
+        r.length = run.length;
+        if (r.start < 0) {
+            r.length += r.start;
+            r.start = 0;
+        }
+        r.length = std::min(r.length, limit - r.start);
+        if (r.length <= 0)
+            continue;
+        if (run.font)
+            r.format.setFont(*run.font, QTextCharFormat::FontPropertiesAll);
+        if (run.color)
+            r.format.setForeground(*run.color);
+        out.push_back(r);
+    }
+    return out;
+}
+
+bool truncates(LineBreakMode m)
+{
+    return m == LineBreakMode::TruncateHead || m == LineBreakMode::TruncateTail || m == LineBreakMode::TruncateMiddle;
+}
+} // namespace
+
+Label::Label() : font_(Font::systemFontOfSize(17))
+{
+    setUserInteractionEnabled(false);
+    setOpaque(false);
+}
+
+Label::Label(const QRectF &frame) : Label()
+{
+    setFrame(frame);
+}
+
+QString Label::text() const { return attributed_ ? attributed_->text() : text_; }
+
+void Label::setText(const QString &text)
+{
+    attributed_.reset();
+    text_ = text;
+    setNeedsDisplay();
+}
+
+void Label::setAttributedText(const AttributedString &text)
+{
+    attributed_ = text;
+    text_ = text.text();
+    setNeedsDisplay();
+}
+
+void Label::setFont(const QFont &font)
+{
+    font_ = font;
+    setNeedsDisplay();
+}
+
+void Label::setTextColor(const QColor &color)
+{
+    textColor_ = color.isValid() ? color : QColor(Qt::black);
+    setNeedsDisplay();
+}
+
+void Label::setHighlightedTextColor(const QColor &color)
+{
+    highlightedColor_ = color;
+    setNeedsDisplay();
+}
+
+void Label::setHighlighted(bool highlighted)
+{
+    highlighted_ = highlighted;
+    setNeedsDisplay();
+}
+
+void Label::setEnabled(bool enabled)
+{
+    enabled_ = enabled;
+    setNeedsDisplay();
+}
+
+void Label::setTextAlignment(TextAlignment alignment)
+{
+    alignment_ = alignment;
+    setNeedsDisplay();
+}
+
+void Label::setNumberOfLines(int lines)
+{
+    lines_ = std::max(0, lines);
+    setNeedsDisplay();
+}
+
+void Label::setLineBreakMode(LineBreakMode mode)
+{
+    breakMode_ = mode;
+    setNeedsDisplay();
+}
+
+void Label::setAdjustsFontSizeToFitWidth(bool adjusts)
+{
+    adjusts_ = adjusts;
+    setNeedsDisplay();
+}
+
+void Label::setMinimumScaleFactor(double factor)
+{
+    minScale_ = std::clamp(factor, 0.0, 1.0);
+    setNeedsDisplay();
+}
+
+QColor Label::currentColor() const
+{
+    if (!enabled_)
+        return QColor(textColor_.red(), textColor_.green(), textColor_.blue(), textColor_.alpha() / 2);
+    if (highlighted_ && highlightedColor_.isValid())
+        return highlightedColor_;
+    return textColor_;
+}
+
+// Lays the text out at `width` (unbounded when 0), at most `maxLines` lines (0: any) and, when
+// maxHeight > 0, only lines that fit in that height (at least one).
+Label::Layout Label::lay(double width, int maxLines, double maxHeight) const
+{
+    Layout out;
+    out.text = text();
+    out.text.replace(QChar('\n'), QChar::LineSeparator);
+    out.layout = std::make_shared<QTextLayout>(out.text, font_);
+    if (attributed_)
+        out.layout->setFormats(formatsOf(*attributed_));
+    QTextOption option;
+    if (maxLines == 1)
+        option.setWrapMode(QTextOption::NoWrap);
+    else if (breakMode_ == LineBreakMode::CharWrap)
+        option.setWrapMode(QTextOption::WrapAnywhere);
+    else
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    out.layout->setTextOption(option);
+    out.layout->beginLayout();
+    double y = 0;
+    int end = 0;
+    while (maxLines == 0 || out.lineCount < maxLines) {
+        QTextLine line = out.layout->createLine();
+        if (!line.isValid())
+            break;
+        line.setLeadingIncluded(true);
+        line.setLineWidth(width > 0 ? width : 1e7);
+        if (maxHeight > 0 && out.lineCount > 0 && y + line.height() > maxHeight + 0.5)
+            break;
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+        out.width = std::max(out.width, line.naturalTextWidth());
+        end = line.textStart() + line.textLength();
+        ++out.lineCount;
+    }
+    out.layout->endLayout();
+    out.height = y;
+    out.truncated = end < out.text.size();
+    return out;
+}
+
+QSizeF Label::sizeThatFits(const QSizeF &size) const
+{
+    if (text().isEmpty())
+        return QSizeF(0, 0);
+    const Layout l = lay(size.width() > 0 ? size.width() : 0, lines_, 0);
+    return QSizeF(std::ceil(l.width), std::ceil(l.height));
+}
+
+QRectF Label::textRectForBounds(const QRectF &bounds, int numberOfLines) const
+{
+    const Layout l = lay(bounds.width(), numberOfLines, bounds.height());
+    const double w = std::min(bounds.width(), l.width);
+    double x = bounds.left();
+    if (alignment_ == TextAlignment::Center)
+        x += (bounds.width() - w) / 2;
+    else if (alignment_ == TextAlignment::Right)
+        x += bounds.width() - w;
+    return QRectF(x, bounds.top() + (bounds.height() - l.height) / 2, w, l.height);
+}
+
+void Label::draw(QPainter &painter, const QRectF &rect)
+{
+    const QRectF r = bounds();
+    (void)rect;
+    if (text().isEmpty() || r.width() <= 0)
+        return;
+    double f = 1.0;
+    if (adjusts_ && lines_ == 1) {
+        const double natural = lay(0, 1, 0).width;
+        if (natural > r.width())
+            f = std::max(minScale_ > 0 ? minScale_ : 0.05, r.width() / natural);
+    }
+    painter.save();
+    painter.translate(r.topLeft());
+    painter.scale(f, f);
+    const double w = r.width() / f, h = r.height() / f;
+    const Layout l = lay(w, lines_, h);
+    painter.setPen(currentColor());
+    double y = (h - l.height) / 2;
+    auto xFor = [&](double lineWidth) {
+        switch (alignment_) {
+        case TextAlignment::Center: return (w - lineWidth) / 2;
+        case TextAlignment::Right: return w - lineWidth;
+        default: return 0.0;
+        }
+    };
+    for (int i = 0; i < l.lineCount; ++i) {
+        QTextLine line = l.layout->lineAt(i);
+        const bool last = i == l.lineCount - 1;
+        const bool overflows = line.naturalTextWidth() > w + 0.5;
+        if (last && truncates(breakMode_) && (l.truncated || overflows)) {
+            // The rest of the text, shortened with an ellipsis to the width.
+            const int start = line.textStart();
+            QString rest = l.text.mid(start);
+            rest.replace(QChar::LineSeparator, QChar(' '));
+            QFont lineFont = font_;
+            if (attributed_)
+                for (const auto &run : attributed_->runs())
+                    if (run.font && run.start <= start && start < run.start + run.length)
+                        lineFont = *run.font;
+            const Qt::TextElideMode mode = breakMode_ == LineBreakMode::TruncateHead ? Qt::ElideLeft
+                : breakMode_ == LineBreakMode::TruncateMiddle                        ? Qt::ElideMiddle
+                                                                                     : Qt::ElideRight;
+            QString shown = QFontMetricsF(lineFont).elidedText(rest, mode, w);
+            if (shown == rest && l.truncated)
+                shown = rest.trimmed() + QStringLiteral("…");
+            QTextLayout tail(shown, font_);
+            if (attributed_ && mode == Qt::ElideRight)
+                tail.setFormats(formatsOf(*attributed_, start, int(shown.size()) - 1));
+            QTextOption option;
+            option.setWrapMode(QTextOption::NoWrap);
+            tail.setTextOption(option);
+            tail.beginLayout();
+            QTextLine t = tail.createLine();
+            t.setLeadingIncluded(true);
+            t.setLineWidth(1e7);
+            t.setPosition(QPointF(0, 0));
+            tail.endLayout();
+            t.draw(&painter, QPointF(xFor(t.naturalTextWidth()), y + line.y()));
+        } else {
+            line.draw(&painter, QPointF(xFor(line.naturalTextWidth()), y));
+        }
+    }
+    painter.restore();
+}
+
+} // namespace plat

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "platform/view/AttributedString.h"
+#include "platform/view/View.h"
+
+#include <QFont>
+
+#include <optional>
+
+namespace plat {
+
+// Text alignment, with the phone's numbers (0 left, 1 centre, 2 right).
+enum class TextAlignment { Left = 0, Center = 1, Right = 2 };
+enum class LineBreakMode { WordWrap, CharWrap, Clip, TruncateHead, TruncateTail, TruncateMiddle };
+
+// Shows read-only text: one font and colour, or an attributed string. Lines wrap at the width
+// when numberOfLines is not 1 (0 means as many as fit); the text block is centred vertically in
+// the bounds. A last visible line that cannot show the rest of the text is truncated by the
+// line-break mode. Defaults: system font 17, black, left, one line, truncating tail, clear
+// background, no touches.
+class Label : public View {
+public:
+    Label();
+    explicit Label(const QRectF &frame);
+
+    QString text() const;
+    void setText(const QString &text);
+    QFont font() const { return font_; }
+    void setFont(const QFont &font);
+    QColor textColor() const { return textColor_; }
+    void setTextColor(const QColor &color);
+    QColor highlightedTextColor() const { return highlightedColor_; }
+    void setHighlightedTextColor(const QColor &color);
+    bool isHighlighted() const { return highlighted_; }
+    void setHighlighted(bool highlighted);
+    bool isEnabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+    TextAlignment textAlignment() const { return alignment_; }
+    void setTextAlignment(TextAlignment alignment);
+    int numberOfLines() const { return lines_; }
+    void setNumberOfLines(int lines);
+    LineBreakMode lineBreakMode() const { return breakMode_; }
+    void setLineBreakMode(LineBreakMode mode);
+    bool adjustsFontSizeToFitWidth() const { return adjusts_; }
+    void setAdjustsFontSizeToFitWidth(bool adjusts);
+    double minimumScaleFactor() const { return minScale_; }
+    void setMinimumScaleFactor(double factor);
+    // Setting attributed text replaces the plain text (and setText replaces it back).
+    std::optional<AttributedString> attributedText() const { return attributed_; }
+    void setAttributedText(const AttributedString &text);
+
+    // The text's size wrapped at size.width (unbounded when 0), within numberOfLines, rounded up.
+    QSizeF sizeThatFits(const QSizeF &size) const override;
+    // Where the text is drawn within `bounds` for the given line limit.
+    virtual QRectF textRectForBounds(const QRectF &bounds, int numberOfLines) const;
+    void draw(QPainter &painter, const QRectF &rect) override;
+
+private:
+    struct Layout;
+    Layout lay(double width, int maxLines, double maxHeight) const;
+    QColor currentColor() const;
+
+    QString text_;
+    std::optional<AttributedString> attributed_;
+    QFont font_;
+    QColor textColor_ = Qt::black;
+    QColor highlightedColor_;
+    TextAlignment alignment_ = TextAlignment::Left;
+    LineBreakMode breakMode_ = LineBreakMode::TruncateTail;
+    int lines_ = 1;
+    double minScale_ = 0;
+    bool adjusts_ = false;
+    bool highlighted_ = false;
+    bool enabled_ = true;
+};
+
+} // namespace plat

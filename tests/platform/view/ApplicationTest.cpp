@@ -1,0 +1,66 @@
+#include "platform/core/UserDefaults.h"
+#include "platform/view/Application.h"
+#include "platform/view/Window.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+struct Delegate : plat::ApplicationDelegate {
+    QList<QUrl> urls;
+    QByteArray token;
+    bool didFinishLaunchingWithOptions(const QVariantMap &) override { return true; }
+    bool openURL(const QUrl &url, const QString &) override
+    {
+        urls << url;
+        return true;
+    }
+    void didRegisterForRemoteNotifications(const QByteArray &t) override { token = t; }
+};
+} // namespace
+
+TEST(Application, OpenURLBySchemeThroughTheSeam)
+{
+    auto &app = plat::Application::sharedApplication();
+    auto delegate = std::make_shared<Delegate>();
+    app.setDelegate(delegate);
+    QList<QUrl> opened;
+    app.setURLOpener([&](const QUrl &url) {
+        opened << url;
+        return true;
+    });
+    EXPECT_TRUE(app.openURL(QUrl("https://example.org/a?b=1")));
+    EXPECT_TRUE(app.openURL(QUrl("tel:13800138000")));
+    EXPECT_TRUE(app.openURL(QUrl("sms:+86-138 0013 8000")));
+    EXPECT_FALSE(app.openURL(QUrl("tel:138;rm -rf")));
+    EXPECT_FALSE(app.openURL(QUrl("weixin://dl/moments")));
+    EXPECT_FALSE(app.openURL(QUrl("file:///etc/passwd")));
+    EXPECT_EQ(opened.size(), 3);
+    EXPECT_TRUE(app.openURL(QUrl("qorvane://safepay?x=1")));
+    EXPECT_EQ(opened.size(), 3);
+    EXPECT_TRUE(waitUntil([&] { return delegate->urls.size() == 1; }, 1000));
+    EXPECT_EQ(delegate->urls[0].host(), "safepay");
+
+    // Headless without an opener: nothing is launched.
+    app.setURLOpener({});
+    EXPECT_FALSE(app.openURL(QUrl("https://example.org")));
+
+    app.registerForRemoteNotifications();
+    EXPECT_TRUE(waitUntil([&] { return delegate->token.size() == 32; }, 1000));
+    app.setDelegate(nullptr);
+}
+
+TEST(Application, ScreenFactsAndKeyWindow)
+{
+    EXPECT_EQ(plat::Application::mainScreenBounds(), QRectF(0, 0, 320, 568));
+    EXPECT_EQ(plat::Application::applicationFrame(), QRectF(0, 20, 320, 548));
+    EXPECT_EQ(plat::Application::systemVersion(), "8.0");
+    EXPECT_GE(plat::Application::systemVersionNumber(), 8.0);
+
+    plat::UserDefaults::standardUserDefaults().setObject(1.5, "scale");
+    auto window = std::make_shared<plat::Window>();
+    window->makeKeyAndVisible();
+    EXPECT_TRUE(window->isKeyWindow());
+    EXPECT_EQ(plat::Application::sharedApplication().keyWindow(), window);
+    EXPECT_EQ(window->host()->size(), QSize(480, 852));
+}

@@ -1,0 +1,187 @@
+#include "platform/view/Button.h"
+#include "platform/view/GestureRecognizer.h"
+#include "platform/view/Switch.h"
+#include "platform/view/Window.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/ViewTesting.h"
+
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+using plat::View;
+
+namespace {
+struct Recorder : View {
+    using View::View;
+    std::vector<std::string> log;
+    std::vector<QPointF> points;
+    void touchesBegan(const std::vector<plat::Touch> &t) override { log.push_back("began"); points.push_back(t[0].locationInView(this)); }
+    void touchesMoved(const std::vector<plat::Touch> &) override { log.push_back("moved"); }
+    void touchesEnded(const std::vector<plat::Touch> &t) override { log.push_back("ended" + std::to_string(t[0].tapCount)); }
+    void touchesCancelled(const std::vector<plat::Touch> &) override { log.push_back("cancelled"); }
+    void wheelScrolled(const QPointF &d) override { log.push_back(d.y() > 0 ? "wheel+" : "wheel-"); }
+};
+} // namespace
+
+TEST(Touch, RoutedToHitViewStickAndForwardUp)
+{
+    auto window = std::make_shared<plat::Window>();
+    auto parent = std::make_shared<Recorder>(QRectF(0, 100, 200, 200));
+    auto child = View::make(QRectF(50, 50, 50, 50)); // plain view: passes touches up
+    auto other = std::make_shared<Recorder>(QRectF(0, 350, 100, 100));
+    parent->addSubview(child);
+    window->addSubview(parent);
+    window->addSubview(other);
+
+    drag(window, QPointF(60, 160), QPointF(50, 400), 3); // ends over `other`
+    EXPECT_EQ(parent->log, (std::vector<std::string>{"began", "moved", "moved", "moved", "ended1"}));
+    EXPECT_EQ(parent->points[0], QPointF(60, 60));
+    EXPECT_TRUE(other->log.empty());
+
+    tapAt(window, QPointF(10, 360));
+    tapAt(window, QPointF(12, 362));
+    EXPECT_EQ(other->log, (std::vector<std::string>{"began", "ended1", "began", "ended2"}));
+
+    QWheelEvent wheel(QPointF(20, 380) * window->host()->scale(), QPointF(), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(window->host()->viewport(), &wheel);
+    EXPECT_EQ(other->log.back(), "wheel+");
+}
+
+TEST(Touch, DoubleTapRecognizerAndCancelledTouches)
+{
+    auto window = std::make_shared<plat::Window>();
+    auto v = std::make_shared<Recorder>(QRectF(0, 0, 200, 200));
+    window->addSubview(v);
+    int doubles = 0, singles = 0;
+    auto twice = std::make_shared<plat::TapGestureRecognizer>([&](plat::GestureRecognizer &g) {
+        EXPECT_EQ(g.state(), plat::GestureRecognizer::Recognized);
+        ++doubles;
+    });
+    twice->setNumberOfTapsRequired(2);
+    v->addGestureRecognizer(twice);
+
+    tapAt(window, QPointF(50, 50));
+    EXPECT_EQ(doubles, 0);
+    tapAt(window, QPointF(52, 50));
+    EXPECT_EQ(doubles, 1);
+    // The second tap's end was taken by the recogniser: the view saw it cancelled.
+    EXPECT_EQ(v->log, (std::vector<std::string>{"began", "ended1", "began", "cancelled"}));
+
+    // Taps too far apart in time do not make a double tap.
+    tapAt(window, QPointF(50, 50));
+    spin(450);
+    tapAt(window, QPointF(50, 50));
+    EXPECT_EQ(doubles, 1);
+    EXPECT_EQ(twice->state(), plat::GestureRecognizer::Possible);
+
+    // A single-tap recogniser on an ancestor does not take a button's tap.
+    auto once = std::make_shared<plat::TapGestureRecognizer>([&](plat::GestureRecognizer &) { ++singles; });
+    v->removeGestureRecognizer(twice);
+    v->addGestureRecognizer(once);
+    auto button = plat::Button::buttonWithType(plat::ButtonType::System);
+    button->setFrame(QRectF(100, 100, 80, 40));
+    int pressed = 0;
+    button->addTarget([&](plat::Control &) { ++pressed; }, plat::ControlEventTouchUpInside);
+    v->addSubview(button);
+    spin(400);
+    tap(button);
+    EXPECT_EQ(pressed, 1);
+    EXPECT_EQ(singles, 0);
+    tapAt(window, QPointF(20, 20));
+    EXPECT_EQ(singles, 1);
+}
+
+TEST(Touch, PanLongPressAndSwipe)
+{
+    auto window = std::make_shared<plat::Window>();
+    auto v = std::make_shared<Recorder>(QRectF(0, 0, 320, 400));
+    window->addSubview(v);
+    std::vector<int> states;
+    QPointF translation;
+    auto pan = std::make_shared<plat::PanGestureRecognizer>([&](plat::GestureRecognizer &g) {
+        states.push_back(g.state());
+        translation = static_cast<plat::PanGestureRecognizer &>(g).translationInView(v.get());
+    });
+    v->addGestureRecognizer(pan);
+    drag(window, QPointF(100, 100), QPointF(160, 140), 4);
+    ASSERT_GE(states.size(), 3u);
+    EXPECT_EQ(states.front(), plat::GestureRecognizer::Began);
+    EXPECT_EQ(states.back(), plat::GestureRecognizer::Ended);
+    EXPECT_EQ(translation, QPointF(60, 40));
+    EXPECT_EQ(v->log.back(), "cancelled");
+    v->removeGestureRecognizer(pan);
+
+    int swipes = 0;
+    auto swipe = std::make_shared<plat::SwipeGestureRecognizer>([&](plat::GestureRecognizer &) { ++swipes; });
+    swipe->setDirection(plat::SwipeGestureRecognizer::Left);
+    v->addGestureRecognizer(swipe);
+    drag(window, QPointF(200, 100), QPointF(260, 100), 4); // the wrong way
+    drag(window, QPointF(260, 100), QPointF(180, 105), 4);
+    EXPECT_EQ(swipes, 1);
+    v->removeGestureRecognizer(swipe);
+
+    bool began = false;
+    auto hold = std::make_shared<plat::LongPressGestureRecognizer>([&](plat::GestureRecognizer &g) {
+        began = began || g.state() == plat::GestureRecognizer::Began;
+    });
+    hold->setMinimumPressDuration(0.1);
+    v->addGestureRecognizer(hold);
+    press(window, QPointF(50, 50));
+    EXPECT_TRUE(waitUntil([&] { return began; }, 1000));
+    release(window, QPointF(50, 50));
+    EXPECT_EQ(hold->state(), plat::GestureRecognizer::Possible);
+}
+
+TEST(Touch, ButtonUpInsideVersusDraggedOutside)
+{
+    auto window = std::make_shared<plat::Window>();
+    auto button = plat::Button::buttonWithType(plat::ButtonType::Custom);
+    button->setFrame(QRectF(100, 100, 100, 44));
+    window->addSubview(button);
+    std::vector<std::string> events;
+    button->addTarget([&](plat::Control &) { events.push_back("down"); }, plat::ControlEventTouchDown);
+    button->addTarget([&](plat::Control &) { events.push_back("inside"); }, plat::ControlEventTouchUpInside);
+    const int outsideToken =
+        button->addTarget([&](plat::Control &) { events.push_back("outside"); }, plat::ControlEventTouchUpOutside);
+
+    press(window, QPointF(150, 120));
+    EXPECT_TRUE(button->isHighlighted());
+    release(window, QPointF(150, 120));
+    EXPECT_FALSE(button->isHighlighted());
+    // Within the 70-point slop still counts as inside; beyond it, outside.
+    drag(window, QPointF(150, 120), QPointF(260, 120), 3);
+    drag(window, QPointF(150, 120), QPointF(150, 300), 3);
+    EXPECT_EQ(events, (std::vector<std::string>{"down", "inside", "down", "inside", "down", "outside"}));
+
+    button->removeTarget(outsideToken);
+    button->setEnabled(false);
+    events.clear();
+    tap(button);
+    EXPECT_TRUE(events.empty());
+
+    // A switch toggles on tap and reports the change.
+    auto sw = std::make_shared<plat::Switch>(QRectF(10, 300, 0, 0));
+    window->addSubview(sw);
+    int changes = 0;
+    sw->addTarget([&](plat::Control &) { ++changes; }, plat::ControlEventValueChanged);
+    tap(sw);
+    EXPECT_TRUE(sw->isOn());
+    EXPECT_EQ(changes, 1);
+    sw->setOn(false);
+    EXPECT_EQ(changes, 1);
+}
+
+TEST(Touch, AControlRemovedByItsOwnActionIsSafe)
+{
+    auto window = std::make_shared<plat::Window>();
+    auto button = std::make_shared<plat::Button>();
+    button->setFrame(QRectF(0, 0, 50, 50));
+    window->addSubview(button);
+    std::weak_ptr<plat::Button> weak = button;
+    button->addTarget([](plat::Control &c) { c.removeFromSuperview(); }, plat::ControlEventTouchUpInside);
+    button.reset();
+    tapAt(window, QPointF(20, 20));
+    EXPECT_TRUE(weak.expired());
+    EXPECT_TRUE(window->subviews().empty());
+}

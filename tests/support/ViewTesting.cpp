@@ -1,0 +1,101 @@
+#include "tests/support/ViewTesting.h"
+
+#include "platform/view/Button.h"
+#include "platform/view/Label.h"
+#include "tests/support/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+
+namespace testing_support {
+
+std::shared_ptr<plat::View> findLabel(const std::shared_ptr<plat::View> &root, const QString &text)
+{
+    for (auto &l : findAll<plat::Label>(root))
+        if (l->text() == text)
+            return l;
+    return nullptr;
+}
+
+std::shared_ptr<plat::View> findButton(const std::shared_ptr<plat::View> &root, const QString &title)
+{
+    for (auto &b : findAll<plat::Button>(root))
+        if (b->currentTitle() == title)
+            return b;
+    return nullptr;
+}
+
+std::shared_ptr<plat::View> findTag(const std::shared_ptr<plat::View> &root, int tag)
+{
+    return root ? root->viewWithTag(tag) : nullptr;
+}
+
+bool isShown(const std::shared_ptr<plat::View> &view)
+{
+    if (!view || !view->window())
+        return false;
+    for (auto v = view; v; v = v->superview())
+        if (v->isHidden() || v->alpha() < 0.01)
+            return false;
+    return true;
+}
+
+namespace {
+void send(const std::shared_ptr<plat::Window> &window, QEvent::Type type, const QPointF &point)
+{
+    plat::WindowHost *host = window->host();
+    const QPointF local = host->viewportTransform().map(point);
+    const QPointF global = host->viewport()->mapToGlobal(local);
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, local, global, button, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(host->viewport(), &event);
+}
+} // namespace
+
+void press(const std::shared_ptr<plat::Window> &window, const QPointF &point)
+{
+    send(window, QEvent::MouseButtonPress, point);
+}
+void moveTo(const std::shared_ptr<plat::Window> &window, const QPointF &point)
+{
+    send(window, QEvent::MouseMove, point);
+}
+void release(const std::shared_ptr<plat::Window> &window, const QPointF &point)
+{
+    send(window, QEvent::MouseButtonRelease, point);
+}
+
+void tapAt(const std::shared_ptr<plat::Window> &window, const QPointF &point)
+{
+    press(window, point);
+    release(window, point);
+}
+
+bool tap(const std::shared_ptr<plat::View> &view)
+{
+    auto window = view ? view->window() : nullptr;
+    if (!window)
+        return false;
+    window->layoutIfNeeded();
+    const QPointF centre = view->convertPointToView(view->bounds().center(), nullptr);
+    tapAt(window, centre);
+    return true;
+}
+
+void drag(const std::shared_ptr<plat::Window> &window, const QPointF &from, const QPointF &to, int steps)
+{
+    press(window, from);
+    steps = std::max(1, steps);
+    for (int i = 1; i <= steps; ++i)
+        moveTo(window, from + (to - from) * (double(i) / steps));
+    release(window, to);
+}
+
+QString renderToArtifact(const std::shared_ptr<plat::View> &view, const QString &name, double scale)
+{
+    const QString path = artifactPath(name);
+    return view && view->renderToPng(path, scale) ? path : QString();
+}
+
+} // namespace testing_support

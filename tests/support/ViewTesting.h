@@ -1,0 +1,59 @@
+#pragma once
+
+#include "platform/view/View.h"
+#include "platform/view/Window.h"
+
+#include <QPointF>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+// Finding views and touching them the way a person would: through the window's mouse
+// handling, real hit-testing and the gesture recognisers.
+namespace testing_support {
+
+// Every view of type T in the subtree of `root` (root included), depth first, back to front.
+template <class T>
+std::vector<std::shared_ptr<T>> findAll(const std::shared_ptr<plat::View> &root)
+{
+    std::vector<std::shared_ptr<T>> out;
+    if (!root)
+        return out;
+    if (auto t = std::dynamic_pointer_cast<T>(root))
+        out.push_back(t);
+    for (auto &s : root->subviews())
+        for (auto &t : findAll<T>(s))
+            out.push_back(t);
+    return out;
+}
+template <class T>
+std::shared_ptr<T> findFirst(const std::shared_ptr<plat::View> &root)
+{
+    auto all = findAll<T>(root);
+    return all.empty() ? nullptr : all.front();
+}
+// The first label whose text is `text` (exactly).
+std::shared_ptr<plat::View> findLabel(const std::shared_ptr<plat::View> &root, const QString &text);
+// The first button whose current title is `title`.
+std::shared_ptr<plat::View> findButton(const std::shared_ptr<plat::View> &root, const QString &title);
+std::shared_ptr<plat::View> findTag(const std::shared_ptr<plat::View> &root, int tag);
+// Whether the view and all its ancestors are shown (not hidden, alpha > 0) and it is in a window.
+bool isShown(const std::shared_ptr<plat::View> &view);
+
+// Sends a press and a release at the view's centre (in window coordinates) through the
+// window's mouse handling. Returns false when the view is not in a window.
+bool tap(const std::shared_ptr<plat::View> &view);
+// Press and release at a window point.
+void tapAt(const std::shared_ptr<plat::Window> &window, const QPointF &point);
+// Press at `from`, `steps` moves along the line, release at `to`.
+void drag(const std::shared_ptr<plat::Window> &window, const QPointF &from, const QPointF &to, int steps = 8);
+// Low-level mouse events at a window point.
+void press(const std::shared_ptr<plat::Window> &window, const QPointF &point);
+void moveTo(const std::shared_ptr<plat::Window> &window, const QPointF &point);
+void release(const std::shared_ptr<plat::Window> &window, const QPointF &point);
+
+// Renders to artifactPath(name) and returns the path (empty on failure).
+QString renderToArtifact(const std::shared_ptr<plat::View> &view, const QString &name, double scale = 2.0);
+
+} // namespace testing_support
