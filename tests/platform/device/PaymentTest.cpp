@@ -2,14 +2,11 @@
 #include "platform/device/PaymentClient.h"
 #include "platform/device/RsaSigner.h"
 #include "platform/device/URLOpener.h"
+#include "tests/support/TestKeys.h"
 #include "tests/support/TestSupport.h"
 
 #include <QFile>
 
-#include <openssl/bio.h>
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-#include <openssl/rsa.h>
 
 #include <gtest/gtest.h>
 
@@ -17,38 +14,8 @@ using namespace plat;
 
 namespace {
 
-struct KeyFiles {
-    QString privatePem;
-    QString publicPem;
-};
-
-QByteArray bioText(BIO *bio)
-{
-    char *data = nullptr;
-    const long length = BIO_get_mem_data(bio, &data);
-    return QByteArray(data, length);
-}
-
-// A fresh key pair, written as PEM files into the test's app root only.
-KeyFiles makeKeys(const QString &name)
-{
-    EVP_PKEY *key = EVP_RSA_gen(1024);
-    BIO *priv = BIO_new(BIO_s_mem());
-    BIO *pub = BIO_new(BIO_s_mem());
-    PEM_write_bio_PrivateKey(priv, key, nullptr, nullptr, 0, nullptr, nullptr);
-    PEM_write_bio_PUBKEY(pub, key);
-    KeyFiles files{testing_support::appRoot() + "/" + name + "-private.pem",
-                   testing_support::appRoot() + "/" + name + "-public.pem"};
-    for (auto [path, bio] : {std::pair{files.privatePem, priv}, std::pair{files.publicPem, pub}}) {
-        QFile file(path);
-        file.open(QIODevice::WriteOnly);
-        file.write(bioText(bio));
-    }
-    BIO_free(priv);
-    BIO_free(pub);
-    EVP_PKEY_free(key);
-    return files;
-}
+using testing_support::KeyFiles;
+using testing_support::makeKeys;
 
 const QString kOrder = QStringLiteral(
     "partner=\"7341926057384615\"&seller_id=\"pay@qorvane.example\"&out_trade_no=\"QO20240501\""

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QVariantMap>
+
+#include <functional>
+#include <optional>
+
+// The toolkit's class methods. This part holds the payment entry.
+class AllUI {
+public:
+    // Builds the payment order for an amount (yuan as decimal text), the server's order number and
+    // the product's title, signs it with the merchant's key and hands it to the payment client,
+    // which returns through "qorvane://safepay". Returns false, starting nothing, when the amount
+    // is not a valid amount or the order cannot be signed; the hook below is then told.
+    static bool changeZFBWithMoney(const QString &money, const QString &orderId, const QString &productName);
+
+    // Called when a payment could not be started (so that pending order flags can be dropped).
+    static void setPaymentNotStartedHandler(std::function<void()> handler);
+
+    // The order string as signed: fields name="value" joined by "&", fields without a value left
+    // out. A double quote or a percent sign inside a value is percent-encoded, so no value can
+    // end its field early and add or change another one. Nothing for an invalid amount.
+    static std::optional<QString> paymentOrderString(const QString &money, const QString &orderId,
+                                                     const QString &productName);
+    // "76" -> "76.00", "99.9" -> "99.90", "20.000000" -> "20.00", "0.005" -> "0.01" (half up);
+    // nothing for text that is not a non-negative decimal amount.
+    static std::optional<QString> exactAmount(const QString &money);
+    // The merchant's private key: a PEM file named by the setting "payment/privateKey" or the
+    // environment variable QORVANE_PAYMENT_PRIVATE_KEY.
+    static QString privateKeyPath();
+
+    // The payment client's own callback: only logs the result.
+    static void logPayOrderCallback(const QVariantMap &resultDic);
+};

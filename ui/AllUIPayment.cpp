@@ -1,0 +1,115 @@
+#include "ui/AllUI.h"
+
+#include "platform/core/UserDefaults.h"
+#include "platform/device/PaymentClient.h"
+#include "platform/device/RsaSigner.h"
+
+#include <QRegularExpression>
+#include <QUrl>
+
+namespace {
+std::function<void()> &notStartedHandler()
+{
+    static std::function<void()> handler;
+    return handler;
+}
+
+QString setting(const char *key, const QString &fallback)
+{
+    const QString v = plat::UserDefaults::standardUserDefaults().stringForKey(QString::fromLatin1(key));
+    return v.isEmpty() ? fallback : v;
+}
+
+QString fieldValue(const QString &value)
+{
+    QString v = value;
+    v.replace('%', "%25");
+    v.replace('"', "%22");
+    return v;
+}
+
+void notStarted(const char *why)
+{
+    qWarning("payment not started: %s", why);
+    if (notStartedHandler())
+        notStartedHandler()();
+}
+} // namespace
+
+void AllUI::setPaymentNotStartedHandler(std::function<void()> handler) { notStartedHandler() = std::move(handler); }
+
+std::optional<QString> AllUI::exactAmount(const QString &money)
+{
+    static const QRegularExpression amount(QStringLiteral("^\\s*(\\d{1,12})(?:\\.(\\d*))?\\s*$"));
+    const auto m = amount.match(money);
+    if (!m.hasMatch())
+        return std::nullopt;
+    qulonglong cents = m.captured(1).toULongLong() * 100;
+    const QString fraction = m.captured(2);
+    cents += fraction.left(2).leftJustified(2, '0').toULongLong();
+    if (fraction.size() > 2 && fraction[2] >= '5')
+        cents += 1; // half up
+    return QStringLiteral("%1.%2").arg(cents / 100).arg(cents % 100, 2, 10, QChar('0'));
+}
+
+std::optional<QString> AllUI::paymentOrderString(const QString &money, const QString &orderId,
+                                                 const QString &productName)
+{
+    const auto fee = exactAmount(money);
+    if (!fee)
+        return std::nullopt;
+    const std::pair<const char *, QString> fields[] = {
+        {"partner", setting("payment/partner", QStringLiteral("7341926057384615"))},
+        {"seller_id", setting("payment/sellerId", QStringLiteral("pay@qorvane.example"))},
+        {"out_trade_no", orderId},
+        {"subject", productName},
+        {"body", productName},
+        {"total_fee", *fee},
+        {"notify_url", setting("payment/notifyUrl", QStringLiteral("http%3A%2F%2F127.0.0.1:8080/notify"))},
+        {"service", QStringLiteral("mobile.securitypay.pay")},
+        {"payment_type", QStringLiteral("1")},
+        {"_input_charset", QStringLiteral("utf-8")},
+        {"it_b_pay", QStringLiteral("30m")},
+        {"show_url", setting("payment/showUrl", QStringLiteral("m.alipay.com"))},
+    };
+    QStringList parts;
+    for (const auto &[name, value] : fields)
+        if (!value.isEmpty())
+            parts << QStringLiteral("%1=\"%2\"").arg(QLatin1String(name), fieldValue(value));
+    return parts.join('&');
+}
+
+QString AllUI::privateKeyPath()
+{
+    const QString fromSettings = plat::UserDefaults::standardUserDefaults().stringForKey("payment/privateKey");
+    return !fromSettings.isEmpty() ? fromSettings : qEnvironmentVariable("QORVANE_PAYMENT_PRIVATE_KEY");
+}
+
+bool AllUI::changeZFBWithMoney(const QString &money, const QString &orderId, const QString &productName)
+{
+    qInfo("---%s    %s   %s", qUtf8Printable(money), qUtf8Printable(orderId), qUtf8Printable(productName));
+    const auto order = paymentOrderString(money, orderId, productName);
+    if (!order) {
+        notStarted("the amount is not a valid amount");
+        return false;
+    }
+    // Signed in memory; the key never leaves the file it is configured in.
+    const plat::RsaSigner signer = plat::RsaSigner::fromPemFile(privateKeyPath());
+    const QByteArray signature = signer.sign(order->toUtf8());
+    if (signature.isEmpty()) {
+        notStarted("no usable merchant key");
+        return false;
+    }
+    const QString escaped = QString::fromLatin1(QUrl::toPercentEncoding(QString::fromLatin1(signature)));
+    const QString orderString = *order + "&sign=\"" + escaped + "\"&sign_type=\"RSA\"";
+    plat::PaymentClient::defaultService().payOrder(orderString, QStringLiteral("qorvane"), &AllUI::logPayOrderCallback);
+    return true;
+}
+
+void AllUI::logPayOrderCallback(const QVariantMap &resultDic)
+{
+    QStringList pairs;
+    for (auto it = resultDic.begin(); it != resultDic.end(); ++it)
+        pairs << it.key() + " = " + it.value().toString();
+    qInfo("reslut = {%s}", qUtf8Printable(pairs.join("; ")));
+}
