@@ -1,10 +1,14 @@
 #include "platform/core/AppFolders.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #ifndef QORVANE_RESOURCE_DIR
 #define QORVANE_RESOURCE_DIR ""
+#endif
+#ifndef QORVANE_GENERATED_RESOURCE_DIR
+#define QORVANE_GENERATED_RESOURCE_DIR ""
 #endif
 
 namespace plat {
@@ -18,6 +22,11 @@ QString &rootPath()
 QString &resourcesPath()
 {
     static QString path;
+    return path;
+}
+QString &generatedPath()
+{
+    static QString path = QString::fromUtf8(QORVANE_GENERATED_RESOURCE_DIR);
     return path;
 }
 void ensure(const QString &path)
@@ -63,6 +72,16 @@ QString AppFolders::resources()
 void AppFolders::setResources(const QString &path) { resourcesPath() = path; }
 
 QString AppFolders::documentPath(const QString &name) { return documents() + "/" + name; }
-QString AppFolders::resourcePath(const QString &name) { return resources() + "/" + name; }
+QString AppFolders::generatedResources() { return generatedPath(); }
+void AppFolders::setGeneratedResources(const QString &path) { generatedPath() = path; }
+
+QString AppFolders::resourcePath(const QString &name)
+{
+    const QString own = resources() + "/" + name;
+    if (QFileInfo::exists(own) || generatedPath().isEmpty())
+        return own;
+    const QString generated = generatedPath() + "/" + name;
+    return QFileInfo::exists(generated) ? generated : own;
+}
 
 } // namespace plat

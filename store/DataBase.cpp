@@ -1,0 +1,166 @@
+#include "store/DataBase.h"
+
+#include "platform/core/AppFolders.h"
+#include "platform/sqlite/DatabaseQueue.h"
+
+#include <QDebug>
+
+namespace {
+
+// How the rows of one table are found for delete and update.
+struct Table {
+    const QString *name;
+    QString keyColumn;
+    QString (DataItem::*key)() const;
+};
+
+// The table that `name` names, or none. Only these names ever reach SQL text.
+const Table *knownTable(const QString &name)
+{
+    static const Table tables[] = {
+        {&DataBase::kFootRecord, QStringLiteral("DETAIL"), &DataItem::detail},
+        {&DataBase::kOldRecord, QStringLiteral("TITLE"), &DataItem::title},
+    };
+    for (const Table &t : tables)
+        if (name == *t.name)
+            return &t;
+    qWarning().noquote() << "DataBase: unknown table" << name;
+    return nullptr;
+}
+
+QVariant bound(const QString &value) { return value.isNull() ? QVariant() : QVariant(value); }
+
+void log(bool ok, const char *success, const char *failure)
+{
+    qDebug().noquote() << QString::fromUtf8(ok ? success : failure);
+}
+
+} // namespace
+
+DataBase &DataBase::sharedDataBase()
+{
+    static DataBase *instance = new DataBase; // lives for the whole run
+    return *instance;
+}
+
+DataBase::DataBase() = default;
+DataBase::~DataBase() = default;
+
+QString DataBase::createDBPath(const QString &name) const { return plat::AppFolders::documentPath(name); }
+
+void DataBase::createTable(const QString &name)
+{
+    dbQueue_ = plat::DatabaseQueue::databaseQueueWithPath(createDBPath(name));
+    if (!dbQueue_) {
+        qWarning().noquote() << "DataBase: cannot open" << createDBPath(name);
+        return;
+    }
+    dbQueue_->inDatabase([](plat::Database &db) {
+        for (const QString *table : {&kFootRecord, &kOldRecord}) {
+            const QString sql = QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (TITLE TEXT,DETAIL TEXT,IMGURL TEXT,TYPE TEXT)")
+                                    .arg(*table);
+            if (!db.executeUpdate(sql))
+                qWarning().noquote() << "DataBase:" << db.lastErrorMessage();
+        }
+    });
+}
+
+bool DataBase::insertMsg(const DataItem &item, const QString &tableName)
+{
+    const Table *table = knownTable(tableName);
+    if (!table || !dbQueue_)
+        return false;
+    bool ok = false;
+    dbQueue_->inDatabase([&](plat::Database &db) {
+        db.open();
+        ok = db.executeUpdate(QStringLiteral("INSERT INTO %1 VALUES (?,?,?,?)").arg(*table->name),
+                              {bound(item.title()), bound(item.detail()), bound(item.imgUrl()), bound(item.type())});
+        log(ok, "插入成功", "插入失败");
+        db.close();
+    });
+    return ok;
+}
+
+QList<DataItem> DataBase::selecetItem(const DataItem *, const QString &tableName)
+{
+    QList<DataItem> items;
+    const Table *table = knownTable(tableName);
+    if (!table || !dbQueue_)
+        return items;
+    dbQueue_->inDatabase([&](plat::Database &db) {
+        if (!db.open())
+            return;
+        // rowid keeps the order of insertion explicit.
+        plat::ResultSet rows =
+            db.executeQuery(QStringLiteral("SELECT TITLE, DETAIL, IMGURL, TYPE FROM %1 ORDER BY rowid").arg(*table->name));
+        while (rows.next())
+            items.append(DataItem(rows.stringForColumn(QStringLiteral("TITLE")),
+                                  rows.stringForColumn(QStringLiteral("DETAIL")),
+                                  rows.stringForColumn(QStringLiteral("IMGURL")),
+                                  rows.stringForColumn(QStringLiteral("TYPE"))));
+        rows.close();
+        db.close();
+    });
+    return items;
+}
+
+bool DataBase::deleteAllTableName(const QString &tableName)
+{
+    const Table *table = knownTable(tableName);
+    if (!table || !dbQueue_)
+        return false;
+    bool ok = false;
+    dbQueue_->inDatabase([&](plat::Database &db) {
+        db.open();
+        ok = db.executeUpdate(QStringLiteral("DELETE FROM %1").arg(*table->name));
+        log(ok, "删除成功", "删除失败");
+        db.close();
+    });
+    return ok;
+}
+
+bool DataBase::deleteItem(const DataItem &item, const QString &tableName)
+{
+    const Table *table = knownTable(tableName);
+    if (!table || !dbQueue_)
+        return false;
+    bool ok = false;
+    dbQueue_->inDatabase([&](plat::Database &db) {
+        db.open();
+        ok = db.executeUpdate(QStringLiteral("DELETE FROM %1 WHERE %2 IS ?").arg(*table->name, table->keyColumn),
+                              {bound((item.*table->key)())});
+        log(ok, "删除成功", "删除失败");
+        db.close();
+    });
+    return ok;
+}
+
+bool DataBase::upDataItem(const DataItem &item, const QString &tableName)
+{
+    const Table *table = knownTable(tableName);
+    if (!table || !dbQueue_)
+        return false;
+    // The key column stays; the other three take the item's values.
+    QStringList columns{QStringLiteral("TITLE"), QStringLiteral("DETAIL"), QStringLiteral("IMGURL"),
+                        QStringLiteral("TYPE")};
+    const QVariantList values{bound(item.title()), bound(item.detail()), bound(item.imgUrl()), bound(item.type())};
+    QStringList assignments;
+    QVariantList bindings;
+    for (int i = 0; i < columns.size(); ++i) {
+        if (columns[i] == table->keyColumn)
+            continue;
+        assignments << columns[i] + QStringLiteral(" = ?");
+        bindings << values[i];
+    }
+    bindings << bound((item.*table->key)());
+    bool ok = false;
+    dbQueue_->inDatabase([&](plat::Database &db) {
+        db.open();
+        ok = db.executeUpdate(QStringLiteral("UPDATE %1 SET %2 WHERE %3 IS ?")
+                                  .arg(*table->name, assignments.join(QStringLiteral(", ")), table->keyColumn),
+                              bindings);
+        log(ok, "修改成功", "修改失败");
+        db.close();
+    });
+    return ok;
+}

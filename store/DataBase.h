@@ -1,0 +1,57 @@
+#pragma once
+
+#include "store/DataItem.h"
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+namespace plat {
+class DatabaseQueue;
+}
+
+// The footprint and search-history store: one writable SQLite file in the documents folder with
+// the tables "FootRecord" (cards the user opened) and "OldRecord" (keywords searched), rows kept
+// in insertion order. Every call runs through a serial database queue while the caller waits,
+// so its effect is visible on return. Values are always bound; only the two known table names
+// are accepted (any other makes the call fail without touching the file).
+//
+// Before createTable() there is no queue: writes fail and reads give an empty list.
+class DataBase {
+public:
+    static inline const QString kFootRecord = QStringLiteral("FootRecord");
+    static inline const QString kOldRecord = QStringLiteral("OldRecord");
+
+    // The shared store, made on first use and kept for the whole run.
+    static DataBase &sharedDataBase();
+
+    DataBase();
+    ~DataBase();
+    DataBase(const DataBase &) = delete;
+    DataBase &operator=(const DataBase &) = delete;
+
+    // The full path of `name` in the documents folder.
+    QString createDBPath(const QString &name) const;
+    // Opens (creating when needed) the file `name` in the documents folder and both tables.
+    // When the file cannot be opened there is no queue afterwards.
+    void createTable(const QString &name);
+
+    // Appends a row with the item's four values. False when it failed (logged).
+    bool insertMsg(const DataItem &item, const QString &tableName);
+    // Every row of the table, in insertion order. The first argument is not used (callers pass
+    // nullptr); an unknown table or a store that is not open gives an empty list.
+    QList<DataItem> selecetItem(const DataItem *item, const QString &tableName);
+    // Removes every row of the table.
+    bool deleteAllTableName(const QString &tableName);
+    // Removes the rows of the given item: in "FootRecord" those with its detail (the card id),
+    // in "OldRecord" those with its title (the keyword).
+    bool deleteItem(const DataItem &item, const QString &tableName);
+    // Writes the item's other values into its rows, found as deleteItem() finds them.
+    bool upDataItem(const DataItem &item, const QString &tableName);
+
+    std::shared_ptr<plat::DatabaseQueue> dbQueue() const { return dbQueue_; }
+
+private:
+    std::shared_ptr<plat::DatabaseQueue> dbQueue_;
+};

@@ -1,0 +1,196 @@
+#include "store/DataBase.h"
+
+#include "platform/core/AppFolders.h"
+#include "platform/sqlite/Database.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <thread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kFoot = DataBase::kFootRecord;
+const QString kOld = DataBase::kOldRecord;
+
+DataItem card(const QString &id, const QString &title)
+{
+    return DataItem(title, id, "upload/" + id + ".png", "0");
+}
+
+DataItem keyword(const QString &text) { return DataItem(text, {}, {}, {}); }
+
+// What the card detail screen does when it loads: one footprint per card, from the first visit.
+void visitCard(DataBase &store, const DataItem &item)
+{
+    for (const DataItem &row : store.selecetItem(nullptr, kFoot))
+        if (row.detail() == item.detail())
+            return;
+    store.insertMsg(item, kFoot);
+}
+
+QStringList titles(const QList<DataItem> &items)
+{
+    QStringList out;
+    for (const DataItem &item : items)
+        out << item.title();
+    return out;
+}
+
+class DataBaseTest : public ::testing::Test {
+protected:
+    void SetUp() override { store.createTable("MyFootData"); }
+    DataBase &store = DataBase::sharedDataBase();
+};
+
+} // namespace
+
+TEST_F(DataBaseTest, RowsAreListedInInsertionOrderAndClearedPerTable)
+{
+    EXPECT_TRUE(QFileInfo(plat::AppFolders::documents() + "/MyFootData").isFile());
+    ASSERT_TRUE(store.dbQueue());
+    EXPECT_EQ(&store, &DataBase::sharedDataBase());
+
+    ASSERT_TRUE(store.insertMsg(card("7", "咖啡卡"), kFoot));
+    ASSERT_TRUE(store.insertMsg(card("3", "洗车卡"), kFoot));
+    for (const char *k : {"火锅", "洗车", "火锅"}) // the same keyword twice stays twice
+        ASSERT_TRUE(store.insertMsg(keyword(QString::fromUtf8(k)), kOld));
+
+    const QList<DataItem> foot = store.selecetItem(nullptr, kFoot);
+    ASSERT_EQ(foot.size(), 2);
+    EXPECT_EQ(foot[0], card("7", "咖啡卡"));
+    EXPECT_EQ(foot[1], card("3", "洗车卡"));
+
+    const QList<DataItem> history = store.selecetItem(nullptr, kOld);
+    EXPECT_EQ(titles(history), QStringList({"火锅", "洗车", "火锅"}));
+    EXPECT_TRUE(history[0].detail().isNull()); // the absent values read back absent
+    EXPECT_TRUE(history[0].imgUrl().isNull());
+    EXPECT_TRUE(history[0].type().isNull());
+
+    ASSERT_TRUE(store.deleteAllTableName(kOld));
+    EXPECT_TRUE(store.selecetItem(nullptr, kOld).isEmpty());
+    EXPECT_EQ(store.selecetItem(nullptr, kFoot).size(), 2) << "clearing one table leaves the other";
+    ASSERT_TRUE(store.deleteAllTableName(kFoot));
+    EXPECT_TRUE(store.selecetItem(nullptr, kFoot).isEmpty());
+}
+
+TEST_F(DataBaseTest, OneFootprintPerCardInVisitOrder)
+{
+    visitCard(store, card("12", "面包卡"));
+    visitCard(store, card("5", "理发卡"));
+    visitCard(store, card("12", "面包卡"));
+    EXPECT_EQ(titles(store.selecetItem(nullptr, kFoot)), QStringList({"面包卡", "理发卡"}));
+}
+
+TEST_F(DataBaseTest, ValuesAreBoundNotFormattedIntoTheStatement)
+{
+    const QStringList tricky{
+        "it's",
+        "'); DELETE FROM OldRecord; --",
+        "\"quoted\" % ? ;",
+        "济南's 泉水",
+    };
+    for (const QString &text : tricky)
+        ASSERT_TRUE(store.insertMsg(keyword(text), kOld)) << text.toStdString();
+    EXPECT_EQ(titles(store.selecetItem(nullptr, kOld)), tricky);
+
+    ASSERT_TRUE(store.deleteItem(keyword("it's"), kOld));
+    EXPECT_EQ(store.selecetItem(nullptr, kOld).size(), tricky.size() - 1);
+}
+
+TEST_F(DataBaseTest, DeleteAndUpdateActOnTheGivenItem)
+{
+    for (const DataItem &item : {card("1", "一号卡"), card("2", "二号卡"), card("3", "三号卡"), card("4", "123")})
+        store.insertMsg(item, kFoot);
+
+    // A footprint is found by its card id, whatever the item's other values.
+    ASSERT_TRUE(store.deleteItem(DataItem({}, "2", {}, {}), kFoot));
+    EXPECT_EQ(titles(store.selecetItem(nullptr, kFoot)), QStringList({"一号卡", "三号卡", "123"}));
+
+    ASSERT_TRUE(store.upDataItem(DataItem("新三号卡", "3", "upload/new.png", "1"), kFoot));
+    const QList<DataItem> rows = store.selecetItem(nullptr, kFoot);
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0], card("1", "一号卡"));
+    EXPECT_EQ(rows[1], DataItem("新三号卡", "3", "upload/new.png", "1"));
+    EXPECT_EQ(rows[2], card("4", "123")) << "no fixed sample row is renamed";
+
+    // A card that is not stored changes nothing.
+    ASSERT_TRUE(store.deleteItem(card("99", "一号卡"), kFoot));
+    EXPECT_EQ(store.selecetItem(nullptr, kFoot).size(), 3);
+
+    // Search history: a keyword and its repeats go, other keywords stay.
+    for (const char *k : {"ciao", "火锅", "ciao"})
+        store.insertMsg(keyword(QString::fromUtf8(k)), kOld);
+    ASSERT_TRUE(store.deleteItem(keyword("ciao"), kOld));
+    EXPECT_EQ(titles(store.selecetItem(nullptr, kOld)), QStringList({"火锅"}));
+}
+
+TEST_F(DataBaseTest, UnknownTableNamesFailWithoutTouchingTheFile)
+{
+    store.insertMsg(card("1", "一号卡"), kFoot);
+    store.insertMsg(keyword("火锅"), kOld);
+
+    const QStringList names{"", "footrecord", "FootRecord ", "sqlite_master", "FootRecord; DROP TABLE OldRecord",
+                            "OldRecord WHERE 1=0; DELETE FROM FootRecord", "Other"};
+    for (const QString &name : names) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_FALSE(store.insertMsg(card("2", "二号卡"), name));
+        EXPECT_TRUE(store.selecetItem(nullptr, name).isEmpty());
+        EXPECT_FALSE(store.deleteAllTableName(name));
+        EXPECT_FALSE(store.deleteItem(card("1", "一号卡"), name));
+        EXPECT_FALSE(store.upDataItem(card("1", "改"), name));
+    }
+    EXPECT_EQ(titles(store.selecetItem(nullptr, kFoot)), QStringList({"一号卡"}));
+    EXPECT_EQ(titles(store.selecetItem(nullptr, kOld)), QStringList({"火锅"}));
+}
+
+TEST_F(DataBaseTest, RowsSurviveAnotherStartAndNothingHappensBeforeTheTablesAreMade)
+{
+    store.insertMsg(card("1", "一号卡"), kFoot);
+
+    DataBase notOpened;
+    EXPECT_FALSE(notOpened.dbQueue());
+    EXPECT_FALSE(notOpened.insertMsg(card("2", "二号卡"), kFoot));
+    EXPECT_TRUE(notOpened.selecetItem(nullptr, kFoot).isEmpty());
+    EXPECT_FALSE(notOpened.deleteAllTableName(kFoot));
+
+    // A second start of the app opens the same file again: CREATE TABLE IF NOT EXISTS keeps rows.
+    DataBase secondRun;
+    secondRun.createTable("MyFootData");
+    EXPECT_EQ(titles(secondRun.selecetItem(nullptr, kFoot)), QStringList({"一号卡"}));
+
+    // A file that cannot be opened leaves no queue behind.
+    QDir().mkpath(plat::AppFolders::documentPath("Blocked"));
+    DataBase blocked;
+    blocked.createTable("Blocked");
+    EXPECT_FALSE(blocked.dbQueue());
+    EXPECT_TRUE(blocked.selecetItem(nullptr, kFoot).isEmpty());
+}
+
+TEST_F(DataBaseTest, CallsFromSeveralThreadsAreSerialised)
+{
+    constexpr int kThreads = 4;
+    constexpr int kRows = 25;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([this, t] {
+            for (int i = 0; i < kRows; ++i)
+                store.insertMsg(keyword(QStringLiteral("%1-%2").arg(t).arg(i)), kOld);
+        });
+    for (auto &thread : threads)
+        thread.join();
+    const QList<DataItem> rows = store.selecetItem(nullptr, kOld);
+    ASSERT_EQ(rows.size(), kThreads * kRows);
+    // Each thread's rows keep their own order.
+    for (int t = 0; t < kThreads; ++t) {
+        int next = 0;
+        for (const DataItem &row : rows) {
+            if (row.title().startsWith(QStringLiteral("%1-").arg(t))) {
+                EXPECT_EQ(row.title(), QStringLiteral("%1-%2").arg(t).arg(next++));
+            }
+        }
+        EXPECT_EQ(next, kRows);
+    }
+}
