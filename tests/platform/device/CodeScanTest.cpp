@@ -95,8 +95,9 @@ TEST(CaptureSession, WithoutACameraStartReportsNoCamera)
     session.setMetadataObjectsDelegate(output);
     // The machine's own default camera: none here and in CI.
     const auto camera = CaptureDevice::defaultVideoDevice();
-    if (!camera)
+    if (!camera) {
         EXPECT_FALSE(session.addInput(camera));
+    }
     EXPECT_FALSE(session.startRunning());
     EXPECT_FALSE(session.isRunning());
     EXPECT_EQ(session.lastError().code, kCaptureErrorDeviceNotAvailable);
