@@ -19,7 +19,6 @@ BottomSheet::BottomSheet(double panelHeight) : View(), panel_(std::make_shared<S
 {
     setBackgroundColor(QColor(0, 0, 0, 0));
     panel_->setBackgroundColor(QColor(246, 246, 246));
-    addSubview(panel_);
 }
 
 bool BottomSheet::present()
@@ -28,6 +27,7 @@ bool BottomSheet::present()
     if (!window)
         return false;
     const QRectF b = window->bounds();
+    addSubview(panel_);
     setFrame(b);
     setAutoresizingMask(FlexibleWidth | FlexibleHeight);
     panel_->setFrame(QRectF(0, b.height(), b.width(), height_));

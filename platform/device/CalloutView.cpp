@@ -23,13 +23,15 @@ CalloutView::CalloutView()
     title_->setFont(Font::boldSystemFontOfSize(15));
     subtitle_->setFont(Font::systemFontOfSize(12));
     subtitle_->setTextColor(QColor(90, 90, 90));
-    addSubview(title_);
-    addSubview(subtitle_);
 }
 
 void CalloutView::setContent(const QString &title, const QString &subtitle, std::shared_ptr<View> left,
                              std::shared_ptr<View> right)
 {
+    if (!title_->superview()) {
+        addSubview(title_);
+        addSubview(subtitle_);
+    }
     title_->setText(title);
     subtitle_->setText(subtitle);
     subtitle_->setHidden(subtitle.isEmpty());

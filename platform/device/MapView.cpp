@@ -36,6 +36,15 @@ QString degreesText(double value, double step)
         return QStringLiteral("%1°%2′").arg(deg).arg(int(std::round(rest)) % 60, 2, 10, QLatin1Char('0'));
     return QStringLiteral("%1°%2′%3″").arg(deg).arg(min, 2, 10, QLatin1Char('0')).arg(sec % 60, 2, 10, QLatin1Char('0'));
 }
+// A layer of the map (annotations, callout): takes no touches itself, only its subviews do.
+class MapLayer : public View {
+public:
+    std::shared_ptr<View> hitTest(const QPointF &point) override
+    {
+        auto hit = View::hitTest(point);
+        return hit.get() == this ? nullptr : hit;
+    }
+};
 } // namespace
 
 // Hands the map's location manager's news to the map. The manager and this listener are the
@@ -70,12 +79,11 @@ void MapView::setUp()
 {
     setBackgroundColor(QColor(238, 235, 226));
     setClipsToBounds(true);
-    annotationLayer_ = View::make();
-    calloutLayer_ = View::make();
+    annotationLayer_ = std::make_shared<MapLayer>();
+    calloutLayer_ = std::make_shared<MapLayer>();
     for (auto &layer : {annotationLayer_, calloutLayer_}) {
         layer->setBackgroundColor(QColor(0, 0, 0, 0));
         layer->setFrame(bounds());
-        addSubview(layer);
     }
     user_ = std::make_shared<UserLocation>();
     userEntry_.annotation = user_;
@@ -110,13 +118,25 @@ void MapView::setUp()
             break;
         }
     });
-    addGestureRecognizer(pan_);
     doubleTap_ = std::make_shared<TapGestureRecognizer>([this](GestureRecognizer &g) {
         if (zoomEnabled_)
             zoomBy(0.5, g.locationInView(this), true);
     });
     doubleTap_->setNumberOfTapsRequired(2);
+}
+
+bool MapView::ensureBuilt()
+{
+    if (built_)
+        return true;
+    if (weak_from_this().expired())
+        return false; // still being made: a view gets its subviews once it is shared
+    built_ = true;
+    addSubview(annotationLayer_);
+    addSubview(calloutLayer_);
+    addGestureRecognizer(pan_);
     addGestureRecognizer(doubleTap_);
+    return true;
 }
 
 // --- what is shown --------------------------------------------------------------------------
@@ -451,7 +471,7 @@ void MapView::placeView(const Entry &entry)
 
 void MapView::layoutAnnotations()
 {
-    if (bounds().isEmpty() || weak_from_this().expired())
+    if (!ensureBuilt() || bounds().isEmpty())
         return;
     auto self = shared_from_this(); // the delegate may drop the map
     // Views for what is near the shown rectangle (half a screen around it), none for the rest.
@@ -512,10 +532,13 @@ void MapView::layoutAnnotations()
 
 void MapView::layoutSubviews()
 {
+    ensureBuilt();
     for (auto &layer : {annotationLayer_, calloutLayer_})
         layer->setFrame(bounds());
     layoutAnnotations();
 }
+
+void MapView::didMoveToSuperview() { ensureBuilt(); }
 
 void MapView::didMoveToWindow() { setNeedsLayout(); }
 
@@ -524,7 +547,7 @@ void MapView::didMoveToWindow() { setNeedsLayout(); }
 void MapView::selectAnnotation(const AnnotationPtr &annotation, bool animated)
 {
     Entry *e = entryFor(annotation.get());
-    if (!e)
+    if (!e || !ensureBuilt())
         return;
     auto self = shared_from_this();
     if (!e->view) {

@@ -120,6 +120,7 @@ public:
     void layoutSubviews() override;
     void touchesEnded(const std::vector<Touch> &touches) override;
     void wheelScrolled(const QPointF &delta) override;
+    void didMoveToSuperview() override;
     void didMoveToWindow() override;
 
     // Seconds a region change takes when animated.
@@ -134,6 +135,7 @@ private:
     };
 
     void setUp();
+    bool ensureBuilt();
     MapRect fitted(const MapRect &rect, const QSizeF &size) const;
     MapRect clamped(MapRect rect) const;
     void changeRect(const MapRect &target, bool animated, bool notify = true);
@@ -182,7 +184,7 @@ private:
     bool zoomEnabled_ = true;
     bool scrollEnabled_ = true;
     bool showsUser_ = false;
-    bool laidOut_ = false;
+    bool built_ = false;
 };
 
 } // namespace plat

@@ -102,22 +102,17 @@ void RecognizerDialogView::setUp()
     title_->setText(QStringLiteral("请说话"));
     title_->setFont(Font::boldSystemFontOfSize(18));
     title_->setTextAlignment(TextAlignment::Center);
-    addSubview(title_);
 
     hint_ = std::make_shared<Label>();
     hint_->setText(QStringLiteral("没有语音服务，请输入要说的话"));
     hint_->setFont(Font::systemFontOfSize(12));
     hint_->setTextColor(QColor(120, 120, 120));
     hint_->setTextAlignment(TextAlignment::Center);
-    addSubview(hint_);
 
     field_ = std::make_shared<PhraseField>();
-    addSubview(field_);
 
     cancel_ = makeButton(QStringLiteral("取消"), false);
     confirm_ = makeButton(QStringLiteral("确定"), true);
-    addSubview(cancel_);
-    addSubview(confirm_);
     // The dialog keeps its buttons; they reach it through their superview.
     cancel_->addTarget([](Control &c) {
         if (auto d = std::dynamic_pointer_cast<RecognizerDialogView>(c.superview()))
@@ -145,8 +140,19 @@ void RecognizerDialogView::setTyping(bool typing)
     setNeedsLayout();
 }
 
+void RecognizerDialogView::ensureBuilt()
+{
+    if (title_->superview() || weak_from_this().expired())
+        return;
+    for (auto &v : std::initializer_list<std::shared_ptr<View>>{title_, hint_, field_, cancel_, confirm_})
+        addSubview(v);
+}
+
+void RecognizerDialogView::didMoveToSuperview() { ensureBuilt(); }
+
 void RecognizerDialogView::layoutSubviews()
 {
+    ensureBuilt();
     const double w = bounds().width(), h = bounds().height();
     title_->setFrame(QRectF(0, 12, w, 26));
     hint_->setFrame(QRectF(15, 116, w - 30, 18));
@@ -182,6 +188,7 @@ void RecognizerDialogView::draw(QPainter &painter, const QRectF &)
 
 bool RecognizerDialogView::start()
 {
+    ensureBuilt();
     if (auto window = Window::keyWindow()) {
         if (superview() != window)
             window->addSubview(shared_from_this());

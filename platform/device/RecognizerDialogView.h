@@ -56,6 +56,7 @@ public:
     QString typedText() const;
 
     void layoutSubviews() override;
+    void didMoveToSuperview() override;
     void draw(QPainter &painter, const QRectF &rect) override;
     void touchesBegan(const std::vector<Touch> &) override {}
     void touchesMoved(const std::vector<Touch> &) override {}
@@ -65,6 +66,7 @@ public:
 private:
     class Listener;
     void setUp();
+    void ensureBuilt();
     void setTyping(bool typing);
     void confirmTyped();
     void close();
