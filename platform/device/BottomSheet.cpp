@@ -1,0 +1,70 @@
+#include "platform/device/BottomSheet.h"
+
+#include "platform/view/Window.h"
+
+namespace plat {
+
+namespace {
+// Takes the touches on the panel's background, so that they do not count as taps on the dimming.
+class SheetPanel : public View {
+public:
+    void touchesBegan(const std::vector<Touch> &) override {}
+    void touchesMoved(const std::vector<Touch> &) override {}
+    void touchesEnded(const std::vector<Touch> &) override {}
+    void touchesCancelled(const std::vector<Touch> &) override {}
+};
+} // namespace
+
+BottomSheet::BottomSheet(double panelHeight) : View(), panel_(std::make_shared<SheetPanel>()), height_(panelHeight)
+{
+    setBackgroundColor(QColor(0, 0, 0, 0));
+    panel_->setBackgroundColor(QColor(246, 246, 246));
+}
+
+bool BottomSheet::present()
+{
+    auto window = Window::keyWindow();
+    if (!window)
+        return false;
+    const QRectF b = window->bounds();
+    addSubview(panel_);
+    setFrame(b);
+    setAutoresizingMask(FlexibleWidth | FlexibleHeight);
+    panel_->setFrame(QRectF(0, b.height(), b.width(), height_));
+    panel_->setAutoresizingMask(FlexibleWidth | FlexibleTopMargin);
+    window->addSubview(shared_from_this());
+    View::animate(kDuration, 0, AnimationCurveEaseOut, [this, b] {
+        setBackgroundColor(QColor(0, 0, 0, 102));
+        panel_->setFrame(QRectF(0, b.height() - height_, b.width(), height_));
+    });
+    return true;
+}
+
+void BottomSheet::dismiss(std::function<void()> completion)
+{
+    if (dismissing_)
+        return;
+    dismissing_ = true;
+    setUserInteractionEnabled(false);
+    auto self = shared_from_this();
+    const QRectF b = bounds();
+    View::animate(
+        kDuration, 0, AnimationCurveEaseIn,
+        [this, b] {
+            setBackgroundColor(QColor(0, 0, 0, 0));
+            panel_->setFrame(QRectF(0, b.height(), b.width(), height_));
+        },
+        [self, completion = std::move(completion)](bool) {
+            self->removeFromSuperview();
+            if (completion)
+                completion();
+        });
+}
+
+void BottomSheet::touchesEnded(const std::vector<Touch> &)
+{
+    if (!dismissing_ && onDimmingTapped)
+        onDimmingTapped();
+}
+
+} // namespace plat

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "platform/device/SpeechRecognizer.h"
+#include "platform/view/View.h"
+
+#include <QPointF>
+#include <QString>
+#include <QVariantMap>
+
+#include <memory>
+
+namespace plat {
+
+class Button;
+class Label;
+
+// Listener of a recogniser dialog, called on the main thread; both optional. Held weakly.
+class RecognizerDialogDelegate {
+public:
+    virtual ~RecognizerDialogDelegate() = default;
+    virtual void onResults(const QString & /*text*/, bool /*isLast*/) {}
+    // Listening ended: 0 normally, kSpeechErrorNoEngine when there is no speech engine, else
+    // the engine's code.
+    virtual void onError(int /*code*/) {}
+};
+
+// The speech kit's dialog: a panel "请说话" with a microphone that listens through a
+// RecognizerSession with its parameters. start() puts it on the key window, centred where it was
+// made, and listens; results reach the delegate; when the engine ends the delegate gets the code
+// and the panel goes away. "取消" stops listening and takes the panel away, with no further calls.
+//
+// With no speech engine installed (the machine has none) the delegate gets kSpeechErrorNoEngine
+// and the panel offers a text field instead: "确定" delivers the typed phrase as the last result
+// and takes the panel away.
+class RecognizerDialogView : public View {
+public:
+    RecognizerDialogView();
+    explicit RecognizerDialogView(const QPointF &center);
+    ~RecognizerDialogView() override;
+
+    void setDelegate(std::weak_ptr<RecognizerDialogDelegate> delegate) { delegate_ = std::move(delegate); }
+    std::shared_ptr<RecognizerDialogDelegate> delegate() const { return delegate_.lock(); }
+    void setParameter(const QString &value, const QString &key) { parameters_.insert(key, value); }
+    QString parameter(const QString &key) const { return parameters_.value(key).toString(); }
+
+    // Shows the panel and listens; false when there is no engine (the text field is offered).
+    bool start();
+    // Stops listening; the results so far still come.
+    void stopListening();
+    // Stops and takes the panel away; nothing more reaches the delegate.
+    void cancel();
+    bool isListening() const;
+    // Whether the panel offers the text field.
+    bool isTyping() const { return typing_; }
+    // The text typed so far.
+    QString typedText() const;
+
+    void layoutSubviews() override;
+    void didMoveToSuperview() override;
+    void draw(QPainter &painter, const QRectF &rect) override;
+    void touchesBegan(const std::vector<Touch> &) override {}
+    void touchesMoved(const std::vector<Touch> &) override {}
+    void touchesEnded(const std::vector<Touch> &) override {}
+    void touchesCancelled(const std::vector<Touch> &) override {}
+
+private:
+    class Listener;
+    void setUp();
+    void ensureBuilt();
+    void setTyping(bool typing);
+    void confirmTyped();
+    void close();
+    void sessionResult(const QString &text, bool isLast);
+    void sessionEnded(int code);
+
+    std::weak_ptr<RecognizerDialogDelegate> delegate_;
+    QVariantMap parameters_;
+    QPointF center_;
+    bool hasCenter_ = false;
+    std::unique_ptr<RecognizerSession> session_;
+    std::shared_ptr<Listener> listener_;
+    std::shared_ptr<Label> title_;
+    std::shared_ptr<Label> hint_;
+    std::shared_ptr<View> field_;
+    std::shared_ptr<Button> cancel_;
+    std::shared_ptr<Button> confirm_;
+    bool typing_ = false;
+};
+
+} // namespace plat
