@@ -13,6 +13,7 @@ class QGraphicsScene;
 namespace plat {
 
 class Window;
+class ViewController;
 
 // The desktop widget that shows a window: a QGraphicsView of the window's scene, scaled from
 // points to pixels. It turns mouse and wheel events into the window's touches.
@@ -54,10 +55,10 @@ public:
     // Every window that exists, oldest first.
     static std::vector<std::shared_ptr<Window>> allWindows();
 
-    // The root view controller lives with the controllers layer; this slot lets it keep one
-    // (as an opaque shared object) and be told when it changes.
-    std::shared_ptr<void> rootViewControllerObject() const { return root_; }
-    void setRootViewControllerObject(std::shared_ptr<void> controller) { root_ = std::move(controller); }
+    // The controller whose view fills the window (behind anything presented). Setting it
+    // puts its view in the window and makes it appear (defined with ViewController).
+    std::shared_ptr<ViewController> rootViewController() const { return root_; }
+    void setRootViewController(const std::shared_ptr<ViewController> &controller);
 
     bool statusBarHidden() const { return statusBarHidden_; }
     void setStatusBarHidden(bool hidden);
@@ -95,7 +96,7 @@ private:
     QGraphicsScene *scene_ = nullptr;
     WindowHost *host_ = nullptr;
     QGraphicsItem *statusBar_ = nullptr;
-    std::shared_ptr<void> root_;
+    std::shared_ptr<ViewController> root_;
     Session session_;
     QPointF lastTapPoint_;
     double lastTapTime_ = -10;
