@@ -3,7 +3,7 @@
 #include "platform/view/AlertView.h"
 #include "platform/view/Button.h"
 #include "platform/view/Color.h"
-#include "platform/view/ImagePickerController.h"
+#include "platform/device/ImagePickerController.h"
 #include "platform/view/Label.h"
 #include "platform/view/NavigationController.h"
 #include "platform/view/TabBarController.h"

@@ -1,4 +1,4 @@
-#include "platform/view/ImagePickerController.h"
+#include "platform/device/ImagePickerController.h"
 
 #include "platform/core/Dispatch.h"
 #include "platform/device/CaptureDevice.h"
