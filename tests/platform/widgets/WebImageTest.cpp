@@ -1,0 +1,167 @@
+#include "platform/net/ImageLoader.h"
+#include "platform/view/ImageView.h"
+#include "platform/view/Window.h"
+#include "platform/widgets/ImageViewer.h"
+#include "platform/widgets/WebImage.h"
+#include "tests/support/TestServer.h"
+#include "tests/support/TestSupport.h"
+
+#include <QBuffer>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+using namespace plat;
+using sample::Reply;
+using testing_support::spin;
+
+namespace {
+
+QByteArray png(QColor colour)
+{
+    QImage image(8, 8, QImage::Format_ARGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QColor colourOf(const ImagePtr &image)
+{
+    return image ? image->pixels().pixelColor(0, 0) : QColor();
+}
+
+// "/img/red.png" answers after 400 ms, "/img/blue.png" at once, anything else is missing.
+class WebImageTest : public ::testing::Test {
+protected:
+    testing_support::TestServer server;
+    ImagePtr placeholder = Image::imageWithColor(Qt::gray, QSizeF(4, 4));
+
+    WebImageTest()
+    {
+        server->setFileHandler([](const sample::Request &r) {
+            if (r.path == "/img/red.png") {
+                Reply reply = Reply::raw(png(Qt::red), "image/png");
+                reply.delayMs = 400;
+                return reply;
+            }
+            if (r.path == "/img/blue.png")
+                return Reply::raw(png(Qt::blue), "image/png");
+            return Reply::raw("missing", "text/plain", 404);
+        });
+        ImageLoader::shared().setTimeoutInterval(3.0);
+    }
+    QString url(const QString &name) const { return server.baseUrl() + "img/" + name; }
+    std::size_t requestsFor(const QString &name)
+    {
+        std::size_t n = 0;
+        for (const auto &r : server->requests())
+            n += r.path == "/img/" + name;
+        return n;
+    }
+};
+
+} // namespace
+
+TEST_F(WebImageTest, PlaceholderFirstThenThePictureThenFromMemory)
+{
+    auto view = std::make_shared<ImageView>(QRectF(0, 0, 40, 40));
+    setImageWithURL(*view, url("blue.png"), placeholder);
+    EXPECT_EQ(view->image(), placeholder);
+    EXPECT_EQ(imageURL(*view), url("blue.png"));
+    ASSERT_TRUE(waitUntil([&] { return view->image() != placeholder; }, 3000));
+    EXPECT_EQ(colourOf(view->image()), QColor(Qt::blue));
+
+    // In memory: shown at once, no placeholder, no request.
+    auto other = std::make_shared<ImageView>();
+    setImageWithURL(*other, url("blue.png"), placeholder);
+    EXPECT_EQ(other->image(), view->image());
+    EXPECT_EQ(requestsFor("blue.png"), 1u);
+
+    // A picture that does not load leaves the placeholder.
+    setImageWithURL(*other, url("none.png"), placeholder);
+    EXPECT_EQ(other->image(), placeholder);
+    ASSERT_TRUE(server.waitForRequests(2));
+    spin(200);
+    EXPECT_EQ(other->image(), placeholder);
+
+    // An empty address shows the placeholder and asks for nothing.
+    const std::size_t before = server->requests().size();
+    setImageWithURL(*other, QString(), placeholder);
+    EXPECT_EQ(other->image(), placeholder);
+    spin(50);
+    EXPECT_EQ(server->requests().size(), before);
+}
+
+// A view reused for another URL never shows the first URL's picture, even when that picture
+// arrives later (another view still waits for it, so the download completes).
+TEST_F(WebImageTest, ReusedViewNeverShowsTheOldPicture)
+{
+    auto reused = std::make_shared<ImageView>();
+    auto witness = std::make_shared<ImageView>();
+    setImageWithURL(*reused, url("red.png"), placeholder);
+    setImageWithURL(*witness, url("red.png"), placeholder);
+    setImageWithURL(*reused, url("blue.png"), placeholder);
+    EXPECT_EQ(reused->image(), placeholder);
+    ASSERT_TRUE(waitUntil([&] { return colourOf(reused->image()) == QColor(Qt::blue); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return colourOf(witness->image()) == QColor(Qt::red); }, 3000));
+    spin(100);
+    EXPECT_EQ(colourOf(reused->image()), QColor(Qt::blue));
+
+    // Reused for a picture in memory while the old one is still coming.
+    auto cell = std::make_shared<ImageView>();
+    ImageLoader::shared().clearMemory();
+    setImageWithURL(*cell, url("red.png"), placeholder);
+    setImageWithURL(*cell, url("blue.png"), placeholder);
+    ASSERT_TRUE(waitUntil([&] { return colourOf(cell->image()) == QColor(Qt::blue); }, 3000));
+    setImageWithURL(*cell, url("red.png"), placeholder);
+    cancelImageLoad(*cell);
+    cell->setImage(nullptr);
+    spin(600);
+    EXPECT_EQ(cell->image(), nullptr);
+}
+
+// A view that goes away gets nothing (and nothing touches it); a view not held by a shared
+// pointer gets only a picture in memory.
+TEST_F(WebImageTest, GoneAndUnsharedViews)
+{
+    std::weak_ptr<ImageView> weak;
+    {
+        auto view = std::make_shared<ImageView>();
+        weak = view;
+        setImageWithURL(*view, url("red.png"), placeholder);
+    }
+    EXPECT_TRUE(weak.expired());
+    auto later = std::make_shared<ImageView>();
+    setImageWithURL(*later, url("red.png"), placeholder);
+    ASSERT_TRUE(waitUntil([&] { return colourOf(later->image()) == QColor(Qt::red); }, 3000));
+
+    ImageView plain;
+    setImageWithURL(plain, url("red.png"), placeholder);
+    EXPECT_EQ(colourOf(plain.image()), QColor(Qt::red));
+    setImageWithURL(plain, url("blue.png"), placeholder);
+    EXPECT_EQ(plain.image(), placeholder);
+    spin(300);
+    EXPECT_EQ(plain.image(), placeholder);
+}
+
+// The viewer's pages load their URLs with the placeholder meanwhile.
+TEST_F(WebImageTest, ImageViewerLoadsItsPages)
+{
+    auto window = std::make_shared<Window>();
+    auto viewer = ImageViewer::show({ImageViewer::Item::fromURL(url("blue.png"), placeholder),
+                                     ImageViewer::Item::fromURL(url("red.png"), placeholder),
+                                     ImageViewer::Item::fromURL(url("none.png"), placeholder)},
+                                    0, window);
+    ASSERT_TRUE(viewer);
+    EXPECT_EQ(viewer->imageViewAt(0)->image(), placeholder);
+    ASSERT_TRUE(waitUntil([&] { return colourOf(viewer->imageViewAt(0)->image()) == QColor(Qt::blue); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return colourOf(viewer->imageViewAt(1)->image()) == QColor(Qt::red); }, 3000));
+    EXPECT_EQ(requestsFor("none.png"), 0u); // two pages away: not yet
+    viewer->setCurrentIndex(2, false);
+    ASSERT_TRUE(waitUntil([&] { return requestsFor("none.png") == 1; }, 3000));
+    spin(100);
+    EXPECT_EQ(viewer->imageViewAt(2)->image(), placeholder);
+}
