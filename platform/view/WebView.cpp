@@ -203,13 +203,14 @@ void WebView::loadImages(int generation)
         return;
     }
     for (auto &[name, url] : wanted) {
-        const QString key = name;
+        // The document looks resources up by the name resolved against its base URL.
+        const QUrl key = url;
         auto token = ImageLoader::shared().load(url, [this, weak, generation, key](const ImagePtr &image) {
             auto self = weak.lock();
             if (!self || generation != generation_)
                 return;
             if (image) {
-                doc_->addResource(QTextDocument::ImageResource, QUrl(key), image->pixels());
+                doc_->addResource(QTextDocument::ImageResource, key, image->pixels());
                 doc_->markContentsDirty(0, doc_->characterCount());
                 setNeedsDisplay();
             }
