@@ -317,8 +317,8 @@ bool TextField::showsFor(TextFieldViewMode mode) const
 {
     switch (mode) {
     case TextFieldViewMode::Always: return true;
-    case TextFieldViewMode::WhileEditing: return editing_;
-    case TextFieldViewMode::UnlessEditing: return !editing_;
+    case TextFieldViewMode::WhileEditing: return isEditing();
+    case TextFieldViewMode::UnlessEditing: return !isEditing();
     default: return false;
     }
 }
@@ -483,8 +483,9 @@ bool TextField::resignFirstResponder()
 
 void TextField::focusGained()
 {
-    if (!isFirstResponder() && !editing_)
-        becomeFirstResponder();
+    // Qt's focus follows the responder: a field that may not begin editing does not keep it.
+    if (!isFirstResponder() && !becomeFirstResponder())
+        QMetaObject::invokeMethod(edit_, [edit = edit_] { edit->clearFocus(); }, Qt::QueuedConnection);
 }
 
 void TextField::endTracking(const Touch &touch)

@@ -96,7 +96,8 @@ public:
     std::shared_ptr<TextFieldDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<TextFieldDelegate> delegate) { delegate_ = std::move(delegate); }
 
-    bool isEditing() const { return editing_; }
+    // Editing since it became first responder (and still first responder).
+    bool isEditing() const { return editing_ && isFirstResponder(); }
     void setEnabled(bool enabled) override;
 
     // The rectangles of the parts, in bounds coordinates.
