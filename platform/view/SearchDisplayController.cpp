@@ -1,0 +1,142 @@
+#include "platform/view/SearchDisplayController.h"
+
+namespace plat {
+
+namespace {
+// The dark cover over the contents while searching with no text; a tap on it ends the search.
+class DimmingView : public View {
+public:
+    std::function<void()> onTap;
+    void touchesBegan(const std::vector<Touch> &) override {}
+    void touchesMoved(const std::vector<Touch> &) override {}
+    void touchesEnded(const std::vector<Touch> &) override
+    {
+        if (auto tap = onTap)
+            tap();
+    }
+    void touchesCancelled(const std::vector<Touch> &) override {}
+};
+} // namespace
+
+std::shared_ptr<SearchDisplayController> SearchDisplayController::make(const std::shared_ptr<SearchBar> &searchBar,
+                                                                       const std::shared_ptr<View> &contentsView)
+{
+    auto c = std::make_shared<SearchDisplayController>();
+    c->bar_ = searchBar;
+    c->contents_ = contentsView;
+    if (searchBar)
+        searchBar->addObserver(c);
+    return c;
+}
+
+std::shared_ptr<View> SearchDisplayController::searchResultsView()
+{
+    if (!results_ && factory_)
+        results_ = factory_();
+    return results_;
+}
+
+QRectF SearchDisplayController::coveredRect() const
+{
+    auto contents = contents_.lock();
+    auto bar = bar_.lock();
+    if (!contents)
+        return QRectF();
+    const QRectF b = contents->bounds();
+    double top = b.top();
+    if (bar && (bar.get() == contents.get() || bar->isDescendantOfView(contents.get())))
+        top = bar->convertRectToView(bar->bounds(), contents.get()).bottom();
+    return QRectF(b.left(), top, b.width(), std::max(0.0, b.bottom() - top));
+}
+
+void SearchDisplayController::update()
+{
+    auto contents = contents_.lock();
+    auto bar = bar_.lock();
+    const bool hasText = bar && !bar->text().isEmpty();
+    if (!active_ || !contents) {
+        if (dimming_)
+            dimming_->removeFromSuperview();
+        if (results_)
+            results_->removeFromSuperview();
+        return;
+    }
+    const QRectF area = coveredRect();
+    if (!dimming_) {
+        auto dim = std::make_shared<DimmingView>();
+        dim->setBackgroundColor(QColor(0, 0, 0, 100));
+        std::weak_ptr<SearchDisplayController> weak = weak_from_this();
+        dim->onTap = [weak] {
+            if (auto self = weak.lock()) {
+                if (auto b = self->searchBar())
+                    b->resignFirstResponder();
+                self->setActive(false, true);
+            }
+        };
+        dimming_ = dim;
+    }
+    dimming_->setFrame(area);
+    if (!dimming_->superview())
+        contents->addSubview(dimming_);
+    auto results = hasText ? searchResultsView() : nullptr;
+    if (results) {
+        results->setFrame(area);
+        if (results->superview() != contents)
+            contents->addSubview(results);
+        else
+            contents->bringSubviewToFront(results);
+    } else if (results_) {
+        results_->removeFromSuperview();
+    }
+    // The bar stays above the covers.
+    if (bar && bar->superview() == contents)
+        contents->bringSubviewToFront(bar);
+}
+
+void SearchDisplayController::setActive(bool active, bool animated)
+{
+    if (active == active_)
+        return;
+    auto self = shared_from_this();
+    auto bar = bar_.lock();
+    auto d = delegate();
+    if (active) {
+        if (d)
+            d->searchDisplayControllerWillBeginSearch(*this);
+        active_ = true;
+        if (bar)
+            bar->setShowsCancelButton(true, animated);
+        update();
+        if (d)
+            d->searchDisplayControllerDidBeginSearch(*this);
+    } else {
+        if (d)
+            d->searchDisplayControllerWillEndSearch(*this);
+        active_ = false;
+        if (bar) {
+            bar->setShowsCancelButton(false, animated);
+            bar->setText(QString());
+            bar->resignFirstResponder();
+        }
+        update();
+        if (d)
+            d->searchDisplayControllerDidEndSearch(*this);
+    }
+}
+
+void SearchDisplayController::searchBarTextDidBeginEditing(SearchBar &) { setActive(true, true); }
+
+void SearchDisplayController::textDidChange(SearchBar &, const QString &searchText)
+{
+    auto self = shared_from_this();
+    auto d = delegate();
+    const bool reload = !d || d->shouldReloadTableForSearchString(*this, searchText);
+    update();
+    if (reload && reload_ && !searchText.isEmpty())
+        if (auto results = searchResultsView())
+            reload_(*results);
+}
+
+void SearchDisplayController::searchBarCancelButtonClicked(SearchBar &) { setActive(false, true); }
+
+} // namespace plat

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "platform/view/Label.h"
+#include "platform/view/TextField.h"
+#include "platform/view/View.h"
+
+#include <QFont>
+
+#include <memory>
+
+class QGraphicsProxyWidget;
+class QTextEdit;
+
+namespace plat {
+
+class TextView;
+
+// What a text view asks and tells its delegate; every operation is optional.
+class TextViewDelegate {
+public:
+    virtual ~TextViewDelegate() = default;
+    virtual bool textViewShouldBeginEditing(TextView &) { return true; }
+    virtual void textViewDidBeginEditing(TextView &) {}
+    virtual bool textViewShouldEndEditing(TextView &) { return true; }
+    virtual void textViewDidEndEditing(TextView &) {}
+    virtual void textViewDidChange(TextView &) {}
+    // Asked before a typed, pasted or deleted change; false keeps the text as it is.
+    virtual bool shouldChangeTextInRange(TextView &, TextRange /*range*/, const QString & /*replacement*/)
+    {
+        return true;
+    }
+};
+
+// Several lines of plain text that scroll: a real QTextEdit in a QGraphicsProxyWidget. A tap
+// makes an editable text view the first responder; a drag while not editing and the mouse wheel
+// scroll it. textViewDidChange follows changes the person makes (not setText).
+class TextView : public View {
+public:
+    TextView();
+    explicit TextView(const QRectF &frame);
+    ~TextView() override;
+
+    QString text() const;
+    void setText(const QString &text);
+    QFont font() const { return font_; }
+    void setFont(const QFont &font);
+    QColor textColor() const { return textColor_; }
+    void setTextColor(const QColor &color);
+    TextAlignment textAlignment() const { return alignment_; }
+    void setTextAlignment(TextAlignment alignment);
+    bool isEditable() const { return editable_; }
+    void setEditable(bool editable);
+    bool isScrollEnabled() const { return scrollEnabled_; }
+    void setScrollEnabled(bool enabled);
+
+    std::shared_ptr<TextViewDelegate> delegate() const { return delegate_.lock(); }
+    void setDelegate(std::weak_ptr<TextViewDelegate> delegate) { delegate_ = std::move(delegate); }
+
+    // The size of the laid-out text at the current width, insets included.
+    QSizeF contentSize() const;
+    double contentOffsetY() const;
+    void setContentOffsetY(double y);
+    // Width kept; height that shows all the text.
+    QSizeF sizeThatFits(const QSizeF &size) const override;
+
+    QTextEdit *textEdit() const { return edit_; }
+
+    bool canBecomeFirstResponder() const override { return editable_; }
+    bool becomeFirstResponder() override;
+    bool resignFirstResponder() override;
+    void touchesBegan(const std::vector<Touch> &touches) override;
+    void touchesMoved(const std::vector<Touch> &touches) override;
+    void touchesEnded(const std::vector<Touch> &touches) override;
+    void touchesCancelled(const std::vector<Touch> &touches) override;
+    void wheelScrolled(const QPointF &delta) override;
+    void layoutSubviews() override;
+
+private:
+    class Filter;
+    void build();
+    void applyPalette();
+    bool allowChange(TextRange range, const QString &replacement);
+
+    QGraphicsProxyWidget *proxy_ = nullptr;
+    QTextEdit *edit_ = nullptr;
+    Filter *filter_ = nullptr;
+    std::weak_ptr<TextViewDelegate> delegate_;
+    QFont font_;
+    QColor textColor_ = Qt::black;
+    TextAlignment alignment_ = TextAlignment::Left;
+    bool editable_ = true;
+    bool scrollEnabled_ = true;
+    bool programmatic_ = false;
+    bool dragged_ = false;
+};
+
+} // namespace plat

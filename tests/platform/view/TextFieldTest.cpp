@@ -1,0 +1,375 @@
+#include "platform/view/Button.h"
+#include "platform/view/SearchBar.h"
+#include "platform/view/SearchDisplayController.h"
+#include "platform/view/TextField.h"
+#include "platform/view/TextView.h"
+#include "platform/view/Window.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/TextTesting.h"
+#include "tests/support/ViewTesting.h"
+
+#include <QLineEdit>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+using plat::TextField;
+using plat::TextRange;
+
+namespace {
+
+struct FieldLog : plat::TextFieldDelegate {
+    std::vector<std::string> calls;
+    std::vector<std::pair<TextRange, QString>> changes;
+    bool allowBegin = true, allowEnd = true, allowClear = true, allowReturn = true;
+    std::function<bool(TextRange, const QString &)> veto;
+
+    bool textFieldShouldBeginEditing(TextField &) override { calls.push_back("shouldBegin"); return allowBegin; }
+    void textFieldDidBeginEditing(TextField &) override { calls.push_back("didBegin"); }
+    bool textFieldShouldEndEditing(TextField &) override { calls.push_back("shouldEnd"); return allowEnd; }
+    void textFieldDidEndEditing(TextField &) override { calls.push_back("didEnd"); }
+    bool shouldChangeCharactersInRange(TextField &, TextRange range, const QString &text) override
+    {
+        changes.emplace_back(range, text);
+        return veto ? veto(range, text) : true;
+    }
+    bool textFieldShouldClear(TextField &) override { calls.push_back("shouldClear"); return allowClear; }
+    bool textFieldShouldReturn(TextField &) override { calls.push_back("shouldReturn"); return allowReturn; }
+};
+
+struct FieldFixture : ::testing::Test {
+    std::shared_ptr<plat::Window> window = std::make_shared<plat::Window>();
+    std::shared_ptr<TextField> field = std::make_shared<TextField>(QRectF(20, 100, 280, 31));
+    std::shared_ptr<FieldLog> log = std::make_shared<FieldLog>();
+    std::vector<std::string> events;
+
+    FieldFixture()
+    {
+        window->addSubview(field);
+        field->setDelegate(log);
+        const std::pair<unsigned, const char *> names[] = {
+            {plat::ControlEventEditingDidBegin, "EditingDidBegin"},
+            {plat::ControlEventEditingChanged, "EditingChanged"},
+            {plat::ControlEventEditingDidEnd, "EditingDidEnd"},
+        };
+        for (auto [event, name] : names)
+            field->addTarget([this, n = std::string(name)](plat::Control &) { events.push_back(n); }, event);
+    }
+    ~FieldFixture() override { window->endEditing(true); }
+};
+
+} // namespace
+
+TEST_F(FieldFixture, TypingThroughKeyEventsReachesTextAndEditingChanged)
+{
+    ASSERT_TRUE(tap(field));
+    EXPECT_TRUE(field->isFirstResponder());
+    EXPECT_TRUE(field->isEditing());
+    typeText(field, "ab1");
+    typeText(field, QStringLiteral("中"));
+    EXPECT_EQ(field->text(), QStringLiteral("ab1中"));
+    EXPECT_EQ(std::count(events.begin(), events.end(), "EditingChanged"), 4);
+    pressBackspace(field);
+    EXPECT_EQ(field->text(), "ab1");
+    // The delegate saw each change as a range and its replacement.
+    ASSERT_EQ(log->changes.size(), 5u);
+    EXPECT_EQ(log->changes[1], std::make_pair(TextRange{1, 0}, QString("b")));
+    EXPECT_EQ(log->changes[4], std::make_pair(TextRange{3, 1}, QString()));
+
+    // Setting the text is not an edit.
+    events.clear();
+    field->setText("set");
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(log->changes.size(), 5u);
+    // Typing after setText extends the new text.
+    field->lineEdit()->end(false);
+    typeText(field, "x");
+    EXPECT_EQ(field->text(), "setx");
+}
+
+TEST_F(FieldFixture, DelegateCanVetoChanges)
+{
+    field->becomeFirstResponder();
+    // No more than four characters, and no "x".
+    log->veto = [this](TextRange range, const QString &text) {
+        return !text.contains('x') && field->text().size() - range.length + text.size() <= 4;
+    };
+    typeText(field, "abxcdef");
+    EXPECT_EQ(field->text(), "abcd");
+    EXPECT_EQ(std::count(events.begin(), events.end(), "EditingChanged"), 4);
+    // Vetoing a deletion keeps the character.
+    log->veto = [](TextRange, const QString &text) { return !text.isEmpty(); };
+    pressBackspace(field);
+    EXPECT_EQ(field->text(), "abcd");
+}
+
+TEST_F(FieldFixture, KeyboardTypesFilterCharacters)
+{
+    struct Case {
+        plat::KeyboardType type;
+        QString typed, expected;
+    };
+    const Case cases[] = {
+        {plat::KeyboardType::NumberPad, "1a2-3 4", "1234"},
+        {plat::KeyboardType::PhonePad, "+86 138*#a", "+86138*#"},
+        {plat::KeyboardType::EmailAddress, "a@b.cn", "a@b.cn"},
+        {plat::KeyboardType::Default, "a 1", "a 1"},
+    };
+    for (const auto &c : cases) {
+        field->setText(QString());
+        field->setKeyboardType(c.type);
+        typeText(field, c.typed);
+        EXPECT_EQ(field->text(), c.expected) << c.typed.toStdString();
+    }
+    field->setKeyboardType(plat::KeyboardType::NumberPad);
+    EXPECT_TRUE(field->lineEdit()->inputMethodHints() & Qt::ImhDigitsOnly);
+}
+
+TEST_F(FieldFixture, SecureEntryHidesTextInRendering)
+{
+    field->setText("WWWWWW");
+    const QImage plain = field->renderToImage(2.0);
+    field->setSecureTextEntry(true);
+    EXPECT_EQ(field->text(), "WWWWWW");
+    EXPECT_FALSE(field->lineEdit()->displayText().contains('W'));
+    const QImage secure = field->renderToImage(2.0);
+    EXPECT_NE(plain, secure);
+    // Something is drawn for the hidden characters.
+    field->setText(QString());
+    EXPECT_NE(field->renderToImage(2.0), secure);
+}
+
+TEST_F(FieldFixture, ReturnKeyAsksTheDelegateAndEndsOnExit)
+{
+    field->becomeFirstResponder();
+    log->calls.clear();
+    events.clear();
+    pressReturn(field); // no target for the exit: the keyboard stays
+    EXPECT_EQ(log->calls, std::vector<std::string>{"shouldReturn"});
+    EXPECT_TRUE(field->isFirstResponder());
+
+    int exits = 0;
+    field->addTarget([&](plat::Control &) { ++exits; }, plat::ControlEventEditingDidEndOnExit);
+    log->allowReturn = false;
+    pressReturn(field);
+    EXPECT_EQ(exits, 0);
+    EXPECT_TRUE(field->isFirstResponder());
+
+    log->allowReturn = true;
+    pressReturn(field);
+    EXPECT_EQ(exits, 1);
+    EXPECT_FALSE(field->isFirstResponder());
+    EXPECT_EQ(events, std::vector<std::string>{"EditingDidEnd"});
+    EXPECT_EQ(log->calls, (std::vector<std::string>{"shouldReturn", "shouldReturn", "shouldReturn", "shouldEnd",
+                                                    "didEnd"}));
+}
+
+TEST_F(FieldFixture, TapBeginsEditingAndEndEditingResigns)
+{
+    log->allowBegin = false;
+    tap(field);
+    EXPECT_FALSE(field->isFirstResponder());
+    log->allowBegin = true;
+    tap(field);
+    EXPECT_TRUE(field->isFirstResponder());
+    EXPECT_EQ(plat::View::currentFirstResponder(), field);
+    EXPECT_EQ(events, std::vector<std::string>{"EditingDidBegin"});
+
+    log->allowEnd = false;
+    EXPECT_FALSE(window->endEditing(false));
+    EXPECT_TRUE(field->isFirstResponder());
+    log->allowEnd = true;
+    EXPECT_TRUE(window->endEditing(false));
+    EXPECT_FALSE(field->isFirstResponder());
+    EXPECT_FALSE(field->isEditing());
+    EXPECT_EQ(log->calls, (std::vector<std::string>{"shouldBegin", "shouldBegin", "didBegin", "shouldEnd",
+                                                    "shouldEnd", "didEnd"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"EditingDidBegin", "EditingDidEnd"}));
+
+    // Another field taking over ends this one's editing first; a disabled field takes no tap.
+    auto other = std::make_shared<TextField>(QRectF(20, 200, 280, 31));
+    window->addSubview(other);
+    tap(field);
+    tap(other);
+    EXPECT_TRUE(other->isFirstResponder());
+    EXPECT_FALSE(field->isEditing());
+    field->setEnabled(false);
+    tap(field);
+    EXPECT_TRUE(other->isFirstResponder());
+}
+
+TEST_F(FieldFixture, ClearButtonShowsByModeAndClears)
+{
+    field->setClearButtonMode(plat::TextFieldViewMode::WhileEditing);
+    field->setText("hello");
+    window->layoutIfNeeded();
+    EXPECT_TRUE(field->clearButton()->isHidden());
+    field->becomeFirstResponder();
+    window->layoutIfNeeded();
+    ASSERT_FALSE(field->clearButton()->isHidden());
+    const QRectF textRect = field->textRectForBounds(field->bounds());
+    EXPECT_LE(textRect.right(), field->clearButton()->frame().left());
+
+    log->allowClear = false;
+    tap(field->clearButton());
+    EXPECT_EQ(field->text(), "hello");
+    log->allowClear = true;
+    events.clear();
+    tap(field->clearButton());
+    EXPECT_EQ(field->text(), "");
+    EXPECT_EQ(events, std::vector<std::string>{"EditingChanged"});
+    window->layoutIfNeeded();
+    EXPECT_TRUE(field->clearButton()->isHidden()); // nothing left to clear
+
+    field->setClearButtonMode(plat::TextFieldViewMode::UnlessEditing);
+    field->setText("x");
+    window->layoutIfNeeded();
+    EXPECT_TRUE(field->clearButton()->isHidden());
+}
+
+TEST_F(FieldFixture, SideViewsFollowTheirModes)
+{
+    auto left = plat::View::make(QRectF(0, 0, 30, 30));
+    auto right = plat::View::make(QRectF(0, 0, 24, 24));
+    field->setLeftView(left);
+    field->setLeftViewMode(plat::TextFieldViewMode::Always);
+    field->setRightView(right);
+    field->setRightViewMode(plat::TextFieldViewMode::WhileEditing);
+    window->layoutIfNeeded();
+    EXPECT_FALSE(left->isHidden());
+    EXPECT_TRUE(right->isHidden());
+    EXPECT_EQ(left->frame(), QRectF(0, 0.5, 30, 30));
+    EXPECT_GE(field->textRectForBounds(field->bounds()).left(), 30);
+    field->becomeFirstResponder();
+    window->layoutIfNeeded();
+    EXPECT_FALSE(right->isHidden());
+    EXPECT_EQ(right->frame(), QRectF(256, 3.5, 24, 24));
+    EXPECT_LE(field->textRectForBounds(field->bounds()).right(), 256);
+}
+
+TEST(TextView, TypingVetoAndDidChange)
+{
+    auto window = std::make_shared<plat::Window>();
+    auto view = std::make_shared<plat::TextView>(QRectF(10, 100, 300, 100));
+    window->addSubview(view);
+    struct Log : plat::TextViewDelegate {
+        int changes = 0, began = 0, ended = 0;
+        bool (*veto)(const QString &) = nullptr;
+        void textViewDidChange(plat::TextView &) override { ++changes; }
+        void textViewDidBeginEditing(plat::TextView &) override { ++began; }
+        void textViewDidEndEditing(plat::TextView &) override { ++ended; }
+        bool shouldChangeTextInRange(plat::TextView &, TextRange, const QString &text) override
+        {
+            return !veto || veto(text);
+        }
+    };
+    auto log = std::make_shared<Log>();
+    view->setDelegate(log);
+    tap(view);
+    EXPECT_TRUE(view->isFirstResponder());
+    EXPECT_EQ(log->began, 1);
+    typeText(view, "ab");
+    pressKey(view->textEdit(), Qt::Key_Return, "\r");
+    typeText(view, "c");
+    EXPECT_EQ(view->text(), "ab\nc");
+    EXPECT_EQ(log->changes, 4);
+    log->veto = [](const QString &text) { return text != "\n"; };
+    pressKey(view->textEdit(), Qt::Key_Return, "\r");
+    EXPECT_EQ(view->text(), "ab\nc");
+
+    // The content grows with the text; sizeThatFits follows it.
+    const double oneBlock = view->contentSize().height();
+    view->setText(QString("line\n").repeated(20));
+    EXPECT_EQ(log->changes, 4); // setText is not an edit
+    EXPECT_GT(view->contentSize().height(), oneBlock * 5);
+    EXPECT_EQ(view->sizeThatFits(QSizeF(300, 0)).height(), view->contentSize().height());
+
+    window->endEditing(true);
+    EXPECT_EQ(log->ended, 1);
+    view->setEditable(false);
+    tap(view);
+    EXPECT_FALSE(view->isFirstResponder());
+}
+
+namespace {
+struct BarLog : plat::SearchBarDelegate {
+    std::vector<std::string> calls;
+    QString lastText;
+    void searchBarTextDidBeginEditing(plat::SearchBar &) override { calls.push_back("didBegin"); }
+    void textDidChange(plat::SearchBar &, const QString &text) override
+    {
+        calls.push_back("textDidChange");
+        lastText = text;
+    }
+    void searchBarSearchButtonClicked(plat::SearchBar &) override { calls.push_back("search"); }
+    void searchBarCancelButtonClicked(plat::SearchBar &) override { calls.push_back("cancel"); }
+};
+} // namespace
+
+TEST(SearchBar, ReportsTypingSearchAndCancel)
+{
+    auto window = std::make_shared<plat::Window>();
+    auto bar = std::make_shared<plat::SearchBar>(QRectF(0, 64, 320, 44));
+    window->addSubview(bar);
+    auto log = std::make_shared<BarLog>();
+    bar->setDelegate(log);
+    bar->setPlaceholder(QStringLiteral("搜索城市"));
+    EXPECT_EQ(bar->textField()->placeholder(), QStringLiteral("搜索城市"));
+
+    tap(bar->textField());
+    EXPECT_TRUE(bar->isEditing());
+    typeText(bar->textField(), "ji");
+    EXPECT_EQ(bar->text(), "ji");
+    EXPECT_EQ(log->lastText, "ji");
+    pressReturn(bar->textField());
+    EXPECT_TRUE(bar->isEditing()); // the search key keeps the keyboard
+    EXPECT_EQ(log->calls, (std::vector<std::string>{"didBegin", "textDidChange", "textDidChange", "search"}));
+
+    EXPECT_TRUE(bar->cancelButton()->isHidden());
+    bar->setShowsCancelButton(true);
+    window->layoutIfNeeded();
+    ASSERT_FALSE(bar->cancelButton()->isHidden());
+    EXPECT_LE(bar->textField()->frame().right(), bar->cancelButton()->frame().left());
+    tap(bar->cancelButton());
+    EXPECT_EQ(log->calls.back(), "cancel");
+}
+
+TEST(SearchBar, DisplayControllerCoversContentsWhileSearching)
+{
+    auto window = std::make_shared<plat::Window>();
+    auto contents = plat::View::make(QRectF(0, 64, 320, 504));
+    window->addSubview(contents);
+    auto bar = std::make_shared<plat::SearchBar>(QRectF(0, 0, 320, 44));
+    contents->addSubview(bar);
+    auto log = std::make_shared<BarLog>();
+    bar->setDelegate(log);
+    auto sdc = plat::SearchDisplayController::make(bar, contents);
+    int made = 0;
+    std::vector<QString> reloads;
+    sdc->setResultsFactory([&] {
+        ++made;
+        return plat::View::make();
+    });
+    sdc->setReloadResults([&](plat::View &) { reloads.push_back(bar->text()); });
+
+    tap(bar->textField());
+    EXPECT_TRUE(sdc->isActive());
+    EXPECT_TRUE(bar->showsCancelButton());
+    EXPECT_EQ(made, 0); // no text yet: only the dimming cover
+    typeText(bar->textField(), "ab");
+    ASSERT_EQ(made, 1);
+    auto results = sdc->searchResultsView();
+    EXPECT_EQ(results->superview(), contents);
+    EXPECT_EQ(results->frame(), QRectF(0, 44, 320, 460));
+    EXPECT_EQ(reloads, (std::vector<QString>{"a", "ab"}));
+    EXPECT_EQ(contents->subviews().back(), bar); // the bar stays on top
+
+    tap(bar->cancelButton());
+    EXPECT_FALSE(sdc->isActive());
+    EXPECT_EQ(bar->text(), "");
+    EXPECT_FALSE(bar->isEditing());
+    EXPECT_EQ(results->superview(), nullptr);
+    EXPECT_EQ(contents->subviews().size(), 1u);
+    EXPECT_EQ(log->calls.back(), "cancel");
+}
