@@ -92,7 +92,8 @@ private:
     {
         if (touches.empty() || titles_.isEmpty())
             return;
-        const double y = touches.front().locationInView(this).y();
+        // Measured from the table's visible top: the bar may not have followed a jump yet.
+        const double y = touches.front().locationInView(table_).y() - table_->contentOffset().y() - table_->contentInset().top;
         const int index = std::clamp(int(std::floor((y - firstTop()) / lineHeight())), 0, int(titles_.size()) - 1);
         if (index == last_)
             return;
