@@ -1,0 +1,188 @@
+#include "platform/view/Button.h"
+#include "platform/view/ScrollView.h"
+#include "platform/view/Window.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/ViewTesting.h"
+
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+using plat::ScrollView;
+
+namespace {
+struct Log : plat::ScrollViewDelegate {
+    std::vector<std::string> calls;
+    int scrolls = 0;
+    void note(const std::string &s)
+    {
+        if (s == "scroll" && !calls.empty() && calls.back() == "scroll")
+            return; // runs of scrolls count once
+        calls.push_back(s);
+    }
+    void scrollViewDidScroll(ScrollView &) override { ++scrolls; note("scroll"); }
+    void scrollViewWillBeginDragging(ScrollView &) override { note("willBeginDragging"); }
+    void scrollViewDidEndDragging(ScrollView &, bool decelerate) override
+    {
+        note(decelerate ? "endDragging+decelerate" : "endDragging");
+    }
+    void scrollViewDidEndDecelerating(ScrollView &) override { note("endDecelerating"); }
+    void scrollViewDidEndScrollingAnimation(ScrollView &) override { note("endAnimation"); }
+};
+
+struct Fixture {
+    std::shared_ptr<plat::Window> window = std::make_shared<plat::Window>();
+    std::shared_ptr<ScrollView> scroll = std::make_shared<ScrollView>(QRectF(0, 0, 320, 400));
+    std::shared_ptr<Log> log = std::make_shared<Log>();
+    Fixture(const QSizeF &content)
+    {
+        scroll->setContentSize(content);
+        scroll->setDelegate(log);
+        window->addSubview(scroll);
+        window->layoutIfNeeded();
+    }
+};
+} // namespace
+
+// A drag past the slop scrolls, cancels the button's touch and reports in the phone's order;
+// a tap on the same button still works.
+TEST(ScrollView, DragScrollsCancelsContentTouchAndReportsInOrder)
+{
+    Fixture f(QSizeF(320, 2000));
+    auto button = std::make_shared<plat::Button>();
+    button->setFrame(QRectF(0, 250, 320, 100));
+    f.scroll->addSubview(button);
+    int ups = 0, cancels = 0;
+    button->addTarget([&](plat::Control &) { ++ups; }, plat::ControlEventTouchUpInside);
+    button->addTarget([&](plat::Control &) { ++cancels; }, plat::ControlEventTouchCancel);
+
+    press(f.window, QPointF(160, 300));
+    EXPECT_TRUE(f.scroll->isTracking());
+    EXPECT_FALSE(f.scroll->isDragging());
+    for (int i = 1; i <= 8; ++i)
+        moveTo(f.window, QPointF(160, 300 - 25 * i));
+    EXPECT_TRUE(f.scroll->isDragging());
+    spin(120); // the finger rests: no speed left at release
+    release(f.window, QPointF(160, 100));
+    // The content follows from where the drag began (the first 25-point step took up the slop).
+    EXPECT_EQ(f.scroll->contentOffset(), QPointF(0, 175));
+    EXPECT_EQ(f.scroll->bounds().topLeft(), QPointF(0, 175));
+    EXPECT_EQ(ups, 0);
+    EXPECT_EQ(cancels, 1);
+    EXPECT_FALSE(f.scroll->isDragging());
+    EXPECT_FALSE(f.scroll->isTracking());
+    EXPECT_EQ(f.log->calls, (std::vector<std::string>{"willBeginDragging", "scroll", "endDragging"}));
+
+    // The button has moved up with the content.
+    tapAt(f.window, QPointF(160, 300 - 175));
+    EXPECT_EQ(ups, 1);
+}
+
+TEST(ScrollView, RubberBandsPastTheEdgeAndComesBack)
+{
+    Fixture f(QSizeF(320, 2000));
+    drag(f.window, QPointF(160, 100), QPointF(160, 300), 8); // pulls down at the top
+    EXPECT_LT(f.scroll->contentOffset().y(), 0);
+    EXPECT_GT(f.scroll->contentOffset().y(), -175); // half the pace past the edge
+    EXPECT_TRUE(f.scroll->isDecelerating());
+    ASSERT_TRUE(waitUntil([&] { return !f.scroll->isDecelerating(); }));
+    EXPECT_EQ(f.scroll->contentOffset(), QPointF(0, 0));
+    EXPECT_EQ(f.log->calls.back(), "endDecelerating");
+
+    f.scroll->setBounces(false);
+    drag(f.window, QPointF(160, 100), QPointF(160, 300), 8);
+    EXPECT_EQ(f.scroll->contentOffset(), QPointF(0, 0));
+}
+
+// Released part way, a pager settles on the nearest page; a quick flick goes on to the next.
+TEST(ScrollView, PagingSettlesOnPageBoundaries)
+{
+    struct Case {
+        double startOffset, dragBy;
+        bool flick;
+        double page;
+    } cases[] = {
+        {0, 200, false, 1},   // 175 of 320 moved: nearer page 1
+        {0, 120, false, 0},   // 95 moved: back to page 0
+        {320, -200, false, 0},
+        {640, 200, false, 2}, // the last page stays
+        {0, 80, true, 1},     // a flick of 60 points goes on
+    };
+    for (const Case &c : cases) {
+        Fixture f(QSizeF(3 * 320, 400));
+        f.scroll->setPagingEnabled(true);
+        f.scroll->setContentOffset(QPointF(c.startOffset, 0));
+        f.log->calls.clear();
+        const QPointF from(c.dragBy > 0 ? 300 : 20, 200);
+        press(f.window, from);
+        const int steps = c.flick ? 4 : 8;
+        for (int i = 1; i <= steps; ++i) {
+            if (c.flick)
+                spin(10);
+            moveTo(f.window, from - QPointF(c.dragBy * i / steps, 0));
+        }
+        if (!c.flick)
+            spin(120); // the finger rests before it lifts
+        release(f.window, from - QPointF(c.dragBy, 0));
+        ASSERT_TRUE(waitUntil([&] { return !f.scroll->isDecelerating(); }));
+        EXPECT_EQ(f.scroll->contentOffset(), QPointF(c.page * 320, 0)) << c.startOffset << " by " << c.dragBy;
+        EXPECT_EQ(f.log->calls.back(), "endDecelerating");
+    }
+}
+
+TEST(ScrollView, FlickDeceleratesWithinTheContent)
+{
+    Fixture f(QSizeF(320, 4000));
+    press(f.window, QPointF(160, 380));
+    for (int i = 1; i <= 5; ++i) {
+        spin(10);
+        moveTo(f.window, QPointF(160, 380 - 40 * i));
+    }
+    release(f.window, QPointF(160, 180));
+    const double released = f.scroll->contentOffset().y();
+    EXPECT_TRUE(f.scroll->isDecelerating());
+    ASSERT_TRUE(waitUntil([&] { return !f.scroll->isDecelerating(); }, 8000));
+    EXPECT_GT(f.scroll->contentOffset().y(), released + 50);
+    EXPECT_LE(f.scroll->contentOffset().y(), 4000 - 400);
+    EXPECT_EQ(f.log->calls, (std::vector<std::string>{"willBeginDragging", "scroll", "endDragging+decelerate", "scroll",
+                                                      "endDecelerating"}));
+}
+
+TEST(ScrollView, WheelAnimatedOffsetAndScrollRectToVisible)
+{
+    Fixture f(QSizeF(320, 1000));
+    f.scroll->setContentInset(plat::makeEdgeInsets(64, 0, 49, 0));
+    f.scroll->wheelScrolled(QPointF(0, -120)); // wheel down moves the content up
+    EXPECT_EQ(f.scroll->contentOffset(), QPointF(0, 120));
+    f.scroll->wheelScrolled(QPointF(0, 5000));
+    EXPECT_EQ(f.scroll->contentOffset(), QPointF(0, -64)); // the top inset
+    f.scroll->wheelScrolled(QPointF(0, -5000));
+    EXPECT_EQ(f.scroll->contentOffset(), QPointF(0, 1000 + 49 - 400));
+
+    f.log->calls.clear();
+    f.scroll->setContentOffset(QPointF(0, 100), true);
+    ASSERT_TRUE(waitUntil([&] { return f.scroll->contentOffset() == QPointF(0, 100) && !f.log->calls.empty()
+                                       && f.log->calls.back() == "endAnimation"; }));
+
+    f.scroll->scrollRectToVisible(QRectF(0, 600, 320, 50), false); // below: its bottom comes to the bottom edge
+    EXPECT_EQ(f.scroll->contentOffset(), QPointF(0, 650 - 400 + 49));
+    f.scroll->scrollRectToVisible(QRectF(0, 500, 320, 50), false); // shown: stays
+    EXPECT_EQ(f.scroll->contentOffset(), QPointF(0, 650 - 400 + 49));
+    f.scroll->scrollRectToVisible(QRectF(0, 10, 320, 50), false);
+    EXPECT_EQ(f.scroll->contentOffset(), QPointF(0, 10 - 64));
+}
+
+// A horizontal pager inside a vertical scroll view: each takes the drags along its own axis.
+TEST(ScrollView, NestedScrollViewsShareDragsByDirection)
+{
+    Fixture f(QSizeF(320, 2000));
+    auto pager = std::make_shared<ScrollView>(QRectF(0, 0, 320, 150));
+    pager->setContentSize(QSizeF(960, 150));
+    f.scroll->addSubview(pager);
+    drag(f.window, QPointF(160, 140), QPointF(160, 40), 4);
+    EXPECT_EQ(pager->contentOffset(), QPointF(0, 0));
+    EXPECT_EQ(f.scroll->contentOffset(), QPointF(0, 75));
+    f.scroll->setContentOffset(QPointF(0, 0));
+    drag(f.window, QPointF(300, 75), QPointF(100, 75), 4);
+    EXPECT_EQ(pager->contentOffset(), QPointF(150, 0));
+    EXPECT_EQ(f.scroll->contentOffset(), QPointF(0, 0));
+}
