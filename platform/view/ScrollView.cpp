@@ -495,3 +495,29 @@ void ScrollView::layoutSubviews()
 }
 
 } // namespace plat
+
+namespace plat {
+
+void ScrollView::setAutomaticContentInsets(const EdgeInsets &insets)
+{
+    const bool first = !hasAutomaticInsets_;
+    const EdgeInsets old = automaticInsets_;
+    if (!first && old == insets)
+        return;
+    const auto shift = [&](EdgeInsets e) {
+        e.top += insets.top - old.top;
+        e.left += insets.left - old.left;
+        e.bottom += insets.bottom - old.bottom;
+        e.right += insets.right - old.right;
+        return e;
+    };
+    const bool atTop = contentOffset().y() == -contentInset_.top;
+    automaticInsets_ = insets;
+    hasAutomaticInsets_ = true;
+    setContentInset(shift(contentInset_));
+    setScrollIndicatorInsets(shift(indicatorInsets_));
+    if (first || atTop)
+        setContentOffset(QPointF(contentOffset().x(), -contentInset_.top));
+}
+
+} // namespace plat

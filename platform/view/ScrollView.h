@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/view/ContentInsetAdjusting.h"
+
 #include "platform/view/GestureRecognizer.h"
 #include "platform/view/View.h"
 
@@ -41,7 +43,7 @@ public:
 // direction the view can scroll, and then cancels the touched view's touches (a button inside
 // gets touchesCancelled, a table row is not selected). A drag along an axis it cannot scroll
 // fails the pan, so a horizontal pager inside a vertical list (or a swipe on a row) still works.
-class ScrollView : public View {
+class ScrollView : public View, public ContentInsetAdjusting {
 public:
     ScrollView();
     explicit ScrollView(const QRectF &frame);
@@ -98,6 +100,9 @@ public:
     bool canScrollVertically() const;
 
     void wheelScrolled(const QPointF &delta) override;
+    // The bars' heights from the screen's controller: the change from the last call is added to
+    // the content and indicator insets; the first call scrolls an untouched view to show the top.
+    void setAutomaticContentInsets(const EdgeInsets &insets) override;
     void layoutSubviews() override;
 
 protected:
@@ -125,6 +130,8 @@ private:
     QSizeF contentSize_;
     EdgeInsets contentInset_;
     EdgeInsets indicatorInsets_;
+    EdgeInsets automaticInsets_;
+    bool hasAutomaticInsets_ = false;
     std::weak_ptr<ScrollViewDelegate> delegate_;
     std::shared_ptr<PanGestureRecognizer> pan_;
     std::shared_ptr<View> hIndicator_, vIndicator_;

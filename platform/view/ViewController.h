@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/view/ContentInsetAdjusting.h"
+
 #include "platform/view/NavigationItem.h"
 #include "platform/view/TabBarItem.h"
 #include "platform/view/View.h"
@@ -17,17 +19,6 @@ class TabBarController;
 class ViewController;
 using ViewControllerPtr = std::shared_ptr<ViewController>;
 
-// Implemented by views that take the automatic insets of the bars a screen lays out under
-// (scroll views). A screen with automaticallyAdjustsScrollViewInsets gives them to its view
-// when the view implements this, else to the view's first subview when that one does; it
-// calls again with the new insets whenever the bars over the screen change. `insets` are the
-// whole heights of the bars (top: status bar plus navigation bar; bottom: the tab bar); the
-// receiver adds the change since the previous call to its content inset.
-class ContentInsetAdjusting {
-public:
-    virtual ~ContentInsetAdjusting() = default;
-    virtual void setAutomaticContentInsets(const EdgeInsets &insets) = 0;
-};
 
 // Which edges of the screen a controller's view extends under (bars over them).
 enum RectEdge : unsigned {
