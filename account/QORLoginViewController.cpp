@@ -194,7 +194,7 @@ std::shared_ptr<plat::View> QORLoginViewController::viewForHeaderInSection(plat:
         return header_;
     const double w = screenWidth();
     header_ = std::make_shared<plat::View>(QRectF(0, 0, w, 107));
-    header_->setBackgroundColor(plat::clearColor());
+    header_->setBackgroundColor(plat::Color::clearColor());
     auto icon = std::make_shared<plat::ImageView>(QRectF((w - 57) / 2, 25, 57, 57));
     icon->setImage(plat::Image::named(QStringLiteral("icon@2x.png")));
     icon->setClipsToBounds(true);
@@ -208,25 +208,25 @@ std::shared_ptr<plat::View> QORLoginViewController::viewForFooterInSection(plat:
     if (footer_)
         return footer_;
     const double w = screenWidth();
-    const QColor theme = plat::rgb(52, 173, 142);
+    const QColor theme = plat::Color::rgb(52, 173, 142);
     std::weak_ptr<plat::ViewController> weak = weak_from_this();
     auto screen = [weak] { return std::static_pointer_cast<QORLoginViewController>(weak.lock()); };
 
     footer_ = std::make_shared<plat::View>(QRectF(0, 0, w, 200));
-    footer_->setBackgroundColor(plat::clearColor());
+    footer_->setBackgroundColor(plat::Color::clearColor());
 
     auto login = plat::Button::buttonWithType(plat::ButtonType::RoundedRect);
     login->setFrame(QRectF(22.5, 12, w - 45, 46));
     login->setBackgroundColor(theme);
     login->setTitle(QStringLiteral("登录"));
-    login->setTitleColor(plat::whiteColor());
+    login->setTitleColor(plat::Color::whiteColor());
     login->layer().setCornerRadius(5);
     login->addTarget([screen](plat::Control &) { if (auto s = screen()) s->loginNow(); }, plat::ControlEventTouchUpInside);
     footer_->addSubview(login);
 
-    auto forgot = UILabelHUIAddtion::labelWithFrame(QRectF(25, 70, w - 50, 30), plat::clearColor(), 0);
+    auto forgot = UILabelHUIAddtion::labelWithFrame(QRectF(25, 70, w - 50, 30), plat::Color::clearColor(), 0);
     forgot->setText(QStringLiteral("忘记密码?"));
-    forgot->setFont(plat::systemFontOfSize(15));
+    forgot->setFont(plat::Font::systemFontOfSize(15));
     forgot->setTextColor(theme);
     forgot->setUserInteractionEnabled(true);
     forgot->addGestureRecognizer(std::make_shared<plat::TapGestureRecognizer>(
@@ -240,17 +240,17 @@ std::shared_ptr<plat::View> QORLoginViewController::viewForFooterInSection(plat:
     showRememberMark();
     footer_->addSubview(rememberImg_);
 
-    auto noAccount = UILabelHUIAddtion::labelWithFrame(QRectF(25, 100, 180, 30), plat::clearColor(), 0);
+    auto noAccount = UILabelHUIAddtion::labelWithFrame(QRectF(25, 100, 180, 30), plat::Color::clearColor(), 0);
     noAccount->setText(QStringLiteral("还没有账号？马上注册"));
-    noAccount->setFont(plat::systemFontOfSize(15));
-    noAccount->setTextColor(plat::rgb(145, 146, 148));
+    noAccount->setFont(plat::Font::systemFontOfSize(15));
+    noAccount->setTextColor(plat::Color::rgb(145, 146, 148));
     noAccount->setUserInteractionEnabled(true);
     footer_->addSubview(noAccount);
 
     auto registerButton = plat::Button::buttonWithType(plat::ButtonType::Custom);
     registerButton->setFrame(QRectF(w - 135, 103, 85, 22.5));
     registerButton->layer().setBorderWidth(1);
-    registerButton->layer().setBorderColor(plat::rgb(202, 202, 202));
+    registerButton->layer().setBorderColor(plat::Color::rgb(202, 202, 202));
     registerButton->setTitle(QStringLiteral("注册"));
     registerButton->setTitleColor(theme);
     registerButton->addTarget([screen](plat::Control &) { if (auto s = screen()) s->resigte(); },

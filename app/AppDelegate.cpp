@@ -75,7 +75,7 @@ bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &)
     _tryToEnableLocationService();
     _registerForPushNotification();
 
-    window_->setBackgroundColor(plat::whiteColor());
+    window_->setBackgroundColor(plat::Color::whiteColor());
     window_->makeKeyAndVisible();
 
     clearPendingPayments();
@@ -116,7 +116,7 @@ void AppDelegate::loadTheRootController()
     }
     mainVC_ = std::make_shared<plat::TabBarController>();
     mainVC_->setViewControllers(navs);
-    mainVC_->tabBar()->setTintColor(plat::rgb(52, 173, 142));
+    mainVC_->tabBar()->setTintColor(plat::Color::rgb(52, 173, 142));
     mainVC_->setDelegate(weak_from_this());
     window_->setRootViewController(mainVC_);
 }

@@ -9,5 +9,5 @@ void FuNavigationViewController::mSetStatesBar(const std::shared_ptr<plat::Navig
     if (!nav)
         return;
     const double width = plat::Application::mainScreenBounds().width();
-    nav->navigationBar()->setBackgroundImage(plat::Image::imageWithColor(plat::white(1.0, 1.0), QSizeF(width, 44)));
+    nav->navigationBar()->setBackgroundImage(plat::Image::imageWithColor(plat::Color::white(1.0, 1.0), QSizeF(width, 44)));
 }

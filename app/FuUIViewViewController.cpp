@@ -14,7 +14,7 @@ FuUIViewViewController::~FuUIViewViewController() = default;
 void FuUIViewViewController::viewDidLoad()
 {
     plat::ViewController::viewDidLoad();
-    view()->setBackgroundColor(plat::whiteColor());
+    view()->setBackgroundColor(plat::Color::whiteColor());
 
     auto arrow = std::make_shared<plat::ImageView>(QRectF(-5, 1, 26, 26));
     arrow->setImage(plat::Image::named(QStringLiteral("qor_back")));

@@ -26,8 +26,8 @@ bool checkMobileNumber(const QString &number, bool showAlert)
 std::shared_ptr<plat::ProgressHUD> makeProgressOverlay(const std::shared_ptr<plat::View> &view)
 {
     auto hud = std::make_shared<plat::ProgressHUD>(view);
-    hud->setColor(plat::rgb(52, 173, 142));
-    hud->setLabelColor(plat::whiteColor());
+    hud->setColor(plat::Color::rgb(52, 173, 142));
+    hud->setLabelColor(plat::Color::whiteColor());
     return hud;
 }
 
@@ -81,13 +81,13 @@ void showToast(const std::shared_ptr<plat::View> &view, const QString &text, std
 
 QSizeF textSizeWithFontSize(const QString &text, float fontSize)
 {
-    const QFontMetricsF metrics(plat::systemFontOfSize(fontSize));
+    const QFontMetricsF metrics(plat::Font::systemFontOfSize(fontSize));
     return QSizeF(metrics.horizontalAdvance(text), metrics.height());
 }
 
 QSizeF textBoundingSizeWithFontSize(const QString &text, float fontSize, const QSizeF &maxSize)
 {
-    const QFontMetricsF metrics(plat::systemFontOfSize(fontSize));
+    const QFontMetricsF metrics(plat::Font::systemFontOfSize(fontSize));
     return metrics.boundingRect(QRectF(QPointF(0, 0), maxSize), Qt::TextWordWrap, text).size();
 }
 
