@@ -55,7 +55,12 @@ protected:
         login = std::dynamic_pointer_cast<QORLoginViewController>(nav->topViewController());
         ASSERT_TRUE(login);
     }
-    std::shared_ptr<plat::TextField> field(int row) const { return findAll<plat::TextField>(login->loginTable())[row]; }
+    std::shared_ptr<plat::TextField> field(int row) const
+    {
+        auto cell = std::dynamic_pointer_cast<LoginInputrCell>(
+            login->loginTable()->cellForRowAtIndexPath(plat::IndexPath::indexPathForRow(row, 0)));
+        return cell ? cell->inputTextField() : nullptr;
+    }
     void fill(const QString &name, const QString &password)
     {
         typeText(field(0), name);

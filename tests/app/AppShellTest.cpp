@@ -51,8 +51,9 @@ protected:
     }
     std::shared_ptr<plat::TextField> field(const std::shared_ptr<QORLoginViewController> &login, int row) const
     {
-        auto fields = findAll<plat::TextField>(login->loginTable());
-        return row < int(fields.size()) ? fields[row] : nullptr;
+        auto cell = std::dynamic_pointer_cast<LoginInputrCell>(
+            login->loginTable()->cellForRowAtIndexPath(plat::IndexPath::indexPathForRow(row, 0)));
+        return cell ? cell->inputTextField() : nullptr;
     }
 
     std::unique_ptr<TestServer> server;
