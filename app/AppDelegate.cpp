@@ -1,28 +1,307 @@
 #include "app/AppDelegate.h"
 
-#include <QLabel>
-#include <QVBoxLayout>
-#include <QWidget>
+#include "app/FuNavigationViewController.h"
+#include "account/QORLoginViewController.h"
+#include "cards/QORThirdViewController.h"
+#include "home/QORFirstViewController.h"
+#include "home/QORFourViewController.h"
+#include "home/QORSecondViewController.h"
+#include "location/HUILocationManager.h"
+#include "platform/core/AppFolders.h"
+#include "platform/core/Image.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/device/LocationManager.h"
+#include "platform/device/PaymentClient.h"
+#include "platform/device/PaymentSheet.h"
+#include "platform/device/RemoteNotifications.h"
+#include "platform/device/ShareKit.h"
+#include "platform/device/ShareSheet.h"
+#include "platform/device/SpeechRecognizer.h"
+#include "platform/device/URLOpener.h"
+#include "platform/view/Application.h"
+#include "platform/view/Color.h"
+#include "platform/view/Window.h"
+#include "store/DataBase.h"
+#include "store/UserInfo.h"
+#include "ui/AllUI.h"
+#include "ui/UIAlertViewHUIAddtion.h"
+
+namespace {
+const QString kOwnScheme = QStringLiteral("qorvane");
+
+// Keys and identifiers of the outside services come from the settings; the defaults are
+// placeholders that identify nothing.
+QString setting(const char *key, const QString &fallback)
+{
+    const QString value = plat::UserDefaults::standardUserDefaults().stringForKey(QString::fromLatin1(key));
+    return value.isEmpty() ? fallback : value;
+}
+
+struct Tab {
+    const char *title;
+    const char *image;
+    std::function<plat::ViewControllerPtr()> make;
+};
+} // namespace
 
 AppDelegate::AppDelegate() = default;
 AppDelegate::~AppDelegate() = default;
 
 bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &)
 {
-    window_ = std::make_unique<QWidget>();
-    window_->setWindowTitle("Qorvane");
-    window_->resize(320, 568);
-    auto *layout = new QVBoxLayout(window_.get());
-    auto *label = new QLabel(QStringLiteral("Qorvane"));
-    label->setAlignment(Qt::AlignCenter);
-    layout->addWidget(label);
-    window_->show();
+    window_ = std::make_shared<plat::Window>(plat::Application::mainScreenBounds());
+
+    DataBase::sharedDataBase().createTable(QStringLiteral("MyFootData"));
+
+    plat::SpeechRecognizer::setLogFile(-1);
+    plat::SpeechRecognizer::showLogcat(false);
+    plat::SpeechRecognizer::setWorkingDirectory(plat::AppFolders::caches());
+    plat::SpeechRecognizer::createUtility(QStringLiteral("appid=%1,timeout=%2")
+                                              .arg(setting("speech/appId", QStringLiteral("00000000")),
+                                                   QStringLiteral("20000")));
+
+    // The sheets the payment client and the sharing kit show, and the road back to the app for
+    // the URLs the device services open (the payment client's return comes through openURL).
+    plat::installPaymentSheet();
+    plat::installShareSheet();
+    plat::setDeviceURLOpener([](const QUrl &url) { return plat::Application::sharedApplication().openURL(url); });
+
+    const QString shareKey = plat::ShareKit::configuredAppKey();
+    plat::ShareKit::registerApp(shareKey.isEmpty() ? QStringLiteral("00000000000") : shareKey);
+    initialzePlat();
+
+    loadTheRootController();
+    _startObserverNSNotificationCenter();
+    _tryToEnableLocationService();
+    _registerForPushNotification();
+
+    window_->setBackgroundColor(plat::Color::whiteColor());
+    window_->makeKeyAndVisible();
+
+    clearPendingPayments();
+    std::weak_ptr<AppDelegate> weak = weak_from_this();
+    AllUI::setPaymentNotStartedHandler([weak] {
+        if (auto self = weak.lock())
+            self->clearPendingPayments();
+    });
     return true;
 }
 
-void AppDelegate::willTerminate() {}
-
-bool AppDelegate::openURL(const QUrl &, const QString &)
+void AppDelegate::initialzePlat()
 {
+    plat::ShareKit::connectSinaWeibo(setting("share/sinaWeibo/appKey", QStringLiteral("0000000000")),
+                                     setting("share/sinaWeibo/appSecret", QString()),
+                                     setting("share/sinaWeibo/redirectUri", QStringLiteral("https://example.com/qorvane")));
+    const QString weChatId = setting("share/wechat/appId", QStringLiteral("wx0000000000000000"));
+    plat::ShareKit::connectWeChatTimeline(weChatId, setting("share/wechat/appSecret", QString()));
+    plat::ShareKit::connectWeChatSession(weChatId);
+    plat::ShareKit::connectQQ(setting("share/qq/appId", QStringLiteral("0000000000")));
+    plat::ShareKit::connectSMS();
+}
+
+void AppDelegate::loadTheRootController()
+{
+    const Tab tabs[] = {
+        {"首页", "ic_home", [] { return std::make_shared<QORFirstViewController>(); }},
+        {"附近", "ic_nearby", [] { return std::make_shared<QORSecondViewController>(); }},
+        {"卡包", "ic_user", [] { return std::make_shared<QORThirdViewController>(); }},
+        {"发现", "ic_search", [] { return std::make_shared<QORFourViewController>(); }},
+    };
+    std::vector<plat::ViewControllerPtr> navs;
+    for (const Tab &tab : tabs) {
+        auto nav = FuNavigationViewController::initWithRootViewController(tab.make());
+        nav->setTitle(QString::fromUtf8(tab.title));
+        nav->tabBarItem().setImage(plat::Image::named(QString::fromLatin1(tab.image)));
+        navs.push_back(nav);
+    }
+    mainVC_ = std::make_shared<plat::TabBarController>();
+    mainVC_->setViewControllers(navs);
+    mainVC_->tabBar()->setTintColor(plat::Color::rgb(52, 173, 142));
+    mainVC_->setDelegate(weak_from_this());
+    window_->setRootViewController(mainVC_);
+}
+
+void AppDelegate::_startObserverNSNotificationCenter()
+{
+    auto self = shared_from_this();
+    std::weak_ptr<AppDelegate> weak = self;
+    auto call = [weak](void (AppDelegate::*method)()) {
+        return [weak, method](const plat::Notification &) {
+            if (auto s = weak.lock())
+                ((*s).*method)();
+        };
+    };
+    auto &center = plat::NotificationCenter::defaultCenter();
+    center.addObserver(self, kHUILocationManagerNotificationUserLocationUpdated, &AppDelegate::_respondNSNotifications);
+    center.addObserver(self, QStringLiteral("ChangeTheSelectViewControllerIsFirst"), call(&AppDelegate::changeTheSelectController));
+    center.addObserver(self, QStringLiteral("Lingquhuiyuanka"), call(&AppDelegate::lingquhuiyuanka));
+    center.addObserver(self, QStringLiteral("CHONGZHIREQUEST"), call(&AppDelegate::chongzhiForChongCard));
+    center.addObserver(self, QStringLiteral("OrderDannerNow"), call(&AppDelegate::orderTheDanner));
+    center.addObserver(self, QStringLiteral("OrderTableNow"), call(&AppDelegate::orderTheTable));
+    center.addObserver(self, QStringLiteral("ACTDingjingOrder"), call(&AppDelegate::orderTheActDingjin));
+    center.addObserver(self, QStringLiteral("ACTQuanKuanOrder"), call(&AppDelegate::orderTheActQuanKuan));
+    center.addObserver(self, QStringLiteral("ChangeToTheSecondModel"), call(&AppDelegate::theSelectIsSecondMode));
+}
+
+void AppDelegate::_tryToEnableLocationService()
+{
+    HUILocationManager &tracker = HUILocationManager::sharedManager();
+    tracker.setDesiredAccuracy(plat::kLocationAccuracyNearestTenMeters);
+    tracker.setDistanceFilter(100);
+    tracker.setNotificationsEnabled(true);
+    tracker.setDidFailWithError([](const plat::DeviceError &error) {
+        if (error.domain == plat::kLocationErrorDomain && error.code == plat::kLocationErrorDenied)
+            UIAlertViewHUIAddtion::showAlertWithTitle(QStringLiteral("无法定位"),
+                                                     QStringLiteral("请至\"设置->隐私->定位服务\"中，为\"Qorvane\"开启定位服"),
+                                                     QStringLiteral("确定"));
+    });
+    tracker.startUpdateUserLocation();
+}
+
+void AppDelegate::_respondNSNotifications(const plat::Notification &)
+{
+}
+
+void AppDelegate::_registerForPushNotification()
+{
+    constexpr unsigned kTypes = plat::RemoteNotificationTypeBadge | plat::RemoteNotificationTypeSound
+                                | plat::RemoteNotificationTypeAlert;
+    auto &app = plat::Application::sharedApplication();
+    if (plat::Application::systemVersionNumber() < 8.0) {
+        std::weak_ptr<AppDelegate> weak = weak_from_this();
+        plat::RemoteNotifications::registerForTypes(kTypes, [weak](const QString &token) {
+            if (auto self = weak.lock())
+                self->didRegisterForRemoteNotifications(token.toLatin1());
+        });
+    } else {
+        app.registerUserNotificationSettings(int(kTypes));
+        app.registerForRemoteNotifications();
+    }
+}
+
+void AppDelegate::didRegisterForRemoteNotifications(const QByteArray &deviceToken)
+{
+    // The compact token is not sent anywhere: there is no push service to give it to.
+    QString token = QString::fromLatin1(deviceToken);
+    while (token.startsWith('<'))
+        token.remove(0, 1);
+    while (token.endsWith('>'))
+        token.chop(1);
+    token.remove(' ');
+    (void)token;
+}
+
+void AppDelegate::didFailToRegisterForRemoteNotifications(const QString &) {}
+void AppDelegate::didReceiveRemoteNotification(const QVariantMap &) {}
+
+bool AppDelegate::shouldSelectViewController(plat::TabBarController &tabBarController,
+                                             const plat::ViewControllerPtr &controller)
+{
+    plat::ViewControllerPtr first = controller;
+    if (auto nav = std::dynamic_pointer_cast<plat::NavigationController>(controller))
+        first = nav->viewControllers().empty() ? nullptr : nav->viewControllers().front();
+    if (!std::dynamic_pointer_cast<QORThirdViewController>(first))
+        return true;
+    if (UserInfo::SharedUserfo().hasLogin() != QLatin1String("0"))
+        return true;
+
+    const plat::ViewControllerPtr presenter = tabBarController.selectedViewController();
+    std::weak_ptr<plat::ViewController> weakPresenter = presenter;
+    std::weak_ptr<plat::ViewController> weakTabs = tabBarController.weak_from_this();
+    std::weak_ptr<plat::ViewController> weakTarget = controller;
+    presentLoginScreen(presenter, [weakPresenter, weakTabs, weakTarget](bool) {
+        if (auto p = weakPresenter.lock())
+            p->dismissViewControllerAnimated(true);
+        auto tabs = std::static_pointer_cast<plat::TabBarController>(weakTabs.lock());
+        auto target = weakTarget.lock();
+        if (tabs && target)
+            tabs->setSelectedViewController(target);
+    });
     return false;
+}
+
+void AppDelegate::changeTheSelectController()
+{
+    if (mainVC_)
+        mainVC_->setSelectedIndex(0);
+}
+
+void AppDelegate::theSelectIsSecondMode()
+{
+    if (mainVC_)
+        mainVC_->setSelectedIndex(1);
+}
+
+bool AppDelegate::handleOpenURL(const QUrl &url)
+{
+    plat::ShareKit::handleOpenURL(url);
+    return true;
+}
+
+bool AppDelegate::openURL(const QUrl &url, const QString &)
+{
+    if (url.host() == QLatin1String("safepay")) {
+        std::weak_ptr<AppDelegate> weak = weak_from_this();
+        plat::PaymentClient::defaultService().processOrderWithPaymentResult(url, [weak](const QVariantMap &resultDic) {
+            if (auto self = weak.lock())
+                self->paymentResult(resultDic);
+        });
+    }
+    plat::ShareKit::handleOpenURL(url);
+    return true;
+}
+
+void AppDelegate::paymentResult(const QVariantMap &resultDic)
+{
+    QStringList pairs;
+    for (auto it = resultDic.begin(); it != resultDic.end(); ++it)
+        pairs << it.key() + " = " + it.value().toString();
+    qInfo("result = {%s}", qUtf8Printable(pairs.join("; ")));
+
+    std::shared_ptr<plat::AlertView> alert;
+    if (resultDic.value(QStringLiteral("resultStatus")).toString() == plat::kPaymentResultPaid) {
+        alert = plat::AlertView::make(QStringLiteral("提示"), QStringLiteral("支付成功"), weak_from_this(),
+                                      QStringLiteral("确定"));
+        alert->setTag(kPaymentResultAlertTag);
+    } else {
+        // The order that was being paid stays unpaid: a later success must not confirm it.
+        clearPendingPayments();
+        alert = plat::AlertView::make(QStringLiteral("提示"), QStringLiteral("支付失败"), {}, QStringLiteral("取消"));
+    }
+    alert->show();
+}
+
+void AppDelegate::clearPendingPayments()
+{
+    isLingQuHuiYuanKa_ = isChongZhiForCard_ = isOrderDanner_ = isOrderTable_ = isActDingjin_ = isActQuankuan_ = false;
+}
+
+void AppDelegate::clickedButtonAtIndex(plat::AlertView &alertView, int)
+{
+    if (alertView.tag() != kPaymentResultAlertTag)
+        return; // the city switch offer is answered with the position fix
+    auto &center = plat::NotificationCenter::defaultCenter();
+    const std::pair<bool AppDelegate::*, const char *> order[] = {
+        {&AppDelegate::isLingQuHuiYuanKa_, "LingquhuiyuankaSuccess"},
+        {&AppDelegate::isChongZhiForCard_, "ChongzhiForCardSuccess"},
+        {&AppDelegate::isOrderDanner_, "PayOrderDannerSuccess"},
+        {&AppDelegate::isActDingjin_, "PayActDingjinSuccess"},
+        {&AppDelegate::isActQuankuan_, "PayActQuanKuanSuccess"},
+        {&AppDelegate::isOrderTable_, "PayOrderTableSuccess"},
+    };
+    for (const auto &[flag, name] : order) {
+        if (this->*flag) {
+            center.postNotificationName(QString::fromLatin1(name));
+            this->*flag = false;
+        }
+    }
+}
+
+void AppDelegate::willTerminate()
+{
+    // Only a user who chose not to be remembered is signed out; everyone else keeps the state
+    // they have (a signed-out user stays signed out).
+    UserInfo &user = UserInfo::SharedUserfo();
+    if (user.autoLogin() == QLatin1String("0"))
+        user.setHasLogin(QStringLiteral("0"));
 }

@@ -1,20 +1,91 @@
 #pragma once
 
 #include "platform/core/ApplicationMain.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/view/AlertView.h"
+#include "platform/view/TabBarController.h"
+
+#include <QVariantMap>
 
 #include <memory>
 
-class QWidget;
+namespace plat {
+class Window;
+}
 
-class AppDelegate : public plat::ApplicationDelegate, public std::enable_shared_from_this<AppDelegate> {
+// The application delegate: launches the app (window, footprint store, platform services, the
+// four-tab shell, observers, location, push registration), guards the card bag tab behind the
+// login gate, receives the app's URLs and is the payment hub between the selling screens and
+// the payment client's return.
+class AppDelegate : public plat::ApplicationDelegate,
+                    public plat::TabBarControllerDelegate,
+                    public plat::AlertViewDelegate,
+                    public std::enable_shared_from_this<AppDelegate> {
 public:
+    // Tag of the payment success alert.
+    static constexpr int kPaymentResultAlertTag = 10000000;
+
     AppDelegate();
     ~AppDelegate() override;
 
     bool didFinishLaunchingWithOptions(const QVariantMap &options) override;
     void willTerminate() override;
     bool openURL(const QUrl &url, const QString &sourceApplication) override;
+    bool handleOpenURL(const QUrl &url);
+    void didRegisterForRemoteNotifications(const QByteArray &deviceToken) override;
+    void didFailToRegisterForRemoteNotifications(const QString &error) override;
+    void didReceiveRemoteNotification(const QVariantMap &userInfo);
+
+    // Launch steps.
+    void initialzePlat();
+    void loadTheRootController();
+    void _startObserverNSNotificationCenter();
+    void _tryToEnableLocationService();
+    void _registerForPushNotification();
+
+    // The card bag gate.
+    bool shouldSelectViewController(plat::TabBarController &tabBarController,
+                                    const plat::ViewControllerPtr &controller) override;
+
+    // Tab switches on request.
+    void changeTheSelectController();
+    void theSelectIsSecondMode();
+
+    // The location tracker's fix (handled after launch).
+    void _respondNSNotifications(const plat::Notification &notification);
+
+    // Payment hub: the order-kind observers raise their flag.
+    void lingquhuiyuanka() { isLingQuHuiYuanKa_ = true; }
+    void chongzhiForChongCard() { isChongZhiForCard_ = true; }
+    void orderTheDanner() { isOrderDanner_ = true; }
+    void orderTheTable() { isOrderTable_ = true; }
+    void orderTheActDingjin() { isActDingjin_ = true; }
+    void orderTheActQuanKuan() { isActQuankuan_ = true; }
+    // The payment client's result for a "safepay" return.
+    void paymentResult(const QVariantMap &resultDic);
+    // Drops every raised flag (a payment that failed, was cancelled or never started).
+    void clearPendingPayments();
+    void clickedButtonAtIndex(plat::AlertView &alertView, int buttonIndex) override;
+
+    bool isLingQuHuiYuanKa() const { return isLingQuHuiYuanKa_; }
+    bool isChongZhiForCard() const { return isChongZhiForCard_; }
+    bool isOrderDanner() const { return isOrderDanner_; }
+    bool isOrderTable() const { return isOrderTable_; }
+    bool isActDingjin() const { return isActDingjin_; }
+    bool isActQuankuan() const { return isActQuankuan_; }
+
+    std::shared_ptr<plat::Window> window() const { return window_; }
+    void setWindow(const std::shared_ptr<plat::Window> &window) { window_ = window; }
+    std::shared_ptr<plat::TabBarController> mainVC() const { return mainVC_; }
+    void setMainVC(const std::shared_ptr<plat::TabBarController> &mainVC) { mainVC_ = mainVC; }
 
 private:
-    std::unique_ptr<QWidget> window_;
+    std::shared_ptr<plat::Window> window_;
+    std::shared_ptr<plat::TabBarController> mainVC_;
+    bool isLingQuHuiYuanKa_ = false;
+    bool isChongZhiForCard_ = false;
+    bool isOrderDanner_ = false;
+    bool isOrderTable_ = false;
+    bool isActDingjin_ = false;
+    bool isActQuankuan_ = false;
 };

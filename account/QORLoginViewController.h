@@ -1,0 +1,76 @@
+#pragma once
+
+#include "account/LoginInputrCell.h"
+#include "app/FuUIViewViewController.h"
+#include "net/LQHttpClient.h"
+#include "platform/view/TableView.h"
+
+#include <functional>
+#include <memory>
+
+namespace plat {
+class ImageView;
+}
+
+// The login screen: a grouped table with the user-name and password rows, the login button,
+// "忘记密码?", the remember-me mark and the way to registration. A successful login writes and
+// saves the user record, then calls dismissBlock(true); the screen never closes itself then.
+class QORLoginViewController : public FuUIViewViewController,
+                               public plat::TableViewDataSource,
+                               public plat::TableViewDelegate,
+                               public LoginInputrCellDelegate {
+public:
+    using DismissBlock = std::function<void(bool)>;
+    using ScreenMaker = std::function<plat::ViewControllerPtr()>;
+
+    QORLoginViewController();
+    ~QORLoginViewController() override;
+
+    void viewDidLoad() override;
+
+    DismissBlock dismissBlock() const { return dismissBlock_; }
+    void setDismissBlock(DismissBlock block) { dismissBlock_ = std::move(block); }
+    std::shared_ptr<plat::TableView> loginTable() const { return loginTable_; }
+    RequestOperation loginOperation() const { return loginOperation_; }
+    std::shared_ptr<plat::ImageView> rememberImg() const { return rememberImg_; }
+    bool rememberIS() const { return rememberIS_; }
+
+    void loginNow();
+    void rememberMe();
+    void fogetTheSecury();
+    void resigte();
+
+    // The registration and password-recovery screens pushed from here (their folder registers
+    // them; without one the tap does nothing).
+    static void setRegistrationScreenMaker(ScreenMaker maker);
+    static void setPasswordRecoveryScreenMaker(ScreenMaker maker);
+
+    // Table
+    int numberOfRowsInSection(plat::TableView &tableView, int section) override;
+    std::shared_ptr<plat::TableViewCell> cellForRowAtIndexPath(plat::TableView &tableView,
+                                                               const plat::IndexPath &indexPath) override;
+    std::optional<double> heightForRowAtIndexPath(plat::TableView &tableView, const plat::IndexPath &indexPath) override;
+    std::optional<double> heightForHeaderInSection(plat::TableView &tableView, int section) override;
+    std::optional<double> heightForFooterInSection(plat::TableView &tableView, int section) override;
+    std::shared_ptr<plat::View> viewForHeaderInSection(plat::TableView &tableView, int section) override;
+    std::shared_ptr<plat::View> viewForFooterInSection(plat::TableView &tableView, int section) override;
+
+private:
+    std::shared_ptr<plat::TextField> fieldAtRow(int row) const;
+    void loginReplied(const QString &sentUserName, const plat::JsonValue &reply);
+    void showRememberMark();
+
+    DismissBlock dismissBlock_;
+    std::shared_ptr<plat::TableView> loginTable_;
+    RequestOperation loginOperation_;
+    std::shared_ptr<plat::ImageView> rememberImg_;
+    std::shared_ptr<plat::View> header_, footer_;
+    bool rememberIS_ = true;
+    bool closed_ = false; // dismissed by the back button, or the login has been handed over
+};
+
+// The login gate: presents the login screen in its own FuNavigationViewController over
+// `presenter`. `callback` is called only with true, after a successful login has been saved;
+// it must dismiss the login screen. The back button closes the screen without calling it.
+// Nothing happens without a presenter.
+void presentLoginScreen(const plat::ViewControllerPtr &presenter, std::function<void(bool)> callback);

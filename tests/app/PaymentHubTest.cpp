@@ -1,0 +1,174 @@
+#include "app/AppDelegate.h"
+
+#include "cards/MemberCardDetailViewController.h"
+#include "net/LQHttpClient.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/view/AlertView.h"
+#include "platform/view/NavigationController.h"
+#include "platform/view/TabBarController.h"
+#include "platform/view/Window.h"
+#include "store/UserInfo.h"
+#include "tests/support/ControllerTesting.h"
+#include "tests/support/TestKeys.h"
+#include "tests/support/TestServer.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/ViewTesting.h"
+#include "ui/AllUI.h"
+
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+
+namespace {
+
+const QStringList kSuccessNames = {"LingquhuiyuankaSuccess", "ChongzhiForCardSuccess", "PayOrderDannerSuccess",
+                                   "PayActDingjinSuccess",   "PayActQuanKuanSuccess",  "PayOrderTableSuccess"};
+
+class PaymentHub : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        server = TestServer::withSeed();
+        LQHttpClient::ShareLQHttpClient().setServerRoot(server->baseUrl());
+        app = std::make_shared<AppDelegate>();
+        plat::setApplicationDelegate(app);
+        ASSERT_TRUE(app->didFinishLaunchingWithOptions({}));
+        ASSERT_TRUE(finishAnimations());
+        for (const QString &name : kSuccessNames)
+            tokens.push_back(plat::NotificationCenter::defaultCenter().addObserverForName(
+                name, {}, [this](const plat::Notification &n) { posted << n.name; }));
+    }
+    void TearDown() override
+    {
+        for (auto &t : tokens)
+            plat::NotificationCenter::defaultCenter().removeObserver(t);
+        plat::setApplicationDelegate(nullptr);
+    }
+    void post(const char *name) { plat::NotificationCenter::defaultCenter().postNotificationName(name); }
+    // A payment result through the app's return URL; the alert it shows.
+    std::shared_ptr<plat::AlertView> returnWith(const QString &query)
+    {
+        EXPECT_TRUE(app->openURL(QUrl("qorvane://safepay?" + query), "qorvane"));
+        finishAnimations();
+        return currentAlert();
+    }
+    bool anyFlag() const
+    {
+        return app->isLingQuHuiYuanKa() || app->isChongZhiForCard() || app->isOrderDanner() || app->isOrderTable()
+               || app->isActDingjin() || app->isActQuankuan();
+    }
+
+    std::unique_ptr<TestServer> server;
+    std::shared_ptr<AppDelegate> app;
+    std::vector<plat::ObserverToken> tokens;
+    QStringList posted;
+};
+
+TEST_F(PaymentHub, SuccessPostsEveryRaisedKindInItsFixedOrderOnce)
+{
+    for (const char *name : {"OrderTableNow", "ACTQuanKuanOrder", "ACTDingjingOrder", "OrderDannerNow", "CHONGZHIREQUEST",
+                             "Lingquhuiyuanka", "Lingquhuiyuanka"})
+        post(name);
+    auto alert = returnWith("resultStatus=9000");
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title(), "提示");
+    EXPECT_EQ(alert->message(), "支付成功");
+    EXPECT_EQ(alert->tag(), AppDelegate::kPaymentResultAlertTag);
+    EXPECT_TRUE(posted.isEmpty()); // nothing before the alert is dismissed
+    ASSERT_TRUE(tapAlertButton("确定"));
+    EXPECT_EQ(posted, kSuccessNames);
+    EXPECT_FALSE(anyFlag());
+
+    // A later success with nothing raised posts nothing.
+    posted.clear();
+    ASSERT_TRUE(returnWith("resultStatus=9000"));
+    ASSERT_TRUE(tapAlertButton("确定"));
+    EXPECT_TRUE(posted.isEmpty());
+}
+
+TEST_F(PaymentHub, AFailedPaymentDropsItsFlagSoALaterSuccessConfirmsOnlyItsOwnOrder)
+{
+    for (const char *failure : {"resultStatus=6001", "resultStatus=4000", "memo=x"}) {
+        SCOPED_TRACE(failure);
+        post("ACTDingjingOrder");
+        auto alert = returnWith(failure);
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->message(), "支付失败");
+        EXPECT_EQ(alert->buttonTitleAtIndex(0), "取消");
+        EXPECT_EQ(alert->numberOfButtons(), 1);
+        ASSERT_TRUE(tapAlertButton("取消"));
+        EXPECT_FALSE(anyFlag());
+    }
+    post("OrderTableNow");
+    ASSERT_TRUE(returnWith("resultStatus=9000"));
+    ASSERT_TRUE(tapAlertButton("确定"));
+    EXPECT_EQ(posted, QStringList{"PayOrderTableSuccess"});
+}
+
+TEST_F(PaymentHub, APaymentThatCannotStartDropsItsFlag)
+{
+    post("Lingquhuiyuanka");
+    ASSERT_TRUE(app->isLingQuHuiYuanKa());
+    EXPECT_FALSE(AllUI::changeZFBWithMoney("not money", "QO1", "卡"));
+    EXPECT_FALSE(app->isLingQuHuiYuanKa());
+    // Without a usable merchant key either.
+    post("CHONGZHIREQUEST");
+    EXPECT_FALSE(AllUI::changeZFBWithMoney("20", "QO1", "卡"));
+    EXPECT_FALSE(app->isChongZhiForCard());
+}
+
+TEST_F(PaymentHub, OtherURLsGoOnlyToTheSharingKit)
+{
+    post("Lingquhuiyuanka");
+    EXPECT_TRUE(app->openURL(QUrl("qorvane://share?x=1"), "qorvane"));
+    EXPECT_TRUE(app->handleOpenURL(QUrl("qorvane://safepay?resultStatus=9000")));
+    spin(50);
+    EXPECT_FALSE(currentAlert());
+    EXPECT_TRUE(app->isLingQuHuiYuanKa());
+}
+
+// The whole road: the card screen orders, the hub raises its flag, the payment client shows
+// its sheet, the return comes back through the app's scheme, and "确定" confirms the purchase.
+TEST_F(PaymentHub, BuyingACardGoesThroughThePaymentClientAndIsConfirmed)
+{
+    const auto keys = makeKeys("merchant");
+    plat::UserDefaults::standardUserDefaults().setObject(keys.privatePem, "payment/privateKey");
+    plat::UserDefaults::standardUserDefaults().setObject(keys.publicPem, "payment/publicKey");
+
+    plat::JsonValue profile;
+    LQHttpClient::ShareLQHttpClient().loginWithUserName("13800000000", "123456",
+                                                        [&](const plat::JsonValue &reply) { profile = reply; });
+    ASSERT_TRUE(waitUntil([&] { return !profile.isAbsent(); }));
+    UserInfo::SharedUserfo().setUserId(profile["id"].text());
+    UserInfo::SharedUserfo().setHasLogin("1");
+
+    auto card = std::make_shared<MemberCardDetailViewController>();
+    card->setClientId("3"); // a card of 20 yuan, not yet in the bag
+    card->setClientTitle("芙蓉街小吃坊打折卡");
+    auto nav = std::static_pointer_cast<plat::NavigationController>(app->mainVC()->selectedViewController());
+    nav->pushViewController(card, true);
+    ASSERT_TRUE(finishAnimations());
+    EXPECT_EQ(card->title(), "会员卡详情");
+
+    card->getTheCard();
+    std::shared_ptr<plat::View> pay;
+    ASSERT_TRUE(waitUntil([&] { return (pay = findButton(app->window(), "确认支付")) != nullptr; }));
+    EXPECT_TRUE(app->isLingQuHuiYuanKa());
+    finishAnimations();
+    ASSERT_TRUE(tap(pay));
+
+    ASSERT_TRUE(waitUntil([&] { return currentAlert() && currentAlert()->message() == "支付成功"; }));
+    ASSERT_TRUE(tapAlertButton("确定"));
+    EXPECT_EQ(posted, QStringList{"LingquhuiyuankaSuccess"});
+    ASSERT_TRUE(waitUntil([&] { return server->server().requestsFor("receiveCard").size() == 2; }));
+    const auto orders = server->server().requestsFor("receiveCard");
+    EXPECT_EQ(orders[0].value("state"), "0");
+    EXPECT_EQ(orders[1].value("state"), "1");
+    EXPECT_EQ(orders[1].value("tid"), "3");
+    EXPECT_EQ(orders[1].value("ordernum"), card->ordernum());
+    EXPECT_FALSE(card->ordernum().isEmpty());
+    EXPECT_FALSE(app->isLingQuHuiYuanKa());
+}
+
+} // namespace

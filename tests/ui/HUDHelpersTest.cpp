@@ -1,0 +1,142 @@
+#include "ui/HUDHelpers.h"
+#include "ui/UIAlertViewHUIAddtion.h"
+#include "ui/UILabelHUIAddtion.h"
+
+#include "platform/view/AlertView.h"
+#include "platform/view/BarButtonItem.h"
+#include "platform/view/Label.h"
+#include "platform/view/Window.h"
+#include "platform/widgets/ProgressHUD.h"
+#include "tests/support/ControllerTesting.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/ViewTesting.h"
+
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+
+namespace {
+
+std::shared_ptr<plat::Window> makeWindow()
+{
+    auto window = std::make_shared<plat::Window>();
+    window->makeKeyAndVisible();
+    return window;
+}
+
+TEST(HUDHelpers, MobileNumbersAndTheirAlert)
+{
+    auto window = makeWindow();
+    EXPECT_TRUE(checkMobileNumber("13800000000", true));
+    EXPECT_TRUE(checkMobileNumber("10000000000", true)); // the second digit is not checked
+    EXPECT_FALSE(currentAlert());
+
+    const char *invalid[] = {"23800000000", "1380000000", "138000000000", "1380000000a", "１３８００００００００", ""};
+    for (const char *number : invalid) {
+        SCOPED_TRACE(number);
+        EXPECT_FALSE(checkMobileNumber(QString::fromUtf8(number), false));
+        EXPECT_FALSE(currentAlert());
+        EXPECT_FALSE(checkMobileNumber(QString::fromUtf8(number), true));
+        ASSERT_TRUE(currentAlert());
+        EXPECT_EQ(plat::AlertView::pendingAlertCount(), 1);
+        EXPECT_EQ(currentAlert()->title(), "手机号码错误");
+        EXPECT_EQ(currentAlert()->message(), "请输入正确的11位手机号码");
+        ASSERT_TRUE(tapAlertButton("确认"));
+    }
+    EXPECT_FALSE(checkMobileNumber(QString(), false));
+}
+
+TEST(HUDHelpers, OverlayIsThemedAndHidingRunsTheCallbackAfterTheAnimation)
+{
+    auto window = makeWindow();
+    EXPECT_FALSE(showProgressOverlay(nullptr, "x", 2));
+
+    auto hud = showProgressOverlay(window, QString(), 2);
+    ASSERT_TRUE(hud);
+    EXPECT_EQ(hud->superview(), window);
+    EXPECT_EQ(hud->color(), QColor(52, 173, 142));
+    EXPECT_EQ(hud->labelColor(), QColor(Qt::white));
+    EXPECT_TRUE(hud->removeFromSuperViewOnHide());
+    EXPECT_EQ(hud->animationType(), plat::ProgressHUDAnimation::ZoomIn);
+
+    // No overlay: the callback runs before the call returns.
+    int ran = 0;
+    hideProgressOverlay(nullptr, 1, [&] { ++ran; });
+    EXPECT_EQ(ran, 1);
+    hideProgressOverlay(nullptr, 1, {});
+
+    hideProgressOverlay(hud, 1, [&] { ++ran; });
+    EXPECT_EQ(ran, 1);
+    ASSERT_TRUE(waitUntil([&] { return ran == 2; }));
+    EXPECT_FALSE(hud->superview());
+}
+
+TEST(HUDHelpers, HidingTheScreensOverlayLeavesAToastAboveIt)
+{
+    auto window = makeWindow();
+    auto hud = showProgressOverlay(window, QString(), 2);
+    showToast(window, "登录失败请重新登录");
+    bool hidden = false;
+    hideProgressOverlayOfView(window, 1, [&] { hidden = true; });
+    ASSERT_TRUE(waitUntil([&] { return hidden; }));
+    EXPECT_FALSE(hud->superview());
+    auto huds = testing_support::findAll<plat::ProgressHUD>(window);
+    ASSERT_EQ(huds.size(), 1u);
+    EXPECT_TRUE(huds[0]->isToast());
+    EXPECT_EQ(huds[0]->labelText(), "登录失败请重新登录");
+}
+
+TEST(HUDHelpers, ToastHidesItselfAndSkipsNothingToShow)
+{
+    auto window = makeWindow();
+    bool ran = false;
+    showToast(window, QString(), [&] { ran = true; });
+    showToast(nullptr, "x", [&] { ran = true; });
+    EXPECT_TRUE(window->subviews().empty());
+
+    QElapsedTimer clock;
+    clock.start();
+    showToast(window, "订餐成功", [&] { ran = true; });
+    ASSERT_EQ(window->subviews().size(), 1u);
+    auto toast = std::dynamic_pointer_cast<plat::ProgressHUD>(window->subviews()[0]);
+    ASSERT_TRUE(toast);
+    EXPECT_TRUE(toast->isToast());
+    ASSERT_TRUE(waitUntil([&] { return ran; }, 4000));
+    EXPECT_GE(clock.elapsed(), 1700);
+    EXPECT_TRUE(window->subviews().empty());
+}
+
+TEST(HUDHelpers, MeasuringAndSpacer)
+{
+    const QSizeF line = textSizeWithFontSize("会员卡详情", 15);
+    EXPECT_GT(line.width(), 0);
+    const QSizeF wrapped = textBoundingSizeWithFontSize(QString(40, QChar(0x4f1a)), 15, QSizeF(100, 1000));
+    EXPECT_LE(wrapped.width(), 100);
+    EXPECT_GT(wrapped.height(), line.height() * 2);
+    auto spacer = spacerBarButtonItem(20);
+    ASSERT_TRUE(spacer->customView());
+    EXPECT_EQ(spacer->customView()->frame(), QRectF(0, 0, 20, 1));
+}
+
+TEST(AlertAndLabelCategories, FactoriesShowAndBuild)
+{
+    auto window = makeWindow();
+    auto alert = UIAlertViewHUIAddtion::showAlertWithTag(5, "提示", "确定要退出？", {}, "取消", "退出");
+    EXPECT_EQ(currentAlert(), alert);
+    EXPECT_EQ(alert->tag(), 5);
+    EXPECT_EQ(alert->numberOfButtons(), 2);
+    EXPECT_EQ(alert->buttonTitleAtIndex(1), "退出");
+    ASSERT_TRUE(tapAlertButton("取消"));
+    auto single = UIAlertViewHUIAddtion::showAlertWithTag(7, "提示", "m", {}, "确定");
+    EXPECT_EQ(single->numberOfButtons(), 1);
+    ASSERT_TRUE(tapAlertButton("确定"));
+
+    auto label = UILabelHUIAddtion::labelWithFrame(QRectF(1, 2, 30, 40), Qt::red, 2);
+    EXPECT_EQ(label->frame(), QRectF(1, 2, 30, 40));
+    EXPECT_EQ(label->backgroundColor(), QColor(Qt::red));
+    EXPECT_EQ(label->textAlignment(), plat::TextAlignment::Right);
+}
+
+} // namespace

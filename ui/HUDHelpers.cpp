@@ -1,0 +1,97 @@
+#include "ui/HUDHelpers.h"
+
+#include "platform/view/BarButtonItem.h"
+#include "platform/view/Color.h"
+#include "platform/view/Font.h"
+#include "platform/widgets/ProgressHUD.h"
+#include "ui/NSStringHUIAddition.h"
+#include "ui/UIAlertViewHUIAddtion.h"
+
+#include <QFontMetricsF>
+
+namespace {
+constexpr double kToastSeconds = 1.5;
+}
+
+bool checkMobileNumber(const QString &number, bool showAlert)
+{
+    const bool valid = number.size() == 11 && number.startsWith('1')
+                       && HUIAddition::isComposedByCharacters(number, QStringLiteral("0123456789"));
+    if (!valid && showAlert)
+        UIAlertViewHUIAddtion::showAlertWithTitle(QStringLiteral("手机号码错误"), QStringLiteral("请输入正确的11位手机号码"),
+                                                 QStringLiteral("确认"));
+    return valid;
+}
+
+std::shared_ptr<plat::ProgressHUD> makeProgressOverlay(const std::shared_ptr<plat::View> &view)
+{
+    auto hud = std::make_shared<plat::ProgressHUD>(view);
+    hud->setColor(plat::Color::rgb(52, 173, 142));
+    hud->setLabelColor(plat::Color::whiteColor());
+    return hud;
+}
+
+std::shared_ptr<plat::ProgressHUD> showProgressOverlay(const std::shared_ptr<plat::View> &view, const QString &text,
+                                                        int animationType)
+{
+    if (!view)
+        return nullptr;
+    auto hud = makeProgressOverlay(view);
+    hud->setAnimationType(animationType);
+    hud->setLabelText(text);
+    hud->setRemoveFromSuperViewOnHide(true);
+    view->addSubview(hud);
+    hud->show(true);
+    return hud;
+}
+
+void hideProgressOverlay(const std::shared_ptr<plat::ProgressHUD> &hud, int animationType,
+                         std::function<void()> completion)
+{
+    if (!hud) {
+        if (completion)
+            completion();
+        return;
+    }
+    hud->setAnimationType(animationType);
+    hud->setCompletionBlock(std::move(completion));
+    hud->hide(true);
+}
+
+void hideProgressOverlayOfView(const std::shared_ptr<plat::View> &view, int animationType,
+                               std::function<void()> completion)
+{
+    hideProgressOverlay(plat::ProgressHUD::HUDForView(view), animationType, std::move(completion));
+}
+
+void showToast(const std::shared_ptr<plat::View> &view, const QString &text, std::function<void()> completion)
+{
+    if (!view || text.isEmpty())
+        return;
+    auto hud = makeProgressOverlay(view);
+    hud->setMode(plat::ProgressHUDMode::Text);
+    hud->setRemoveFromSuperViewOnHide(true);
+    hud->setLabelText(text);
+    hud->setCompletionBlock(std::move(completion));
+    hud->hide(true, kToastSeconds);
+    view->addSubview(hud);
+    hud->setAnimationType(plat::ProgressHUDAnimation::Fade);
+    hud->show(true);
+}
+
+QSizeF textSizeWithFontSize(const QString &text, float fontSize)
+{
+    const QFontMetricsF metrics(plat::Font::systemFontOfSize(fontSize));
+    return QSizeF(metrics.horizontalAdvance(text), metrics.height());
+}
+
+QSizeF textBoundingSizeWithFontSize(const QString &text, float fontSize, const QSizeF &maxSize)
+{
+    const QFontMetricsF metrics(plat::Font::systemFontOfSize(fontSize));
+    return metrics.boundingRect(QRectF(QPointF(0, 0), maxSize), Qt::TextWordWrap, text).size();
+}
+
+std::shared_ptr<plat::BarButtonItem> spacerBarButtonItem(float width)
+{
+    return plat::BarButtonItem::withCustomView(std::make_shared<plat::View>(QRectF(0, 0, width, 1)));
+}
