@@ -8,6 +8,7 @@
 #include "home/QORSecondViewController.h"
 #include "location/HUILocationManager.h"
 #include "platform/core/AppFolders.h"
+#include "platform/core/Format.h"
 #include "platform/core/Image.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/device/LocationManager.h"
@@ -21,6 +22,7 @@
 #include "platform/view/Application.h"
 #include "platform/view/Color.h"
 #include "platform/view/Window.h"
+#include "store/CityDataBase.h"
 #include "store/DataBase.h"
 #include "store/UserInfo.h"
 #include "ui/AllUI.h"
@@ -158,8 +160,51 @@ void AppDelegate::_tryToEnableLocationService()
     tracker.startUpdateUserLocation();
 }
 
-void AppDelegate::_respondNSNotifications(const plat::Notification &)
+// The first accepted fix of the run: tracking stops, the fix is turned into a city.
+void AppDelegate::_respondNSNotifications(const plat::Notification &notification)
 {
+    if (notification.name != kHUILocationManagerNotificationUserLocationUpdated)
+        return;
+    HUILocationManager &tracker = HUILocationManager::sharedManager();
+    tracker.stopUpdateUserLocation();
+    geocoder_ = std::make_shared<plat::Geocoder>();
+    std::weak_ptr<AppDelegate> weak = weak_from_this();
+    geocoder_->reverseGeocodeLocation(plat::Location(tracker.newestLocation()),
+                                      [weak](const std::vector<plat::Placemark> &placemarks, const plat::DeviceError &) {
+                                          if (auto self = weak.lock())
+                                              self->didReverseGeocode(placemarks);
+                                      });
+}
+
+namespace {
+// Plain prefix test on whole names; an empty name is a prefix of nothing.
+bool isPrefix(const QString &prefix, const QString &text)
+{
+    return !prefix.isEmpty() && text.startsWith(prefix);
+}
+} // namespace
+
+void AppDelegate::didReverseGeocode(const std::vector<plat::Placemark> &placemarks)
+{
+    UserInfo &user = UserInfo::SharedUserfo();
+    const plat::LocationCoordinate2D fix = HUILocationManager::sharedManager().newestLocation();
+    for (const plat::Placemark &placemark : placemarks) {
+        const QString locality = placemark.locality;
+        if (locality.isEmpty())
+            continue;
+        // The located city and the position; the chosen city's code changes only with a switch
+        // or a choice in the city list.
+        user.setUserGPRSCity(locality);
+        user.setMapx(plat::format("%lf", {fix.latitude}));
+        user.setMapy(plat::format("%lf", {fix.longitude}));
+        user.save();
+        const QString chosen = user.selectCity();
+        if (isPrefix(chosen, locality) || isPrefix(locality, chosen))
+            continue;
+        UIAlertViewHUIAddtion::showAlertWithTag(0, QString(),
+                                                plat::format("GPS定位您在%@,需要切换到%@吗?", {locality, locality}),
+                                                weak_from_this(), QStringLiteral("取消"), QStringLiteral("切换"));
+    }
 }
 
 void AppDelegate::_registerForPushNotification()
@@ -276,10 +321,25 @@ void AppDelegate::clearPendingPayments()
     isLingQuHuiYuanKa_ = isChongZhiForCard_ = isOrderDanner_ = isOrderTable_ = isActDingjin_ = isActQuankuan_ = false;
 }
 
-void AppDelegate::clickedButtonAtIndex(plat::AlertView &alertView, int)
+void AppDelegate::clickedButtonAtIndex(plat::AlertView &alertView, int buttonIndex)
 {
-    if (alertView.tag() != kPaymentResultAlertTag)
-        return; // the city switch offer is answered with the position fix
+    if (alertView.tag() != kPaymentResultAlertTag) {
+        // The city switch offer.
+        if (buttonIndex == alertView.cancelButtonIndex())
+            return;
+        UserInfo &user = UserInfo::SharedUserfo();
+        const QString located = user.userGPRSCity();
+        for (const CityDataItem &city : CityDataBase::sharedDataBase().cityData()) {
+            if (!isPrefix(city.cityName(), located) && !isPrefix(located, city.cityName()))
+                continue;
+            user.setUserGPRSCity(city.cityName());
+            user.setSelectCity(located);
+            user.setCityId(city.codeing());
+            plat::NotificationCenter::defaultCenter().postNotificationName(QStringLiteral("ChangeCityNow"), located);
+            break;
+        }
+        return;
+    }
     auto &center = plat::NotificationCenter::defaultCenter();
     const std::pair<bool AppDelegate::*, const char *> order[] = {
         {&AppDelegate::isLingQuHuiYuanKa_, "LingquhuiyuankaSuccess"},

@@ -2,10 +2,13 @@
 
 #include "platform/core/ApplicationMain.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/device/Geocoder.h"
 #include "platform/view/AlertView.h"
 #include "platform/view/TabBarController.h"
 
 #include <QVariantMap>
+
+#include <vector>
 
 #include <memory>
 
@@ -79,7 +82,11 @@ public:
     std::shared_ptr<plat::TabBarController> mainVC() const { return mainVC_; }
     void setMainVC(const std::shared_ptr<plat::TabBarController> &mainVC) { mainVC_ = mainVC; }
 
+    // The first fix's places: stores the located city and position, and offers a switch.
+    void didReverseGeocode(const std::vector<plat::Placemark> &placemarks);
+
 private:
+    std::shared_ptr<plat::Geocoder> geocoder_;
     std::shared_ptr<plat::Window> window_;
     std::shared_ptr<plat::TabBarController> mainVC_;
     bool isLingQuHuiYuanKa_ = false;
