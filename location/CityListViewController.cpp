@@ -125,7 +125,7 @@ std::shared_ptr<plat::TableViewCell> CityListViewController::cellForRowAtIndexPa
     auto cell = tableView.dequeueReusableCellWithIdentifier(kCellIdentifier);
     if (!cell)
         cell = std::make_shared<plat::TableViewCell>(plat::TableViewCellStyle::Default, kCellIdentifier);
-    cell->textLabel()->setFont(plat::systemFontOfSize(15));
+    cell->textLabel()->setFont(plat::Font::systemFontOfSize(15));
 
     QString text;
     if (!isList(tableView)) {

@@ -5,6 +5,7 @@
 
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/view/Font.h"
 #include "platform/view/NavigationController.h"
 #include "platform/view/TableViewCell.h"
 #include "tests/support/ControllerTesting.h"
@@ -143,8 +144,9 @@ TEST_F(CityList, ShowsLocatedCityHotCitiesAndLetterGroupsWithIndex)
     EXPECT_DOUBLE_EQ(table->rectForRowAtIndexPath({1, 0}).height(), 33);
     auto cell = table->cellForRowAtIndexPath({j + 2, 0});
     ASSERT_TRUE(cell);
-    EXPECT_EQ(cell->textLabel()->font().pointSizeF(), 15);
+    EXPECT_EQ(cell->textLabel()->font(), plat::Font::systemFontOfSize(15));
     EXPECT_EQ(table->tableHeaderView(), screen->searchBar());
+    table->setContentOffset(QPointF(0, -table->contentInset().top));
     EXPECT_FALSE(renderToArtifact(window, "city_list.png").isEmpty());
 }
 
@@ -188,8 +190,9 @@ TEST_F(CityList, SearchFindsPinyinAndChinesePrefixes)
         ASSERT_EQ(results->numberOfRowsInSection(0), expected.size());
         EXPECT_EQ(names(screen->searchArray()), expected);
         EXPECT_EQ(screen->titleForHeaderInSection(*results, 0), "搜索结果");
-        if (!expected.isEmpty())
+        if (!expected.isEmpty()) {
             EXPECT_EQ(rowText(results, {0, 0}), expected.first());
+        }
     }
     EXPECT_TRUE(expectedMatches("ji").contains("济南"));
     EXPECT_GT(expectedMatches("ji").size(), 3);

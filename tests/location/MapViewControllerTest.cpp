@@ -111,8 +111,9 @@ TEST(MapZoom, SpansAreTheCoveringRegionTimesOnePointTwoNeverBelowTheMinimum)
         ASSERT_TRUE(region);
         EXPECT_NEAR(region->span.latitudeDelta, c.latSpan, 1e-6);
         EXPECT_NEAR(region->span.longitudeDelta, c.lonSpan, 1e-6);
-        if (c.center.latitude != 0)
+        if (c.center.latitude != 0) {
             EXPECT_NEAR(region->center.latitude, c.center.latitude, 1e-6);
+        }
         EXPECT_GT(region->center.longitude, 116.9);
         EXPECT_LT(region->center.longitude, 118.1);
     }
@@ -148,6 +149,7 @@ TEST_F(MapScreen, FirstUserPositionPinsThePlaceAndFitsBoth)
     EXPECT_FALSE(map->calloutView());
     ASSERT_TRUE(waitUntil([&] { return map->calloutView() != nullptr; }, 2000));
     EXPECT_EQ(map->calloutView()->titleLabel()->text(), kAddress);
+    ASSERT_TRUE(finishAnimations());
     EXPECT_FALSE(renderToArtifact(window, "map_screen.png").isEmpty());
 
     // Later positions change nothing.
@@ -228,6 +230,8 @@ TEST_F(MapScreen, DirectionsButtonOpensWalkingRouteToTheGeocodedAddress)
     auto disclosure = std::dynamic_pointer_cast<plat::Button>(map->calloutView()->rightAccessoryView());
     ASSERT_TRUE(disclosure);
     EXPECT_EQ(disclosure->frame().size(), QSizeF(40, 40));
+    ASSERT_TRUE(finishAnimations());
+    ASSERT_TRUE(isShown(disclosure));
     ASSERT_TRUE(tap(disclosure));
     ASSERT_TRUE(waitUntil([&] { return opened.size() == 2; }));
 }
