@@ -1,6 +1,5 @@
 #include "location/CityListViewController.h"
 
-#include "location/LocationScreenLook.h"
 #include "store/CityDataBase.h"
 #include "store/UserInfo.h"
 
@@ -29,7 +28,7 @@ CityListViewController::~CityListViewController() = default;
 
 void CityListViewController::viewDidLoad()
 {
-    applyLocationScreenLook(*this);
+    FuUIViewViewController::viewDidLoad();
     auto self = std::static_pointer_cast<CityListViewController>(shared_from_this());
     std::weak_ptr<CityListViewController> weak = self;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/FuUIViewViewController.h"
+
 #include "store/CityDataItem.h"
 
 #include "platform/view/SearchBar.h"
@@ -22,7 +24,7 @@ inline const QString kChangeCityNowNotification = QStringLiteral("ChangeCityNow"
 // code in the user record, saves it, posts "ChangeCityNow" with the name and pops the screen.
 // One object serves as data source and delegate of both the list and the search results table
 // and tells them apart by the asking table.
-class CityListViewController : public plat::ViewController,
+class CityListViewController : public FuUIViewViewController,
                                public plat::TableViewDataSource,
                                public plat::TableViewDelegate,
                                public plat::SearchBarDelegate,

@@ -1,6 +1,5 @@
 #include "location/MapViewController.h"
 
-#include "location/LocationScreenLook.h"
 #include "store/UserInfo.h"
 
 #include "platform/core/Timer.h"
@@ -64,10 +63,13 @@ void MapViewController::loadView()
 
 void MapViewController::viewDidLoad()
 {
-    // The map draws its own ground: no white background.
-    applyLocationScreenLook(*this, false);
-    if (auto map = mapView())
+    // The base look paints the view white; the map keeps its land colour.
+    const QColor land = mapView() ? mapView()->backgroundColor() : QColor();
+    FuUIViewViewController::viewDidLoad();
+    if (auto map = mapView()) {
+        map->setBackgroundColor(land);
         map->setShowsUserLocation(showUserLocation_);
+    }
     if (!showUserLocation_)
         _showAnnotionsOnMap();
     loadTheNavButton();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/FuUIViewViewController.h"
+
 #include "platform/device/Annotation.h"
 #include "platform/device/MapGeometry.h"
 #include "platform/device/MapView.h"
@@ -18,7 +20,7 @@
 //
 // The pin waits for the first valid position of the person (then the zoom fits both), or for a
 // failure to locate (then, a quarter of a second later, the zoom shows the place alone).
-class MapViewController : public plat::ViewController, public plat::MapViewDelegate {
+class MapViewController : public FuUIViewViewController, public plat::MapViewDelegate {
 public:
     static constexpr double kMinimumSpan = 0.014; // degrees
     static constexpr double kSpanMargin = 1.2;
