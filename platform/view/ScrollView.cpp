@@ -96,6 +96,7 @@ void ScrollView::setContentSize(const QSizeF &size)
         return;
     contentSize_ = s;
     setNeedsLayout();
+    notifyScrollObservers();
 }
 
 void ScrollView::setContentInset(const EdgeInsets &insets)
@@ -148,8 +149,30 @@ void ScrollView::setContentOffset(const QPointF &offset)
     setBounds(QRectF(offset, bounds().size()));
     setNeedsLayout();
     contentOffsetChanged();
+    notifyScrollObservers();
     if (auto d = delegate_.lock())
         d->scrollViewDidScroll(*this);
+}
+
+int ScrollView::addScrollObserver(ScrollObserver observer)
+{
+    observers_.emplace_back(++nextObserverId_, std::move(observer));
+    return nextObserverId_;
+}
+
+void ScrollView::removeScrollObserver(int id)
+{
+    std::erase_if(observers_, [id](const auto &entry) { return entry.first == id; });
+}
+
+void ScrollView::notifyScrollObservers()
+{
+    if (observers_.empty())
+        return;
+    const auto observers = observers_; // an observer may add or remove observers
+    for (const auto &[id, observer] : observers)
+        if (observer)
+            observer(*this);
 }
 
 void ScrollView::setContentOffset(const QPointF &offset, bool animated)
@@ -233,6 +256,7 @@ void ScrollView::handlePan(PanGestureRecognizer &pan)
             v.setX(0);
         if (!canScrollVertically())
             v.setY(0);
+        notifyScrollObservers();
         const QPointF here = contentOffset();
         bool decelerate = false;
         if (paging_) {

@@ -8,7 +8,10 @@
 #include <QSizeF>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace plat {
 
@@ -93,6 +96,13 @@ public:
     void flashScrollIndicators();
 
     // The range of content offsets (the rubber band goes beyond it while dragging).
+    // Observers besides the delegate (pull-to-refresh views): called after every change of the
+    // offset or the content size, and when a drag ends (isDragging() already false) before the view settles, so that
+    // an observer may change the content inset the view settles into. Returns an id for removal.
+    using ScrollObserver = std::function<void(ScrollView &)>;
+    int addScrollObserver(ScrollObserver observer);
+    void removeScrollObserver(int id);
+
     QPointF minimumContentOffset() const;
     QPointF maximumContentOffset() const;
     // Whether a drag along the axis moves the content (content larger than the view, or always bouncing).
@@ -126,6 +136,7 @@ private:
     void showIndicators();
     void hideIndicatorsLater();
     void ensureTimer();
+    void notifyScrollObservers();
 
     QSizeF contentSize_;
     EdgeInsets contentInset_;
@@ -152,6 +163,8 @@ private:
     bool showsV_ = true;
     bool tracking_ = false;
     bool dragging_ = false;
+    std::vector<std::pair<int, ScrollObserver>> observers_;
+    int nextObserverId_ = 0;
 };
 
 } // namespace plat

@@ -1,5 +1,6 @@
 #include "platform/view/View.h"
 
+#include "platform/core/NotificationCenter.h"
 #include "platform/view/Animation.h"
 #include "platform/view/GestureRecognizer.h"
 #include "platform/view/Window.h"
@@ -16,6 +17,11 @@
 namespace plat {
 
 namespace {
+void postFirstResponderChanged()
+{
+    NotificationCenter::defaultCenter().postNotificationName(QString::fromLatin1(View::FirstResponderChangedNotification));
+}
+
 std::weak_ptr<View> &firstResponderRef()
 {
     static std::weak_ptr<View> responder;
@@ -783,6 +789,7 @@ bool View::becomeFirstResponder()
     if (current && !current->resignFirstResponder())
         return false;
     firstResponderRef() = weak_from_this();
+    postFirstResponderChanged();
     return true;
 }
 
@@ -793,6 +800,7 @@ bool View::resignFirstResponder()
     if (!canResignFirstResponder())
         return false;
     firstResponderRef().reset();
+    postFirstResponderChanged();
     return true;
 }
 
@@ -806,8 +814,10 @@ bool View::endEditing(bool force)
     if (!fr || !fr->isDescendantOfView(this))
         return true;
     fr->resignFirstResponder();
-    if (force && fr->isFirstResponder())
+    if (force && fr->isFirstResponder()) {
         firstResponderRef().reset();
+        postFirstResponderChanged();
+    }
     return !fr->isFirstResponder();
 }
 

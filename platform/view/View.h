@@ -251,6 +251,9 @@ public:
     // Makes the first responder among this view and its descendants resign. With `force` it
     // resigns even when it asks not to. Returns whether no such responder remains.
     bool endEditing(bool force);
+    // Posted through the default NotificationCenter, without object, each time the first
+    // responder changes (becomes another view or none).
+    static constexpr const char *FirstResponderChangedNotification = "plat.firstResponderChanged";
 
     // --- animation -------------------------------------------------------------------------
     // Runs `animations` and animates the animatable changes it makes over `duration` seconds
