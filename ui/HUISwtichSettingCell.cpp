@@ -28,7 +28,8 @@ void HUISwtichSettingCell::layoutSubviews()
     plat::TableViewCell::layoutSubviews();
     if (auto s = switcher()) {
         const QRectF b = bounds();
-        s->setFrame(QRectF(b.width() - 5 - 95, (b.height() - 28) / 2, 95, 28));
+        // The place of a 95 x 28 switch; the switch keeps its own 51 x 31 size, as on the phone.
+        s->setFrame(QRectF(QPointF(b.width() - 5 - 95, (b.height() - 28) / 2), s->sizeThatFits({})));
     }
 }
 
