@@ -154,7 +154,7 @@ TEST(SettingCells, RenderToPng)
     QImage image(path);
     ASSERT_FALSE(image.isNull());
     // The "on" switch is drawn in its tint colour at its place.
-    const QPointF sw = on->switcher()->frame().topLeft() + QPointF(10, 15);
+    const QPointF sw = on->switcher()->convertPointToView(QPointF(10, 15), nullptr);
     const QColor c = image.pixelColor(int(sw.x() * 2), int(sw.y() * 2));
     EXPECT_NE(c, QColor(Qt::white)) << "switch drawn at " << sw.x() << "," << sw.y();
 }
