@@ -22,14 +22,14 @@ QSizeF JButton::sizeForType(int type)
 void JButton::setButtonType(int type)
 {
     buttonSize_ = sizeForType(type);
-    setFrame(QRectF(frame().topLeft(), buttonSize_));
+    setFrame(QRectF(origin_, buttonSize_));
 }
 
 std::shared_ptr<JButton> JButton::initButton(const QString &title, const QString &image, int type, int fontSize,
                                              const QPointF &point, int tag)
 {
     auto button = std::make_shared<JButton>();
-    button->setFrame(QRectF(point, QSizeF()));
+    button->origin_ = point;
     button->setButtonType(type);
     const auto background = plat::Image::named(image);
     button->setBackgroundImage(background, plat::ControlStateNormal);

@@ -21,5 +21,6 @@ public:
     QSizeF buttonSize() const { return buttonSize_; }
 
 private:
+    QPointF origin_;
     QSizeF buttonSize_;
 };

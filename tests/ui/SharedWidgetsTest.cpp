@@ -392,7 +392,7 @@ TEST(ContactBar, JobOfferBarAndMissingValues)
     EXPECT_EQ(applicant->applied, 1);
     ASSERT_TRUE(tap(findAll<plat::Button>(bar).at(1))); // call still works
     ASSERT_EQ(opened.urls.size(), 1u);
-    EXPECT_EQ(opened.urls[0].toString(), "tel:0531-8888%206666");
+    EXPECT_EQ(opened.urls[0].toEncoded(), QByteArray("tel:0531-8888%206666"));
 
     auto missing = ClientBottomView::initWithFrame(QRectF(0, 0, 320, 50), json(R"({"identity": "经纪人"})"), false);
     EXPECT_TRUE(findLabel(missing, "(null)(经纪人)"));
