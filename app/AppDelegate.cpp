@@ -20,6 +20,7 @@
 #include "platform/device/SpeechRecognizer.h"
 #include "platform/device/URLOpener.h"
 #include "platform/view/Application.h"
+#include "platform/widgets/KeyboardManager.h"
 #include "platform/view/Color.h"
 #include "platform/view/Window.h"
 #include "store/CityDataBase.h"
@@ -61,6 +62,9 @@ bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &)
     plat::SpeechRecognizer::createUtility(QStringLiteral("appid=%1,timeout=%2")
                                               .arg(setting("speech/appId", QStringLiteral("00000000")),
                                                    QStringLiteral("20000")));
+
+    // Keeps the edited field above the keyboard area.
+    plat::KeyboardManager::sharedManager().install();
 
     // The sheets the payment client and the sharing kit show, and the road back to the app for
     // the URLs the device services open (the payment client's return comes through openURL).
