@@ -1,5 +1,6 @@
 #include "ui/SelectListView.h"
 
+#include "platform/core/Dispatch.h"
 #include "platform/view/AlertView.h"
 #include "platform/view/Application.h"
 #include "platform/view/Color.h"
@@ -83,7 +84,11 @@ void SelectListView::loadTheTableViewList()
             if (hasSubChoices(classArray_[i]))
                 number_ = 2;
     } else if (selectLabelIndex_ == 1) {
-        plat::AlertView::make(QStringLiteral("提示"), QStringLiteral("暂无商区敬请期待"), {}, QStringLiteral("确定"))->show();
+        // Shown on the next turn: the screen adds the panel after loading it, and the alert must
+        // come above the panel to take the touches.
+        plat::dispatchMain([] {
+            plat::AlertView::make(QStringLiteral("提示"), QStringLiteral("暂无商区敬请期待"), {}, QStringLiteral("确定"))->show();
+        });
     }
 
     const QRectF screen = plat::Application::mainScreenBounds();

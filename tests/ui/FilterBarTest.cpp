@@ -192,7 +192,7 @@ TEST_F(FilterBar, ANewListForgetsTheNameChosenInTheLastOne)
 {
     ASSERT_TRUE(tapSegment(0));
     ASSERT_TRUE(tapRow(screen->panel->leftTableView(), 1)); // "美食", then closed without a choice
-    ASSERT_TRUE(tap(screen->panel->backdrop()));
+    tapAt(screen->window, QPointF(160, 540)); // the backdrop below the columns
     EXPECT_FALSE(panelShown());
     EXPECT_TRUE(screen->reports.empty());
 
@@ -210,10 +210,12 @@ TEST_F(FilterBar, EmptyListsOpenAnEmptyPanelAndOnlyTheDistrictAlerts)
 {
     ASSERT_TRUE(tapSegment(1));
     ASSERT_TRUE(waitUntil([] { return currentAlert() != nullptr; }));
+    EXPECT_EQ(plat::AlertView::pendingAlertCount(), 1);
     EXPECT_EQ(currentAlert()->title(), "提示");
     EXPECT_EQ(currentAlert()->message(), "暂无商区敬请期待");
     ASSERT_TRUE(tapAlertButton("确定"));
-    ASSERT_TRUE(panelShown());
+    EXPECT_EQ(plat::AlertView::pendingAlertCount(), 0);
+    ASSERT_TRUE(panelShown()); // the alert came above the panel and took the tap
     EXPECT_EQ(screen->panel->number(), 1);
     EXPECT_EQ(screen->panel->leftTableView()->numberOfRowsInSection(0), 0);
     tapAt(screen->window, QPointF(160, 500));
@@ -222,7 +224,7 @@ TEST_F(FilterBar, EmptyListsOpenAnEmptyPanelAndOnlyTheDistrictAlerts)
     screen->bar->setAllDataArray(json("[[],[],[]]"));
     ASSERT_TRUE(tapSegment(0));
     finishAnimations();
-    EXPECT_FALSE(currentAlert());
+    EXPECT_FALSE(currentAlert()) << currentAlert()->message().toStdString();
     EXPECT_TRUE(panelShown());
 }
 

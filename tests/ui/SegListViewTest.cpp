@@ -271,7 +271,8 @@ TEST_F(SegList, AListOpenedDuringACloseOutlivesTheClose)
     ASSERT_TRUE(bar->isHide());
     ASSERT_TRUE(tap(bar->labelArray()[0])); // a new list while the old one fades
     EXPECT_FALSE(bar->isHide());
-    auto newTable = bar->tableView(), newBackdrop = bar->tableBaseView();
+    auto newTable = bar->tableView();
+    auto newBackdrop = bar->tableBaseView();
     ASSERT_TRUE(newTable);
     EXPECT_NE(newTable, oldTable);
     ASSERT_TRUE(finishAnimations());
