@@ -263,7 +263,9 @@ TEST(FilterGallery, RendersTheWidgets)
     seg->setFrame(QRectF(0, 440, 320, 44));
     segs->setFrame(QRectF(0, 500, 320, 33));
     toast->setFrame(QRectF(toast->frame().x(), 320, toast->frame().width(), toast->frame().height()));
-    ASSERT_TRUE(finishAnimations(1000) || true);
+    finishAnimations(1000);
+    window->addSubview(toast); // its cut-short fade took it away
+    toast->setAlpha(1);
     const QString path = renderToArtifact(window, "filter_widgets.png");
     ASSERT_FALSE(path.isEmpty());
     EXPECT_TRUE(QFileInfo(path).size() > 0);
