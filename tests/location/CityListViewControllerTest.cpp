@@ -298,7 +298,7 @@ TEST_F(CityList, BackButtonClosesWithoutChoosing)
     open();
     auto back = screen->navigationItem().leftBarButtonItem();
     ASSERT_TRUE(back);
-    EXPECT_TRUE(back->image());
+    EXPECT_TRUE(back->customView()); // the base screen's arrow button
     ASSERT_TRUE(tapBackButton(nav));
     EXPECT_TRUE(popped());
     EXPECT_EQ(UserInfo::SharedUserfo().selectCity(), "北京");
