@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/widgets/KeyboardManager.h"
+
 #include <QRectF>
 #include <QString>
 
@@ -18,7 +20,8 @@ namespace HUIKeyboard {
 inline const QString DidShowNotification = QStringLiteral("UIKeyboardDidShowNotification");
 inline const QString DidHideNotification = QStringLiteral("UIKeyboardDidHideNotification");
 inline const QString FrameEndUserInfoKey = QStringLiteral("UIKeyboardFrameEndUserInfoKey");
-constexpr double kHeight = 216;
+// The same keyboard area the platform's keyboard manager keeps fields above.
+constexpr double kHeight = plat::KeyboardManager::kKeyboardHeight;
 
 // The keyboard's frame when shown over `window`, in window coordinates.
 QRectF frameInWindow(const plat::Window &window);
