@@ -194,7 +194,7 @@ TEST_F(MapViewTest, ZoomToFitTwoCoordinatesShowsBoth)
     EXPECT_TRUE(map->visibleMapRect().contains(MapPointForCoordinate(kJinan))) << "the model value changes at once";
     ASSERT_TRUE(waitUntil([&] {
         const QPointF p = map->convertCoordinate(kJinan, map.get());
-        return std::abs(p.x() - 300) < 1;
+        return std::abs(p.x() - 300) < 1e-3; // the animation has ended, not only come near
     }));
     for (const auto &c : {kJinan, kQuancheng}) {
         const QPointF p = map->convertCoordinate(c, map.get());
