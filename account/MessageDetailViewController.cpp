@@ -26,7 +26,7 @@ void MessageDetailViewController::requestData()
     // The reply holds the screen, so a message read just before leaving still sends its count.
     auto self = std::static_pointer_cast<MessageDetailViewController>(shared_from_this());
     requestListOpeartion_ = LQHttpClient::ShareLQHttpClient().theMessageWithUserId(
-        UserInfo::SharedUserfo().userId(), mId_, QStringLiteral("1"), QString(),
+        UserInfo::SharedUserfo().userId(), mId_, QStringLiteral("1"), QString(""),
         [self](const plat::JsonValue &reply) {
             hideProgressOverlayOfView(self->view(), 1, [self, reply] { self->replied(reply); });
         });
