@@ -66,8 +66,9 @@ void FirstMessageViewController::pageReplied(const plat::JsonValue &reply)
         pager_->pageRefused();
         return;
     }
+    // Rows come only from a list (an object's members are not rows).
     const plat::JsonValue rows = reply["dataList"];
-    for (qsizetype i = 0; i < rows.count(); ++i)
+    for (qsizetype i = 0; rows.isArray() && i < rows.count(); ++i)
         dataArray_.append(rows[i]);
     pager_->pageReceived(reply["totalPage"].intValue());
     listView_->reloadData();

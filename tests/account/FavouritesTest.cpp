@@ -293,3 +293,39 @@ TEST_F(Favourites, NoFavouritesShowTheToastOtherCodesShowNothing)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Favourites, RepliesOfTheWrongShapeNeverBreakTheList)
+{
+    auto seeded = TestServer::withSeed();
+    TestServer &server = *seeded;
+    useServer(server);
+    addSeedFavourites();
+    // Every value of the wrong type: the status reads "200" still, the list is an object.
+    server->script("collectList", sample::Reply::wrongTypes());
+    openList();
+    ASSERT_TRUE(server.waitForRequests(4));
+    ASSERT_TRUE(settled());
+    EXPECT_TRUE(list->dataArray().isEmpty());
+    EXPECT_EQ(list->listView()->numberOfRowsInSection(0), 0);
+
+    // Rows whose values are not texts, and a row that is not a record.
+    host->popViewControllerAnimated(false);
+    server->script("collectList",
+                   favPage({QJsonObject{{"state", QJsonArray{}}, {"title", 5}, {"range", 2.5}, {"positive", 3}}, 7}, 1));
+    openList();
+    ASSERT_TRUE(waitUntil([&] { return list->dataArray().size() == 2; }));
+    ASSERT_TRUE(settled());
+    auto odd = cell(0);
+    ASSERT_TRUE(odd);
+    EXPECT_EQ(odd->titleLabel()->text(), "5");
+    EXPECT_EQ(odd->distanceLabel()->text(), "2.5km");
+    EXPECT_EQ(odd->commentPercentLabel()->text(), "3人喜欢");
+    EXPECT_EQ(cell(1)->distanceLabel()->text(), "(null)km");
+    auto card = std::dynamic_pointer_cast<MemberCardDetailViewController>(openRow(1));
+    ASSERT_TRUE(card);
+    EXPECT_TRUE(card->clientId().isNull());
+}
+
+} // namespace

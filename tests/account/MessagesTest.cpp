@@ -292,3 +292,44 @@ TEST_F(Messages, NoMessagesShowTheToastAndBadFlagsShowNoIcon)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Messages, RepliesOfTheWrongShapeNeverBreakTheList)
+{
+    auto seeded = TestServer::withSeed();
+    TestServer &server = *seeded;
+    useServer(server);
+    // Every value of the wrong type: the status reads "200" still, the list is an object.
+    server->script("notice", sample::Reply::wrongTypes());
+    openList();
+    ASSERT_TRUE(server.waitForRequests(1));
+    ASSERT_TRUE(settled());
+    EXPECT_TRUE(list->dataArray().isEmpty());
+
+    // Rows whose values are not texts still show; a row that is not a record opens a message of
+    // no id, whose reply of the wrong shape shows an empty page and posts no count.
+    host->popViewControllerAnimated(false);
+    server->script("notice", sample::Reply::json({{"status", "200"}, {"totalPage", "x"},
+                                                  {"dataList", QJsonArray{QJsonObject{{"title", 7}, {"flag", 1}}, 3}}}));
+    openList();
+    ASSERT_TRUE(waitUntil([&] { return list->dataArray().size() == 2; }));
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(list->totalePage(), 0);
+    EXPECT_EQ(rowCell(list->listView(), 0)->textLabel()->text(), "7");
+    EXPECT_EQ(rowCell(list->listView(), 0)->imageView()->image(), plat::Image::named("mail_open"));
+    EXPECT_TRUE(rowCell(list->listView(), 1)->textLabel()->text().isEmpty());
+    QList<QVariant> counts;
+    auto token = plat::NotificationCenter::defaultCenter().addObserverForName(
+        "TheCount", {}, [&](const plat::Notification &n) { counts << n.object; });
+    server->script("notice", sample::Reply::json({{"status", "200"}, {"notice", 5}}));
+    auto detail = openRow(1);
+    ASSERT_TRUE(detail);
+    EXPECT_TRUE(detail->mId().isNull());
+    ASSERT_TRUE(waitUntil([&] { return counts.size() == 1; }));
+    EXPECT_FALSE(counts[0].isValid());
+    ASSERT_TRUE(detail->webView());
+    plat::NotificationCenter::defaultCenter().removeObserver(token);
+}
+
+} // namespace
