@@ -1,5 +1,6 @@
 #include "account/ChangeInfoViewController.h"
 #include "account/ChangeNickNameViewController.h"
+#include "account/EditableTableViewCell.h"
 #include "account/LoginInputrCell.h"
 #include "cards/MemberCenterHeadView.h"
 #include "cards/QORThirdViewController.h"
@@ -270,6 +271,18 @@ TEST_F(ProfileEditor, PickedPictureIsUploadedAndLaterUploadsKeepIt)
     ASSERT_TRUE(tapActionSheetButton("取消"));
     EXPECT_FALSE(editor->presentedViewController());
 
+    // The camera choice (this machine may have none); its "取消" drops nothing in.
+    ASSERT_TRUE(tapRow(0));
+    ASSERT_TRUE(tapActionSheetButton("手机拍照"));
+    ASSERT_TRUE(finishAnimations());
+    auto camera = std::dynamic_pointer_cast<plat::ImagePickerController>(nav->presentedViewController());
+    ASSERT_TRUE(camera);
+    EXPECT_EQ(camera->sourceType(), plat::ImagePickerSourceType::Camera);
+    ASSERT_TRUE(tap(findButton(camera->navigationBar(), "取消")));
+    ASSERT_TRUE(finishAnimations());
+    EXPECT_FALSE(nav->presentedViewController());
+    EXPECT_TRUE(editor->imgData().isEmpty());
+
     ASSERT_TRUE(tapRow(0));
     ASSERT_TRUE(tapActionSheetButton("手机相册"));
     ASSERT_TRUE(finishAnimations());
@@ -435,6 +448,20 @@ TEST_F(ProfileEditor, SuccessWithoutAnAvatarPathClearsTheStoredOne)
     EXPECT_EQ(stored("nikename"), "大王");
     EXPECT_EQ(stored("sex"), "F");
     EXPECT_EQ(stored("birthday"), "2000-02-03");
+}
+
+TEST(EditableTableViewCellTest, FieldAndLabelShareTheRightTwoThirds)
+{
+    auto cell = EditableTableViewCell::initWithFrame(QRectF(0, 0, 320, 44));
+    cell->layoutIfNeeded();
+    const QRectF content = cell->contentView()->frame();
+    const QRectF field = cell->textField()->frame();
+    EXPECT_EQ(field, cell->brithdayLabel()->frame());
+    EXPECT_EQ(field.x(), std::floor(content.width() / 3 + 10));
+    EXPECT_EQ(field.width(), std::floor(content.width() * 2 / 3 - 20));
+    EXPECT_GT(field.height(), 0);
+    EXPECT_NEAR(field.center().y(), content.height() / 2, 1);
+    EXPECT_TRUE(cell->brithdayLabel()->adjustsFontSizeToFitWidth());
 }
 
 } // namespace
