@@ -23,6 +23,7 @@
 
 namespace {
 const QString kCell = QStringLiteral("cell");
+constexpr int kAvatarTag = 4101;
 
 // A profile field as stored, without the record's display default: a field the user never set
 // is left out of the upload, so the server keeps its own value.
@@ -88,9 +89,10 @@ std::shared_ptr<plat::TableViewCell> ChangeInfoViewController::cellForRowAtIndex
     detail->setTextColor(plat::Color::rgb(41, 151, 210));
     detail->setText(QString());
 
-    // A reused cell may carry the avatar of an earlier pass; only the newest one stays.
-    if (headIcon_ && headIcon_->superview() == cell->contentView())
-        headIcon_->removeFromSuperview();
+    // A reused cell may still carry the avatar view of an earlier pass.
+    for (auto &subview : std::vector<std::shared_ptr<plat::View>>(cell->contentView()->subviews()))
+        if (subview->tag() == kAvatarTag)
+            subview->removeFromSuperview();
 
     UserInfo &user = UserInfo::SharedUserfo();
     switch (indexPath.row) {
@@ -98,6 +100,7 @@ std::shared_ptr<plat::TableViewCell> ChangeInfoViewController::cellForRowAtIndex
         cell->textLabel()->setText(QStringLiteral("头像"));
         const double w = plat::Application::mainScreenBounds().width();
         headIcon_ = std::make_shared<plat::ImageView>(QRectF(w - 17.5 - 40, 10, 40, 40));
+        headIcon_->setTag(kAvatarTag);
         headIcon_->setClipsToBounds(true);
         headIcon_->layer().setCornerRadius(20);
         const QString icon = user.userheadIcon();

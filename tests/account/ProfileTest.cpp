@@ -182,6 +182,13 @@ TEST_F(ProfileEditor, ShowsTheRecordAndRenders)
         editor->tabelview()->reloadData();
         EXPECT_EQ(detail(2), QString(shown)) << sex;
     }
+    // Reloads leave one avatar view, in the first row.
+    int avatars = 0;
+    for (auto &v : findAll<plat::ImageView>(editor->tabelview()))
+        if (v == editor->headIcon() || v->frame() == editor->headIcon()->frame())
+            ++avatars;
+    EXPECT_EQ(avatars, 1);
+    EXPECT_EQ(editor->headIcon()->superview(), row(0)->contentView());
 }
 
 TEST_F(ProfileEditor, SexSheetStoresTheChoice)
