@@ -148,6 +148,8 @@ void MyInformationViewController::selectTheImg(plat::GestureRecognizer &recogniz
 
 void MyInformationViewController::edite()
 {
+    if (!navgitionItemButton_)
+        return; // not loaded yet: nothing to flip
     navgitionItemButton_->setTitle(exchange_ ? QStringLiteral("编辑") : QStringLiteral("完成"), plat::ControlStateNormal);
     flipFromLeft([this] {
         const auto &subviews = view()->subviews();
@@ -167,7 +169,8 @@ void MyInformationViewController::exchangeTheViewSubViewIndex(int first, int sec
     const int low = std::min(first, second), high = std::max(first, second);
     auto lower = v->subviews()[size_t(low)];
     auto upper = v->subviews()[size_t(high)];
-    v->insertSubview(upper, low);  // the lower one moves up by one
+    // Moving the upper one down pushes the lower one up by one; then it goes to the upper place.
+    v->insertSubview(upper, low);
     v->insertSubview(lower, high);
 }
 
