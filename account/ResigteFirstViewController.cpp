@@ -9,6 +9,7 @@
 #include "platform/view/GestureRecognizer.h"
 #include "platform/view/Label.h"
 #include "platform/view/NavigationController.h"
+#include "ui/AllUI.h"
 #include "ui/HUDHelpers.h"
 #include "ui/TheWebViewController.h"
 #include "ui/UILabelHUIAddtion.h"
@@ -37,17 +38,17 @@ void ResigteFirstViewController::viewDidLoad()
     auto self = std::static_pointer_cast<ResigteFirstViewController>(shared_from_this());
     std::weak_ptr<ResigteFirstViewController> weak = self;
 
-    view()->addSubview(account_form::separator(QRectF(0, 74, w, 1)));
+    view()->addSubview(AllUI::theLineView(QRectF(0, 74, w, 1)));
     textField1_ = std::make_shared<plat::TextField>(QRectF(10, 75, w - 20, 44));
     textField1_->setDelegate(self);
     textField1_->setPlaceholder(QStringLiteral("请输填写大陆手机号"));
     view()->addSubview(textField1_);
-    view()->addSubview(account_form::separator(QRectF(10, 119, w - 20, 1)));
+    view()->addSubview(AllUI::theLineView(QRectF(10, 119, w - 20, 1)));
     textField2_ = std::make_shared<plat::TextField>(QRectF(10, 120, w - 115, 44));
     textField2_->setDelegate(self);
     textField2_->setPlaceholder(QStringLiteral("验证码"));
     view()->addSubview(textField2_);
-    view()->addSubview(account_form::separator(QRectF(0, 164, w, 1)));
+    view()->addSubview(AllUI::theLineView(QRectF(0, 164, w, 1)));
 
     getTheCodeBtn_ = plat::Button::buttonWithType(plat::ButtonType::Custom);
     getTheCodeBtn_->setFrame(QRectF(w - 105, 130, 90, 24));

@@ -3,6 +3,7 @@
 #include "account/AccountFormParts.h"
 #include "platform/view/Application.h"
 #include "platform/view/NavigationController.h"
+#include "ui/AllUI.h"
 #include "ui/HUDHelpers.h"
 
 ResigteSecondViewController::ResigteSecondViewController() = default;
@@ -17,19 +18,19 @@ void ResigteSecondViewController::viewDidLoad()
     auto self = std::static_pointer_cast<ResigteSecondViewController>(shared_from_this());
     std::weak_ptr<ResigteSecondViewController> weak = self;
 
-    view()->addSubview(account_form::separator(QRectF(0, 74, w, 1)));
+    view()->addSubview(AllUI::theLineView(QRectF(0, 74, w, 1)));
     textField1_ = std::make_shared<plat::TextField>(QRectF(10, 75, w - 20, 44));
     textField1_->setDelegate(self);
     textField1_->setSecureTextEntry(true);
     textField1_->setPlaceholder(QStringLiteral("请输入密码"));
     view()->addSubview(textField1_);
-    view()->addSubview(account_form::separator(QRectF(10, 119, w - 20, 1)));
+    view()->addSubview(AllUI::theLineView(QRectF(10, 119, w - 20, 1)));
     textField2_ = std::make_shared<plat::TextField>(QRectF(10, 120, w - 20, 44));
     textField2_->setDelegate(self);
     textField2_->setPlaceholder(QStringLiteral("请再次输入密码"));
     textField2_->setSecureTextEntry(true);
     view()->addSubview(textField2_);
-    view()->addSubview(account_form::separator(QRectF(0, 164, w, 1)));
+    view()->addSubview(AllUI::theLineView(QRectF(0, 164, w, 1)));
 
     auto submit = account_form::themeButton(plat::ButtonType::Custom, QRectF(10, 174, w - 20, 40), QStringLiteral("提交"));
     submit->addTarget([weak](plat::Control &) { if (auto s = weak.lock()) s->submite(); }, plat::ControlEventTouchUpInside);
