@@ -8,7 +8,7 @@
 
 #include <memory>
 
-// Small pieces the registration and password-recovery forms share.
+// Helpers the registration and password-recovery forms share.
 namespace account_form {
 
 inline QColor themeColor() { return plat::Color::rgb(52, 173, 142); }
