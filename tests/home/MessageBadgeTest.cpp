@@ -43,8 +43,9 @@ protected:
     {
         EXPECT_EQ(home->messageButton()->imageForState(plat::ControlStateNormal), plat::Image::named(image));
         EXPECT_EQ(home->messageBadge()->badgeValue(), badge);
-        if (nav->topViewController() == home)
+        if (nav->topViewController() == home) {
             EXPECT_EQ(isShown(home->messageBadge()), !badge.isEmpty());
+        }
     }
     void signIn()
     {
