@@ -202,28 +202,52 @@ TEST_F(Messages, SwipeDeletesTheRowAtOnceAndTheServerForgetsIt)
     ASSERT_TRUE(waitUntil([&] { return hasToast(list->view(), "删除成功"); }));
     server->clearScripts();
 
-    // A failed delete keeps the row removed.
-    server->script("cancelOperate", sample::Reply::json({{"status", "500"}}));
-    ASSERT_TRUE(swipeDelete(window, list->listView(), 1));
-    ASSERT_TRUE(waitUntil([&] { return hasToast(list->view(), "删除失败"); }));
-    EXPECT_EQ(titles(), QStringList({"积分商城上新"}));
-    server->clearScripts();
+    // A new list asks again: the deleted message is gone on the server.
+    host->popViewControllerAnimated(false);
+    openList();
+    ASSERT_TRUE(waitUntil([&] { return list->dataArray().size() == 2; }));
+    EXPECT_EQ(titles(), QStringList({"积分商城上新", "欢迎使用Qorvane"}));
+}
 
-    // The last row: the list is empty and paging goes on as before (page 1 came, one page).
+TEST_F(Messages, DeletingTheLastRowLeavesAnEmptyListThatPagesAsBefore)
+{
+    TestServer server;
+    useServer(server);
+    server->script("notice", messagePage(1, 1, 1));
+    server->script("cancelOperate", sample::Reply::json({{"status", "200"}}));
+    openList();
+    ASSERT_TRUE(waitUntil([&] { return list->dataArray().size() == 1; }));
+    ASSERT_TRUE(settled());
     ASSERT_TRUE(swipeDelete(window, list->listView(), 0));
     EXPECT_TRUE(list->dataArray().isEmpty());
     EXPECT_EQ(list->listView()->numberOfRowsInSection(0), 0);
     ASSERT_TRUE(waitUntil([&] { return hasToast(list->view(), "删除成功"); }));
+    // Page 1 came with one page: neither pull asks again.
     ASSERT_TRUE(pull(window, list->pager(), false));
     ASSERT_TRUE(pull(window, list->pager(), true));
     testing_support::spin(100);
     EXPECT_EQ(pagesAsked(server), QStringList({"1"}));
+}
 
-    // A new list asks again: the deleted message is gone on the server.
+TEST_F(Messages, AFailedDeleteKeepsTheRowRemoved)
+{
+    auto seeded = TestServer::withSeed();
+    TestServer &server = *seeded;
+    useServer(server);
+    openList();
+    ASSERT_TRUE(waitUntil([&] { return list->dataArray().size() == 3; }));
+    ASSERT_TRUE(settled());
+    server->script("cancelOperate", sample::Reply::json({{"status", "500"}}));
+    ASSERT_TRUE(swipeDelete(window, list->listView(), 1));
+    ASSERT_TRUE(waitUntil([&] { return hasToast(list->view(), "删除失败"); }));
+    EXPECT_EQ(titles(), QStringList({"会员日活动", "欢迎使用Qorvane"}));
+    EXPECT_EQ(list->listView()->numberOfRowsInSection(0), 2);
+    server->clearScripts();
+
+    // The server still has it.
     host->popViewControllerAnimated(false);
     openList();
-    ASSERT_TRUE(waitUntil([&] { return list->dataArray().size() == 1; }));
-    EXPECT_EQ(titles(), QStringList({"欢迎使用Qorvane"})) << "the failed delete left it on the server";
+    ASSERT_TRUE(waitUntil([&] { return list->dataArray().size() == 3; }));
 }
 
 TEST_F(Messages, PagesUpToTheLastAndNeverReloadsOrAppendsAPageTwice)
