@@ -1,14 +1,51 @@
 #pragma once
 
+#include "platform/view/Control.h"
+
+#include <QColor>
+#include <QRectF>
 #include <QString>
+#include <QJsonArray>
 #include <QVariantMap>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
-// The toolkit's class methods. This part holds the payment entry.
+namespace plat {
+class BarButtonItem;
+class ImageView;
+class Label;
+class View;
+} // namespace plat
+
+// The toolkit's class methods; never instantiated.
 class AllUI {
 public:
+    // Toolkit factories and computations.
+
+    // A bar item whose custom view is a 30 x 22 custom button with the named image as its
+    // background; `action` runs on touch-up-inside.
+    static std::shared_ptr<plat::BarButtonItem> getTheBarButtonItemImg(const QString &imageName,
+                                                                      plat::Control::Action action);
+    // The common screen background: the image "bg" in that frame, flexible width and bottom margin.
+    static std::shared_ptr<plat::ImageView> getTheBackGroundImg(const QRectF &frame);
+    // The three texts joined, each in its own colour (every other attribute stays the label's).
+    static void showTheMoreColorWithFstr(const QString &fstr, const QColor &fColor, const QString &mstr,
+                                         const QColor &mColor, const QString &lstr, const QColor &lColor,
+                                         plat::Label &label);
+    // A one-colour separator view: RGB 235,235,235 or the colour given.
+    static std::shared_ptr<plat::View> theLineView(const QRectF &frame);
+    static std::shared_ptr<plat::View> theLineView(const QRectF &frame, const QColor &color);
+    static QColor separatorColor();
+    // The date `furture` days after the given one as "year-month-day", numbers not zero-filled.
+    static QString theNextDaywithToday(int day, int currentMonth, int currentYear, int furture);
+    // A copy of the records sorted by their "range" (read as a number, absent = 0), largest
+    // first; equal distances keep their order.
+    static QJsonArray fromSmallToBig(const QJsonArray &records);
+
+    // Payment entry.
+
     // Builds the payment order for an amount (yuan as decimal text), the server's order number and
     // the product's title, signs it with the merchant's key and hands it to the payment client,
     // which returns through "qorvane://safepay". Returns false, starting nothing, when the amount

@@ -1,0 +1,205 @@
+#include "ui/ListPager.h"
+
+#include "net/LQHttpClient.h"
+#include "platform/view/TableView.h"
+#include "platform/view/ViewController.h"
+#include "platform/view/Window.h"
+#include "platform/widgets/RefreshFooter.h"
+#include "platform/widgets/RefreshHeader.h"
+#include "tests/support/ControllerTesting.h"
+#include "tests/support/TestServer.h"
+#include "tests/support/TestSupport.h"
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+
+namespace {
+
+// A list screen's paging: pages of "notice" with a page count of `pages`, each reply delayed.
+class Paging : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ListPager::setIndicatorSeconds(0.05);
+        LQHttpClient::ShareLQHttpClient().setServerRoot(server.baseUrl());
+        server->setAction("notice", [this](const sample::Request &request) {
+            QJsonObject page{{"status", "200"}, {"totalPage", QString::number(pages)},
+                             {"dataList", QJsonArray{QJsonObject{{"id", request.value("currentPage")}}}}};
+            auto reply = sample::Reply::json(page);
+            reply.delayMs = delayMs;
+            return reply;
+        });
+        screen = std::make_shared<plat::ViewController>();
+        window = showInWindow(screen);
+        table = std::make_shared<plat::TableView>(QRectF(0, 0, 320, 568));
+        screen->view()->addSubview(table);
+    }
+    void TearDown() override { ListPager::setIndicatorSeconds(1.0); }
+
+    // The screen's part: rows appended, then the pager told (or refused when `refuse`).
+    void attach()
+    {
+        pager = ListPager::attachedTo(
+            table,
+            [](int page, RequestCompletionBlock done) {
+                return LQHttpClient::ShareLQHttpClient().send("notice", {{"currentPage", QString::number(page)}},
+                                                              std::move(done));
+            },
+            [this](const plat::JsonValue &reply) {
+                if (holdReplies) {
+                    held.push_back(reply);
+                    return;
+                }
+                handle(reply);
+            });
+    }
+    void handle(const plat::JsonValue &reply)
+    {
+        if (reply["status"].string() != "200") {
+            pager->pageRefused();
+            return;
+        }
+        for (qsizetype i = 0; i < reply["dataList"].count(); ++i)
+            rows << reply["dataList"][i]["id"].string();
+        pager->pageReceived(reply["totalPage"].intValue());
+    }
+    QStringList pagesAsked()
+    {
+        QStringList asked;
+        for (const auto &request : server->requestsFor("notice"))
+            asked << request.value("currentPage");
+        return asked;
+    }
+    bool idle() { return waitUntil([&] { return !pager->isAsking(); }); }
+    void pullFooter()
+    {
+        pager->footer()->endRefreshing();
+        pager->footer()->beginRefreshing();
+    }
+    void pullHeader()
+    {
+        pager->header()->endRefreshing();
+        pager->header()->beginRefreshing();
+    }
+
+    TestServer server;
+    int pages = 3;
+    int delayMs = 0;
+    bool holdReplies = false;
+    std::vector<plat::JsonValue> held;
+    QStringList rows;
+    std::shared_ptr<plat::ViewController> screen;
+    std::shared_ptr<plat::Window> window;
+    std::shared_ptr<plat::TableView> table;
+    std::shared_ptr<ListPager> pager;
+};
+
+TEST_F(Paging, AsksEachPageOnceUpToTheLastAndHeaderNeverReloads)
+{
+    attach();
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(pagesAsked(), QStringList({"1"})); // the footer's start asks nothing before a reply
+    EXPECT_EQ(pager->totalPage(), 3);
+    EXPECT_EQ(pager->currentPage(), 2);
+
+    pullHeader(); // a later pull down does not reload
+    for (int i = 0; i < 4; ++i) {
+        pullFooter();
+        ASSERT_TRUE(idle());
+    }
+    EXPECT_EQ(pagesAsked(), QStringList({"1", "2", "3"}));
+    EXPECT_EQ(rows, QStringList({"1", "2", "3"}));
+    EXPECT_EQ(pager->currentPage(), 4);
+}
+
+TEST_F(Paging, OnePageCountMeansTheFooterNeverAsks)
+{
+    pages = 1;
+    attach();
+    ASSERT_TRUE(idle());
+    pullFooter();
+    pullFooter();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pagesAsked(), QStringList({"1"}));
+}
+
+TEST_F(Paging, PullsWhileAPageIsOnItsWayOrBeingHandledSendNothing)
+{
+    attach();
+    ASSERT_TRUE(idle());
+    delayMs = 300;
+    pullFooter();
+    ASSERT_TRUE(server.waitForRequests(2));
+    pullFooter(); // transfer on its way
+    pullFooter();
+    EXPECT_TRUE(pager->isAsking());
+
+    holdReplies = true; // the reply comes, the screen is still handling it (its overlay hiding)
+    ASSERT_TRUE(waitUntil([&] { return !held.empty(); }));
+    pullFooter();
+    EXPECT_TRUE(pager->isAsking());
+    handle(held.front());
+    EXPECT_FALSE(pager->isAsking());
+
+    EXPECT_EQ(pagesAsked(), QStringList({"1", "2"}));
+    EXPECT_EQ(rows, QStringList({"1", "2"}));
+}
+
+TEST_F(Paging, FailedTransferOrRefusedReplyLeavesThePageToAskAgain)
+{
+    attach();
+    ASSERT_TRUE(idle());
+
+    server->script("notice", sample::Reply::raw("busy", "text/plain", 500)); // no callback at all
+    pullFooter();
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(pager->currentPage(), 2);
+
+    server->script("notice", sample::Reply::json({{"status", "202"}}));
+    pullFooter();
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(pager->currentPage(), 2);
+    EXPECT_EQ(pager->totalPage(), 3);
+
+    server->clearScripts();
+    pullFooter();
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(pagesAsked(), QStringList({"1", "2", "2", "2"}));
+    EXPECT_EQ(rows, QStringList({"1", "2"}));
+}
+
+TEST_F(Paging, IndicatorsEndAfterTheirDelayWhetherOrNotTheReplyCame)
+{
+    server->script("notice", sample::Reply::noAnswer());
+    attach();
+    EXPECT_TRUE(pager->header()->isRefreshing());
+    EXPECT_TRUE(pager->footer()->isRefreshing());
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(waitUntil([&] { return !pager->header()->isRefreshing() && !pager->footer()->isRefreshing(); }));
+    EXPECT_GE(clock.elapsed(), 40);
+    EXPECT_TRUE(pager->isAsking()); // still waiting for the page
+}
+
+TEST_F(Paging, AReplyAfterTheListIsGoneIsHandledWithoutThePager)
+{
+    delayMs = 100;
+    int handled = 0;
+    auto gone = ListPager::attachedTo(
+        table,
+        [](int page, RequestCompletionBlock done) {
+            return LQHttpClient::ShareLQHttpClient().send("notice", {{"currentPage", QString::number(page)}},
+                                                          std::move(done));
+        },
+        [&handled](const plat::JsonValue &) { ++handled; });
+    ASSERT_TRUE(server.waitForRequests(1));
+    gone.reset();
+    ASSERT_TRUE(waitUntil([&] { return handled == 1; }));
+}
+
+} // namespace

@@ -1,0 +1,100 @@
+#include "ui/ListPager.h"
+
+#include "platform/core/Timer.h"
+#include "platform/net/HttpOperation.h"
+#include "platform/view/TableView.h"
+#include "platform/widgets/RefreshFooter.h"
+#include "platform/widgets/RefreshHeader.h"
+
+namespace {
+double gIndicatorSeconds = 1.0;
+}
+
+double ListPager::indicatorSeconds() { return gIndicatorSeconds; }
+void ListPager::setIndicatorSeconds(double seconds) { gIndicatorSeconds = seconds; }
+
+ListPager::ListPager(PageRequest request, RequestCompletionBlock handler)
+    : request_(std::move(request)), handler_(std::move(handler))
+{
+}
+
+ListPager::~ListPager()
+{
+    for (plat::RefreshView *view : {static_cast<plat::RefreshView *>(header_.get()), static_cast<plat::RefreshView *>(footer_.get())}) {
+        if (view) {
+            view->beginRefreshingCallback = nullptr;
+            plat::cancelPreviousPerformRequests(view);
+        }
+    }
+}
+
+std::shared_ptr<ListPager> ListPager::attachedTo(const std::shared_ptr<plat::TableView> &table, PageRequest request,
+                                                 RequestCompletionBlock handler)
+{
+    std::shared_ptr<ListPager> pager(new ListPager(std::move(request), std::move(handler)));
+    std::weak_ptr<ListPager> weak = pager;
+    pager->header_ = plat::RefreshHeader::attachedTo(table);
+    pager->header_->beginRefreshingCallback = [weak](plat::RefreshView &) {
+        if (auto self = weak.lock())
+            self->pulled(true);
+    };
+    pager->footer_ = plat::RefreshFooter::attachedTo(table);
+    pager->footer_->beginRefreshingCallback = [weak](plat::RefreshView &) {
+        if (auto self = weak.lock())
+            self->pulled(false);
+    };
+    pager->header_->beginRefreshing();
+    pager->footer_->beginRefreshing();
+    return pager;
+}
+
+void ListPager::pulled(bool fromHeader)
+{
+    if (fromHeader ? currentPage_ == 1 : currentPage_ <= totalPage_)
+        ask();
+    std::shared_ptr<plat::RefreshView> view;
+    if (fromHeader)
+        view = header_;
+    else
+        view = footer_;
+    std::weak_ptr<plat::RefreshView> weakView = view;
+    plat::performAfterDelay(view, QStringLiteral("done"), gIndicatorSeconds, [weakView] {
+        if (auto v = weakView.lock())
+            v->endRefreshing();
+    });
+}
+
+bool ListPager::isAsking() const
+{
+    if (!waiting_)
+        return false;
+    // Once the reply has come it is being handled until the screen says what it held.
+    return replied_ || (operation_ && operation_->isExecuting());
+}
+
+void ListPager::ask()
+{
+    if (isAsking() || !request_)
+        return;
+    waiting_ = true;
+    replied_ = false;
+    std::weak_ptr<ListPager> weak = weak_from_this();
+    RequestCompletionBlock handler = handler_;
+    operation_ = request_(currentPage_, [weak, handler](const plat::JsonValue &reply) {
+        if (auto self = weak.lock())
+            self->replied_ = true;
+        if (handler)
+            handler(reply);
+    });
+    if (!operation_)
+        waiting_ = false;
+}
+
+void ListPager::pageReceived(int totalPage)
+{
+    waiting_ = replied_ = false;
+    totalPage_ = totalPage;
+    ++currentPage_;
+}
+
+void ListPager::pageRefused() { waiting_ = replied_ = false; }

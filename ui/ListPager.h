@@ -1,0 +1,66 @@
+#pragma once
+
+#include "net/LQHttpClient.h"
+
+#include <functional>
+#include <memory>
+
+namespace plat {
+class RefreshFooter;
+class RefreshHeader;
+class TableView;
+} // namespace plat
+
+// Paging of a list screen: a pull-to-refresh header and footer on its table.
+//
+// Both start refreshing when attached; the header asks page 1 only while no page has been
+// received (later pulls do not reload), the footer asks the next page while its number is at
+// most the page count of the last reply. Each indicator ends one second after its pull, whether
+// or not the reply has come. Only one page is asked at a time: a pull while a page is on its way
+// (or its reply is still being handled) sends nothing, so no page is appended twice. A request
+// whose transfer failed calls nothing back and no longer counts as on its way, so the next pull
+// asks the same page again.
+//
+// The screen appends a page's rows and then calls pageReceived(totalPage), or pageRefused()
+// for a reply without rows (paging unchanged).
+class ListPager : public std::enable_shared_from_this<ListPager> {
+public:
+    // Sends the request for `page`, handing it `completion`; returns the operation sent.
+    using PageRequest = std::function<RequestOperation(int page, RequestCompletionBlock completion)>;
+
+    static std::shared_ptr<ListPager> attachedTo(const std::shared_ptr<plat::TableView> &table, PageRequest request,
+                                                 RequestCompletionBlock handler);
+    ~ListPager();
+
+    // The number of the next page to ask (1 until a page has been received).
+    int currentPage() const { return currentPage_; }
+    // The page count of the last reply; 0 until one has come.
+    int totalPage() const { return totalPage_; }
+    bool isAsking() const;
+    RequestOperation lastOperation() const { return operation_; }
+
+    void pageReceived(int totalPage);
+    void pageRefused();
+
+    std::shared_ptr<plat::RefreshHeader> header() const { return header_; }
+    std::shared_ptr<plat::RefreshFooter> footer() const { return footer_; }
+
+    // How long an indicator stays after its pull (tests shorten it).
+    static double indicatorSeconds();
+    static void setIndicatorSeconds(double seconds);
+
+private:
+    ListPager(PageRequest request, RequestCompletionBlock handler);
+    void ask();
+    void pulled(bool fromHeader);
+
+    PageRequest request_;
+    RequestCompletionBlock handler_;
+    std::shared_ptr<plat::RefreshHeader> header_;
+    std::shared_ptr<plat::RefreshFooter> footer_;
+    RequestOperation operation_;
+    int currentPage_ = 1;
+    int totalPage_ = 0;
+    bool waiting_ = false; // a page was asked and its reply not yet handled
+    bool replied_ = false; // the reply has come and is being handled
+};
