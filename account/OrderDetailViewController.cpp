@@ -134,9 +134,7 @@ void OrderDetailViewController::loadTheBottomView()
     const double w = screen.width(), h = screen.height();
     auto bar = std::make_shared<plat::View>(QRectF(0, h - 60, w, 60));
     view()->addSubview(bar);
-    auto line = std::make_shared<plat::View>(QRectF(0, 0, w, 1));
-    line->setBackgroundColor(plat::Color::rgb(235, 235, 235));
-    bar->addSubview(line);
+    bar->addSubview(AllUI::theLineView(QRectF(0, 0, w, 1)));
 
     const RefundLook look = refundLook(dic_["status"].string());
     button_ = plat::Button::buttonWithType(plat::ButtonType::Custom);
