@@ -104,13 +104,17 @@ TEST_F(MyReviews, ASecondPullWhileAPageIsOnItsWaySendsNoSecondRequest)
     server->script("commentList", sample::Reply::slow(500));
     auto list = openList();
     ASSERT_TRUE(waitUntil([&] { return pagesAsked().size() == 1; }));
+    // Page 1 is on its way: pulling down again asks nothing.
     pullDown(list->listView(), list->pager()->header());
+    EXPECT_TRUE(list->pager()->isAsking());
+    EXPECT_EQ(list->dataArray().size(), 0);
     ASSERT_TRUE(settled(list));
     EXPECT_EQ(list->dataArray().size(), 15);
 
     pullUp(list->listView(), list->pager()->footer());
     ASSERT_TRUE(waitUntil([&] { return pagesAsked().size() == 2; }));
     pullUp(list->listView(), list->pager()->footer());
+    EXPECT_TRUE(list->pager()->isAsking());
     ASSERT_TRUE(settled(list));
     EXPECT_EQ(pagesAsked(), QStringList({"1", "2"}));
     EXPECT_EQ(list->dataArray().size(), 16);

@@ -177,9 +177,11 @@ TEST_F(Orders, ASecondPullWhileAPageIsOnItsWaySendsNoSecondRequest)
     makeOrders(17);
     server->script("orderlist", sample::Reply::slow(500));
     auto list = openList("0");
-    ASSERT_TRUE(server.waitForRequests(std::size_t(requestsFor("otherOrder").size() + 3)));
+    ASSERT_TRUE(waitUntil([&] { return pagesAsked().size() == 1; }));
     // Page 1 is on its way: pulling down again asks nothing.
     pullDown(list->listView(), list->pager()->header());
+    EXPECT_TRUE(list->pager()->isAsking());
+    EXPECT_EQ(list->dataArray().size(), 0);
     ASSERT_TRUE(settled(list));
     EXPECT_EQ(pagesAsked(), QStringList({"1"}));
     EXPECT_EQ(list->dataArray().size(), 15);
