@@ -1,0 +1,140 @@
+#include "account/FirstMessageViewController.h"
+
+#include "account/MessageDetailViewController.h"
+#include "platform/core/Image.h"
+#include "platform/view/Application.h"
+#include "platform/view/NavigationController.h"
+#include "store/UserInfo.h"
+#include "ui/HUDHelpers.h"
+
+namespace {
+const QString kCell = QStringLiteral("cell");
+}
+
+FirstMessageViewController::FirstMessageViewController() = default;
+FirstMessageViewController::~FirstMessageViewController() = default;
+
+void FirstMessageViewController::viewDidLoad()
+{
+    FuUIViewViewController::viewDidLoad();
+    setTitle(QStringLiteral("消息列表"));
+    dataArray_.clear();
+
+    const QRectF screen = plat::Application::mainScreenBounds();
+    listView_ = std::make_shared<plat::TableView>(QRectF(0, 0, screen.width(), screen.height()),
+                                                  plat::TableViewStyle::Plain);
+    listView_->setSeparatorStyle(plat::TableViewCellSeparatorStyle::SingleLine);
+    auto self = std::static_pointer_cast<FirstMessageViewController>(shared_from_this());
+    listView_->setDataSource(self);
+    listView_->setDelegate(self);
+    if (plat::Application::systemVersionNumber() >= 7.0)
+        listView_->setSeparatorInset(plat::EdgeInsets{0, 0, 0, 0});
+    view()->addSubview(listView_);
+
+    // The pager is the screen's: its blocks hold the screen weakly.
+    std::weak_ptr<FirstMessageViewController> weak = self;
+    pager_ = ListPager::attachedTo(
+        listView_,
+        [weak](int page, RequestCompletionBlock completion) -> RequestOperation {
+            auto screen = weak.lock();
+            return screen ? screen->requestData(page, std::move(completion)) : nullptr;
+        },
+        [weak](const plat::JsonValue &reply) {
+            auto screen = weak.lock();
+            if (!screen)
+                return;
+            hideProgressOverlayOfView(screen->view(), 1, [weak, reply] {
+                if (auto s = weak.lock())
+                    s->pageReplied(reply);
+            });
+        });
+}
+
+RequestOperation FirstMessageViewController::requestData(int page, RequestCompletionBlock completion)
+{
+    showProgressOverlay(view(), QString(), 2);
+    requestListOpeartion_ = LQHttpClient::ShareLQHttpClient().theMessageWithUserId(
+        UserInfo::SharedUserfo().userId(), QString(""), QStringLiteral("0"), QString::number(page),
+        std::move(completion));
+    return requestListOpeartion_;
+}
+
+void FirstMessageViewController::pageReplied(const plat::JsonValue &reply)
+{
+    if (reply["status"].string() != QLatin1String("200")) {
+        showToast(view(), QStringLiteral("暂无消息"));
+        pager_->pageRefused();
+        return;
+    }
+    // Rows come only from a list (an object's members are not rows).
+    const plat::JsonValue rows = reply["dataList"];
+    for (qsizetype i = 0; rows.isArray() && i < rows.count(); ++i)
+        dataArray_.append(rows[i]);
+    pager_->pageReceived(reply["totalPage"].intValue());
+    listView_->reloadData();
+}
+
+int FirstMessageViewController::numberOfRowsInSection(plat::TableView &, int) { return int(dataArray_.size()); }
+
+std::shared_ptr<plat::TableViewCell> FirstMessageViewController::cellForRowAtIndexPath(plat::TableView &tableView,
+                                                                                       const plat::IndexPath &indexPath)
+{
+    auto cell = tableView.dequeueReusableCellWithIdentifier(kCell);
+    if (!cell)
+        cell = std::make_shared<plat::TableViewCell>(plat::TableViewCellStyle::Value1, kCell);
+    if (indexPath.row < 0 || indexPath.row >= dataArray_.size())
+        return cell;
+    const plat::JsonValue &row = dataArray_[indexPath.row];
+    cell->setAccessoryType(plat::TableViewCellAccessoryType::DisclosureIndicator);
+    cell->textLabel()->setText(row["title"].string());
+    const QString flag = row["flag"].string();
+    if (flag == QLatin1String("0"))
+        cell->imageView()->setImage(plat::Image::named(QStringLiteral("mail_close")));
+    else if (flag == QLatin1String("1"))
+        cell->imageView()->setImage(plat::Image::named(QStringLiteral("mail_open")));
+    else
+        cell->imageView()->setImage(nullptr);
+    return cell;
+}
+
+std::optional<double> FirstMessageViewController::heightForRowAtIndexPath(plat::TableView &, const plat::IndexPath &)
+{
+    return 44.0;
+}
+
+void FirstMessageViewController::didSelectRowAtIndexPath(plat::TableView &tableView, const plat::IndexPath &indexPath)
+{
+    tableView.deselectRowAtIndexPath(indexPath, true);
+    if (indexPath.row < 0 || indexPath.row >= dataArray_.size())
+        return;
+    auto detail = std::make_shared<MessageDetailViewController>();
+    detail->setMId(dataArray_[indexPath.row]["id"].string());
+    if (auto nav = navigationController())
+        nav->pushViewController(detail, true);
+}
+
+bool FirstMessageViewController::canEditRowAtIndexPath(plat::TableView &, const plat::IndexPath &) { return true; }
+
+void FirstMessageViewController::commitEditingStyle(plat::TableView &tableView, plat::TableViewCellEditingStyle style,
+                                                    const plat::IndexPath &indexPath)
+{
+    if (style != plat::TableViewCellEditingStyle::Delete || indexPath.row < 0 || indexPath.row >= dataArray_.size())
+        return;
+    deleteMyOrderWithId(dataArray_[indexPath.row]["id"].string());
+    // The row goes at once; the reply only chooses the toast.
+    dataArray_.removeAt(indexPath.row);
+    tableView.deleteRowsAtIndexPaths({indexPath}, plat::TableViewRowAnimation::Bottom);
+}
+
+void FirstMessageViewController::deleteMyOrderWithId(const QString &messageId)
+{
+    showProgressOverlay(view(), QString(), 2);
+    auto self = std::static_pointer_cast<FirstMessageViewController>(shared_from_this());
+    requestListOpeartion_ = LQHttpClient::ShareLQHttpClient().cancleTheUpCardWithCardId(
+        messageId, QString(""), QStringLiteral("3"), [self](const plat::JsonValue &reply) {
+            hideProgressOverlayOfView(self->view(), 1, [self, reply] {
+                showToast(self->view(), reply["status"].string() == QLatin1String("200") ? QStringLiteral("删除成功")
+                                                                                          : QStringLiteral("删除失败"));
+            });
+        });
+}

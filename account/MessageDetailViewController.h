@@ -1,0 +1,44 @@
+#pragma once
+
+#include "app/FuUIViewViewController.h"
+#include "net/LQHttpClient.h"
+#include "platform/view/WebView.h"
+
+#include <memory>
+
+namespace plat {
+class ScrollView;
+}
+
+// One message: fetches it by `mId`, shows its title, time and web body, and posts "TheCount"
+// with the unread count that the server returns with it.
+class MessageDetailViewController : public FuUIViewViewController, public plat::WebViewDelegate {
+public:
+    MessageDetailViewController();
+    ~MessageDetailViewController() override;
+
+    QString mId() const { return mId_; }
+    void setMId(const QString &mId) { mId_ = mId; }
+    RequestOperation requestListOpeartion() const { return requestListOpeartion_; }
+
+    void viewDidLoad() override;
+    void requestData();
+    // Builds the page from the message.
+    void loadTheScrollView(const plat::JsonValue &message);
+    void webViewDidFinishLoad(plat::WebView &webView) override;
+
+    std::shared_ptr<plat::ScrollView> scrollView() const { return scrollView_; }
+    std::shared_ptr<plat::WebView> webView() const { return webView_; }
+    double sumHeight() const { return sumHeight_; }
+    const plat::JsonValue &dic() const { return dic_; }
+
+private:
+    void replied(const plat::JsonValue &reply);
+
+    std::shared_ptr<plat::ScrollView> scrollView_;
+    std::shared_ptr<plat::WebView> webView_;
+    double sumHeight_ = 0;
+    plat::JsonValue dic_;
+    QString mId_;
+    RequestOperation requestListOpeartion_;
+};

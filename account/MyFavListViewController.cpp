@@ -1,0 +1,178 @@
+#include "account/MyFavListViewController.h"
+
+#include "cards/ActDetailViewController.h"
+#include "cards/MemberCardDetailViewController.h"
+#include "merchants/QORClientDetailViewController.h"
+#include "platform/core/Format.h"
+#include "platform/core/Image.h"
+#include "platform/view/Application.h"
+#include "platform/view/NavigationController.h"
+#include "platform/widgets/WebImage.h"
+#include "store/UserInfo.h"
+#include "ui/HUDHelpers.h"
+#include "ui/MemCarCell.h"
+
+namespace {
+const QString kCell = QStringLiteral("youLikeCell");
+}
+
+MyFavListViewController::MyFavListViewController()
+{
+    setTitle(QStringLiteral("我的收藏"));
+}
+
+MyFavListViewController::~MyFavListViewController() = default;
+
+void MyFavListViewController::viewDidLoad()
+{
+    FuUIViewViewController::viewDidLoad();
+    dataArray_.clear();
+
+    const QRectF screen = plat::Application::mainScreenBounds();
+    listView_ = std::make_shared<plat::TableView>(QRectF(0, 0, screen.width(), screen.height()),
+                                                  plat::TableViewStyle::Plain);
+    listView_->setSeparatorStyle(plat::TableViewCellSeparatorStyle::SingleLine);
+    auto self = std::static_pointer_cast<MyFavListViewController>(shared_from_this());
+    listView_->setDataSource(self);
+    listView_->setDelegate(self);
+    if (plat::Application::systemVersionNumber() >= 7.0)
+        listView_->setSeparatorInset(plat::EdgeInsets{0, 0, 0, 0});
+    view()->addSubview(listView_);
+
+    // The pager is the screen's: its blocks hold the screen weakly.
+    std::weak_ptr<MyFavListViewController> weak = self;
+    pager_ = ListPager::attachedTo(
+        listView_,
+        [weak](int page, RequestCompletionBlock completion) -> RequestOperation {
+            auto screen = weak.lock();
+            return screen ? screen->requestData(page, std::move(completion)) : nullptr;
+        },
+        [weak](const plat::JsonValue &reply) {
+            auto screen = weak.lock();
+            if (!screen)
+                return;
+            hideProgressOverlayOfView(screen->view(), 1, [weak, reply] {
+                if (auto s = weak.lock())
+                    s->pageReplied(reply);
+            });
+        });
+}
+
+RequestOperation MyFavListViewController::requestData(int page, RequestCompletionBlock completion)
+{
+    showProgressOverlay(view(), QString(), 2);
+    requestOperation_ = LQHttpClient::ShareLQHttpClient().myFavListWithUserId(
+        UserInfo::SharedUserfo().userId(), QString::number(page), std::move(completion));
+    return requestOperation_;
+}
+
+void MyFavListViewController::pageReplied(const plat::JsonValue &reply)
+{
+    const QString status = reply["status"].string();
+    if (status != QLatin1String("200")) {
+        if (status == QLatin1String("202"))
+            showToast(view(), QStringLiteral("暂无数据"));
+        pager_->pageRefused();
+        return;
+    }
+    // Rows come only from a list (an object's members are not rows).
+    const plat::JsonValue rows = reply["dataList"];
+    for (qsizetype i = 0; rows.isArray() && i < rows.count(); ++i)
+        dataArray_.append(rows[i]);
+    listView_->reloadData();
+    pager_->pageReceived(reply["totalPage"].intValue());
+}
+
+int MyFavListViewController::numberOfRowsInSection(plat::TableView &, int) { return int(dataArray_.size()); }
+
+std::shared_ptr<plat::TableViewCell> MyFavListViewController::cellForRowAtIndexPath(plat::TableView &tableView,
+                                                                                    const plat::IndexPath &indexPath)
+{
+    auto cell = std::dynamic_pointer_cast<MemCarCell>(tableView.dequeueReusableCellWithIdentifier(kCell));
+    if (!cell)
+        cell = MemCarCell::initWithStyle(plat::TableViewCellStyle::Default, kCell);
+    if (indexPath.row < 0 || indexPath.row >= dataArray_.size())
+        return cell;
+    const plat::JsonValue &row = dataArray_[indexPath.row];
+    const int k = row["state"].intValue();
+    plat::setImageWithURL(*cell->cardImgView(), serverPictureURL(row["image"].string()),
+                          plat::Image::named(QStringLiteral("moren")));
+    cell->titleLabel()->setText(row["title"].string());
+    cell->contentLabel()->setText(row["summary"].string());
+    if (k == 4 || k == 5) {
+        cell->commentPercentLabel()->setText(QString());
+        cell->numberLabel()->setText(QString());
+        cell->distanceLabel()->setText(QString());
+    } else {
+        cell->commentPercentLabel()->setText(plat::format(QStringLiteral("%@人喜欢"), {row["positive"].string()}));
+        cell->numberLabel()->setText(plat::format(QStringLiteral("%@人已领取"), {row["receive"].string()}));
+        // The distance as the server gives it, decimals kept, as in every card list.
+        cell->distanceLabel()->setText(plat::format(QStringLiteral("%@km"), {row["range"].string()}));
+    }
+    QString flag;
+    if (k >= 0 && k <= 3 && kindFlagImageName(QString::number(k), &flag))
+        cell->actFlagImgView()->setImage(plat::Image::named(flag));
+    else
+        cell->actFlagImgView()->setImage(nullptr);
+    return cell;
+}
+
+std::optional<double> MyFavListViewController::heightForRowAtIndexPath(plat::TableView &, const plat::IndexPath &)
+{
+    return 100.0;
+}
+
+void MyFavListViewController::didSelectRowAtIndexPath(plat::TableView &tableView, const plat::IndexPath &indexPath)
+{
+    tableView.deselectRowAtIndexPath(indexPath, true);
+    if (indexPath.row < 0 || indexPath.row >= dataArray_.size())
+        return;
+    const plat::JsonValue &row = dataArray_[indexPath.row];
+    const int k = row["state"].intValue();
+    plat::ViewControllerPtr screen;
+    if (k == 5) {
+        auto merchant = std::make_shared<QORClientDetailViewController>();
+        merchant->setClientId(row["id"].string());
+        screen = merchant;
+    } else if (k == 4) {
+        auto act = std::make_shared<ActDetailViewController>();
+        act->setActId(row["id"].string());
+        act->setImgUrl(row["image"].string());
+        act->setActTitle(row["title"].string());
+        screen = act;
+    } else {
+        auto card = std::make_shared<MemberCardDetailViewController>();
+        card->setClientId(row["id"].string());
+        card->setClientTitle(row["title"].string());
+        card->setImgUrl(row["image"].string());
+        screen = card;
+    }
+    if (auto nav = navigationController())
+        nav->pushViewController(screen, true);
+}
+
+bool MyFavListViewController::canEditRowAtIndexPath(plat::TableView &, const plat::IndexPath &) { return true; }
+
+void MyFavListViewController::commitEditingStyle(plat::TableView &tableView, plat::TableViewCellEditingStyle style,
+                                                 const plat::IndexPath &indexPath)
+{
+    if (style != plat::TableViewCellEditingStyle::Delete || indexPath.row < 0 || indexPath.row >= dataArray_.size())
+        return;
+    deleteMyOrderWithId(dataArray_[indexPath.row]["cid"].string());
+    // The row goes at once; the reply only chooses the toast.
+    dataArray_.removeAt(indexPath.row);
+    tableView.deleteRowsAtIndexPaths({indexPath}, plat::TableViewRowAnimation::Bottom);
+}
+
+void MyFavListViewController::deleteMyOrderWithId(const QString &favouriteId)
+{
+    showProgressOverlay(view(), QString(), 2);
+    auto self = std::static_pointer_cast<MyFavListViewController>(shared_from_this());
+    requestOperation_ = LQHttpClient::ShareLQHttpClient().cancleTheUpCardWithCardId(
+        favouriteId, QString(""), QStringLiteral("1"), [self](const plat::JsonValue &reply) {
+            hideProgressOverlayOfView(self->view(), 1, [self, reply] {
+                showToast(self->view(), reply["status"].string() == QLatin1String("200") ? QStringLiteral("删除成功")
+                                                                                          : QStringLiteral("删除失败"));
+            });
+        });
+}

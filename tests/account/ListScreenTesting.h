@@ -1,0 +1,92 @@
+#pragma once
+
+#include "platform/view/TableView.h"
+#include "platform/view/Window.h"
+#include "platform/widgets/ProgressHUD.h"
+#include "platform/widgets/RefreshFooter.h"
+#include "platform/widgets/RefreshHeader.h"
+#include "tests/support/TestSupport.h"
+#include "tools/sample-server/SampleServer.h"
+#include "tests/support/ViewTesting.h"
+#include "ui/ListPager.h"
+
+#include <QString>
+
+#include <memory>
+
+// Driving a paged list screen the way a person does: pulls, row taps and swipe-to-delete.
+namespace list_testing {
+
+inline bool hasToast(const std::shared_ptr<plat::View> &view, const QString &text)
+{
+    for (auto &hud : testing_support::findAll<plat::ProgressHUD>(view))
+        if (hud->isToast() && hud->labelText() == text)
+            return true;
+    return false;
+}
+
+inline bool overlayGone(const std::shared_ptr<plat::View> &view)
+{
+    for (auto &hud : testing_support::findAll<plat::ProgressHUD>(view))
+        if (!hud->isToast())
+            return false;
+    return true;
+}
+
+// Waits until both indicators have ended and no overlay or toast covers the screen, scrolls to
+// the list's end and drags past it: up past the bottom for the footer, down past the top for
+// the header, then lets go. True when that indicator is refreshing.
+inline bool pull(const std::shared_ptr<plat::Window> &window, const std::shared_ptr<ListPager> &pager, bool up)
+{
+    auto list = pager->header()->scrollView();
+    if (!list || !testing_support::waitUntil([&] {
+            return !pager->header()->isRefreshing() && !pager->footer()->isRefreshing()
+                   && testing_support::findAll<plat::ProgressHUD>(window).empty() && !list->isDecelerating();
+        }))
+        return false;
+    window->layoutIfNeeded();
+    list->setContentOffset(up ? list->maximumContentOffset() : list->minimumContentOffset());
+    window->layoutIfNeeded();
+    const double fromY = up ? 450 : 150, dy = up ? -240 : 240;
+    testing_support::press(window, QPointF(160, fromY));
+    for (int i = 1; i <= 10; ++i)
+        testing_support::moveTo(window, QPointF(160, fromY + dy * i / 10));
+    testing_support::release(window, QPointF(160, fromY + dy));
+    return up ? pager->footer()->isRefreshing() : pager->header()->isRefreshing();
+}
+
+// What a pull does, without the touches: the indicator begins refreshing again at once (a
+// person cannot reach the list while the progress overlay covers it).
+inline void refire(const std::shared_ptr<ListPager> &pager, bool up)
+{
+    plat::RefreshView &view = up ? static_cast<plat::RefreshView &>(*pager->footer())
+                                 : static_cast<plat::RefreshView &>(*pager->header());
+    view.endRefreshing();
+    view.beginRefreshing();
+}
+
+inline std::string target(const sample::Request &request) { return request.target.toStdString(); }
+
+inline std::shared_ptr<plat::TableViewCell> rowCell(const std::shared_ptr<plat::TableView> &table, int row)
+{
+    table->scrollToRowAtIndexPath(plat::IndexPath::indexPathForRow(row, 0), plat::TableViewScrollPosition::None, false);
+    table->layoutIfNeeded();
+    return table->cellForRowAtIndexPath(plat::IndexPath::indexPathForRow(row, 0));
+}
+
+// Swipes the row to the left and taps its delete button.
+inline bool swipeDelete(const std::shared_ptr<plat::Window> &window, const std::shared_ptr<plat::TableView> &table,
+                        int row)
+{
+    if (!testing_support::waitUntil([&] { return testing_support::findAll<plat::ProgressHUD>(window).empty(); }))
+        return false;
+    auto cell = rowCell(table, row);
+    if (!cell)
+        return false;
+    const QPointF centre = cell->convertPointToView(cell->bounds().center(), nullptr);
+    testing_support::drag(window, centre + QPointF(100, 0), centre - QPointF(60, 0), 6);
+    auto button = testing_support::findButton(table, QStringLiteral("删除"));
+    return button && testing_support::tap(button);
+}
+
+} // namespace list_testing
