@@ -7,60 +7,15 @@
 #include "platform/view/BarButtonItem.h"
 #include "platform/view/Button.h"
 #include "platform/view/Color.h"
-#include "platform/view/Font.h"
 #include "platform/view/NavigationController.h"
 #include "platform/widgets/WebImage.h"
 #include "store/UserInfo.h"
 #include "ui/HUDHelpers.h"
 #include "ui/ListPager.h"
-#include "ui/UILabelHUIAddtion.h"
+#include "ui/MemCarCell.h"
 
 namespace {
 const QString kCellIdentifier = QStringLiteral("youLikeCell");
-
-// The order row: picture, title, quantity and price, laid out as the card rows of the lists.
-class OrderRowCell : public plat::TableViewCell {
-public:
-    OrderRowCell(plat::TableViewCellStyle style, const QString &reuseIdentifier)
-        : plat::TableViewCell(style, reuseIdentifier)
-    {
-    }
-    static std::shared_ptr<OrderRowCell> initWithStyle(plat::TableViewCellStyle style, const QString &identifier)
-    {
-        auto cell = std::make_shared<OrderRowCell>(style, identifier);
-        cell->build();
-        return cell;
-    }
-
-    std::shared_ptr<plat::ImageView> cardImgView;
-    std::shared_ptr<plat::Label> titleLabel;
-    std::shared_ptr<plat::Label> contentLabel;
-    std::shared_ptr<plat::Label> numberLabel;
-
-private:
-    void build()
-    {
-        const double w = plat::Application::mainScreenBounds().width();
-        auto content = contentView();
-        cardImgView = std::make_shared<plat::ImageView>(QRectF(10, 10, 114, 80));
-        cardImgView->setBackgroundColor(plat::Color::yellowColor());
-        cardImgView->layer().setCornerRadius(5);
-        cardImgView->setClipsToBounds(true);
-        content->addSubview(cardImgView);
-        const auto label = [&](const QRectF &frame, double size, const QColor &color) {
-            auto l = UILabelHUIAddtion::labelWithFrame(frame, plat::Color::clearColor(), 0);
-            l->setFont(plat::Font::systemFontOfSize(size));
-            l->setTextColor(color);
-            content->addSubview(l);
-            return l;
-        };
-        titleLabel = label(QRectF(134, 12, w - 219, 15), 15, plat::Color::blackColor());
-        contentLabel = label(QRectF(134, 28, w - 154, 40), 13, plat::Color::blackColor());
-        contentLabel->setNumberOfLines(2);
-        contentLabel->setLineBreakMode(plat::LineBreakMode::WordWrap);
-        numberLabel = label(QRectF(134, 73, w - 204, 15), 11, plat::Color::rgb(196, 196, 196));
-    }
-};
 } // namespace
 
 MyAccountListViewController::MyAccountListViewController() = default;
@@ -154,17 +109,19 @@ int MyAccountListViewController::numberOfRowsInSection(plat::TableView &, int) {
 std::shared_ptr<plat::TableViewCell> MyAccountListViewController::cellForRowAtIndexPath(plat::TableView &tableView,
                                                                                         const plat::IndexPath &indexPath)
 {
-    auto cell = std::dynamic_pointer_cast<OrderRowCell>(tableView.dequeueReusableCellWithIdentifier(kCellIdentifier));
+    auto cell = std::dynamic_pointer_cast<MemCarCell>(tableView.dequeueReusableCellWithIdentifier(kCellIdentifier));
     if (!cell)
-        cell = OrderRowCell::initWithStyle(plat::TableViewCellStyle::Default, kCellIdentifier);
+        cell = MemCarCell::initWithStyle(plat::TableViewCellStyle::Default, kCellIdentifier);
     const plat::JsonValue row = plat::JsonValue(dataArray_)[indexPath.row];
-    plat::setImageWithURL(*cell->cardImgView,
+    cell->hotFlagImgView()->setHidden(true);
+    cell->actFlagImgView()->setHidden(true);
+    plat::setImageWithURL(*cell->cardImgView(),
                           plat::format("%@%@", {LQHttpClient::ShareLQHttpClient().serverRoot(), row["image"]}),
                           plat::Image::named(QStringLiteral("moren")));
-    cell->titleLabel->setText(row["title"].string());
-    cell->contentLabel->setText(plat::format("数量:%d", {row["num"].intValue()}));
+    cell->titleLabel()->setText(row["title"].string());
+    cell->contentLabel()->setText(plat::format("数量:%d", {row["num"].intValue()}));
     // The price keeps its cents.
-    cell->numberLabel->setText(plat::format("￥%.2f", {row["price"].doubleValue()}));
+    cell->numberLabel()->setText(plat::format("￥%.2f", {row["price"].doubleValue()}));
     return cell;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/view/WebView.h"
 #include "platform/widgets/WebImage.h"
 #include "tests/account/AccountListTesting.h"
+#include "ui/MemCarCell.h"
 
 #include <QJsonArray>
 
@@ -167,9 +168,15 @@ TEST_F(Orders, RowsShowTheTitleQuantityAndPriceWithCents)
         EXPECT_TRUE(findLabel(cell, price)) << price;
         EXPECT_EQ(table->rectForRowAtIndexPath(plat::IndexPath::indexPathForRow(i, 0)).height(), 100);
     }
-    auto first = findFirst<plat::ImageView>(table->cellForRowAtIndexPath(plat::IndexPath::indexPathForRow(0, 0))->contentView());
+    auto first = std::dynamic_pointer_cast<MemCarCell>(table->cellForRowAtIndexPath(plat::IndexPath::indexPathForRow(0, 0)));
     ASSERT_TRUE(first);
-    EXPECT_EQ(plat::imageURL(*first), server.baseUrl() + "upload/a.png");
+    EXPECT_EQ(first->reuseIdentifier(), "youLikeCell");
+    EXPECT_EQ(plat::imageURL(*first->cardImgView()), server.baseUrl() + "upload/a.png");
+    EXPECT_TRUE(first->hotFlagImgView()->isHidden());
+    EXPECT_TRUE(first->actFlagImgView()->isHidden());
+    EXPECT_EQ(first->titleLabel()->text(), "烤鱼双人餐");
+    EXPECT_EQ(first->contentLabel()->text(), "数量:3");
+    EXPECT_EQ(first->numberLabel()->text(), "￥12.50");
 }
 
 TEST_F(Orders, ASecondPullWhileAPageIsOnItsWaySendsNoSecondRequest)
@@ -388,9 +395,9 @@ TEST_F(Orders, RendersTheOrderList)
     auto list = openList("0");
     ASSERT_TRUE(settled(list));
     ASSERT_TRUE(waitUntil([&] { return !list->pager()->header()->isRefreshing() && !list->pager()->footer()->isRefreshing(); }));
-    auto picture = findFirst<plat::ImageView>(
-        list->listView()->cellForRowAtIndexPath(plat::IndexPath::indexPathForRow(0, 0))->contentView());
-    ASSERT_TRUE(picture);
+    auto cell = std::dynamic_pointer_cast<MemCarCell>(list->listView()->cellForRowAtIndexPath(plat::IndexPath::indexPathForRow(0, 0)));
+    ASSERT_TRUE(cell);
+    auto picture = cell->cardImgView();
     EXPECT_TRUE(waitUntil([&] { return picture->image() != plat::Image::named("moren"); }));
     finishAnimations();
     EXPECT_FALSE(renderToArtifact(window, "order-list.png").isEmpty());
