@@ -1,0 +1,146 @@
+#include "account/MyAccountListViewController.h"
+
+#include "account/OrderDetailViewController.h"
+#include "platform/core/Format.h"
+#include "platform/core/Image.h"
+#include "platform/view/Application.h"
+#include "platform/view/BarButtonItem.h"
+#include "platform/view/Button.h"
+#include "platform/view/Color.h"
+#include "platform/view/NavigationController.h"
+#include "platform/widgets/WebImage.h"
+#include "store/UserInfo.h"
+#include "ui/HUDHelpers.h"
+#include "ui/ListPager.h"
+#include "ui/MemCarCell.h"
+
+namespace {
+const QString kCellIdentifier = QStringLiteral("youLikeCell");
+} // namespace
+
+MyAccountListViewController::MyAccountListViewController() = default;
+MyAccountListViewController::~MyAccountListViewController() = default;
+
+void MyAccountListViewController::viewDidLoad()
+{
+    FuUIViewViewController::viewDidLoad();
+    if (state_ == QLatin1String("0"))
+        setTitle(QStringLiteral("订单列表"));
+    else if (state_ == QLatin1String("1"))
+        setTitle(QStringLiteral("消费记录"));
+    else if (state_ == QLatin1String("2"))
+        setTitle(QStringLiteral("退款流水"));
+    dataArray_ = QJsonArray();
+
+    listView_ = std::make_shared<plat::TableView>(plat::Application::mainScreenBounds(), plat::TableViewStyle::Plain);
+    auto self = std::static_pointer_cast<MyAccountListViewController>(shared_from_this());
+    listView_->setDataSource(self);
+    listView_->setDelegate(self);
+    listView_->setSeparatorStyle(plat::TableViewCellSeparatorStyle::SingleLine);
+    if (plat::Application::systemVersionNumber() >= 7)
+        listView_->setSeparatorInset(plat::EdgeInsets{0, 0, 0, 0});
+    view()->addSubview(listView_);
+    addHeaderView();
+}
+
+void MyAccountListViewController::addHeaderView()
+{
+    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    pager_ = ListPager::attachedTo(
+        listView_,
+        [weak](int page, RequestCompletionBlock completion) -> RequestOperation {
+            auto self = std::static_pointer_cast<MyAccountListViewController>(weak.lock());
+            return self ? self->requestData(page, std::move(completion)) : nullptr;
+        },
+        [weak](const plat::JsonValue &reply) {
+            auto self = std::static_pointer_cast<MyAccountListViewController>(weak.lock());
+            if (!self)
+                return;
+            hideProgressOverlayOfView(self->view(), 1, [weak, reply] {
+                if (auto screen = std::static_pointer_cast<MyAccountListViewController>(weak.lock()))
+                    screen->pageReplied(reply);
+            });
+        });
+}
+
+RequestOperation MyAccountListViewController::requestData(int page, RequestCompletionBlock completion)
+{
+    showProgressOverlay(view(), QString(), 2);
+    requestCategoryOperation_ = LQHttpClient::ShareLQHttpClient().myOrderListWithUserId(
+        UserInfo::SharedUserfo().userId(), QStringLiteral("0"), state_, QString(""), plat::format("%d", {page}),
+        std::move(completion));
+    return requestCategoryOperation_;
+}
+
+void MyAccountListViewController::pageReplied(const plat::JsonValue &reply)
+{
+    const QString status = reply["status"].string();
+    if (status == QLatin1String("200")) {
+        for (const QJsonValue &row : reply["dataList"].array())
+            dataArray_.append(row);
+        listView_->reloadData();
+        pager_->pageReceived(reply["totalPage"].intValue());
+        return;
+    }
+    pager_->pageRefused();
+    if (status == QLatin1String("202"))
+        showToast(view(), QStringLiteral("暂无数据"));
+}
+
+void MyAccountListViewController::loadTheNavButton()
+{
+    auto button = plat::Button::buttonWithType(plat::ButtonType::System);
+    button->setFrame(QRectF(0, 0, 16, 16));
+    button->setBackgroundColor(plat::Color::clearColor());
+    button->setBackgroundImage(plat::Image::named(QStringLiteral("search")));
+    button->setTitleColor(plat::Color::rgb(52, 173, 142));
+    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    button->addTarget(
+        [weak](plat::Control &) {
+            if (auto self = std::static_pointer_cast<MyAccountListViewController>(weak.lock()))
+                self->searchTheNearBy();
+        },
+        plat::ControlEventTouchUpInside);
+    navigationItem().setRightBarButtonItem(plat::BarButtonItem::withCustomView(button));
+}
+
+int MyAccountListViewController::numberOfRowsInSection(plat::TableView &, int) { return int(dataArray_.size()); }
+
+std::shared_ptr<plat::TableViewCell> MyAccountListViewController::cellForRowAtIndexPath(plat::TableView &tableView,
+                                                                                        const plat::IndexPath &indexPath)
+{
+    auto cell = std::dynamic_pointer_cast<MemCarCell>(tableView.dequeueReusableCellWithIdentifier(kCellIdentifier));
+    if (!cell)
+        cell = MemCarCell::initWithStyle(plat::TableViewCellStyle::Default, kCellIdentifier);
+    const plat::JsonValue row = plat::JsonValue(dataArray_)[indexPath.row];
+    cell->hotFlagImgView()->setHidden(true);
+    cell->actFlagImgView()->setHidden(true);
+    plat::setImageWithURL(*cell->cardImgView(),
+                          plat::format("%@%@", {LQHttpClient::ShareLQHttpClient().serverRoot(), row["image"]}),
+                          plat::Image::named(QStringLiteral("moren")));
+    cell->titleLabel()->setText(row["title"].string());
+    cell->contentLabel()->setText(plat::format("数量:%d", {row["num"].intValue()}));
+    // The price keeps its cents.
+    cell->numberLabel()->setText(plat::format("￥%.2f", {row["price"].doubleValue()}));
+    return cell;
+}
+
+std::optional<double> MyAccountListViewController::heightForRowAtIndexPath(plat::TableView &, const plat::IndexPath &)
+{
+    return 100.0;
+}
+
+void MyAccountListViewController::didSelectRowAtIndexPath(plat::TableView &tableView, const plat::IndexPath &indexPath)
+{
+    tableView.deselectRowAtIndexPath(indexPath, true);
+    if (state_ == QLatin1String("2"))
+        return;
+    auto nav = navigationController();
+    if (!nav)
+        return;
+    auto detail = std::make_shared<OrderDetailViewController>();
+    detail->setHidesBottomBarWhenPushed(true);
+    detail->setState(state_);
+    detail->setDId(plat::JsonValue(dataArray_)[indexPath.row]["id"].string());
+    nav->pushViewController(detail, true);
+}

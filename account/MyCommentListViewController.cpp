@@ -1,0 +1,164 @@
+#include "account/MyCommentListViewController.h"
+
+#include "platform/core/Format.h"
+#include "platform/core/Image.h"
+#include "platform/view/Application.h"
+#include "platform/view/BarButtonItem.h"
+#include "platform/view/Button.h"
+#include "platform/view/Color.h"
+#include "platform/view/Label.h"
+#include "platform/widgets/ImageViewer.h"
+#include "store/UserInfo.h"
+#include "ui/HUDHelpers.h"
+#include "ui/ListPager.h"
+#include "ui/MyCommentCell.h"
+#include "ui/RatingView.h"
+
+#include <algorithm>
+
+namespace {
+const QString kCellIdentifier = QStringLiteral("myCommentCel");
+constexpr double kLongestText = 200;
+} // namespace
+
+MyCommentListViewController::MyCommentListViewController() { setTitle(QStringLiteral("我的评价")); }
+MyCommentListViewController::~MyCommentListViewController() = default;
+
+void MyCommentListViewController::viewDidLoad()
+{
+    FuUIViewViewController::viewDidLoad();
+    dataArray_ = QJsonArray();
+    listView_ = std::make_shared<plat::TableView>(plat::Application::mainScreenBounds(), plat::TableViewStyle::Plain);
+    auto self = std::static_pointer_cast<MyCommentListViewController>(shared_from_this());
+    listView_->setDataSource(self);
+    listView_->setDelegate(self);
+    listView_->setSeparatorStyle(plat::TableViewCellSeparatorStyle::SingleLine);
+    if (plat::Application::systemVersionNumber() >= 7)
+        listView_->setSeparatorInset(plat::EdgeInsets{0, 0, 0, 0});
+    view()->addSubview(listView_);
+    addHeaderView();
+}
+
+void MyCommentListViewController::addHeaderView()
+{
+    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    pager_ = ListPager::attachedTo(
+        listView_,
+        [weak](int page, RequestCompletionBlock completion) -> RequestOperation {
+            auto self = std::static_pointer_cast<MyCommentListViewController>(weak.lock());
+            return self ? self->requestData(page, std::move(completion)) : nullptr;
+        },
+        [weak](const plat::JsonValue &reply) {
+            auto self = std::static_pointer_cast<MyCommentListViewController>(weak.lock());
+            if (!self)
+                return;
+            hideProgressOverlayOfView(self->view(), 1, [weak, reply] {
+                if (auto screen = std::static_pointer_cast<MyCommentListViewController>(weak.lock()))
+                    screen->pageReplied(reply);
+            });
+        });
+}
+
+RequestOperation MyCommentListViewController::requestData(int page, RequestCompletionBlock completion)
+{
+    showProgressOverlay(view(), QString(), 2);
+    requestOperation_ = LQHttpClient::ShareLQHttpClient().theClientCommentListWithClientId(
+        UserInfo::SharedUserfo().userId(), plat::format("%d", {page}), QStringLiteral("1"), std::move(completion));
+    return requestOperation_;
+}
+
+void MyCommentListViewController::pageReplied(const plat::JsonValue &reply)
+{
+    const QString status = reply["status"].string();
+    if (status == QLatin1String("200")) {
+        for (const QJsonValue &row : reply["dataList"].array())
+            dataArray_.append(row);
+        listView_->reloadData();
+        pager_->pageReceived(reply["totalPage"].intValue());
+        return;
+    }
+    pager_->pageRefused();
+    if (status == QLatin1String("202"))
+        showToast(view(), QStringLiteral("暂无数据"));
+}
+
+void MyCommentListViewController::loadTheNavButton()
+{
+    auto button = plat::Button::buttonWithType(plat::ButtonType::System);
+    button->setFrame(QRectF(0, 0, 16, 16));
+    button->setBackgroundColor(plat::Color::clearColor());
+    button->setBackgroundImage(plat::Image::named(QStringLiteral("search")));
+    button->setTitleColor(plat::Color::rgb(52, 173, 142));
+    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    button->addTarget(
+        [weak](plat::Control &) {
+            if (auto self = std::static_pointer_cast<MyCommentListViewController>(weak.lock()))
+                self->searchTheNearBy();
+        },
+        plat::ControlEventTouchUpInside);
+    navigationItem().setRightBarButtonItem(plat::BarButtonItem::withCustomView(button));
+}
+
+std::shared_ptr<MyCommentCell> MyCommentListViewController::cellForReview(int row)
+{
+    const double w = plat::Application::mainScreenBounds().width();
+    const plat::JsonValue review = plat::JsonValue(dataArray_)[row];
+    auto cell = MyCommentCell::initWithStyle(plat::TableViewCellStyle::Default, kCellIdentifier);
+    cell->setSelectionStyle(plat::TableViewCellSelectionStyle::None);
+    cell->titleLabel()->setText(review["clientname"].string());
+    cell->nameLabel()->setText(review["username"].string());
+    cell->rating()->displayRating(float(review["star"].doubleValue()));
+    cell->timeLable()->setText(review["time"].string());
+
+    const QString content = review["content"].string();
+    QSizeF size = textBoundingSizeWithFontSize(content, 13, QSizeF(w - 20, kLongestText));
+    size.setHeight(std::min(size.height(), kLongestText));
+    auto contentLabel = cell->contentLabel();
+    const QPointF origin = contentLabel->frame().topLeft();
+    contentLabel->setFrame(QRectF(origin, size));
+    contentLabel->setText(content);
+    contentLabel->setBackgroundColor(plat::Color::clearColor());
+
+    const plat::JsonValue pictures = review["imageList"];
+    const int n = int(pictures.isArray() ? pictures.count() : 0);
+    double wallHeight = 0;
+    if (n != 0) {
+        const int rows = n / 4 + (n % 4 ? 1 : 0);
+        wallHeight = rows * double(float((w - 25) * 0.25) + 5);
+        const QRectF text = contentLabel->frame();
+        auto wall = cell->imgWall();
+        wall->setFrame(QRectF(0, text.y() + text.height(), w, wallHeight));
+        wall->setDelegate(std::static_pointer_cast<MyCommentListViewController>(shared_from_this()));
+        wall->setTheImgWall(pictures);
+    }
+    cell->setFrame(QRectF(0, 0, w, size.height() + 44 + 5 + 15 + 10 + 21 + 10 + wallHeight));
+    return cell;
+}
+
+int MyCommentListViewController::numberOfRowsInSection(plat::TableView &, int) { return int(dataArray_.size()); }
+
+std::shared_ptr<plat::TableViewCell> MyCommentListViewController::cellForRowAtIndexPath(plat::TableView &tableView,
+                                                                                        const plat::IndexPath &indexPath)
+{
+    // Rows are never reused: a spare cell is taken out of the pool and dropped.
+    tableView.dequeueReusableCellWithIdentifier(kCellIdentifier);
+    return cellForReview(indexPath.row);
+}
+
+std::optional<double> MyCommentListViewController::heightForRowAtIndexPath(plat::TableView &,
+                                                                           const plat::IndexPath &indexPath)
+{
+    return cellForReview(indexPath.row)->frame().height();
+}
+
+void MyCommentListViewController::didSelectRowAtIndexPath(plat::TableView &tableView, const plat::IndexPath &indexPath)
+{
+    tableView.deselectRowAtIndexPath(indexPath, true);
+}
+
+void MyCommentListViewController::zoomThePic(const plat::ImagePtr &image)
+{
+    if (!image)
+        return;
+    plat::ImageViewer::showImage(image, view()->window());
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/view/TableViewCell.h"
+
+#include <memory>
+
+class ImgWall;
+class RatingView;
+
+// The review row: the merchant's name in a grey top bar, the reviewer, the stars, the time, the
+// text and a picture wall. It holds no data; the list writes into its views.
+class MyCommentCell : public plat::TableViewCell {
+public:
+    MyCommentCell(plat::TableViewCellStyle style, const QString &reuseIdentifier);
+    // Made and built at once.
+    static std::shared_ptr<MyCommentCell> initWithStyle(plat::TableViewCellStyle style, const QString &reuseIdentifier);
+
+    std::shared_ptr<plat::Label> titleLabel() const { return titleLabel_; }
+    std::shared_ptr<plat::Label> nameLabel() const { return nameLabel_; }
+    std::shared_ptr<RatingView> rating() const { return rating_; }
+    std::shared_ptr<plat::Label> timeLable() const { return timeLable_; }
+    std::shared_ptr<plat::Label> contentLabel() const { return contentLabel_; }
+    std::shared_ptr<ImgWall> imgWall() const { return imgWall_; }
+
+private:
+    void build();
+
+    std::shared_ptr<plat::Label> titleLabel_;
+    std::shared_ptr<plat::Label> nameLabel_;
+    std::shared_ptr<RatingView> rating_;
+    std::shared_ptr<plat::Label> timeLable_;
+    std::shared_ptr<plat::Label> contentLabel_;
+    std::shared_ptr<ImgWall> imgWall_;
+};
