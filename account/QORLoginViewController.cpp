@@ -1,5 +1,7 @@
 #include "account/QORLoginViewController.h"
 
+#include "account/LookPassWordSecondViewController.h"
+#include "account/ResigteFirstViewController.h"
 #include "app/FuNavigationViewController.h"
 #include "platform/core/Image.h"
 #include "platform/view/Application.h"
@@ -18,26 +20,11 @@
 namespace {
 const QString kLoginCell = QStringLiteral("loginCell");
 
-QORLoginViewController::ScreenMaker &registrationMaker()
-{
-    static QORLoginViewController::ScreenMaker maker;
-    return maker;
-}
-
-QORLoginViewController::ScreenMaker &recoveryMaker()
-{
-    static QORLoginViewController::ScreenMaker maker;
-    return maker;
-}
-
 double screenWidth() { return plat::Application::mainScreenBounds().width(); }
 } // namespace
 
 QORLoginViewController::QORLoginViewController() = default;
 QORLoginViewController::~QORLoginViewController() = default;
-
-void QORLoginViewController::setRegistrationScreenMaker(ScreenMaker maker) { registrationMaker() = std::move(maker); }
-void QORLoginViewController::setPasswordRecoveryScreenMaker(ScreenMaker maker) { recoveryMaker() = std::move(maker); }
 
 void QORLoginViewController::viewDidLoad()
 {
@@ -143,22 +130,18 @@ void QORLoginViewController::rememberMe()
 
 void QORLoginViewController::fogetTheSecury()
 {
-    auto nav = navigationController();
-    if (!nav || !recoveryMaker())
-        return;
-    if (auto screen = recoveryMaker()())
-        nav->pushViewController(screen, true);
+    if (auto nav = navigationController())
+        nav->pushViewController(std::make_shared<LookPassWordSecondViewController>(), true);
 }
 
 void QORLoginViewController::resigte()
 {
     auto nav = navigationController();
-    if (!nav || !registrationMaker())
+    if (!nav)
         return;
-    if (auto screen = registrationMaker()()) {
-        screen->setHidesBottomBarWhenPushed(true);
-        nav->pushViewController(screen, true);
-    }
+    auto screen = std::make_shared<ResigteFirstViewController>();
+    screen->setHidesBottomBarWhenPushed(true);
+    nav->pushViewController(screen, true);
 }
 
 int QORLoginViewController::numberOfRowsInSection(plat::TableView &, int) { return 2; }

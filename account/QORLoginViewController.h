@@ -21,7 +21,6 @@ class QORLoginViewController : public FuUIViewViewController,
                                public LoginInputrCellDelegate {
 public:
     using DismissBlock = std::function<void(bool)>;
-    using ScreenMaker = std::function<plat::ViewControllerPtr()>;
 
     QORLoginViewController();
     ~QORLoginViewController() override;
@@ -39,11 +38,6 @@ public:
     void rememberMe();
     void fogetTheSecury();
     void resigte();
-
-    // The registration and password-recovery screens pushed from here (their folder registers
-    // them; without one the tap does nothing).
-    static void setRegistrationScreenMaker(ScreenMaker maker);
-    static void setPasswordRecoveryScreenMaker(ScreenMaker maker);
 
     // Table
     int numberOfRowsInSection(plat::TableView &tableView, int section) override;

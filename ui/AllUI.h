@@ -17,6 +17,8 @@ class BarButtonItem;
 class ImageView;
 class Label;
 class View;
+enum class ShareResponseState;
+struct DeviceError;
 } // namespace plat
 
 // The toolkit's class methods; never instantiated.
@@ -69,4 +71,13 @@ public:
 
     // The payment client's own callback: only logs the result.
     static void logPayOrderCallback(const QVariantMap &resultDic);
+
+    // Share sheet (AllUIShare.cpp).
+    // Raises the sharing kit's sheet over the message and the download address, offering Sina
+    // Weibo, SMS, QQ, WeChat moments and WeChat conversation; the result shows an alert.
+    static void ShareWithTheContent(const QString &content, const QString &downUrl);
+    // The text shared: "message#address#", or the message alone while no address is known.
+    static QString shareText(const QString &content, const QString &downUrl);
+    // The sheet's result: an alert for success and for failure, nothing for other states.
+    static void showShareResultAlert(plat::ShareResponseState state, const plat::DeviceError &error);
 };

@@ -59,7 +59,8 @@ private:
 // The device's photos: the files of one folder, the person's Pictures folder unless the
 // environment variable QORVANE_PICTURES or the user defaults key "photos/folder" names
 // another (in that order). Reading, thumbnails and saving run off the main thread; every
-// answer comes on the main thread. Answers do not need the library object to stay.
+// answer comes on the main thread. Answers do not need the library object to stay. The
+// reading methods are virtual so that a caller can be given another source of photos.
 class PhotoLibrary {
 public:
     using GroupBlock = std::function<void(std::shared_ptr<PhotoGroup> group)>;
@@ -67,13 +68,15 @@ public:
     using AssetBlock = std::function<void(std::shared_ptr<PhotoAsset> asset)>;
     using SaveBlock = std::function<void(const QUrl &assetURL, const DeviceError &error)>;
 
+    virtual ~PhotoLibrary() = default;
+
     static QString picturesFolder();
 
     // The saved-photos group once (a missing folder is an empty group); failure when the
     // folder exists but cannot be read.
-    void enumerateSavedPhotos(GroupBlock groupBlock, FailureBlock failureBlock);
+    virtual void enumerateSavedPhotos(GroupBlock groupBlock, FailureBlock failureBlock);
     // The asset at `url`, or null when it is not a photo of the library (any more).
-    void assetForURL(const QUrl &url, AssetBlock resultBlock);
+    virtual void assetForURL(const QUrl &url, AssetBlock resultBlock);
     // Adds the picture to the library as a JPEG file.
     void writeImageToSavedPhotosAlbum(const QImage &image, SaveBlock completion);
 };

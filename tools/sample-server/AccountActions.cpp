@@ -72,7 +72,7 @@ void installAccountActions(SampleServer &server, const StatePtr &state)
         return ok();
     });
 
-    // Multipart: birth, id, realname, sex and the avatar "image".
+    // Multipart: birth, id, realname, sex and the avatar "image"; each but id may be left out.
     server.setAction("updateUserInfo", [state, &db](const Request &r) {
         QList<FormPart> parts;
         if (!parseMultipart(r.header("content-type"), r.body, &parts))
@@ -92,8 +92,11 @@ void installAccountActions(SampleServer &server, const StatePtr &state)
                 return fail("500");
             image = saved;
         }
+        // A field that is not sent keeps the stored value.
+        const QVariantMap current = state->user(QString::number(uid)).value_or(QVariantMap());
+        const auto field = [&](const char *name) { return findPart(parts, name) ? text(name) : str(current.value(name)); };
         db.exec("UPDATE users SET realname = ?, sex = ?, birth = ?, image = ? WHERE id = ?",
-                {text("realname"), text("sex"), text("birth"), image, uid});
+                {field("realname"), field("sex"), field("birth"), image, uid});
         return ok(profile(*state->user(QString::number(uid))));
     });
 

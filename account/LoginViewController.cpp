@@ -1,0 +1,158 @@
+#include "account/LoginViewController.h"
+
+#include "account/RegisteViewController.h"
+
+#include "platform/core/Image.h"
+#include "platform/view/Application.h"
+#include "platform/view/BarButtonItem.h"
+#include "platform/view/Button.h"
+#include "platform/view/Color.h"
+#include "platform/view/Font.h"
+#include "platform/view/GestureRecognizer.h"
+#include "platform/view/ImageView.h"
+#include "platform/view/Label.h"
+#include "platform/view/NavigationController.h"
+#include "ui/UILabelHUIAddtion.h"
+
+namespace {
+const QString kEditeCell = QStringLiteral("editeCell");
+} // namespace
+
+LoginViewController::LoginViewController() = default;
+LoginViewController::~LoginViewController() = default;
+
+std::shared_ptr<LoginViewController> LoginViewController::initWithNibName(const QString &, const QString &)
+{
+    auto screen = std::make_shared<LoginViewController>();
+    screen->setTitle(QStringLiteral("登录"));
+    return screen;
+}
+
+void LoginViewController::viewDidLoad()
+{
+    FuUIViewViewController::viewDidLoad();
+    isCheck_ = true;
+    const double width = plat::Application::mainScreenBounds().width();
+    listView_ = std::make_shared<plat::TableView>(QRectF(8, 0, width - 16, view()->bounds().height() - 64),
+                                                  plat::TableViewStyle::Grouped);
+    listView_->setBackgroundColor(plat::Color::clearColor());
+    listView_->setBackgroundView(nullptr);
+    view()->setBackgroundColor(plat::Color::rgb(225, 230, 233));
+    if (plat::Application::systemVersionNumber() >= 7.0)
+        listView_->setSeparatorInset(plat::EdgeInsets{});
+    auto self = std::static_pointer_cast<LoginViewController>(shared_from_this());
+    listView_->setDataSource(self);
+    listView_->setDelegate(self);
+    view()->addSubview(listView_);
+    addTheRightBtn();
+}
+
+void LoginViewController::addTheRightBtn()
+{
+    auto button = plat::Button::buttonWithType(plat::ButtonType::RoundedRect);
+    button->setFrame(QRectF(0, 0, 50, 23));
+    button->setTitle(QStringLiteral("注册"));
+    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    button->addTarget([weak](plat::Control &) {
+        if (auto self = std::static_pointer_cast<LoginViewController>(weak.lock()))
+            self->registeTheOwner();
+    }, plat::ControlEventTouchUpInside);
+    navigationItem().setRightBarButtonItem(plat::BarButtonItem::withCustomView(button));
+}
+
+void LoginViewController::check()
+{
+    if (checkBox_)
+        checkBox_->setImage(plat::Image::named(isCheck_ ? QStringLiteral("zfz_fxkw") : QStringLiteral("zfz_fxk")));
+    isCheck_ = !isCheck_;
+}
+
+void LoginViewController::registeTheOwner()
+{
+    if (auto nav = navigationController())
+        nav->pushViewController(RegisteViewController::initWithNibName(), true);
+}
+
+void LoginViewController::click() {}
+void LoginViewController::forgetClick() {}
+void LoginViewController::getTheHouseOwner(int) {}
+
+int LoginViewController::numberOfRowsInSection(plat::TableView &, int) { return 2; }
+
+std::shared_ptr<plat::TableViewCell> LoginViewController::cellForRowAtIndexPath(plat::TableView &tableView,
+                                                                                const plat::IndexPath &indexPath)
+{
+    auto cell = std::dynamic_pointer_cast<EditeTableViewCell>(tableView.dequeueReusableCellWithIdentifier(kEditeCell));
+    if (!cell)
+        cell = EditeTableViewCell::initWithStyle(plat::TableViewCellStyle::Default, kEditeCell, QStringLiteral("1"),
+                                                 {{QStringLiteral("from"), QStringLiteral("0")}});
+    cell->setDelegate(std::static_pointer_cast<LoginViewController>(shared_from_this()));
+    cell->tmrCheckBox()->setHidden(true);
+    cell->rightTextField()->setTextAlignment(plat::TextAlignment::Left);
+    // The password is typed hidden.
+    cell->rightTextField()->setSecureTextEntry(indexPath.row == 1);
+    if (indexPath.row == 0) {
+        cell->leftLabel()->setText(QStringLiteral("账户名"));
+        cell->rightTextField()->setPlaceholder(QStringLiteral("请输入账户名"));
+    } else {
+        cell->leftLabel()->setText(QStringLiteral("密码"));
+        cell->rightTextField()->setPlaceholder(QStringLiteral("请输入密码"));
+    }
+    return cell;
+}
+
+std::optional<double> LoginViewController::heightForFooterInSection(plat::TableView &, int section)
+{
+    return section == 0 ? 58.0 : 5.0;
+}
+
+std::shared_ptr<plat::View> LoginViewController::viewForFooterInSection(plat::TableView &tableView, int section)
+{
+    if (section != 0)
+        return std::make_shared<plat::View>(QRectF(0, 0, tableView.bounds().width(), 5));
+    if (footer_)
+        return footer_;
+    const double w = tableView.bounds().width();
+    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    auto screen = [weak] { return std::static_pointer_cast<LoginViewController>(weak.lock()); };
+
+    // 90 high in a 58-high footer: the login button reaches below the footer.
+    footer_ = std::make_shared<plat::View>(QRectF(0, 0, w, 90));
+    footer_->setBackgroundColor(plat::Color::clearColor());
+
+    checkBox_ = std::make_shared<plat::ImageView>(QRectF(0, 8, 25, 25));
+    checkBox_->setImage(plat::Image::named(QStringLiteral("zfz_fxk")));
+    checkBox_->setUserInteractionEnabled(true);
+    checkBox_->addGestureRecognizer(std::make_shared<plat::TapGestureRecognizer>(
+        [screen](plat::GestureRecognizer &) { if (auto s = screen()) s->check(); }));
+    footer_->addSubview(checkBox_);
+
+    auto remember = UILabelHUIAddtion::labelWithFrame(QRectF(27, 8, 100, 25), plat::Color::clearColor(), 0);
+    remember->setText(QStringLiteral("记住密码"));
+    remember->setFont(plat::Font::systemFontOfSize(15));
+    footer_->addSubview(remember);
+
+    auto forget = UILabelHUIAddtion::labelWithFrame(QRectF(w - 100, 8, 100, 25), plat::Color::clearColor(), 2);
+    forget->setText(QStringLiteral("忘记密码？"));
+    forget->setTextColor(plat::Color::rgb(42, 142, 228));
+    forget->setFont(plat::Font::systemFontOfSize(15));
+    forget->setUserInteractionEnabled(true);
+    forget->addGestureRecognizer(std::make_shared<plat::TapGestureRecognizer>(
+        [screen](plat::GestureRecognizer &) { if (auto s = screen()) s->forgetClick(); }));
+    footer_->addSubview(forget);
+
+    auto login = plat::Button::buttonWithType(plat::ButtonType::Custom);
+    login->setFrame(QRectF(0, 50, w, 38.5));
+    login->setBackgroundImage(plat::Image::named(QStringLiteral("qiuzu_button_fabu.jpg")));
+    login->setTitle(QStringLiteral("登录"));
+    login->setTitleColor(plat::Color::whiteColor());
+    login->titleLabel()->setFont(plat::Font::systemFontOfSize(15));
+    login->addTarget([screen](plat::Control &) { if (auto s = screen()) s->click(); }, plat::ControlEventTouchUpInside);
+    footer_->addSubview(login);
+    return footer_;
+}
+
+void LoginViewController::didSelectRowAtIndexPath(plat::TableView &tableView, const plat::IndexPath &indexPath)
+{
+    tableView.deselectRowAtIndexPath(indexPath, false);
+}
