@@ -5,7 +5,7 @@
 #include "account/MyCommentListViewController.h"
 #include "account/MyFavListViewController.h"
 #include "account/TheSetViewController.h"
-#include "account/UserCenterCell.h"
+#include "ui/UserCenterCell.h"
 #include "merchants/SpecialProductViewController.h"
 #include "platform/core/Image.h"
 #include "platform/core/NotificationCenter.h"

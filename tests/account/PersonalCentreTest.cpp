@@ -4,7 +4,7 @@
 #include "account/MyFavListViewController.h"
 #include "account/QORPersonInformationViewController.h"
 #include "account/TheSetViewController.h"
-#include "account/UserCenterCell.h"
+#include "ui/UserCenterCell.h"
 #include "app/FuNavigationViewController.h"
 #include "merchants/SpecialProductViewController.h"
 #include "net/LQHttpClient.h"
