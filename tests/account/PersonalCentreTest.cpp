@@ -10,6 +10,7 @@
 #include "net/LQHttpClient.h"
 #include "platform/core/Image.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/view/Button.h"
 #include "platform/view/Label.h"
 #include "platform/view/ProgressView.h"
 #include "platform/view/Switch.h"
@@ -163,7 +164,8 @@ TEST_F(PersonalCentre, UnusedLogoutButtonSignsOutOnConfirmation)
     EXPECT_EQ(currentAlert()->message(), "您确定要退出吗？");
     ASSERT_TRUE(tapAlertButton("确定"));
     EXPECT_EQ(user.hasLogin(), "0");
-    EXPECT_EQ(user.nikename(), "");
+    EXPECT_EQ(user.nikename(), "昵称"); // emptied: the record's default
+    EXPECT_EQ(user.userheadIcon(), "");
     EXPECT_EQ(user.userId(), "7");
     EXPECT_EQ(posted, 1);
     EXPECT_EQ(centre->navgitionItemButton()->currentTitle(), "登录");

@@ -35,7 +35,11 @@ protected:
     }
     std::shared_ptr<plat::Button> button(int tag)
     {
-        return std::dynamic_pointer_cast<plat::Button>(discover->mainScrollView()->viewWithTag(tag));
+        // Tag 0 is every view's default, so look among the buttons.
+        for (const auto &b : findAll<plat::Button>(discover->mainScrollView()))
+            if (b->tag() == tag)
+                return b;
+        return nullptr;
     }
     bool tapEntry(int tag) { return tap(button(tag)) && finishAnimations(); }
     std::shared_ptr<QORLoginViewController> loginScreen()
