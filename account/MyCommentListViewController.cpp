@@ -111,8 +111,7 @@ std::shared_ptr<MyCommentCell> MyCommentListViewController::cellForReview(int ro
     cell->timeLable()->setText(review["time"].string());
 
     const QString content = review["content"].string();
-    QSizeF size = textBoundingSizeWithFontSize(content, 13, QSizeF(w - 20, kLongestText));
-    size.setHeight(std::min(size.height(), kLongestText));
+    const QSizeF size = textBoundingSizeWithFontSize(content, 13, QSizeF(w - 20, kLongestText));
     auto contentLabel = cell->contentLabel();
     const QPointF origin = contentLabel->frame().topLeft();
     contentLabel->setFrame(QRectF(origin, size));

@@ -88,7 +88,10 @@ QSizeF textSizeWithFontSize(const QString &text, float fontSize)
 QSizeF textBoundingSizeWithFontSize(const QString &text, float fontSize, const QSizeF &maxSize)
 {
     const QFontMetricsF metrics(plat::Font::systemFontOfSize(fontSize));
-    return metrics.boundingRect(QRectF(QPointF(0, 0), maxSize), Qt::TextWordWrap, text).size();
+    QSizeF size = metrics.boundingRect(QRectF(QPointF(0, 0), maxSize), Qt::TextWordWrap, text).size();
+    // Never past the largest size (Qt measures every wrapped line, however tall).
+    size.setHeight(std::min(size.height(), maxSize.height()));
+    return size;
 }
 
 std::shared_ptr<plat::BarButtonItem> spacerBarButtonItem(float width)

@@ -115,6 +115,9 @@ TEST(HUDHelpers, MeasuringAndSpacer)
     const QSizeF wrapped = textBoundingSizeWithFontSize(QString(40, QChar(0x4f1a)), 15, QSizeF(100, 1000));
     EXPECT_LE(wrapped.width(), 100);
     EXPECT_GT(wrapped.height(), line.height() * 2);
+    const QSizeF bounded = textBoundingSizeWithFontSize(QString(400, QChar(0x4f1a)), 15, QSizeF(100, 200));
+    EXPECT_LE(bounded.width(), 100);
+    EXPECT_EQ(bounded.height(), 200); // a text taller than the largest size keeps to it
     auto spacer = spacerBarButtonItem(20);
     ASSERT_TRUE(spacer->customView());
     EXPECT_EQ(spacer->customView()->frame(), QRectF(0, 0, 20, 1));
