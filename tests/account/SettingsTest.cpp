@@ -150,12 +150,14 @@ TEST_F(Settings, ShowsItsRowsWithSharingOnAndOff)
                 EXPECT_EQ(row->accessoryType() == plat::TableViewCellAccessoryType::DisclosureIndicator, e.disclosure);
                 EXPECT_EQ(!row->rightLabel()->isHidden(), e.rightLabel);
                 EXPECT_EQ(!row->switchButton()->isHidden(), e.switchShown);
-                if (e.switchShown)
+                if (e.switchShown) {
                     EXPECT_TRUE(row->switchButton()->isOn());
+                }
             }
         }
-        if (sharing)
+        if (sharing) {
             EXPECT_FALSE(renderToArtifact(window, "settings.png").isEmpty());
+        }
         nav->popToRootViewControllerAnimated(false);
         finishAnimations();
     }
@@ -233,8 +235,9 @@ TEST_F(Settings, OpensTheInformationPages)
         ASSERT_EQ(requests.size(), 1u);
         EXPECT_EQ(requests[0].target, QByteArray("/mobile.do?act=pabout&state=") + pages[row].second);
         EXPECT_TRUE(page->webView()->plainText().contains(QString::fromUtf8(pages[row].first)));
-        if (row == 0)
+        if (row == 0) {
             EXPECT_FALSE(renderToArtifact(window, "settings-about.png").isEmpty());
+        }
         ASSERT_TRUE(tapBackButton(nav));
         ASSERT_TRUE(finishAnimations());
         ASSERT_EQ(nav->topViewController(), screen);
