@@ -45,22 +45,9 @@ void MyAccountListViewController::viewDidLoad()
 
 void MyAccountListViewController::addHeaderView()
 {
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
-    pager_ = ListPager::attachedTo(
-        listView_,
-        [weak](int page, RequestCompletionBlock completion) -> RequestOperation {
-            auto self = std::static_pointer_cast<MyAccountListViewController>(weak.lock());
-            return self ? self->requestData(page, std::move(completion)) : nullptr;
-        },
-        [weak](const plat::JsonValue &reply) {
-            auto self = std::static_pointer_cast<MyAccountListViewController>(weak.lock());
-            if (!self)
-                return;
-            hideProgressOverlayOfView(self->view(), 1, [weak, reply] {
-                if (auto screen = std::static_pointer_cast<MyAccountListViewController>(weak.lock()))
-                    screen->pageReplied(reply);
-            });
-        });
+    auto self = std::static_pointer_cast<MyAccountListViewController>(shared_from_this());
+    pager_ = ListPager::attachedTo(listView_, self, &MyAccountListViewController::requestData,
+                                   &MyAccountListViewController::pageReplied);
 }
 
 RequestOperation MyAccountListViewController::requestData(int page, RequestCompletionBlock completion)

@@ -41,22 +41,9 @@ void MyCommentListViewController::viewDidLoad()
 
 void MyCommentListViewController::addHeaderView()
 {
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
-    pager_ = ListPager::attachedTo(
-        listView_,
-        [weak](int page, RequestCompletionBlock completion) -> RequestOperation {
-            auto self = std::static_pointer_cast<MyCommentListViewController>(weak.lock());
-            return self ? self->requestData(page, std::move(completion)) : nullptr;
-        },
-        [weak](const plat::JsonValue &reply) {
-            auto self = std::static_pointer_cast<MyCommentListViewController>(weak.lock());
-            if (!self)
-                return;
-            hideProgressOverlayOfView(self->view(), 1, [weak, reply] {
-                if (auto screen = std::static_pointer_cast<MyCommentListViewController>(weak.lock()))
-                    screen->pageReplied(reply);
-            });
-        });
+    auto self = std::static_pointer_cast<MyCommentListViewController>(shared_from_this());
+    pager_ = ListPager::attachedTo(listView_, self, &MyCommentListViewController::requestData,
+                                   &MyCommentListViewController::pageReplied);
 }
 
 RequestOperation MyCommentListViewController::requestData(int page, RequestCompletionBlock completion)

@@ -39,23 +39,8 @@ void MyFavListViewController::viewDidLoad()
         listView_->setSeparatorInset(plat::EdgeInsets{0, 0, 0, 0});
     view()->addSubview(listView_);
 
-    // The pager is the screen's: its blocks hold the screen weakly.
-    std::weak_ptr<MyFavListViewController> weak = self;
-    pager_ = ListPager::attachedTo(
-        listView_,
-        [weak](int page, RequestCompletionBlock completion) -> RequestOperation {
-            auto screen = weak.lock();
-            return screen ? screen->requestData(page, std::move(completion)) : nullptr;
-        },
-        [weak](const plat::JsonValue &reply) {
-            auto screen = weak.lock();
-            if (!screen)
-                return;
-            hideProgressOverlayOfView(screen->view(), 1, [weak, reply] {
-                if (auto s = weak.lock())
-                    s->pageReplied(reply);
-            });
-        });
+    pager_ = ListPager::attachedTo(listView_, self, &MyFavListViewController::requestData,
+                                   &MyFavListViewController::pageReplied);
 }
 
 RequestOperation MyFavListViewController::requestData(int page, RequestCompletionBlock completion)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "net/LQHttpClient.h"
+#include "ui/HUDHelpers.h"
 
 #include <functional>
 #include <memory>
@@ -30,6 +31,32 @@ public:
 
     static std::shared_ptr<ListPager> attachedTo(const std::shared_ptr<plat::TableView> &table, PageRequest request,
                                                  RequestCompletionBlock handler);
+    // The usual list screen: pages are asked through the screen's `request` (which shows its
+    // progress overlay) and each reply goes to `replied` once that overlay has hidden. Both
+    // hold the screen weakly, so the pager never keeps its screen.
+    template <class Screen>
+    static std::shared_ptr<ListPager> attachedTo(const std::shared_ptr<plat::TableView> &table,
+                                                 const std::shared_ptr<Screen> &screen,
+                                                 RequestOperation (Screen::*request)(int, RequestCompletionBlock),
+                                                 void (Screen::*replied)(const plat::JsonValue &))
+    {
+        std::weak_ptr<Screen> weak = screen;
+        return attachedTo(
+            table,
+            [weak, request](int page, RequestCompletionBlock completion) -> RequestOperation {
+                auto self = weak.lock();
+                return self ? ((*self).*request)(page, std::move(completion)) : nullptr;
+            },
+            [weak, replied](const plat::JsonValue &reply) {
+                auto self = weak.lock();
+                if (!self)
+                    return;
+                hideProgressOverlayOfView(self->view(), 1, [weak, replied, reply] {
+                    if (auto s = weak.lock())
+                        ((*s).*replied)(reply);
+                });
+            });
+    }
     ~ListPager();
 
     // The number of the next page to ask (1 until a page has been received).
