@@ -46,16 +46,10 @@ RequestOperation FirstMessageViewController::requestData(int page, RequestComple
 
 void FirstMessageViewController::pageReplied(const plat::JsonValue &reply)
 {
-    if (reply["status"].string() != QLatin1String("200")) {
+    if (!pager_->takePage(reply, dataArray_)) {
         showToast(view(), QStringLiteral("暂无消息"));
-        pager_->pageRefused();
         return;
     }
-    // Rows come only from a list (an object's members are not rows).
-    const plat::JsonValue rows = reply["dataList"];
-    for (qsizetype i = 0; rows.isArray() && i < rows.count(); ++i)
-        dataArray_.append(rows[i]);
-    pager_->pageReceived(reply["totalPage"].intValue());
     listView_->reloadData();
 }
 

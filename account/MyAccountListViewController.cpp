@@ -61,16 +61,11 @@ RequestOperation MyAccountListViewController::requestData(int page, RequestCompl
 
 void MyAccountListViewController::pageReplied(const plat::JsonValue &reply)
 {
-    const QString status = reply["status"].string();
-    if (status == QLatin1String("200")) {
-        for (const QJsonValue &row : reply["dataList"].array())
-            dataArray_.append(row);
+    if (pager_->takePage(reply, dataArray_)) {
         listView_->reloadData();
-        pager_->pageReceived(reply["totalPage"].intValue());
         return;
     }
-    pager_->pageRefused();
-    if (status == QLatin1String("202"))
+    if (reply["status"].string() == QLatin1String("202"))
         showToast(view(), QStringLiteral("暂无数据"));
 }
 

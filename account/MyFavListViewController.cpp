@@ -53,19 +53,12 @@ RequestOperation MyFavListViewController::requestData(int page, RequestCompletio
 
 void MyFavListViewController::pageReplied(const plat::JsonValue &reply)
 {
-    const QString status = reply["status"].string();
-    if (status != QLatin1String("200")) {
-        if (status == QLatin1String("202"))
-            showToast(view(), QStringLiteral("暂无数据"));
-        pager_->pageRefused();
+    if (pager_->takePage(reply, dataArray_)) {
+        listView_->reloadData();
         return;
     }
-    // Rows come only from a list (an object's members are not rows).
-    const plat::JsonValue rows = reply["dataList"];
-    for (qsizetype i = 0; rows.isArray() && i < rows.count(); ++i)
-        dataArray_.append(rows[i]);
-    listView_->reloadData();
-    pager_->pageReceived(reply["totalPage"].intValue());
+    if (reply["status"].string() == QLatin1String("202"))
+        showToast(view(), QStringLiteral("暂无数据"));
 }
 
 int MyFavListViewController::numberOfRowsInSection(plat::TableView &, int) { return int(dataArray_.size()); }

@@ -68,6 +68,22 @@ public:
 
     void pageReceived(int totalPage);
     void pageRefused();
+    // A page's reply: with status "200" appends the rows of its `dataList` (only a list has rows)
+    // to `rows`, counts the page and returns true; otherwise the page stays to be asked again and
+    // it returns false.
+    template <class Rows>
+    bool takePage(const plat::JsonValue &reply, Rows &rows)
+    {
+        if (reply["status"].string() != QLatin1String("200")) {
+            pageRefused();
+            return false;
+        }
+        const plat::JsonValue list = reply["dataList"];
+        for (qsizetype i = 0; list.isArray() && i < list.count(); ++i)
+            rows.append(list[i].raw());
+        pageReceived(reply["totalPage"].intValue());
+        return true;
+    }
 
     std::shared_ptr<plat::RefreshHeader> header() const { return header_; }
     std::shared_ptr<plat::RefreshFooter> footer() const { return footer_; }
