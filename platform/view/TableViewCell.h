@@ -36,7 +36,13 @@ public:
 
     TableViewCellStyle style() const { return style_; }
     QString reuseIdentifier() const { return reuseIdentifier_; }
-    std::shared_ptr<View> contentView() const { return contentView_; }
+    // In the cell's tree as soon as it is asked for (after construction), so that what is added
+    // to it is found among the cell's subviews before the first layout.
+    std::shared_ptr<View> contentView() const
+    {
+        const_cast<TableViewCell *>(this)->ensureBase();
+        return contentView_;
+    }
     std::shared_ptr<Label> textLabel() const { return textLabel_; }
     // Null in the Default style.
     std::shared_ptr<Label> detailTextLabel() const { return detailTextLabel_; }

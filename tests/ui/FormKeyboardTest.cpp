@@ -144,9 +144,7 @@ TEST_F(FormFixture, NextWithNothingEditedNeverChoosesFirstRowNorWraps)
     EXPECT_FALSE(edited());
 }
 
-// Disabled: the delayed focus of an off-screen row depends on the scroll animation's timing and
-// fails intermittently; to be made deterministic.
-TEST_F(FormFixture, DISABLED_OffscreenRowIsScrolledInAndFocusedLater)
+TEST_F(FormFixture, OffscreenRowIsScrolledInAndFocusedLater)
 {
     show({30}, {}, QRectF(0, 64, 320, 220)); // five rows on screen
     auto visible = table->indexPathsForVisibleRows();
