@@ -402,3 +402,54 @@ TEST_F(Orders, RendersTheOrderList)
     finishAnimations();
     EXPECT_FALSE(renderToArtifact(window, "order-list.png").isEmpty());
 }
+
+TEST_F(Orders, RepliesOfTheWrongShapeNeverBreakTheListOrTheDetail)
+{
+    // Every value of the wrong type: the list becomes an object and gives no rows.
+    makeOrders(2);
+    server->script("orderlist", sample::Reply::wrongTypes());
+    auto list = openList("0");
+    ASSERT_TRUE(waitUntil([&] { return pagesAsked().size() == 1; }));
+    ASSERT_TRUE(settled(list));
+    EXPECT_EQ(list->dataArray().size(), 0);
+    EXPECT_EQ(list->listView()->numberOfRowsInSection(0), 0);
+    nav->popViewControllerAnimated(false);
+    finishAnimations();
+
+    // A row that is not a record and a row of values of the wrong type still show.
+    server->script("orderlist", sample::Reply::json({{"status", "200"}, {"totalPage", QJsonArray{}},
+                                                     {"dataList", QJsonArray{7, QJsonObject{{"title", 5},
+                                                                                            {"num", QJsonArray{}},
+                                                                                            {"price", QJsonObject{}}}}}}));
+    list = openList("1");
+    ASSERT_TRUE(waitUntil([&] { return list->dataArray().size() == 2; }));
+    ASSERT_TRUE(settled(list));
+    EXPECT_EQ(list->pager()->totalPage(), 0);
+    for (int row = 0; row < 2; ++row) {
+        SCOPED_TRACE(row);
+        auto cell = list->listView()->cellForRowAtIndexPath(plat::IndexPath::indexPathForRow(row, 0));
+        ASSERT_TRUE(cell);
+        EXPECT_TRUE(findLabel(cell, "数量:0"));
+        EXPECT_TRUE(findLabel(cell, "￥0.00"));
+    }
+    EXPECT_TRUE(findLabel(list->listView()->cellForRowAtIndexPath(plat::IndexPath::indexPathForRow(1, 0)), "5"));
+    nav->popViewControllerAnimated(false);
+    finishAnimations();
+
+    // A detail whose order is not a record shows an untitled button that takes no taps; an empty
+    // body leaves the screen without content.
+    server->script("orderlist", sample::Reply::json({{"status", "200"}, {"orderlist", 5}}));
+    auto detail = openDetail("0", "1");
+    ASSERT_TRUE(loaded(detail));
+    EXPECT_TRUE(detail->button()->currentTitle().isEmpty());
+    EXPECT_FALSE(detail->button()->isUserInteractionEnabled());
+    nav->popViewControllerAnimated(false);
+    finishAnimations();
+
+    server->script("orderlist", sample::Reply::raw("", "application/json"));
+    server->clearRequests();
+    detail = openDetail("0", "1");
+    ASSERT_TRUE(waitUntil([&] { return requestsFor("orderlist").size() == 1 && !spinnerShown(detail->view()); }));
+    finishAnimations();
+    EXPECT_FALSE(detail->button());
+}
