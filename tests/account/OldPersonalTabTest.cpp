@@ -468,9 +468,14 @@ TEST_F(OldPersonalTab, InformationScreenFlipsBetweenPanelAndForm)
     EXPECT_EQ(info->navgitionItemButton()->currentTitle(), "完成");
     EXPECT_TRUE(info->exchange());
     EXPECT_GT(indexOf(down), indexOf(up));
-    // The flip turns the screen edge-on, showing the panel going away, then turns it back.
-    ASSERT_TRUE(waitUntil([&] { return info->view()->presentationTransform().m11() < 0.5; }, 2000));
+    // The flip starts at once: a picture of the panel going away lies over the screen, which
+    // turns edge-on, then turns back. Checked as the tap leaves it, not at some moment mid-turn,
+    // which a slow loop turn can step over.
     EXPECT_EQ(info->view()->subviews().size(), 3u);
+    EXPECT_TRUE(info->view()->isAnimating());
+    EXPECT_LT(info->view()->transform().m11(), 0.5);
+    // A picture mid-turn where the loop catches one (only for looking at).
+    waitUntil([&] { return info->view()->presentationTransform().m11() < 0.5; }, 1000);
     EXPECT_FALSE(renderToArtifact(window, "old-my-information-flip.png").isEmpty());
     ASSERT_TRUE(finishAnimations());
     EXPECT_TRUE(info->view()->transform().isIdentity());
