@@ -7,6 +7,7 @@
 
 #include "app/FuNavigationViewController.h"
 #include "net/LQHttpClient.h"
+#include "platform/net/HttpClient.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/view/DatePicker.h"
@@ -431,8 +432,11 @@ TEST_F(ProfileEditor, RepliesThatAreNoSuccessStoreNothing)
             ASSERT_TRUE(waitUntil([&] { return hasToast(c.toast); }));
             EXPECT_FALSE(hasSpinner());
         } else {
+            // The failed transfer has come back to the editor, which leaves its overlay up.
+            ASSERT_TRUE(waitUntil([] { return LQHttpClient::ShareLQHttpClient().http().runningOperationCount() == 0; }));
             spin(300);
             EXPECT_TRUE(hasSpinner());
+            EXPECT_FALSE(hasToast("更新失败"));
             EXPECT_TRUE(findButton(nav->navigationBar(), "提交")); // the bar stays usable
         }
         EXPECT_FALSE(posted);
