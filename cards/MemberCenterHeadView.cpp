@@ -51,7 +51,9 @@ void MemberCenterHeadView::build()
 void MemberCenterHeadView::refreshTheInfo()
 {
     UserInfo &user = UserInfo::SharedUserfo();
-    plat::setImageWithURL(*headIconImg_, LQHttpClient::ShareLQHttpClient().serverRoot() + user.userheadIcon(),
+    // No avatar stored: the placeholder, without asking the server root for a picture.
+    const QString icon = user.userheadIcon();
+    plat::setImageWithURL(*headIconImg_, icon.isEmpty() ? QString() : LQHttpClient::ShareLQHttpClient().serverRoot() + icon,
                           plat::Image::named(QStringLiteral("moren")));
     nameLabel_->setText(user.nikename());
 }

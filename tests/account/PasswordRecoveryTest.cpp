@@ -168,6 +168,7 @@ TEST_F(PasswordRecovery, TheNewPasswordMustBeGivenTwice)
         EXPECT_EQ(currentAlert()->message(), "新密码不可为空且两次输入的要一致");
         ASSERT_TRUE(tapAlertButton("确定"));
     }
+    EXPECT_FALSE(step->requestOperation());
     spin(50);
     EXPECT_TRUE(requestsFor("updatePwd").empty());
 }

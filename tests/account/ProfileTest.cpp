@@ -7,6 +7,7 @@
 
 #include "app/FuNavigationViewController.h"
 #include "net/LQHttpClient.h"
+#include "platform/net/HttpClient.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/view/DatePicker.h"
@@ -431,8 +432,11 @@ TEST_F(ProfileEditor, RepliesThatAreNoSuccessStoreNothing)
             ASSERT_TRUE(waitUntil([&] { return hasToast(c.toast); }));
             EXPECT_FALSE(hasSpinner());
         } else {
+            // The failed transfer has come back to the editor, which leaves its overlay up.
+            ASSERT_TRUE(waitUntil([] { return LQHttpClient::ShareLQHttpClient().http().runningOperationCount() == 0; }));
             spin(300);
             EXPECT_TRUE(hasSpinner());
+            EXPECT_FALSE(hasToast("更新失败"));
             EXPECT_TRUE(findButton(nav->navigationBar(), "提交")); // the bar stays usable
         }
         EXPECT_FALSE(posted);
@@ -449,12 +453,21 @@ TEST_F(ProfileEditor, SuccessWithoutAnAvatarPathClearsTheStoredOne)
     UserInfo::SharedUserfo().setUserheadIcon("upload/head/old.jpg");
     server->server().script("updateUserInfo",
                    sample::Reply::json({{"status", "200"}, {"realname", "大王"}, {"sex", "F"}, {"birth", "2000-02-03"}}));
+    auto header = MemberCenterHeadView::initWithFrame(QRectF(0, 64, 320, 55));
     open();
     submitAndWaitForStore();
     EXPECT_TRUE(UserInfo::SharedUserfo().userheadIcon().isEmpty());
     EXPECT_EQ(stored("nikename"), "大王");
     EXPECT_EQ(stored("sex"), "F");
     EXPECT_EQ(stored("birthday"), "2000-02-03");
+
+    // The card bag header shows the placeholder and asks the server for no picture.
+    EXPECT_EQ(header->nameLabel()->text(), "大王");
+    EXPECT_EQ(header->headIconImg()->image(), plat::Image::named("moren"));
+    EXPECT_TRUE(plat::imageURL(*header->headIconImg()).isEmpty());
+    spin(50);
+    for (const auto &request : server->server().requests())
+        EXPECT_NE(request.path, "/");
 }
 
 TEST(EditableTableViewCellTest, FieldAndLabelShareTheRightTwoThirds)

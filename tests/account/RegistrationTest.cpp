@@ -111,6 +111,7 @@ TEST_F(Registration, ANumberThatFailsTheCheckStartsNothing)
         ASSERT_TRUE(tapAlertButton("确认"));
         EXPECT_FALSE(one->timer());
     }
+    EXPECT_FALSE(one->requestOperation());
     spin(50);
     EXPECT_TRUE(requestsFor("userSendRandomCode").empty());
 }
@@ -127,13 +128,15 @@ TEST_F(Registration, TheCountdownRunsOneTimerAtATime)
     EXPECT_DOUBLE_EQ(timer->timeInterval(), 1.0);
     // Until the first tick the button still reads and takes touches; a second tap asks nothing.
     EXPECT_EQ(one->getTheCodeBtn()->currentTitle(), "获取验证码");
+    const auto operation = one->requestOperation();
+    ASSERT_TRUE(operation);
     ASSERT_TRUE(tapCodeButton(one));
     EXPECT_EQ(one->timer(), timer);
+    EXPECT_EQ(one->requestOperation(), operation);
     EXPECT_EQ(plat::Timer::scheduledCount(), timersBefore + 1);
-    ASSERT_TRUE(server->waitForRequests(1));
-    spin(50);
-    EXPECT_EQ(requestsFor("userSendRandomCode").size(), 1u);
 
+    // The ticks are fired by hand before the event loop runs again, so the timer's own tick a
+    // second after the tap cannot slip in between, however slow the machine.
     timer->fire();
     EXPECT_EQ(one->getTheCodeBtn()->currentTitle(), "59s后重新获取");
     EXPECT_FALSE(one->getTheCodeBtn()->isUserInteractionEnabled());
@@ -148,6 +151,9 @@ TEST_F(Registration, TheCountdownRunsOneTimerAtATime)
     EXPECT_EQ(one->count(), 59);
     EXPECT_TRUE(one->getTheCodeBtn()->isUserInteractionEnabled());
     EXPECT_EQ(plat::Timer::scheduledCount(), timersBefore);
+    ASSERT_TRUE(server->waitForRequests(1));
+    spin(50);
+    EXPECT_EQ(requestsFor("userSendRandomCode").size(), 1u);
 
     ASSERT_TRUE(tapCodeButton(one));
     ASSERT_TRUE(server->waitForRequests(2));
@@ -252,6 +258,7 @@ TEST_F(Registration, ThePasswordsMustMatchBeforeAnythingIsSent)
         ASSERT_TRUE(tap(findButton(two->view(), "提交")));
         EXPECT_TRUE(hasToast(two->view(), "两次密码要一致！"));
     }
+    EXPECT_FALSE(two->registeOperation());
     spin(50);
     EXPECT_TRUE(requestsFor("register").empty());
     EXPECT_EQ(top<ResigteSecondViewController>(), two);

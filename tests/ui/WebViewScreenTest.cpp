@@ -81,6 +81,8 @@ TEST_F(WebViewScreen, AnUnknownTypeShowsNothing)
         auto page = open(type);
         EXPECT_EQ(page->title(), "");
         EXPECT_TRUE(page->urlString().isEmpty());
+        EXPECT_FALSE(page->webView()->isLoading());
+        EXPECT_TRUE(page->webView()->url().isEmpty());
         spin(50);
         EXPECT_TRUE(page->webView()->plainText().trimmed().isEmpty());
         nav->popViewControllerAnimated(false);
