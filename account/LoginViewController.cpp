@@ -1,5 +1,6 @@
 #include "account/LoginViewController.h"
 
+#include "account/OlderFormParts.h"
 #include "account/RegisteViewController.h"
 
 #include "platform/core/Image.h"
@@ -13,10 +14,6 @@
 #include "platform/view/Label.h"
 #include "platform/view/NavigationController.h"
 #include "ui/UILabelHUIAddtion.h"
-
-namespace {
-const QString kEditeCell = QStringLiteral("editeCell");
-} // namespace
 
 LoginViewController::LoginViewController() = default;
 LoginViewController::~LoginViewController() = default;
@@ -32,18 +29,7 @@ void LoginViewController::viewDidLoad()
 {
     FuUIViewViewController::viewDidLoad();
     isCheck_ = true;
-    const double width = plat::Application::mainScreenBounds().width();
-    listView_ = std::make_shared<plat::TableView>(QRectF(8, 0, width - 16, view()->bounds().height() - 64),
-                                                  plat::TableViewStyle::Grouped);
-    listView_->setBackgroundColor(plat::Color::clearColor());
-    listView_->setBackgroundView(nullptr);
-    view()->setBackgroundColor(plat::Color::rgb(225, 230, 233));
-    if (plat::Application::systemVersionNumber() >= 7.0)
-        listView_->setSeparatorInset(plat::EdgeInsets{});
-    auto self = std::static_pointer_cast<LoginViewController>(shared_from_this());
-    listView_->setDataSource(self);
-    listView_->setDelegate(self);
-    view()->addSubview(listView_);
+    listView_ = older_form::addFormTable(std::static_pointer_cast<LoginViewController>(shared_from_this()));
     addTheRightBtn();
 }
 
@@ -82,13 +68,7 @@ int LoginViewController::numberOfRowsInSection(plat::TableView &, int) { return 
 std::shared_ptr<plat::TableViewCell> LoginViewController::cellForRowAtIndexPath(plat::TableView &tableView,
                                                                                 const plat::IndexPath &indexPath)
 {
-    auto cell = std::dynamic_pointer_cast<EditeTableViewCell>(tableView.dequeueReusableCellWithIdentifier(kEditeCell));
-    if (!cell)
-        cell = EditeTableViewCell::initWithStyle(plat::TableViewCellStyle::Default, kEditeCell, QStringLiteral("1"),
-                                                 {{QStringLiteral("from"), QStringLiteral("0")}});
-    cell->setDelegate(std::static_pointer_cast<LoginViewController>(shared_from_this()));
-    cell->tmrCheckBox()->setHidden(true);
-    cell->rightTextField()->setTextAlignment(plat::TextAlignment::Left);
+    auto cell = older_form::formCell(tableView, std::static_pointer_cast<LoginViewController>(shared_from_this()));
     // The password is typed hidden.
     cell->rightTextField()->setSecureTextEntry(indexPath.row == 1);
     if (indexPath.row == 0) {
@@ -141,12 +121,7 @@ std::shared_ptr<plat::View> LoginViewController::viewForFooterInSection(plat::Ta
         [screen](plat::GestureRecognizer &) { if (auto s = screen()) s->forgetClick(); }));
     footer_->addSubview(forget);
 
-    auto login = plat::Button::buttonWithType(plat::ButtonType::Custom);
-    login->setFrame(QRectF(0, 50, w, 38.5));
-    login->setBackgroundImage(plat::Image::named(QStringLiteral("qiuzu_button_fabu.jpg")));
-    login->setTitle(QStringLiteral("登录"));
-    login->setTitleColor(plat::Color::whiteColor());
-    login->titleLabel()->setFont(plat::Font::systemFontOfSize(15));
+    auto login = older_form::submitButton(QRectF(0, 50, w, 38.5), QStringLiteral("登录"));
     login->addTarget([screen](plat::Control &) { if (auto s = screen()) s->click(); }, plat::ControlEventTouchUpInside);
     footer_->addSubview(login);
     return footer_;

@@ -1,5 +1,7 @@
 #include "account/MyAccountListViewController.h"
 
+#include "account/AccountFormParts.h"
+
 #include "account/OrderDetailViewController.h"
 #include "platform/core/Format.h"
 #include "platform/core/Image.h"
@@ -32,14 +34,7 @@ void MyAccountListViewController::viewDidLoad()
         setTitle(QStringLiteral("退款流水"));
     dataArray_ = QJsonArray();
 
-    listView_ = std::make_shared<plat::TableView>(plat::Application::mainScreenBounds(), plat::TableViewStyle::Plain);
-    auto self = std::static_pointer_cast<MyAccountListViewController>(shared_from_this());
-    listView_->setDataSource(self);
-    listView_->setDelegate(self);
-    listView_->setSeparatorStyle(plat::TableViewCellSeparatorStyle::SingleLine);
-    if (plat::Application::systemVersionNumber() >= 7)
-        listView_->setSeparatorInset(plat::EdgeInsets{0, 0, 0, 0});
-    view()->addSubview(listView_);
+    listView_ = addListTable(std::static_pointer_cast<MyAccountListViewController>(shared_from_this()));
     addHeaderView();
 }
 
@@ -71,19 +66,11 @@ void MyAccountListViewController::pageReplied(const plat::JsonValue &reply)
 
 void MyAccountListViewController::loadTheNavButton()
 {
-    auto button = plat::Button::buttonWithType(plat::ButtonType::System);
-    button->setFrame(QRectF(0, 0, 16, 16));
-    button->setBackgroundColor(plat::Color::clearColor());
-    button->setBackgroundImage(plat::Image::named(QStringLiteral("search")));
-    button->setTitleColor(plat::Color::rgb(52, 173, 142));
     std::weak_ptr<plat::ViewController> weak = weak_from_this();
-    button->addTarget(
-        [weak](plat::Control &) {
-            if (auto self = std::static_pointer_cast<MyAccountListViewController>(weak.lock()))
-                self->searchTheNearBy();
-        },
-        plat::ControlEventTouchUpInside);
-    navigationItem().setRightBarButtonItem(plat::BarButtonItem::withCustomView(button));
+    navigationItem().setRightBarButtonItem(account_form::searchBarButtonItem([weak](plat::Control &) {
+        if (auto self = std::static_pointer_cast<MyAccountListViewController>(weak.lock()))
+            self->searchTheNearBy();
+    }));
 }
 
 int MyAccountListViewController::numberOfRowsInSection(plat::TableView &, int) { return int(dataArray_.size()); }

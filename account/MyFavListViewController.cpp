@@ -28,16 +28,8 @@ void MyFavListViewController::viewDidLoad()
     FuUIViewViewController::viewDidLoad();
     dataArray_.clear();
 
-    const QRectF screen = plat::Application::mainScreenBounds();
-    listView_ = std::make_shared<plat::TableView>(QRectF(0, 0, screen.width(), screen.height()),
-                                                  plat::TableViewStyle::Plain);
-    listView_->setSeparatorStyle(plat::TableViewCellSeparatorStyle::SingleLine);
     auto self = std::static_pointer_cast<MyFavListViewController>(shared_from_this());
-    listView_->setDataSource(self);
-    listView_->setDelegate(self);
-    if (plat::Application::systemVersionNumber() >= 7.0)
-        listView_->setSeparatorInset(plat::EdgeInsets{0, 0, 0, 0});
-    view()->addSubview(listView_);
+    listView_ = addListTable(self);
 
     pager_ = ListPager::attachedTo(listView_, self, &MyFavListViewController::requestData,
                                    &MyFavListViewController::pageReplied);

@@ -1,5 +1,7 @@
 #include "account/RegisteViewController.h"
 
+#include "account/OlderFormParts.h"
+
 #include "platform/core/Image.h"
 #include "platform/view/Application.h"
 #include "platform/view/Button.h"
@@ -11,8 +13,6 @@
 #include <utility>
 
 namespace {
-const QString kEditeCell = QStringLiteral("editeCell");
-
 // Caption and placeholder of each row.
 const std::array<std::pair<const char *, const char *>, 6> kRows{{
     {"用户名", "4-20个字符"},
@@ -37,18 +37,7 @@ std::shared_ptr<RegisteViewController> RegisteViewController::initWithNibName(co
 void RegisteViewController::viewDidLoad()
 {
     FuUIViewViewController::viewDidLoad();
-    const double width = plat::Application::mainScreenBounds().width();
-    listView_ = std::make_shared<plat::TableView>(QRectF(8, 0, width - 16, view()->bounds().height() - 64),
-                                                  plat::TableViewStyle::Grouped);
-    listView_->setBackgroundColor(plat::Color::clearColor());
-    listView_->setBackgroundView(nullptr);
-    view()->setBackgroundColor(plat::Color::rgb(225, 230, 233));
-    if (plat::Application::systemVersionNumber() >= 7.0)
-        listView_->setSeparatorInset(plat::EdgeInsets{});
-    auto self = std::static_pointer_cast<RegisteViewController>(shared_from_this());
-    listView_->setDataSource(self);
-    listView_->setDelegate(self);
-    view()->addSubview(listView_);
+    listView_ = older_form::addFormTable(std::static_pointer_cast<RegisteViewController>(shared_from_this()));
 }
 
 void RegisteViewController::click() {}
@@ -58,13 +47,7 @@ int RegisteViewController::numberOfRowsInSection(plat::TableView &, int) { retur
 std::shared_ptr<plat::TableViewCell> RegisteViewController::cellForRowAtIndexPath(plat::TableView &tableView,
                                                                                   const plat::IndexPath &indexPath)
 {
-    auto cell = std::dynamic_pointer_cast<EditeTableViewCell>(tableView.dequeueReusableCellWithIdentifier(kEditeCell));
-    if (!cell)
-        cell = EditeTableViewCell::initWithStyle(plat::TableViewCellStyle::Default, kEditeCell, QStringLiteral("1"),
-                                                 {{QStringLiteral("from"), QStringLiteral("0")}});
-    cell->setDelegate(std::static_pointer_cast<RegisteViewController>(shared_from_this()));
-    cell->tmrCheckBox()->setHidden(true);
-    cell->rightTextField()->setTextAlignment(plat::TextAlignment::Left);
+    auto cell = older_form::formCell(tableView, std::static_pointer_cast<RegisteViewController>(shared_from_this()));
     const size_t row = std::min(size_t(std::max(indexPath.row, 0)), kRows.size() - 1);
     cell->leftLabel()->setText(QString::fromUtf8(kRows[row].first));
     cell->rightTextField()->setPlaceholder(QString::fromUtf8(kRows[row].second));
@@ -88,12 +71,7 @@ std::shared_ptr<plat::View> RegisteViewController::viewForFooterInSection(plat::
     const double w = tableView.bounds().width();
     footer_ = std::make_shared<plat::View>(QRectF(0, 0, w, 58));
     footer_->setBackgroundColor(plat::Color::clearColor());
-    auto registe = plat::Button::buttonWithType(plat::ButtonType::Custom);
-    registe->setFrame(QRectF(0, 20, w, 38.5));
-    registe->setBackgroundImage(plat::Image::named(QStringLiteral("qiuzu_button_fabu.jpg")));
-    registe->setTitle(QStringLiteral("注册"));
-    registe->setTitleColor(plat::Color::whiteColor());
-    registe->titleLabel()->setFont(plat::Font::systemFontOfSize(15));
+    auto registe = older_form::submitButton(QRectF(0, 20, w, 38.5), QStringLiteral("注册"));
     std::weak_ptr<plat::ViewController> weak = weak_from_this();
     registe->addTarget([weak](plat::Control &) {
         if (auto self = std::static_pointer_cast<RegisteViewController>(weak.lock()))

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "net/LQHttpClient.h"
+#include "platform/view/Application.h"
+#include "platform/view/TableView.h"
 #include "ui/HUDHelpers.h"
 
 #include <functional>
@@ -11,6 +13,23 @@ class RefreshFooter;
 class RefreshHeader;
 class TableView;
 } // namespace plat
+
+// A list screen's table: plain, over the whole screen, single-line separators from edge to edge,
+// the screen its data source and delegate, added to the screen's view.
+template <class Screen>
+std::shared_ptr<plat::TableView> addListTable(const std::shared_ptr<Screen> &screen)
+{
+    const QRectF bounds = plat::Application::mainScreenBounds();
+    auto table = std::make_shared<plat::TableView>(QRectF(0, 0, bounds.width(), bounds.height()),
+                                                   plat::TableViewStyle::Plain);
+    table->setSeparatorStyle(plat::TableViewCellSeparatorStyle::SingleLine);
+    if (plat::Application::systemVersionNumber() >= 7.0)
+        table->setSeparatorInset(plat::EdgeInsets{0, 0, 0, 0});
+    table->setDataSource(screen);
+    table->setDelegate(screen);
+    screen->view()->addSubview(table);
+    return table;
+}
 
 // Paging of a list screen: a pull-to-refresh header and footer on its table.
 //
