@@ -1,5 +1,7 @@
 #include "account/MyInformationViewController.h"
 
+#include "account/OldTabSampleList.h"
+
 #include "platform/core/Image.h"
 #include "platform/view/Application.h"
 #include "platform/view/BarButtonItem.h"
@@ -56,17 +58,11 @@ void MyInformationViewController::viewDidLoad()
 
 void MyInformationViewController::addTheRightBtn()
 {
-    auto button = plat::Button::buttonWithType(plat::ButtonType::Custom);
-    button->setFrame(QRectF(0, 0, 50, 25));
-    button->setTitle(QStringLiteral("编辑"), plat::ControlStateNormal);
-    button->setTitleColor(plat::Color::redColor(), plat::ControlStateNormal);
     std::weak_ptr<plat::ViewController> weak = weak_from_this();
-    button->addTarget([weak](plat::Control &) {
+    navgitionItemButton_ = addOldTabEditButton(*this, [weak](plat::Control &) {
         if (auto self = std::static_pointer_cast<MyInformationViewController>(weak.lock()))
             self->edite();
-    }, plat::ControlEventTouchUpInside);
-    navgitionItemButton_ = button;
-    navigationItem().setRightBarButtonItem(plat::BarButtonItem::withCustomView(button));
+    });
 }
 
 void MyInformationViewController::addFieldLabels(const std::shared_ptr<plat::View> &panel)

@@ -42,17 +42,22 @@ void OldTabSampleList::viewDidLoad()
 
 void OldTabSampleList::addTheRightBtn()
 {
+    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    rightButton_ = addOldTabEditButton(*this, [weak](plat::Control &) {
+        if (auto self = std::static_pointer_cast<OldTabSampleList>(weak.lock()))
+            self->edite();
+    });
+}
+
+std::shared_ptr<plat::Button> addOldTabEditButton(plat::ViewController &screen, plat::Control::Action action)
+{
     auto button = plat::Button::buttonWithType(plat::ButtonType::Custom);
     button->setFrame(QRectF(0, 0, 50, 25));
     button->setTitle(QStringLiteral("编辑"), plat::ControlStateNormal);
     button->setTitleColor(plat::Color::redColor(), plat::ControlStateNormal);
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
-    button->addTarget([weak](plat::Control &) {
-        if (auto self = std::static_pointer_cast<OldTabSampleList>(weak.lock()))
-            self->edite();
-    }, plat::ControlEventTouchUpInside);
-    rightButton_ = button;
-    navigationItem().setRightBarButtonItem(plat::BarButtonItem::withCustomView(button));
+    button->addTarget(std::move(action), plat::ControlEventTouchUpInside);
+    screen.navigationItem().setRightBarButtonItem(plat::BarButtonItem::withCustomView(button));
+    return button;
 }
 
 int OldTabSampleList::numberOfRowsInSection(plat::TableView &, int) { return shape_.rows; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/FuUIViewViewController.h"
+#include "platform/view/Control.h"
 #include "platform/view/TableView.h"
 
 #include <QStringList>
@@ -52,3 +53,6 @@ private:
     std::shared_ptr<CustomSegView> segView_;
     std::shared_ptr<plat::Button> rightButton_;
 };
+
+// The old tab's red "编辑" button, placed at the right of the screen's navigation bar.
+std::shared_ptr<plat::Button> addOldTabEditButton(plat::ViewController &screen, plat::Control::Action action);
