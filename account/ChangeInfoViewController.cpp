@@ -104,7 +104,7 @@ std::shared_ptr<plat::TableViewCell> ChangeInfoViewController::cellForRowAtIndex
         headIcon_->setClipsToBounds(true);
         headIcon_->layer().setCornerRadius(20);
         const QString icon = user.userheadIcon();
-        plat::setImageWithURL(*headIcon_, icon.isEmpty() ? QString() : LQHttpClient::ShareLQHttpClient().serverRoot() + icon,
+        plat::setImageWithURL(*headIcon_, LQHttpClient::ShareLQHttpClient().pictureURL(icon),
                               plat::Image::named(QStringLiteral("moren")));
         cell->contentView()->addSubview(headIcon_);
         break;

@@ -3,6 +3,7 @@
 #include "cards/ActDetailViewController.h"
 #include "cards/MemberCardDetailViewController.h"
 #include "merchants/QORClientDetailViewController.h"
+#include "net/LQHttpClient.h"
 #include "platform/core/Format.h"
 #include "platform/core/Image.h"
 #include "platform/view/Application.h"
@@ -65,7 +66,7 @@ std::shared_ptr<plat::TableViewCell> MyFavListViewController::cellForRowAtIndexP
         return cell;
     const plat::JsonValue &row = dataArray_[indexPath.row];
     const int k = row["state"].intValue();
-    plat::setImageWithURL(*cell->cardImgView(), serverPictureURL(row["image"].string()),
+    plat::setImageWithURL(*cell->cardImgView(), LQHttpClient::ShareLQHttpClient().pictureURL(row["image"].string()),
                           plat::Image::named(QStringLiteral("moren")));
     cell->titleLabel()->setText(row["title"].string());
     cell->contentLabel()->setText(row["summary"].string());

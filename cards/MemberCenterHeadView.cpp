@@ -53,7 +53,7 @@ void MemberCenterHeadView::refreshTheInfo()
     UserInfo &user = UserInfo::SharedUserfo();
     // No avatar stored: the placeholder, without asking the server root for a picture.
     const QString icon = user.userheadIcon();
-    plat::setImageWithURL(*headIconImg_, icon.isEmpty() ? QString() : LQHttpClient::ShareLQHttpClient().serverRoot() + icon,
+    plat::setImageWithURL(*headIconImg_, LQHttpClient::ShareLQHttpClient().pictureURL(icon),
                           plat::Image::named(QStringLiteral("moren")));
     nameLabel_->setText(user.nikename());
 }

@@ -2,6 +2,7 @@
 
 #include "cards/ActDetailViewController.h"
 #include "cards/MemberCardDetailViewController.h"
+#include "net/LQHttpClient.h"
 #include "platform/core/Image.h"
 #include "platform/view/Application.h"
 #include "platform/view/BarButtonItem.h"
@@ -102,7 +103,7 @@ std::shared_ptr<plat::TableViewCell> SpecialProductViewController::cellForRowAtI
     const qsizetype left = qsizetype(indexPath.row) * 2;
     if (left < dataArray_.size()) {
         const DataItem &item = dataArray_[left];
-        plat::setImageWithURL(*cell->lImg(), serverPictureURL(item.imgUrl()), placeholder);
+        plat::setImageWithURL(*cell->lImg(), LQHttpClient::ShareLQHttpClient().pictureURL(item.imgUrl()), placeholder);
         cell->lTitleLable()->setText(item.title());
     }
     // The right half shows only when there is a second item, and takes no taps otherwise.
@@ -112,7 +113,7 @@ std::shared_ptr<plat::TableViewCell> SpecialProductViewController::cellForRowAtI
         v->setHidden(!hasRight);
     if (hasRight) {
         const DataItem &item = dataArray_[left + 1];
-        plat::setImageWithURL(*cell->rImg(), serverPictureURL(item.imgUrl()), placeholder);
+        plat::setImageWithURL(*cell->rImg(), LQHttpClient::ShareLQHttpClient().pictureURL(item.imgUrl()), placeholder);
         cell->rTitleLable()->setText(item.title());
     } else {
         plat::cancelImageLoad(*cell->rImg());

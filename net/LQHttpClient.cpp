@@ -44,6 +44,7 @@ void LQHttpClient::setServerRoot(const QString &root)
 }
 
 QString LQHttpClient::serverRoot() const { return root_; }
+QString LQHttpClient::pictureURL(const QString &path) const { return path.isEmpty() ? QString() : root_ + path; }
 QString LQHttpClient::baseAddress() const { return root_ + "mobile.do?"; }
 plat::HttpClient &LQHttpClient::http() { return *http_; }
 

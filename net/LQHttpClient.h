@@ -34,6 +34,9 @@ public:
     QString baseAddress() const;
     // The server root that picture paths and pages are relative to ("http://host:port/").
     QString serverRoot() const;
+    // The address of a picture path relative to the server root; empty for an empty path (the
+    // view then keeps its placeholder).
+    QString pictureURL(const QString &path) const;
     // Tests and the launch point the client at another server root.
     void setServerRoot(const QString &root);
 

@@ -74,16 +74,9 @@ bool kindFlagImageName(const QString &state, QString *imageName)
     return false;
 }
 
-QString serverPictureURL(const QString &path)
-{
-    if (path.isEmpty())
-        return QString();
-    return LQHttpClient::ShareLQHttpClient().serverRoot() + path;
-}
-
 void writeCardRow(MemCarCell &cell, const plat::JsonValue &row)
 {
-    plat::setImageWithURL(*cell.cardImgView(), serverPictureURL(row["image"].string()),
+    plat::setImageWithURL(*cell.cardImgView(), LQHttpClient::ShareLQHttpClient().pictureURL(row["image"].string()),
                           plat::Image::named(QStringLiteral("moren")));
     cell.commentPercentLabel()->setText(plat::format(QStringLiteral("%@人喜欢"), {row["positive"].string()}));
     cell.titleLabel()->setText(row["title"].string());

@@ -50,10 +50,6 @@ private:
 // "ic_time", "3" "ic_gold", "4" none. False for any other value (the flag is then left as it is).
 bool kindFlagImageName(const QString &state, QString *imageName);
 
-// The picture address of a path relative to the server root (empty for an empty path, which
-// leaves the placeholder).
-QString serverPictureURL(const QString &path);
-
 // Writes a card and activity row into the cell, all seven views: the picture (placeholder
 // "moren"), "%@人喜欢", the title, the summary, "%@人已领取", "%@km" and the kind flag.
 void writeCardRow(MemCarCell &cell, const plat::JsonValue &row);
