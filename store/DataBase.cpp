@@ -70,12 +70,18 @@ bool DataBase::insertMsg(const DataItem &item, const QString &tableName)
     const Table *table = knownTable(tableName);
     if (!table || !dbQueue_)
         return false;
+    return update(QStringLiteral("INSERT INTO %1 VALUES (?,?,?,?)").arg(*table->name),
+                  {bound(item.title()), bound(item.detail()), bound(item.imgUrl()), bound(item.type())}, "插入成功",
+                  "插入失败");
+}
+
+bool DataBase::update(const QString &sql, const QVariantList &arguments, const char *success, const char *failure)
+{
     bool ok = false;
     dbQueue_->inDatabase([&](plat::Database &db) {
         db.open();
-        ok = db.executeUpdate(QStringLiteral("INSERT INTO %1 VALUES (?,?,?,?)").arg(*table->name),
-                              {bound(item.title()), bound(item.detail()), bound(item.imgUrl()), bound(item.type())});
-        log(ok, "插入成功", "插入失败");
+        ok = db.executeUpdate(sql, arguments);
+        log(ok, success, failure);
         db.close();
     });
     return ok;
@@ -109,14 +115,7 @@ bool DataBase::deleteAllTableName(const QString &tableName)
     const Table *table = knownTable(tableName);
     if (!table || !dbQueue_)
         return false;
-    bool ok = false;
-    dbQueue_->inDatabase([&](plat::Database &db) {
-        db.open();
-        ok = db.executeUpdate(QStringLiteral("DELETE FROM %1").arg(*table->name));
-        log(ok, "删除成功", "删除失败");
-        db.close();
-    });
-    return ok;
+    return update(QStringLiteral("DELETE FROM %1").arg(*table->name), {}, "删除成功", "删除失败");
 }
 
 bool DataBase::deleteItem(const DataItem &item, const QString &tableName)
@@ -124,15 +123,8 @@ bool DataBase::deleteItem(const DataItem &item, const QString &tableName)
     const Table *table = knownTable(tableName);
     if (!table || !dbQueue_)
         return false;
-    bool ok = false;
-    dbQueue_->inDatabase([&](plat::Database &db) {
-        db.open();
-        ok = db.executeUpdate(QStringLiteral("DELETE FROM %1 WHERE %2 IS ?").arg(*table->name, table->keyColumn),
-                              {bound((item.*table->key)())});
-        log(ok, "删除成功", "删除失败");
-        db.close();
-    });
-    return ok;
+    return update(QStringLiteral("DELETE FROM %1 WHERE %2 IS ?").arg(*table->name, table->keyColumn),
+                  {bound((item.*table->key)())}, "删除成功", "删除失败");
 }
 
 bool DataBase::upDataItem(const DataItem &item, const QString &tableName)
@@ -153,14 +145,7 @@ bool DataBase::upDataItem(const DataItem &item, const QString &tableName)
         bindings << values[i];
     }
     bindings << bound((item.*table->key)());
-    bool ok = false;
-    dbQueue_->inDatabase([&](plat::Database &db) {
-        db.open();
-        ok = db.executeUpdate(QStringLiteral("UPDATE %1 SET %2 WHERE %3 IS ?")
-                                  .arg(*table->name, assignments.join(QStringLiteral(", ")), table->keyColumn),
-                              bindings);
-        log(ok, "修改成功", "修改失败");
-        db.close();
-    });
-    return ok;
+    return update(QStringLiteral("UPDATE %1 SET %2 WHERE %3 IS ?")
+                      .arg(*table->name, assignments.join(QStringLiteral(", ")), table->keyColumn),
+                  bindings, "修改成功", "修改失败");
 }

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QVariantList>
 
 #include <memory>
 
@@ -53,5 +54,8 @@ public:
     std::shared_ptr<plat::DatabaseQueue> dbQueue() const { return dbQueue_; }
 
 private:
+    // One statement on the queue, its outcome logged with the two texts.
+    bool update(const QString &sql, const QVariantList &arguments, const char *success, const char *failure);
+
     std::shared_ptr<plat::DatabaseQueue> dbQueue_;
 };
