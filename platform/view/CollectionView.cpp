@@ -9,7 +9,6 @@
 namespace plat {
 
 namespace {
-constexpr size_t kPoolLimit = 24;
 double sane(double v) { return std::isfinite(v) ? std::max(0.0, v) : 0.0; }
 } // namespace
 
@@ -284,13 +283,8 @@ void CollectionView::registerClass(CellFactory factory, const QString &identifie
 std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCellWithReuseIdentifier(const QString &identifier,
                                                                                            const IndexPath &)
 {
-    auto &pool = pool_[identifier];
-    if (!pool.empty()) {
-        auto cell = pool.back();
-        pool.pop_back();
-        cell->prepareForReuse();
+    if (auto cell = pool_.take(identifier))
         return cell;
-    }
     auto it = factories_.find(identifier);
     std::shared_ptr<CollectionViewCell> cell = it != factories_.end() && it->second ? it->second() : nullptr;
     if (!cell)
@@ -302,14 +296,10 @@ std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCellWithReuse
 void CollectionView::enqueue(const std::shared_ptr<CollectionViewCell> &cell)
 {
     cell->setHighlighted(false);
-    auto &pool = pool_[cell->reuseIdentifier()];
-    if (cell->reuseIdentifier().isEmpty() || pool.size() >= kPoolLimit) {
+    if (!pool_.keep(cell)) {
         cell->removeFromSuperview();
         cell->collection_.reset();
-        return;
     }
-    cell->setHidden(true);
-    pool.push_back(cell);
 }
 
 void CollectionView::reloadData()
@@ -385,7 +375,7 @@ void CollectionView::layoutSubviews()
                 cell.reset();
             if (!cell)
                 cell = std::make_shared<CollectionViewCell>();
-            std::erase(pool_[cell->reuseIdentifier()], cell);
+            pool_.forget(cell);
             cell->collection_ = std::static_pointer_cast<CollectionView>(shared_from_this());
             if (cell->superview().get() != this)
                 insertSubview(cell, backgroundView_ && backgroundView_->superview().get() == this ? 1 : 0);

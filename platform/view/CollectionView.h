@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/view/IndexPath.h"
+#include "platform/view/ReusePool.h"
 #include "platform/view/ScrollView.h"
 
 #include <functional>
@@ -168,7 +169,7 @@ private:
     std::weak_ptr<CollectionViewDelegate> collectionDelegate_;
     std::shared_ptr<View> backgroundView_;
     std::map<QString, CellFactory> factories_;
-    std::map<QString, std::vector<std::shared_ptr<CollectionViewCell>>> pool_;
+    ReusePool<CollectionViewCell> pool_{24};
     std::map<IndexPath, std::shared_ptr<CollectionViewCell>> visible_;
     std::optional<IndexPath> selected_;
     QSizeF preparedFor_;

@@ -13,7 +13,6 @@
 namespace plat {
 
 namespace {
-constexpr size_t kPoolLimit = 16; // spare cells kept per reuse identifier
 constexpr double kIndexWidth = 15;
 
 double sane(double h) { return std::isfinite(h) ? std::max(0.0, h) : 0.0; }
@@ -384,27 +383,17 @@ std::optional<IndexPath> TableView::indexPathForRowAtPoint(const QPointF &point)
 
 std::shared_ptr<TableViewCell> TableView::dequeueReusableCellWithIdentifier(const QString &identifier)
 {
-    auto it = pool_.find(identifier);
-    if (identifier.isEmpty() || it == pool_.end() || it->second.empty())
-        return nullptr;
-    auto cell = it->second.back();
-    it->second.pop_back();
-    cell->prepareForReuse();
-    return cell;
+    return pool_.take(identifier);
 }
 
 void TableView::enqueue(const std::shared_ptr<TableViewCell> &cell)
 {
     cell->setHighlighted(false);
     cell->hideDeleteButton();
-    auto &pool = pool_[cell->reuseIdentifier()];
-    if (cell->reuseIdentifier().isEmpty() || pool.size() >= kPoolLimit) {
+    if (!pool_.keep(cell)) {
         cell->removeFromSuperview();
         cell->table_.reset();
-        return;
     }
-    cell->setHidden(true);
-    pool.push_back(cell);
 }
 
 std::shared_ptr<TableViewCell> TableView::cellForRowAtIndexPath(const IndexPath &ip)
@@ -503,8 +492,7 @@ void TableView::layoutCells()
         if (!cell)
             cell = std::make_shared<TableViewCell>();
         // A cell from the pool that was handed out is no longer spare.
-        auto &pool = pool_[cell->reuseIdentifier()];
-        std::erase(pool, cell);
+        pool_.forget(cell);
         cell->table_ = std::static_pointer_cast<TableView>(shared_from_this());
         if (cell->superview().get() != this)
             insertSubview(cell, cellInsertIndex());

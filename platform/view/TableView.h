@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/view/IndexPath.h"
+#include "platform/view/ReusePool.h"
 #include "platform/view/ScrollView.h"
 #include "platform/view/TableViewCell.h"
 
@@ -210,7 +211,7 @@ private:
     double sectionsTop_ = 0, sectionsBottom_ = 0;
     bool geometryValid_ = false;
     std::map<IndexPath, std::shared_ptr<TableViewCell>> visible_;
-    std::map<QString, std::vector<std::shared_ptr<TableViewCell>>> pool_;
+    ReusePool<TableViewCell> pool_{16}; // spare cells kept per reuse identifier
     std::map<int, std::shared_ptr<View>> headers_, footers_;
     QStringList indexTitles_;
     std::optional<IndexPath> selected_;
