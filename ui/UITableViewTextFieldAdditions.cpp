@@ -155,16 +155,8 @@ bool makeNextCellWithTextFieldFirstResponderFromIndexPath(const TablePtr &table,
             std::shared_ptr<plat::TableViewCell> cell;
             auto focusLater = [&] {
                 plat::performAfterDelay(table, {}, kOffscreenFocusDelay, [weak, ip] {
-                    auto t = weak.lock();
-                    if (!t)
-                        return;
-                    // A scroll still on its way (a slow frame) must not cost the focus: the row
-                    // is brought in at once.
-                    if (!t->cellForRowAtIndexPath(ip)) {
-                        t->scrollToRowAtIndexPath(ip, plat::TableViewScrollPosition::Middle, false);
-                        t->layoutIfNeeded();
-                    }
-                    makeFirstResponderForIndexPath(t, ip);
+                    if (auto t = weak.lock())
+                        makeFirstResponderForIndexPath(t, ip);
                 });
             };
             if (containsRow(visible, ip) && !delayed) {
