@@ -76,14 +76,6 @@ void installPortalActions(SampleServer &server, const StatePtr &state)
             return portal({{"type", portalSeed.value("newsTypes")}, {"id", r.value("id")},
                            {"dataList", portalSeed.value("newsTypes")}});
         });
-    server.setAction("preHouse", [portalSeed](const Request &) {
-        return portal({{"dataList", portalSeed.value("houses")}, {"distance", portalSeed.value("distance")},
-                       {"identity", portalSeed.value("identity")}, {"rent", portalSeed.value("rent")},
-                       {"room", portalSeed.value("room")}});
-    });
-    server.setAction("preEmploy", [portalSeed](const Request &) {
-        return portal({{"dataList", portalSeed.value("jobs")}});
-    });
 }
 
 } // namespace sample

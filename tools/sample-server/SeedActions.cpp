@@ -16,6 +16,8 @@ bool installSeedActions(SampleServer &server, const QString &dataDir, const QStr
     installMerchantActions(server, state);
     installLedgerActions(server, state);
     installPortalActions(server, state);
+    installClassifiedActions(server, state);
+    installNeedToKnowActions(server, state);
     installPages(server, state);
     return true;
 }

@@ -169,6 +169,17 @@ bool ServerState::loadSeed(const QString &seedDir, QString *error)
     if (!readJson(seedDir + "/content.json", &doc, error))
         return false;
     content = doc.object();
+    // Further seed files of one area each add their top-level keys to the content.
+    const QStringList own = {"merchants.json", "cards.json", "content.json", "accounts.json"};
+    for (const QString &name : QDir(seedDir).entryList({"*.json"}, QDir::Files, QDir::Name)) {
+        if (own.contains(name))
+            continue;
+        if (!readJson(seedDir + "/" + name, &doc, error))
+            return false;
+        const QJsonObject more = doc.object();
+        for (auto it = more.begin(); it != more.end(); ++it)
+            content.insert(it.key(), it.value());
+    }
     index(merchants, &merchantById);
     index(cards, &cardById);
     index(activities, &activityById);

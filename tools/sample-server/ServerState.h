@@ -78,6 +78,8 @@ void installCardActions(SampleServer &server, const StatePtr &state);
 void installMerchantActions(SampleServer &server, const StatePtr &state);
 void installLedgerActions(SampleServer &server, const StatePtr &state);
 void installPortalActions(SampleServer &server, const StatePtr &state);
+void installClassifiedActions(SampleServer &server, const StatePtr &state);
+void installNeedToKnowActions(SampleServer &server, const StatePtr &state);
 void installPages(SampleServer &server, const StatePtr &state);
 
 } // namespace sample
