@@ -57,7 +57,7 @@ void ClientBottomView::build(const plat::JsonValue &infoDic, bool position)
             },
             plat::ControlEventTouchUpInside);
         addSubview(apply);
-    } else {
+    } else if (!infoDic["contacts"].isAbsent() || !infoDic["identity"].isAbsent() || !infoDic["mobile"].isAbsent()) {
         addSubview(lineLabel(QRectF(8, 10, W / 2, 15),
                              QString("%1(%2)").arg(shown(infoDic["contacts"]), shown(infoDic["identity"]))));
         addSubview(lineLabel(QRectF(8, 25, W / 2 + 50, 15),

@@ -18,6 +18,7 @@ public:
 // offer, an apply button "申请职位"), and call and message buttons that hand the number to
 // the platform as tel: and sms: URLs through Application::openURL. Only a checked number
 // (digits, "+", "-" and spaces, at least one digit) is handed over; anything else opens nothing.
+// A missing value shows as "(null)"; a record without any of the three shows no contact lines.
 class ClientBottomView : public plat::View {
 public:
     explicit ClientBottomView(const QRectF &frame);
