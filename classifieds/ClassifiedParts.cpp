@@ -1,0 +1,91 @@
+#include "classifieds/ClassifiedParts.h"
+
+#include "platform/core/Image.h"
+#include "platform/core/Json.h"
+#include "platform/view/Application.h"
+#include "platform/view/Color.h"
+#include "platform/view/Font.h"
+#include "platform/view/ImageView.h"
+#include "platform/view/Label.h"
+#include "platform/view/ScrollView.h"
+#include "platform/view/WebView.h"
+
+#include <cmath>
+
+namespace classified_parts {
+
+void logChoice(const plat::JsonValue &record)
+{
+    const QString text = record.isObject()  ? QString::fromUtf8(QJsonDocument(record.object()).toJson(QJsonDocument::Compact))
+                         : record.isArray() ? QString::fromUtf8(QJsonDocument(record.array()).toJson(QJsonDocument::Compact))
+                                            : record.text();
+    qInfo("====回掉=%s", qUtf8Printable(text));
+}
+
+QColor grey() { return plat::Color::rgb(145, 146, 148); }
+
+std::shared_ptr<plat::Label> label(const QRectF &frame, const QString &text, const QColor &color, double fontSize)
+{
+    auto l = std::make_shared<plat::Label>(frame);
+    l->setBackgroundColor(plat::Color::clearColor());
+    l->setTextAlignment(plat::TextAlignment::Left);
+    l->setTextColor(color);
+    l->setFont(plat::Font::systemFontOfSize(fontSize));
+    l->setText(text);
+    return l;
+}
+
+ItemGrid addTheHomeFurnishing(const QStringList &items, const QPointF &point, bool hasPic)
+{
+    const double W = plat::Application::mainScreenBounds().width();
+    const int columns = hasPic ? 4 : 3;
+    const float cw = float(W - 16) / float(columns);
+    const int rows = int((items.size() + columns - 1) / columns);
+    ItemGrid grid;
+    grid.height = float(20 * rows);
+    grid.view = std::make_shared<plat::View>(QRectF(point.x(), point.y(), W - 16, grid.height));
+    grid.view->setBackgroundColor(plat::Color::clearColor());
+    for (int i = 0; i < items.size(); ++i) {
+        const int column = i % columns, row = i / columns;
+        if (hasPic) {
+            auto tick = std::make_shared<plat::ImageView>(QRectF(cw * column, 22 * row, 11, 12));
+            tick->setImage(plat::Image::named(QStringLiteral("zfz_xq_bz")));
+            grid.view->addSubview(tick);
+            grid.view->addSubview(label(QRectF(11 + cw * column, 20 * row, cw - 11, 15), items.at(i), grey(), 13));
+        } else {
+            grid.view->addSubview(label(QRectF(cw * column, 20 * row, cw, 15), items.at(i), grey(), 13));
+        }
+    }
+    return grid;
+}
+
+std::shared_ptr<plat::ScrollView> pageScrollView(const plat::View &view)
+{
+    const double W = plat::Application::mainScreenBounds().width();
+    const double V = view.bounds().height();
+    auto scroll = std::make_shared<plat::ScrollView>(QRectF(7.5, 7.5, W - 15, V - 64 - 15 - 50));
+    scroll->setBackgroundColor(plat::Color::whiteColor());
+    scroll->setShowsHorizontalScrollIndicator(false);
+    scroll->setShowsVerticalScrollIndicator(false);
+    return scroll;
+}
+
+float fitToPage(plat::WebView &webView)
+{
+    bool ok = false;
+    float height = webView.stringByEvaluatingJavaScriptFromString(QStringLiteral("document.body.scrollHeight;")).toFloat(&ok);
+    if (!ok || !std::isfinite(height) || height < 0)
+        height = 0;
+    QRectF frame = webView.frame();
+    frame.setHeight(height);
+    webView.setFrame(frame);
+    return height;
+}
+
+void reachDown(plat::ScrollView &scrollView, double bottom)
+{
+    const double W = plat::Application::mainScreenBounds().width();
+    scrollView.setContentSize(QSizeF(W - 15, std::max(bottom, scrollView.contentSize().height())));
+}
+
+} // namespace classified_parts
