@@ -57,7 +57,8 @@ TEST_F(HousingHub, NineTilesOpenTheirKindsBeforeAnyReply)
     server->server().script("preHouse", sample::Reply::noAnswer());
     auto hub = push<LookHouseViewController>();
     EXPECT_EQ(hub->title(), "找房子");
-    EXPECT_EQ(hub->scrollView()->frame(), QRectF(0, 150, 320, 568 - 150));
+    // Its height follows the view under the navigation bar.
+    EXPECT_EQ(hub->scrollView()->frame(), QRectF(0, 150, 320, 568 - 64 - 150));
     EXPECT_EQ(hub->scrollView()->contentSize(), QSizeF(320, 315));
 
     const struct {

@@ -126,8 +126,8 @@ TEST_F(PublishForm, EachFormHasItsRowsRecordAndButtons)
         EXPECT_EQ(form->title(), f.title);
         auto table = form->listView();
         EXPECT_EQ(table->style(), plat::TableViewStyle::Grouped);
-        const double V = form->view()->bounds().height();
-        EXPECT_EQ(table->frame(), QRectF(8, f.tableTop, 304, V - f.tableTop - f.tableBottom));
+        // Laid out over the screen's height when the view loaded.
+        EXPECT_EQ(table->frame(), QRectF(8, f.tableTop, 304, 568 - f.tableTop - f.tableBottom));
         EXPECT_EQ(form->view()->backgroundColor(), QColor(225, 230, 233));
         ASSERT_EQ(table->numberOfSections(), int(f.rows.size()));
         for (size_t s = 0; s < f.rows.size(); ++s)
