@@ -35,8 +35,6 @@ CREATE TABLE IF NOT EXISTS reviews (id INTEGER PRIMARY KEY, pid TEXT NOT NULL, u
 CREATE TABLE IF NOT EXISTS messages (id INTEGER PRIMARY KEY, title TEXT, body TEXT, createtime TEXT);
 CREATE TABLE IF NOT EXISTS message_state (uid INTEGER NOT NULL, mid INTEGER NOT NULL, read INTEGER NOT NULL DEFAULT 0,
   deleted INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (uid, mid));
-CREATE TABLE IF NOT EXISTS bills (id INTEGER PRIMARY KEY, uid INTEGER NOT NULL, day TEXT NOT NULL, state TEXT NOT NULL,
-  content TEXT, money REAL NOT NULL);
 CREATE TABLE IF NOT EXISTS feedback (id INTEGER PRIMARY KEY, uid TEXT, reason TEXT, other TEXT, created TEXT);
 )";
 
@@ -169,6 +167,16 @@ bool ServerState::loadSeed(const QString &seedDir, QString *error)
     if (!readJson(seedDir + "/content.json", &doc, error))
         return false;
     content = doc.object();
+    // Further content in files of their own ("content-<area>.json"): their keys join, or
+    // replace, those of content.json.
+    const QStringList extra = QDir(seedDir).entryList({QStringLiteral("content-*.json")}, QDir::Files, QDir::Name);
+    for (const QString &name : extra) {
+        if (!readJson(seedDir + "/" + name, &doc, error))
+            return false;
+        const QJsonObject more = doc.object();
+        for (auto it = more.begin(); it != more.end(); ++it)
+            content.insert(it.key(), it.value());
+    }
     index(merchants, &merchantById);
     index(cards, &cardById);
     index(activities, &activityById);
