@@ -176,7 +176,9 @@ TEST_F(LedgerScreen, EachListIsAskedOnceBySegments)
     }
     spin(100);
     EXPECT_EQ(kindsAsked(server), QStringList({thisMonth() + "/0", thisMonth() + "/1"}));
-    EXPECT_EQ(shown().filter("ic_debt").size(), 5);
+    // The seed's three debts of this month, and nothing of the flow.
+    EXPECT_EQ(shown().filter("ic_debt").size(), 3);
+    EXPECT_EQ(shown().size(), 3);
 }
 
 TEST_F(LedgerScreen, MonthChoiceShowsOnlyThatMonth)
@@ -341,6 +343,9 @@ TEST_F(LedgerScreen, EntriesStoredOnTheEntryScreenSwitchTheSegment)
     ASSERT_TRUE(waitUntil([&] { return ledger->segment()->selectedSegmentIndex() == 1; }, 6000));
     ASSERT_TRUE(waitUntil([&] { return shown().filter(" 借同事 -300元 ic_debt").size() == 1; }));
     ASSERT_TRUE(settled());
+    host->popViewControllerAnimated(false);
+    ASSERT_TRUE(finishAnimations());
+    EXPECT_EQ(host->topViewController(), ledger);
     const std::size_t asked = bills(server).size();
     const QStringList debts = shown();
     tapSegment(0);
