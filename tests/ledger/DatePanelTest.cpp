@@ -9,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace testing_support;
-
 namespace {
+
+using namespace testing_support;
 
 struct Listener : TmrDatePickViewDelegate {
     bool answers = true;

@@ -11,9 +11,9 @@
 #include "tests/ledger/LedgerTesting.h"
 #include "tests/support/TextTesting.h"
 
-using namespace ledger_testing;
-
 namespace {
+
+using namespace ledger_testing;
 
 class EntryScreen : public LedgerFixture {
 protected:

@@ -12,9 +12,9 @@
 #include "tests/ledger/LedgerTesting.h"
 #include "tests/support/TextTesting.h"
 
-using namespace ledger_testing;
-
 namespace {
+
+using namespace ledger_testing;
 
 class LedgerScreen : public LedgerFixture {
 protected:

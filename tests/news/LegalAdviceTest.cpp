@@ -26,10 +26,10 @@
 
 #include <map>
 
+namespace {
+
 using namespace testing_support;
 using namespace list_testing;
-
-namespace {
 
 QJsonObject provider(const QString &id)
 {
