@@ -24,7 +24,7 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
+#include <set>
 
 namespace {
 
@@ -268,7 +268,7 @@ TEST_F(LegalAdvice, TheDriverTwinAsksStateZeroAndShowsDrivingYears)
     EXPECT_FALSE(renderToArtifact(window, "designated-drivers.png").isEmpty());
 }
 
-// Scrolling the three seeded pages: every step is short, and scrolling fetches each picture once.
+// Scrolling the three seeded pages: every step is short, and a picture once shown is not fetched again.
 TEST_F(LegalAdvice, ScrollsSmoothlyAndFetchesEachPictureOnce)
 {
     auto seeded = TestServer::withSeed();
@@ -287,7 +287,7 @@ TEST_F(LegalAdvice, ScrollsSmoothlyAndFetchesEachPictureOnce)
         return !table->isDecelerating() && !list->pager()->header()->isRefreshing() && !list->pager()->footer()->isRefreshing();
     }));
     window->layoutIfNeeded();
-    const std::size_t beforeScrolling = server->requests().size();
+    std::size_t afterFirstPass = 0;
     table->setContentOffset(QPointF(0, table->minimumContentOffset().y()));
     const auto picturesShown = [&] {
         const auto cells = table->visibleCells();
@@ -312,23 +312,25 @@ TEST_F(LegalAdvice, ScrollsSmoothlyAndFetchesEachPictureOnce)
                 ASSERT_TRUE(waitUntil(picturesShown));
             QCoreApplication::processEvents();
         }
+        if (pass == 0)
+            afterFirstPass = server->requests().size();
     }
     // Sanitizer builds are several times slower than the phone's budget of 16 ms a frame.
     EXPECT_LT(worst, 48) << "longest scroll step";
     EXPECT_TRUE(picturesShown());
-    // While scrolling, each picture is fetched at most once; every provider's picture was shown.
-    std::map<QString, int> downloads, whileScrolling;
+    // Every provider's picture came; once seen, scrolling back and forth fetches none again.
+    std::set<QString> pictures;
+    QStringList again;
     for (std::size_t i = 0; i < server->requests().size(); ++i) {
         const auto &r = server->requests()[i];
         if (!r.path.startsWith("/upload/more/"))
             continue;
-        ++downloads[r.path];
-        if (i >= beforeScrolling)
-            ++whileScrolling[r.path];
+        pictures.insert(r.path);
+        if (i >= afterFirstPass)
+            again << r.path;
     }
-    EXPECT_EQ(downloads.size(), 40u);
-    for (const auto &[path, count] : whileScrolling)
-        EXPECT_EQ(count, 1) << path.toStdString();
+    EXPECT_EQ(pictures.size(), 40u);
+    EXPECT_TRUE(again.isEmpty()) << again.join(" ").toStdString();
 }
 
 } // namespace

@@ -115,7 +115,9 @@ TEST_F(LedgerAndProviders, ProvidersPageNearestFirstWithPicturesAndPages)
         EXPECT_EQ(client.get(server->baseUrl() + first.value("image").toString()).contentType, "image/png");
         const Fetched page = client.get(server->baseUrl() + first.value("iosContent").toString());
         EXPECT_EQ(page.status, 200);
-        EXPECT_TRUE(QString::fromUtf8(page.body).contains(first.value("company").toString()));
+        const QString phrase = first.value("intro").toString().section(QStringLiteral("，"), 0, 0);
+        EXPECT_FALSE(phrase.isEmpty());
+        EXPECT_TRUE(QString::fromUtf8(page.body).contains(phrase));
     }
     // Without a position the seed order; one legal provider has no number.
     const QJsonArray seedOrder = client.act("moreList", {{"state", "1"}, {"currentPage", "1"}}).value("dataList").toArray();

@@ -161,14 +161,12 @@ void installPages(SampleServer &server, const StatePtr &state)
                     if (kind == "news")
                         return htmlReply(html(o.value("title").toString(), o.value("content").toString()));
                     // A provider's own page is shown in a one-line strip of its list row: the first
-                    // phrase of its introduction first.
+                    // phrase of its introduction.
                     return htmlReply(QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>%1</title>"
                                                     "<style>body{margin:0;font-size:11px;color:#666}p{margin:0}</style>"
                                                     "</head><body>%2</body></html>")
                                          .arg(o.value("name").toString().toHtmlEscaped(),
-                                              para(o.value("intro").toString().section(QStringLiteral("，"), 0, 0))
-                                                  + para(o.value("intro").toString()) + para(o.value("company").toString())
-                                                  + para(o.value("title").toString()))
+                                              para(o.value("intro").toString().section(QStringLiteral("，"), 0, 0)))
                                          .toUtf8());
                 }
         }
