@@ -21,7 +21,7 @@
 namespace plat {
 
 namespace {
-constexpr double kDragSlop = 4;
+constexpr double kWebDragSlop = 4;
 
 // A document that never fetches anything itself: it has only the resources the web view adds
 // (pictures fetched over http or https), so a page cannot make it open a local file.
@@ -319,7 +319,7 @@ void WebView::touchesBegan(const std::vector<Touch> &touches)
 void WebView::touchesMoved(const std::vector<Touch> &touches)
 {
     const double y = touches.front().locationInView(this).y();
-    if (!dragging_ && std::abs(y - touchStartY_) < kDragSlop)
+    if (!dragging_ && std::abs(y - touchStartY_) < kWebDragSlop)
         return;
     dragging_ = true;
     if (!scrollEnabled_)
