@@ -88,6 +88,10 @@ void installMerchantActions(SampleServer &server, const StatePtr &state)
         const QString pid = text("id");
         if (!user || state->merchant(pid).isEmpty())
             return fail("500", {{"msg", "评论失败"}});
+        for (const char *name : {"image1", "image2"})
+            if (const FormPart *p = findPart(parts, name); p && !p->data.isEmpty())
+                if (const QString problem = ServerState::pictureProblem(p->data); !problem.isEmpty())
+                    return fail("500", {{"msg", problem}});
         db.exec("INSERT INTO reviews (pid, uid, username, content, star, time, images) VALUES (?,?,?,?,?,?,?)",
                 {pid, user->value("id"), str(user->value("realname")), text("content"),
                  qBound(0, text("star").toInt(), 5), nowText(), "[]"});

@@ -196,17 +196,19 @@ void installPages(SampleServer &server, const StatePtr &state)
                 return notFound();
             return Reply::raw(f.readAll(), contentType(file));
         }
-        // Seed pictures and code pictures are drawn on first use and kept.
+        // Seed pictures are drawn on first use and kept; code pictures are drawn per request.
         const bool known = state->pictureCaptions.contains(relative)
                            || (relative.startsWith("upload/code/") && segments.size() == 3);
         if (!known || !relative.endsWith(".png"))
             return notFound();
         const QByteArray png = drawPicture(relative, state->pictureCaptions.value(relative));
-        QDir().mkpath(info.absolutePath());
-        QFile out(file);
-        if (out.open(QIODevice::WriteOnly))
-            out.write(png);
-        return Reply::raw(png, "image/png");
+        if (state->pictureCaptions.contains(relative)) { // a fixed set: kept once drawn
+            QDir().mkpath(info.absolutePath());
+            QFile out(file);
+            if (out.open(QIODevice::WriteOnly))
+                out.write(png);
+        }
+        return Reply::raw(png, "image/png"); // codes of any name are drawn anew, never stored
     });
 }
 

@@ -303,9 +303,23 @@ void ServerState::addPoints(qint64 uid, int credit, const QString &title)
             {uid, title, qAbs(credit), credit >= 0 ? "1" : "0", nowText()});
 }
 
+namespace {
+bool isPng(const QByteArray &data) { return data.startsWith("\x89PNG\r\n\x1a\n"); }
+bool isJpeg(const QByteArray &data) { return data.startsWith("\xff\xd8\xff"); }
+} // namespace
+
+QString ServerState::pictureProblem(const QByteArray &data)
+{
+    if (data.size() > kMaxPictureBytes)
+        return QStringLiteral("图片过大，不能超过 %1 MB").arg(kMaxPictureBytes / (1024 * 1024));
+    if (!isPng(data) && !isJpeg(data))
+        return QStringLiteral("只能上传 JPEG 或 PNG 图片");
+    return QString();
+}
+
 QString ServerState::saveUpload(const QString &folder, const QString &name, const QByteArray &data)
 {
-    const QString relative = QStringLiteral("upload/%1/%2.jpg").arg(folder, name);
+    const QString relative = QStringLiteral("upload/%1/%2.%3").arg(folder, name, isPng(data) ? "png" : "jpg");
     QDir().mkpath(dataDir + "/upload/" + folder);
     QFile f(dataDir + "/" + relative);
     if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size())
