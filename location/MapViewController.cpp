@@ -2,6 +2,7 @@
 
 #include "store/UserInfo.h"
 
+#include "platform/core/Format.h"
 #include "platform/core/Timer.h"
 #include "platform/device/Directions.h"
 #include "platform/device/Geocoder.h"
@@ -252,4 +253,23 @@ void MapViewController::jumpToDaohang()
         }
         plat::openWalkingDirections(from, destination->location.coordinate(), destination->name);
     });
+}
+
+void MapViewController::longPress(plat::GestureRecognizer &gesture)
+{
+    auto map = mapView();
+    if (gesture.state() != plat::GestureRecognizer::Began || !map)
+        return;
+    const plat::LocationCoordinate2D touched = map->convertPoint(gesture.locationInView(map.get()), map.get());
+    coordate_ = touched;
+    latude_ = touched.latitude;
+    longtitude_ = touched.longitude;
+    UserInfo &user = UserInfo::SharedUserfo();
+    user.setMapx(plat::format("%lf", {touched.latitude}));
+    user.setMapy(plat::format("%lf", {touched.longitude}));
+    user.save();
+    location_ = touched;
+    map->removeAnnotations({annotations_.begin(), annotations_.end()});
+    annotations_.clear();
+    _showAnnotionsOnMap();
 }

@@ -5,6 +5,7 @@
 #include "platform/device/Annotation.h"
 #include "platform/device/MapGeometry.h"
 #include "platform/device/MapView.h"
+#include "platform/view/GestureRecognizer.h"
 #include "platform/view/ViewController.h"
 
 #include <QString>
@@ -62,6 +63,14 @@ public:
                                       bool animated);
     // Directions from the current position to where the address geocodes.
     void jumpToDaohang();
+    // Moves the place to the pressed point when a long press begins: the point's coordinate is
+    // kept, stored in the user record (mapx the latitude, mapy the longitude) and saved, and the
+    // pins are shown again. The screen installs no recogniser for it.
+    void longPress(plat::GestureRecognizer &gesture);
+    // What the last long press took (the invalid coordinate and zeros before one).
+    plat::LocationCoordinate2D coordate() const { return coordate_; }
+    double latude() const { return latude_; }
+    double longtitude() const { return longtitude_; }
 
     // Map view delegate.
     std::shared_ptr<plat::AnnotationView> viewForAnnotation(plat::MapView &mapView,
@@ -81,4 +90,7 @@ private:
     std::weak_ptr<plat::MapView> mapView_;
     std::vector<std::shared_ptr<plat::PointAnnotation>> annotations_;
     std::shared_ptr<plat::PointAnnotation> placePin_;
+    plat::LocationCoordinate2D coordate_ = plat::kLocationCoordinate2DInvalid;
+    double latude_ = 0;
+    double longtitude_ = 0;
 };

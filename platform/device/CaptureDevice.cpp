@@ -1,10 +1,16 @@
 #include "platform/device/CaptureDevice.h"
 
-#include <QCamera>
-#include <QCameraDevice>
-#include <QMediaCaptureSession>
-#include <QMediaDevices>
-#include <QVideoSink>
+#include "platform/device/CameraBackend.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLibrary>
+
+#include <mutex>
+
+#ifndef QORVANE_PLUGIN_DIR
+#define QORVANE_PLUGIN_DIR ""
+#endif
 
 namespace plat {
 
@@ -15,59 +21,50 @@ std::shared_ptr<CaptureDevice> &testingDevice()
     return device;
 }
 
-// The machine's camera through Qt Multimedia. Lives on the main thread; the video sink may
-// hand frames over on a pipeline thread.
+// The camera module's factory, resolved once: from the build's plugin folder, else beside the
+// program. Null when the module cannot be found; the library stays loaded for the whole run.
+CameraBackendFactory cameraFactory()
+{
+    static CameraBackendFactory factory = [] () -> CameraBackendFactory {
+        const QStringList folders = {QString::fromUtf8(QORVANE_PLUGIN_DIR), QCoreApplication::applicationDirPath(),
+                                     QCoreApplication::applicationDirPath() + QStringLiteral("/plugins")};
+        for (const QString &folder : folders) {
+            if (folder.isEmpty())
+                continue;
+            QLibrary library(QDir(folder).filePath(QStringLiteral("qorvane_camera")));
+            if (!library.load())
+                continue;
+            if (auto f = reinterpret_cast<CameraBackendFactory>(library.resolve(kCameraBackendFactoryName)))
+                return f;
+        }
+        qWarning("camera module not found: no camera");
+        return nullptr;
+    }();
+    return factory;
+}
+
+// The machine's camera, through the camera module.
 class CameraDevice : public CaptureDevice {
 public:
-    explicit CameraDevice(const QCameraDevice &device) : info_(device) {}
-    ~CameraDevice() override { stopCapture(); }
-
-    QString localizedName() const override { return info_.description(); }
-    bool hasTorch() const override
+    explicit CameraDevice(std::unique_ptr<CameraBackend> backend) : backend_(std::move(backend))
     {
-        ensureCamera();
-        return camera_->isTorchModeSupported(QCamera::TorchOn);
+        backend_->setFrameSink([this](std::function<QImage()> convert) { deliver({QImage(), std::move(convert)}); });
     }
+    ~CameraDevice() override { backend_->stop(); }
+
+    QString localizedName() const override { return backend_->description(); }
+    bool hasTorch() const override { return backend_->hasTorch(); }
 
 protected:
-    void startCapture() override
-    {
-        ensureCamera();
-        camera_->start();
-    }
-    void stopCapture() override
-    {
-        if (camera_)
-            camera_->stop();
-    }
+    void startCapture() override { backend_->start(); }
+    void stopCapture() override { backend_->stop(); }
     void applyTorchMode(TorchMode mode) override
     {
-        ensureCamera();
-        camera_->setTorchMode(mode == TorchMode::On ? QCamera::TorchOn
-                              : mode == TorchMode::Auto ? QCamera::TorchAuto : QCamera::TorchOff);
+        backend_->setTorchMode(mode == TorchMode::On ? 1 : mode == TorchMode::Auto ? 2 : 0);
     }
 
 private:
-    void ensureCamera() const
-    {
-        if (camera_)
-            return;
-        camera_ = std::make_unique<QCamera>(info_);
-        session_ = std::make_unique<QMediaCaptureSession>();
-        sink_ = std::make_unique<QVideoSink>();
-        session_->setCamera(camera_.get());
-        session_->setVideoSink(sink_.get());
-        auto *self = const_cast<CameraDevice *>(this);
-        QObject::connect(sink_.get(), &QVideoSink::videoFrameChanged, sink_.get(),
-                         [self](const QVideoFrame &frame) { self->deliver({frame, QImage()}); },
-                         Qt::DirectConnection);
-    }
-
-    QCameraDevice info_;
-    // Made on first use; the sink goes before the session and the camera.
-    mutable std::unique_ptr<QCamera> camera_;
-    mutable std::unique_ptr<QMediaCaptureSession> session_;
-    mutable std::unique_ptr<QVideoSink> sink_;
+    std::unique_ptr<CameraBackend> backend_;
 };
 } // namespace
 
@@ -75,17 +72,18 @@ QImage CaptureFrame::toImage() const
 {
     if (!image.isNull())
         return image;
-    return video.isValid() ? video.toImage() : QImage();
+    return convert ? convert() : QImage();
 }
 
 std::shared_ptr<CaptureDevice> CaptureDevice::defaultVideoDevice()
 {
     if (testingDevice())
         return testingDevice();
-    const QCameraDevice device = QMediaDevices::defaultVideoInput();
-    if (device.isNull())
+    const CameraBackendFactory factory = cameraFactory();
+    std::unique_ptr<CameraBackend> backend(factory ? factory() : nullptr);
+    if (!backend)
         return nullptr;
-    return std::make_shared<CameraDevice>(device);
+    return std::make_shared<CameraDevice>(std::move(backend));
 }
 
 void CaptureDevice::setDefaultVideoDeviceForTesting(std::shared_ptr<CaptureDevice> device)

@@ -2,7 +2,6 @@
 
 #include <QImage>
 #include <QString>
-#include <QVideoFrame>
 
 #include <functional>
 #include <memory>
@@ -12,15 +11,16 @@ namespace plat {
 
 enum class TorchMode { Off, On, Auto };
 
-// A picture from a capture device: a camera frame, or an image a test fed in.
+// A picture from a capture device: an image a test fed in, or a camera frame that is converted
+// only when asked (most frames are dropped unconverted).
 struct CaptureFrame {
-    QVideoFrame video;
     QImage image;
-    QImage toImage() const; // converts the video frame when there is no image
+    std::function<QImage()> convert;
+    QImage toImage() const; // the image, else the converted camera frame
 };
 
-// A video source for a capture session: the machine's camera (Qt Multimedia) or a stand-in
-// that tests feed. Frames may arrive on any thread.
+// A video source for a capture session: the machine's camera (from the camera module, loaded
+// on first use) or a stand-in that tests feed. Frames may arrive on any thread.
 class CaptureDevice {
 public:
     using FrameSink = std::function<void(const CaptureFrame &)>;
@@ -65,7 +65,7 @@ public:
     QString localizedName() const override { return QStringLiteral("Frame feeder"); }
     bool hasTorch() const override { return hasTorch_; }
     // Delivered only while a session runs on this device; from any thread.
-    void feed(const QImage &image) { deliver({QVideoFrame(), image}); }
+    void feed(const QImage &image) { deliver({image, {}}); }
 
 protected:
     void startCapture() override {}

@@ -4,6 +4,8 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/device/LocationManager.h"
 
+#include "platform/view/Window.h"
+
 #include <QGeoPositionInfo>
 #include <QGeoPositionInfoSource>
 #include <QTimer>
@@ -104,6 +106,18 @@ void LocationSource::managerStarted(LocationManager *manager)
         deliverConfigured(manager);
         return;
     case Mode::Automatic:
+        if (!firstFramePassed_) {
+            if (!waitingForFirstFrame_) {
+                waitingForFirstFrame_ = true;
+                Window::afterFirstFrame([this] {
+                    waitingForFirstFrame_ = false;
+                    firstFramePassed_ = true;
+                    if (mode_ == Mode::Automatic)
+                        forEachUpdating([this](LocationManager *m) { managerStarted(m); });
+                });
+            }
+            return;
+        }
         if (!startPositioning())
             deliverConfigured(manager);
         else if (positioning_->lastKnownPosition().isValid())

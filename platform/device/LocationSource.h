@@ -21,6 +21,9 @@ class LocationManager;
 // manager that starts gets the configured position once. Tests switch to injected-only mode and
 // hand fixes in with LocationManager::injectLocation. Main thread only, apart from injection.
 //
+// The machine's position source (its plugins) is opened only after the first frame of the app's
+// window: a manager started before waits for it.
+//
 // The configured position, first found wins: the environment variable QORVANE_LOCATION, the
 // user defaults key "location" (both "lat,lon"), then the centre of Jinan.
 class LocationSource : public QObject {
@@ -64,6 +67,8 @@ private:
     QGeoPositionInfoSource *positioning_ = nullptr;
     QTimer *firstFixTimer_ = nullptr;
     bool positioningTried_ = false;
+    bool firstFramePassed_ = false;
+    bool waitingForFirstFrame_ = false;
     bool positioningFailed_ = false;
 };
 

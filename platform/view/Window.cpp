@@ -1,15 +1,18 @@
 #include "platform/view/Window.h"
 
 #include "platform/core/ApplicationMain.h"
+#include "platform/core/Dispatch.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/view/Animation.h"
 #include "platform/view/Font.h"
 #include "platform/view/GestureRecognizer.h"
 
+#include <QCoreApplication>
 #include <QGraphicsScene>
 #include <QLineF>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QWheelEvent>
 
 namespace plat {
@@ -24,6 +27,37 @@ std::weak_ptr<Window> &keyWindowRef()
 {
     static std::weak_ptr<Window> key;
     return key;
+}
+
+// Work waiting for the first frame, and whether one has been painted.
+struct FirstFrame {
+    bool painted = false;
+    std::vector<std::function<void()>> waiting;
+};
+FirstFrame &firstFrame()
+{
+    static FirstFrame state;
+    return state;
+}
+
+void runWaitingForFirstFrame()
+{
+    std::vector<std::function<void()>> work;
+    work.swap(firstFrame().waiting);
+    for (auto &w : work)
+        w();
+}
+
+constexpr int kFirstFrameWaitMs = 2000;
+
+bool aWindowAwaitsItsFirstFrame()
+{
+    if (firstFrame().painted)
+        return false;
+    for (Window *w : liveWindows())
+        if (w->host() && w->host()->isVisible())
+            return true;
+    return false;
 }
 
 // The status bar: drawn over everything, transparent, dark text; takes no touches.
@@ -61,7 +95,9 @@ WindowHost::WindowHost(Window &window, QGraphicsScene *scene, double scale)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
+    // Only what changed is painted again: a spinner turning over a long list repaints the
+    // spinner, not the list.
+    setViewportUpdateMode(QGraphicsView::SmartViewportUpdate);
     setTransformationAnchor(QGraphicsView::NoAnchor);
     setTransform(QTransform::fromScale(scale, scale));
     const QRectF f = window.frame();
@@ -126,6 +162,11 @@ void WindowHost::paintEvent(QPaintEvent *event)
     if (window_)
         window_->layoutIfNeeded();
     QGraphicsView::paintEvent(event);
+    if (!firstFrame().painted) {
+        firstFrame().painted = true;
+        // On the next turn, once the frame has gone to the screen.
+        dispatchMain(runWaitingForFirstFrame);
+    }
 }
 
 // --- Window --------------------------------------------------------------------------------
@@ -138,6 +179,21 @@ double Window::screenScale()
     if (!(scale > 0) || scale > 8)
         scale = 1.0;
     return scale;
+}
+
+void Window::afterFirstFrame(std::function<void()> work)
+{
+    // Decided on the next turn: a launch shows its window after asking.
+    dispatchMain([work = std::move(work)]() mutable {
+        if (!aWindowAwaitsItsFirstFrame()) {
+            work();
+            return;
+        }
+        firstFrame().waiting.push_back(std::move(work));
+        // A window that never paints (hidden again at once) does not hold the work for ever.
+        if (firstFrame().waiting.size() == 1)
+            QTimer::singleShot(kFirstFrameWaitMs, QCoreApplication::instance(), runWaitingForFirstFrame);
+    });
 }
 
 Window::Window(const QRectF &frame) : View(frame)

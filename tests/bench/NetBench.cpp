@@ -1,12 +1,20 @@
 // Network benchmarks: the main loop's longest stall while a 1 MB JSON reply is received and
-// parsed (max_busy_ms, the main thread's own work between two 1 ms ticks, must stay under 16 ms;
-// max_stall_ms is the wall-clock gap, which also holds time the system gave to others), and 100
-// requests in flight at once. The server runs on its own thread so that only the client's work
-// lands on the main thread.
+// parsed, and while a list screen takes a 1 MB page the whole way (request, reply parsed, rows
+// taken, table reloaded and its visible rows laid out); max_busy_ms, the main thread's own work
+// between two 1 ms ticks, must stay under 16 ms; max_stall_ms is the wall-clock gap, which also
+// holds time the system gave to others. Also 100 requests in flight at once. The server runs on
+// its own thread so that only the client's work lands on the main thread.
+#include "account/MyFavListViewController.h"
+#include "net/LQHttpClient.h"
+#include "platform/core/AppFolders.h"
 #include "platform/net/HttpClient.h"
+#include "platform/view/Application.h"
+#include "platform/view/NavigationController.h"
+#include "platform/view/Window.h"
 #include "tools/sample-server/SampleServer.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QJsonArray>
@@ -32,6 +40,7 @@ public:
                 server_ = new sample::SampleServer;
                 server_->listenLocal(0);
                 server_->script("big", sample::Reply::raw(bigReply(), "application/json; charset=utf-8"));
+                server_->script("collectList", sample::Reply::raw(favouritesPage(), "application/json; charset=utf-8"));
                 server_->script("echo", sample::Reply::json(sample::envelope("200", {{"n", 1}})));
             },
             Qt::BlockingQueuedConnection);
@@ -44,6 +53,8 @@ public:
     }
     QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1/").arg(server_->port()); }
     qsizetype bigSize() const { return bigSize_; }
+    qsizetype pageSize() const { return pageSize_; }
+    int pageRows() const { return pageRows_; }
 
 private:
     QByteArray bigReply()
@@ -62,11 +73,33 @@ private:
         bigSize_ = body.size();
         return body;
     }
+    // A page of the favourites list as the server sends it, about 1 MB.
+    QByteArray favouritesPage()
+    {
+        QJsonArray rows;
+        for (int i = 0; rows.size() < 4000; ++i)
+            rows.append(QJsonObject{{"id", QString::number(i)},
+                                    {"cid", QString::number(100000 + i)},
+                                    {"title", QStringLiteral("泉城路会员卡 %1").arg(i)},
+                                    {"summary", QStringLiteral("凭卡消费满100元立减20元，节假日通用，限济南市区门店使用")},
+                                    {"image", QStringLiteral("upload/card/%1.jpg").arg(i)},
+                                    {"state", QString::number(i % 4)},
+                                    {"positive", QString::number(90 + i % 10)},
+                                    {"receive", QString::number(1200 + i)},
+                                    {"range", "1.25"}});
+        const QByteArray body = QJsonDocument(QJsonObject{{"status", "200"}, {"totalPage", 3}, {"dataList", rows}})
+                                    .toJson(QJsonDocument::Compact);
+        pageSize_ = body.size();
+        pageRows_ = int(rows.size());
+        return body;
+    }
 
     QThread thread_;
     QObject context_;
     sample::SampleServer *server_ = nullptr;
     qsizetype bigSize_ = 0;
+    qsizetype pageSize_ = 0;
+    int pageRows_ = 0;
 };
 
 ServerThread *server = nullptr;
@@ -86,8 +119,8 @@ struct Stalls {
     void merge(const Stalls &o) { wall = std::max(wall, o.wall), busy = std::max(busy, o.busy); }
 };
 
-// Runs the main loop until `done` holds, measuring its stalls.
-Stalls runMeasuringStalls(const std::function<bool()> &done)
+// Runs the main loop until `done` holds (or `limitMs` passes), measuring its stalls.
+Stalls runMeasuringStalls(const std::function<bool()> &done, qint64 limitMs = 10000)
 {
     QElapsedTimer clock;
     clock.start();
@@ -108,7 +141,7 @@ Stalls runMeasuringStalls(const std::function<bool()> &done)
     ticker.setTimerType(Qt::PreciseTimer);
     QObject::connect(&ticker, &QTimer::timeout, [&] {
         tick();
-        if (done() || clock.elapsed() > 10000)
+        if (done() || clock.elapsed() > limitMs)
             loop.quit();
     });
     ticker.start(1);
@@ -156,6 +189,47 @@ void BM_LargeJSONReplyMainThreadStall(benchmark::State &state)
 }
 BENCHMARK(BM_LargeJSONReplyMainThreadStall)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
+// A list screen's whole road for a 1 MB page: the favourites screen is pushed, asks its first
+// page, and is done when its table holds every row and shows the first ones.
+void BM_LargeJSONPageToListScreen(benchmark::State &state)
+{
+    auto window = std::make_shared<plat::Window>(plat::Application::mainScreenBounds());
+    auto nav = plat::NavigationController::initWithRootViewController(plat::ViewController::make());
+    window->setRootViewController(nav);
+    window->makeKeyAndVisible();
+    Stalls worst;
+    int rows = 0;
+    for (auto _ : state) {
+        auto screen = std::make_shared<MyFavListViewController>();
+        nav->pushViewController(screen, false);
+        worst.merge(runMeasuringStalls([&] {
+            auto table = screen->listView();
+            return table && table->numberOfRowsInSection(0) == server->pageRows() && !table->visibleCells().empty();
+        }));
+        rows = screen->listView() ? screen->listView()->numberOfRowsInSection(0) : 0;
+        state.PauseTiming();
+        nav->popViewControllerAnimated(false);
+        screen.reset();
+        runMeasuringStalls([] { return false; }, 50); // what the pop left to do
+        state.ResumeTiming();
+    }
+    if (rows != server->pageRows())
+        state.SkipWithError("the list did not show the page");
+    state.counters["max_stall_ms"] = worst.wall;
+    state.counters["max_busy_ms"] = worst.busy;
+    state.counters["rows"] = rows;
+    state.counters["reply_bytes"] = double(server->pageSize());
+#ifdef __SANITIZE_ADDRESS__
+    state.counters["sanitized"] = 1;
+#else
+    if (worst.busy >= 16.0) {
+        const std::string text = "the main thread was busy for " + std::to_string(worst.busy) + " ms at once";
+        state.SkipWithError(text.c_str());
+    }
+#endif
+}
+BENCHMARK(BM_LargeJSONPageToListScreen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+
 void BM_HundredRequestsInFlight(benchmark::State &state)
 {
     plat::HttpClient client;
@@ -183,10 +257,15 @@ BENCHMARK(BM_HundredRequestsInFlight)->Unit(benchmark::kMillisecond)->UseRealTim
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    QTemporaryDir home;
+    plat::AppFolders::setRoot(home.path());
     ServerThread serverThread;
     server = &serverThread;
+    LQHttpClient::ShareLQHttpClient().setServerRoot(serverThread.baseUrl());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     server = nullptr;

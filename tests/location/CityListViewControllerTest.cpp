@@ -1,4 +1,5 @@
 #include "location/CityListViewController.h"
+#include "location/ChangeCityViewController.h"
 
 #include "store/CityDataBase.h"
 #include "store/UserInfo.h"
@@ -303,4 +304,20 @@ TEST_F(CityList, BackButtonClosesWithoutChoosing)
     EXPECT_TRUE(popped());
     EXPECT_EQ(UserInfo::SharedUserfo().selectCity(), "北京");
     EXPECT_TRUE(posted.isEmpty());
+}
+
+// The empty screen of the same title: the base screen's back button and nothing else.
+TEST_F(CityList, EmptyChangeCityScreenHasOnlyItsTitleAndBackButton)
+{
+    auto empty = plat::ViewController::make<ChangeCityViewController>();
+    nav->pushViewController(empty, true);
+    ASSERT_TRUE(finishAnimations());
+    EXPECT_EQ(empty->title(), "切换城市");
+    EXPECT_TRUE(isShown(findLabel(nav->navigationBar(), "切换城市")));
+    EXPECT_TRUE(empty->view()->subviews().empty());
+    EXPECT_EQ(empty->view()->backgroundColor(), QColor(Qt::white));
+    EXPECT_FALSE(renderToArtifact(window, "change_city_empty.png").isEmpty());
+    ASSERT_TRUE(tapBackButton(nav));
+    ASSERT_TRUE(finishAnimations());
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
 }

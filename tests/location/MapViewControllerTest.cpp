@@ -263,3 +263,44 @@ TEST_F(MapScreen, DirectionsStartFromTheStoredPositionUntilTheMapHasOne)
     EXPECT_EQ(currentAlert()->title(), "无法定位");
     EXPECT_EQ(opened.size(), 1);
 }
+
+// The long-press handler, on a recogniser the test installs (the screen installs none).
+TEST_F(MapScreen, LongPressMovesThePlaceStoresItAndShowsThePinAgain)
+{
+    open(kAddress, kPlace, false);
+    for (const auto &own : map->gestureRecognizers())
+        EXPECT_FALSE(std::dynamic_pointer_cast<plat::LongPressGestureRecognizer>(own));
+    auto recognizer = std::make_shared<plat::LongPressGestureRecognizer>(
+        [this](plat::GestureRecognizer &g) { screen->longPress(g); });
+    map->addGestureRecognizer(recognizer);
+
+    UserInfo &user = UserInfo::SharedUserfo();
+    user.setMapx("1.000000");
+    user.setMapy("2.000000");
+    const QPointF inMap(map->bounds().width() * 0.25, map->bounds().height() * 0.7);
+    const LocationCoordinate2D pressed = map->convertPoint(inMap, map.get());
+    ASSERT_FALSE(pressed == kPlace);
+    const QPointF inWindow = map->convertPointToView(inMap, nullptr);
+
+    press(window, inWindow);
+    ASSERT_TRUE(waitUntil([&] { return recognizer->state() == plat::GestureRecognizer::Began; }, 2000));
+    // Moving and letting go afterwards (Changed, Ended) take nothing more.
+    moveTo(window, inWindow + QPointF(60, -80));
+    release(window, inWindow + QPointF(60, -80));
+    ASSERT_TRUE(finishAnimations());
+
+    EXPECT_EQ(screen->location(), pressed);
+    EXPECT_EQ(screen->coordate(), pressed);
+    EXPECT_EQ(screen->latude(), pressed.latitude);
+    EXPECT_EQ(screen->longtitude(), pressed.longitude);
+    EXPECT_EQ(user.mapx(), QString::asprintf("%lf", pressed.latitude));
+    EXPECT_EQ(user.mapy(), QString::asprintf("%lf", pressed.longitude));
+
+    // One pin, at the pressed point, with the title kept; the zoom follows it.
+    ASSERT_EQ(screen->annotations().size(), 1u);
+    EXPECT_EQ(placePins(), 1);
+    EXPECT_EQ(screen->placeAnnotation()->coordinate(), pressed);
+    EXPECT_EQ(screen->placeAnnotation()->title(), kAddress);
+    EXPECT_TRUE(holds(map->region(), {pressed, {0.014, 0.014}}));
+    EXPECT_FALSE(renderToArtifact(window, "map_long_press.png").isEmpty());
+}

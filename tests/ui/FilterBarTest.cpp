@@ -1,4 +1,5 @@
 // The card list's filter bar and its choice panel, as a list screen links them.
+#include "ui/HeadSegmentView.h"
 #include "ui/SelectListView.h"
 #include "ui/TmrSegMentView.h"
 
@@ -272,4 +273,18 @@ TEST_F(FilterBar, APanelWithoutDelegateOperationsStillClosesOnAChoice)
     ASSERT_TRUE(tapSegment(1));
     EXPECT_EQ(screen->bar->array()[1]->textColor(), kTheme);
     EXPECT_EQ(screen->bar->array()[0]->textColor(), plat::Color::grayColor());
+}
+
+// The segment header nothing builds: its frame is all it takes.
+TEST(HeadSegment, TakesOnlyItsFrame)
+{
+    const plat::View plain(QRectF(0, 0, 1, 1));
+    auto view = HeadSegmentView::initWithFrame(QRectF(0, 64, 320, 40), json(R"(["全部","附近"])"), 1);
+    EXPECT_EQ(view->frame(), QRectF(0, 64, 320, 40));
+    EXPECT_TRUE(view->subviews().empty());
+    EXPECT_EQ(view->backgroundColor(), plain.backgroundColor());
+    EXPECT_EQ(view->tag(), plain.tag());
+    EXPECT_EQ(view->isUserInteractionEnabled(), plain.isUserInteractionEnabled());
+    // Anything given for the titles and number is ignored, bad input included.
+    EXPECT_TRUE(HeadSegmentView::initWithFrame(QRectF(), json("{}"), -7)->subviews().empty());
 }

@@ -3,6 +3,7 @@
 #include "platform/device/CodeReader.h"
 #include "tests/support/TestSupport.h"
 
+#include <QFile>
 #include <QPainter>
 
 #include <ZXing/BitMatrix.h>
@@ -86,6 +87,26 @@ TEST(CodeReader, DecodesCodesOfTheAskedTypesOnly)
     EXPECT_TRUE(reader.decode(qr).empty());
     reader.setMetadataObjectTypes({});
     EXPECT_TRUE(reader.decode(ean).empty());
+}
+
+namespace {
+// Whether a shared library whose file name contains `name` is mapped into this process.
+bool mapped(const QByteArray &name)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(name);
+}
+} // namespace
+
+// Qt Multimedia comes only with the camera module, which the first ask for a camera loads.
+TEST(CaptureDevice, TheMediaStackComesWithTheCameraModuleOnly)
+{
+    if (!mapped("qorvane_camera")) {
+        EXPECT_FALSE(mapped("libQt6Multimedia"));
+    }
+    (void)CaptureDevice::defaultVideoDevice();
+    EXPECT_TRUE(mapped("qorvane_camera"));
+    EXPECT_TRUE(mapped("libQt6Multimedia"));
 }
 
 TEST(CaptureSession, WithoutACameraStartReportsNoCamera)

@@ -78,3 +78,25 @@ TEST(Application, LaunchURLsOfTheOwnSchemeOnly)
     for (const auto &[url, own] : cases)
         EXPECT_EQ(plat::isOwnURL(QUrl(url)), own) << url;
 }
+
+// Work for after the first frame never runs inside the call and runs once, whether or not a
+// window is waiting for its first frame; a window shown in the same turn (as a launch shows its
+// window after asking) has been laid out and painted by then.
+TEST(Application, AfterFirstFrameRunsOnceLaterWithOrWithoutAWindow)
+{
+    int withoutWindow = 0;
+    plat::Window::afterFirstFrame([&] { ++withoutWindow; });
+    EXPECT_EQ(withoutWindow, 0);
+    ASSERT_TRUE(waitUntil([&] { return withoutWindow == 1; }));
+
+    auto window = std::make_shared<plat::Window>();
+    int afterShow = 0;
+    plat::Window::afterFirstFrame([&] { ++afterShow; });
+    window->makeKeyAndVisible();
+    EXPECT_EQ(afterShow, 0);
+    ASSERT_TRUE(waitUntil([&] { return afterShow == 1; }));
+    EXPECT_TRUE(window->host()->isVisible());
+    testing_support::spin(50);
+    EXPECT_EQ(afterShow, 1);
+    EXPECT_EQ(withoutWindow, 1);
+}

@@ -1,0 +1,156 @@
+// First frame of the app against a bare Qt Widgets window of the same size, whole processes
+// side by side: each round starts bench_first_frame_app (the app's launch, to its first paint)
+// and bench_first_frame_bare (an empty QWidget of the same size, to its first paint), in
+// alternating order, and takes the time from just before the start to the child's first frame.
+// Prints the medians and their ratio, for the whole process and from main() on.
+//
+//   bench_first_frame [rounds]       (default 15; offscreen unless QT_QPA_PLATFORM is set)
+//
+// The app runs against a sample server of its own and in a fresh home folder.
+#include "tools/sample-server/SampleServer.h"
+#include "tools/sample-server/SeedActions.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <vector>
+
+namespace {
+
+long long monotonicNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return (long long)t.tv_sec * 1000000000LL + t.tv_nsec;
+}
+
+class ServerThread {
+public:
+    explicit ServerThread(const QString &dataDir)
+    {
+        context_.moveToThread(&thread_);
+        thread_.start();
+        QMetaObject::invokeMethod(
+            &context_,
+            [this, dataDir] {
+                server_ = new sample::SampleServer;
+                QString error;
+                if (!sample::installSeedActions(*server_, dataDir, sample::defaultSeedDir(), &error))
+                    std::fprintf(stderr, "bench_first_frame: %s\n", qPrintable(error));
+                server_->listenLocal(0);
+            },
+            Qt::BlockingQueuedConnection);
+    }
+    ~ServerThread()
+    {
+        QMetaObject::invokeMethod(&context_, [this] { delete server_; }, Qt::BlockingQueuedConnection);
+        thread_.quit();
+        thread_.wait();
+    }
+    QString baseUrl() const { return server_->baseUrl(); }
+
+private:
+    QThread thread_;
+    QObject context_;
+    sample::SampleServer *server_ = nullptr;
+};
+
+struct Sample {
+    double wholeMs = 0; // from just before the start to the first frame
+    double fromMainMs = 0; // from entering main() to the first frame
+    int libraries = 0; // shared libraries mapped at the first frame
+};
+
+bool runChild(const QString &program, const QStringList &arguments, const QProcessEnvironment &env, Sample *out)
+{
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::SeparateChannels);
+    const long long start = monotonicNs();
+    child.start(program, arguments);
+    if (!child.waitForFinished(30000)) {
+        child.kill();
+        child.waitForFinished();
+        return false;
+    }
+    long long mainNs = 0, frameNs = 0;
+    for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> parts = line.split(' ');
+        if (parts.size() == 2 && parts[0] == "main_ns")
+            mainNs = parts[1].toLongLong();
+        else if (parts.size() == 2 && parts[0] == "first_frame_ns")
+            frameNs = parts[1].toLongLong();
+        else if (parts.size() == 2 && parts[0] == "libraries")
+            out->libraries = parts[1].toInt();
+    }
+    if (!frameNs || !mainNs)
+        return false;
+    out->wholeMs = (frameNs - start) / 1e6;
+    out->fromMainMs = (frameNs - mainNs) / 1e6;
+    return true;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 15;
+    const QString bareProgram = QDir(QCoreApplication::applicationDirPath()).filePath("bench_first_frame_bare");
+    const QString appProgram = QDir(QCoreApplication::applicationDirPath()).filePath("bench_first_frame_app");
+
+    QTemporaryDir data, home;
+    ServerThread server(data.path());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QORVANE_HOME", home.path());
+    env.insert("QORVANE_SERVER", server.baseUrl());
+
+    std::vector<double> appWhole, bareWhole, appMain, bareMain, ratios;
+    int appLibraries = 0, bareLibraries = 0;
+    // One round of each first, not counted: the app's first run creates its files.
+    for (int round = -1; round < rounds; ++round) {
+        Sample a, b;
+        const bool appFirst = round % 2 == 0;
+        const bool ok = appFirst ? runChild(appProgram, {}, env, &a) && runChild(bareProgram, {}, env, &b)
+                                 : runChild(bareProgram, {}, env, &b) && runChild(appProgram, {}, env, &a);
+        if (!ok) {
+            std::fprintf(stderr, "bench_first_frame: a child did not report its first frame\n");
+            return 1;
+        }
+        if (round < 0)
+            continue;
+        appLibraries = a.libraries;
+        bareLibraries = b.libraries;
+        appWhole.push_back(a.wholeMs);
+        bareWhole.push_back(b.wholeMs);
+        appMain.push_back(a.fromMainMs);
+        bareMain.push_back(b.fromMainMs);
+        ratios.push_back(a.wholeMs / b.wholeMs);
+    }
+    const double whole = median(appWhole) / median(bareWhole);
+    const double fromMain = median(appMain) / median(bareMain);
+    std::printf("first frame, %d paired rounds (medians, ms):\n", rounds);
+    std::printf("  whole process  app %.1f  bare %.1f  ratio %.2f (median of paired ratios %.2f)\n",
+                median(appWhole), median(bareWhole), whole, median(ratios));
+    std::printf("  from main()    app %.1f  bare %.1f  ratio %.2f\n", median(appMain), median(bareMain), fromMain);
+    std::printf("  shared libraries mapped at the first frame: app %d, bare %d\n", appLibraries, bareLibraries);
+    std::printf("ratio %.2f (limit 1.30) %s\n", whole, whole <= 1.3 ? "ok" : "OVER");
+    return 0;
+}
