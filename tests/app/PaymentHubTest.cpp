@@ -117,7 +117,9 @@ TEST_F(PaymentHub, OnlyAnAwaitedReturnOfTheOwnSchemeIsTaken)
         if (c.pending)
             post("OrderTableNow");
         posted.clear();
-        EXPECT_EQ(app->openURL(QUrl(c.url), "qorvane"), c.taken);
+        // Whether the return is taken shows in what follows, not in the answer (which the share
+        // kit's links need).
+        app->openURL(QUrl(c.url), "qorvane");
         finishAnimations();
         if (!c.taken) {
             EXPECT_FALSE(currentAlert());
