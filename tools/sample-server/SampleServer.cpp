@@ -274,11 +274,21 @@ void SampleServer::log(const Request &request, const Reply &reply)
 {
     if (logPath_.isEmpty())
         return;
-    const QByteArray line = request.method + " " + request.target + " -> "
-                            + (reply.kind == Reply::Kind::NoAnswer ? QByteArray("no answer")
-                               : reply.kind == Reply::Kind::Drop   ? QByteArray("dropped")
-                                                                   : QByteArray::number(reply.httpStatus))
-                            + "\n";
+    writeLogLine(request.method + " " + request.target + " -> "
+                 + (reply.kind == Reply::Kind::NoAnswer ? QByteArray("no answer")
+                    : reply.kind == Reply::Kind::Drop   ? QByteArray("dropped")
+                                                        : QByteArray::number(reply.httpStatus))
+                 + "\n");
+}
+
+void SampleServer::logNote(const QString &text)
+{
+    if (!logPath_.isEmpty())
+        writeLogLine(text.toUtf8() + "\n");
+}
+
+void SampleServer::writeLogLine(const QByteArray &line)
+{
     if (logPath_ == "-") {
         std::fputs(line.constData(), stderr);
         return;

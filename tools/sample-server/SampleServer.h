@@ -82,6 +82,8 @@ public:
     void clearRequests() { requests_.clear(); }
     // A line per request is also written here when set (a file path, or "-" for stderr).
     void setLogPath(const QString &path) { logPath_ = path; }
+    // One line of its own in that log (what a stand-in for an outside service "sent").
+    void logNote(const QString &text);
 
     // Answers to paths outside /mobile.do (pages, pictures); null reply kind Normal means 404.
     void setFileHandler(Action handler) { fileHandler_ = std::move(handler); }
@@ -94,6 +96,7 @@ private:
     Reply answer(const Request &request);
     void send(QTcpSocket *socket, const Reply &reply);
     void log(const Request &request, const Reply &reply);
+    void writeLogLine(const QByteArray &line);
 
     quint16 port_ = 0;
     QHash<QString, Action> actions_;

@@ -40,7 +40,7 @@ int main(int argc, char **argv)
     sample::SampleServer server;
     server.setLogPath(parser.value(logOption));
     QString error;
-    if (!sample::installSeedActions(server, dataDir, parser.value(seedOption), &error)) {
+    if (!sample::installSeedActions(server, dataDir, parser.value(seedOption), &error, true)) {
         std::fprintf(stderr, "sample-server: %s\n", qPrintable(error));
         return 1;
     }
