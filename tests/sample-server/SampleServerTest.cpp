@@ -503,6 +503,8 @@ TEST(SampleServerState, TheProgramsDemoAccountHasSomethingInEveryList)
     server.listenLocal();
     Client client(server.baseUrl());
     EXPECT_EQ(client.status("orderlist", {{"id", "1"}, {"state", "0"}, {"status", "0"}, {"currentPage", "1"}}), "202");
+}
+
 namespace {
 
 bool ownerOnly(const QString &path)
