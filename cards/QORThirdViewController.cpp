@@ -15,3 +15,9 @@ void QORThirdViewController::viewDidLoad()
         QRectF(0, 64, plat::Application::mainScreenBounds().width(), 55));
     view()->addSubview(memberCenterView_);
 }
+
+void QORThirdViewController::viewWillAppear(bool animated)
+{
+    plat::ViewController::viewWillAppear(animated);
+    memberCenterView_->refreshTheInfo();
+}

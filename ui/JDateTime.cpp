@@ -1,10 +1,12 @@
 #include "ui/JDateTime.h"
 
+#include "platform/core/Locale.h"
+
 #include <QDateTime>
 #include <QLocale>
 
 namespace {
-QString now(const QString &format) { return QLocale::system().toString(QDateTime::currentDateTime(), format); }
+QString now(const QString &format) { return plat::appLocale().toString(QDateTime::currentDateTime(), format); }
 
 struct YearMonth {
     int year = 0;

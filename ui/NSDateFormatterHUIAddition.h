@@ -1,10 +1,12 @@
 #pragma once
 
+#include "platform/core/Locale.h"
+
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
 
-// A date formatter set up for the short date and time styles of the user's locale.
+// A date formatter set up for the short date and time styles of the app's locale.
 struct NSDateFormatterHUIAddition {
     struct Formatter {
         QLocale locale;
@@ -15,5 +17,5 @@ struct NSDateFormatterHUIAddition {
             return locale.toString(date.date(), dateStyle) + ' ' + locale.toString(date.time(), timeStyle);
         }
     };
-    static Formatter localShortStyleFormatter() { return Formatter{QLocale(), QLocale::ShortFormat, QLocale::ShortFormat}; }
+    static Formatter localShortStyleFormatter() { return Formatter{plat::appLocale(), QLocale::ShortFormat, QLocale::ShortFormat}; }
 };

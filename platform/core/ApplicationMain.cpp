@@ -1,6 +1,7 @@
 #include "platform/core/ApplicationMain.h"
 
 #include "platform/core/AppFolders.h"
+#include "platform/core/Locale.h"
 #include "platform/core/UserDefaults.h"
 
 #include <QApplication>
@@ -64,6 +65,7 @@ int applicationMain(int argc, char **argv, const std::function<std::shared_ptr<A
     QApplication app(argc, argv);
     QApplication::setApplicationName("qorvane");
     QApplication::setOrganizationName("qorvane");
+    QLocale::setDefault(appLocale());
 
     const LaunchOptions options = LaunchOptions::parse(app.arguments());
     LaunchOptions::setCurrent(options);

@@ -31,6 +31,16 @@ inline QColor orangeColor() { return QColor(255, 128, 0); }
 inline QColor yellowColor() { return QColor(255, 255, 0); }
 // The system's default tint (buttons of the system type, switches, segments).
 inline QColor systemTint() { return QColor(0, 122, 255); }
+// The material of a translucent navigation or tab bar: its tint (a light grey by default),
+// nearly opaque, so that what scrolls under the bar is only a faint shadow, as under the
+// phone's blurred bars.
+inline QColor barMaterial(const QColor &tint, bool translucent)
+{
+    QColor c = tint.isValid() ? tint : QColor(247, 247, 247);
+    if (translucent)
+        c.setAlphaF(c.alphaF() * 0.985);
+    return c;
+}
 } // namespace Color
 
 } // namespace plat

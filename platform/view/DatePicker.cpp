@@ -1,5 +1,6 @@
 #include "platform/view/DatePicker.h"
 
+#include "platform/core/Locale.h"
 #include "platform/view/Font.h"
 
 #include <algorithm>
@@ -45,7 +46,7 @@ public:
 
 DatePicker::DatePicker() : DatePicker(QRectF(0, 0, 320, 216)) {}
 
-DatePicker::DatePicker(const QRectF &frame) : Control(frame)
+DatePicker::DatePicker(const QRectF &frame) : Control(frame), locale_(appLocale())
 {
     date_ = QDateTime::currentDateTime();
     date_.setTime(QTime(date_.time().hour(), date_.time().minute()));

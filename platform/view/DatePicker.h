@@ -15,7 +15,8 @@ namespace plat {
 enum class DatePickerMode { Time, Date, DateAndTime, CountDownTimer };
 
 // Picks a date on wheels (a PickerView inside): year, month and day in date mode (in the
-// locale's order and words: "2014年", "1月", "2日" for Chinese), hours and minutes in time mode,
+// locale's order and words: "2014年", "1月", "2日" for Chinese; the app's locale unless one is
+// set), hours and minutes in time mode,
 // both in date-and-time mode. The date is in the device's time zone. A date outside the minimum
 // and maximum is moved to the nearer bound (the wheels turn back to it). Turning a wheel to a
 // new date sends ValueChanged; setDate does not. The count-down mode shows hours and minutes.

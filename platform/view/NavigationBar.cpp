@@ -26,10 +26,7 @@ public:
         if (bar_.backgroundImage_) {
             bar_.backgroundImage_->draw(painter, r);
         } else {
-            QColor c = bar_.barTint_.isValid() ? bar_.barTint_ : QColor(247, 247, 247);
-            if (bar_.translucent_)
-                c.setAlphaF(c.alphaF() * 0.94);
-            painter.fillRect(r, c);
+            painter.fillRect(r, Color::barMaterial(bar_.barTint_, bar_.translucent_));
         }
         const QRectF line(0, r.bottom() - 0.5, r.width(), 0.5);
         if (bar_.shadow_)

@@ -94,9 +94,18 @@ ViewControllerPtr NavigationController::visibleViewController() const
     return topViewController();
 }
 
+bool NavigationController::hidesBottomBarAt(size_t index) const
+{
+    // Once a pushed screen hides the bottom bar, every screen above it keeps it hidden.
+    for (size_t i = 1; i <= index && i < stack_.size(); ++i)
+        if (stack_[i]->hidesBottomBarWhenPushed())
+            return true;
+    return false;
+}
+
 bool NavigationController::topHidesBottomBar() const
 {
-    return stack_.size() > 1 && stack_.back()->hidesBottomBarWhenPushed();
+    return !stack_.empty() && hidesBottomBarAt(stack_.size() - 1);
 }
 
 void NavigationController::setBarInsets(const EdgeInsets &insets)
@@ -116,8 +125,8 @@ void NavigationController::layoutChild(const ViewControllerPtr &controller)
     const QRectF b = view()->bounds();
     const EdgeInsets outer = barInsets();
     const double barBottom = barHidden_ ? outer.top : outer.top + NavigationBar::kHeight;
-    const auto index = std::find(stack_.begin(), stack_.end(), controller) - stack_.begin();
-    const bool hidesBottom = index > 0 && controller->hidesBottomBarWhenPushed();
+    const auto found = std::find(stack_.begin(), stack_.end(), controller);
+    const bool hidesBottom = found != stack_.end() && hidesBottomBarAt(size_t(found - stack_.begin()));
     const double bottomBar = hidesBottom ? 0 : outer.bottom;
     EdgeInsets insets;
     double top = 0, bottom = 0;

@@ -15,7 +15,8 @@ namespace plat {
 // the top screen's navigation item. A pan that starts within 20 points of the left edge pops
 // the top screen with the screen following the finger (interactivePopGestureRecognizer; its
 // delegate hooks may be cleared and it still works). A pushed screen that hides the bottom bar
-// hides the tab bar of the tab bar controller while it is on top.
+// hides the tab bar of the tab bar controller, and so does every screen pushed above it, until
+// the stack pops below it.
 //
 // Screens lay out under the translucent bar: a screen's view fills the controller's view and
 // its scroll view gets the bars' heights as insets (see ContentInsetAdjusting). With an opaque
@@ -55,8 +56,10 @@ public:
 
     void loadView() override;
     void setBarInsets(const EdgeInsets &insets) override;
-    // Whether the top screen asks for the tab bar to be hidden.
+    // Whether the top screen, or a pushed screen under it, asks for the tab bar to be hidden.
     bool topHidesBottomBar() const;
+    // The same for the screen at `index` of the stack (the root never hides it).
+    bool hidesBottomBarAt(size_t index) const;
 
 protected:
     std::vector<ViewControllerPtr> visibleChildren() const override;

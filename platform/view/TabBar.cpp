@@ -81,10 +81,7 @@ void TabBar::draw(QPainter &painter, const QRectF &rect)
 {
     (void)rect;
     const QRectF b = bounds();
-    QColor bg = barTint_.isValid() ? barTint_ : QColor(247, 247, 247);
-    if (translucent_)
-        bg.setAlphaF(bg.alphaF() * 0.94);
-    painter.fillRect(b, bg);
+    painter.fillRect(b, Color::barMaterial(barTint_, translucent_));
     painter.fillRect(QRectF(0, 0, b.width(), 0.5), QColor(178, 178, 178));
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);

@@ -117,6 +117,11 @@ void TabBarController::userTapped(int index)
     auto delegate = delegate_.lock();
     if (delegate && !delegate->shouldSelectViewController(*this, target))
         return;
+    if (index == selected_) {
+        // A tap on the selected tab takes its navigation stack back to the root.
+        if (auto nav = std::dynamic_pointer_cast<NavigationController>(target))
+            nav->popToRootViewControllerAnimated(true);
+    }
     select(index);
     if (delegate)
         delegate->didSelectViewController(*this, target);

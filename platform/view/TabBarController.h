@@ -29,8 +29,9 @@ public:
 
 // Tabs of screens with a 49-point translucent tab bar at the bottom. The selected tab's view
 // fills the controller's view (under the bar; its scroll view gets a bottom inset of 49). A tap
-// on an item asks the delegate (held weakly) and selects the tab unless it refuses;
-// setSelectedIndex and setSelectedViewController select without asking.
+// on an item asks the delegate (held weakly) and selects the tab unless it refuses; a tap on the
+// selected tab, once allowed, pops its navigation stack to the root. setSelectedIndex and
+// setSelectedViewController select without asking.
 class TabBarController : public ViewController {
 public:
     TabBarController();

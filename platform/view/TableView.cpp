@@ -500,6 +500,8 @@ void TableView::layoutCells()
         visible_[ip] = cell;
         configureCell(ip, *cell);
         placeCell(ip, cell);
+        // A cell is laid out each time it is shown: a reused one has new texts for its labels.
+        cell->setNeedsLayout();
         if (dl)
             dl->willDisplayCell(*this, *cell, ip);
     }

@@ -192,6 +192,46 @@ TEST_F(ProfileEditor, ShowsTheRecordAndRenders)
     EXPECT_EQ(editor->headIcon()->superview(), row(0)->contentView());
 }
 
+TEST_F(ProfileEditor, AnEditedNicknameShowsInItsRowHoweverLong)
+{
+    setRecord("小王", "M", "1991-03-04");
+    open();
+    EXPECT_FALSE(renderToArtifact(window, "profile-nickname-before.png").isEmpty());
+    const struct {
+        const char *nickname;
+        bool fits; // the whole text fits beside the title
+    } cases[] = {{"泉城小王的周末时光与大明湖畔的一壶清茶", false}, {"阿明", true}, {"Wang Xiaoming 王", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.nickname);
+        ASSERT_TRUE(tapRow(1));
+        auto nick = std::dynamic_pointer_cast<ChangeNickNameViewController>(nav->topViewController());
+        ASSERT_TRUE(nick);
+        auto cell = std::dynamic_pointer_cast<LoginInputrCell>(
+            nick->loginTable()->cellForRowAtIndexPath(plat::IndexPath::indexPathForRow(0, 0)));
+        ASSERT_TRUE(cell);
+        typeText(cell->inputTextField(), QString::fromUtf8(c.nickname));
+        ASSERT_TRUE(tap(findButton(nick->view(), "提交")));
+        ASSERT_TRUE(finishAnimations());
+        ASSERT_EQ(nav->topViewController(), editor);
+        window->layoutIfNeeded();
+
+        // The detail lies right of the title, inside the row, as wide as its text or the room left.
+        auto shown = row(1);
+        auto label = shown->detailTextLabel();
+        EXPECT_EQ(label->text(), QString::fromUtf8(c.nickname));
+        const QRectF frame = label->frame();
+        const double needed = label->sizeThatFits(QSizeF()).width();
+        EXPECT_GE(frame.left(), shown->textLabel()->frame().right());
+        EXPECT_LE(frame.right(), shown->contentView()->bounds().width() + 0.01);
+        if (c.fits) {
+            EXPECT_GE(frame.width(), needed - 0.01);
+        } else {
+            EXPECT_GE(frame.width(), 200);
+            EXPECT_FALSE(renderToArtifact(window, "profile-nickname-long.png").isEmpty());
+        }
+    }
+}
+
 TEST_F(ProfileEditor, SexSheetStoresTheChoice)
 {
     setRecord("小王", "X", "1991-03-04");

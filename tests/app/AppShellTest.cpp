@@ -1,7 +1,11 @@
 #include "app/AppDelegate.h"
 
 #include "account/QORLoginViewController.h"
+#include "account/ChangeInfoViewController.h"
+#include "account/MyFavListViewController.h"
+#include "account/QORPersonInformationViewController.h"
 #include "app/FuNavigationViewController.h"
+#include "cards/MemberCenterHeadView.h"
 #include "cards/QORThirdViewController.h"
 #include "home/QORFirstViewController.h"
 #include "home/QORFourViewController.h"
@@ -10,17 +14,26 @@
 #include "platform/core/AppFolders.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/view/Button.h"
+#include "platform/view/DatePicker.h"
+#include "platform/view/ImageView.h"
+#include "platform/view/Label.h"
 #include "platform/view/NavigationController.h"
+#include "platform/view/TableView.h"
 #include "platform/view/TabBarController.h"
 #include "platform/view/Window.h"
+#include "platform/widgets/WebImage.h"
 #include "store/UserInfo.h"
+#include "tests/sample-server/Client.h"
 #include "tests/support/ControllerTesting.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/TextTesting.h"
 #include "tests/support/ViewTesting.h"
 
+#include <QBuffer>
 #include <QFileInfo>
+#include <QImage>
+#include <QJsonObject>
 
 #include <gtest/gtest.h>
 
@@ -54,6 +67,41 @@ protected:
         auto cell = std::dynamic_pointer_cast<LoginInputrCell>(
             login->loginTable()->cellForRowAtIndexPath(plat::IndexPath::indexPathForRow(row, 0)));
         return cell ? cell->inputTextField() : nullptr;
+    }
+
+    // Logs in through the card bag's gate, as a person does; true once the card bag is shown.
+    bool logInAtTheCardBag(const QString &phone, const QString &password)
+    {
+        if (!tapTab(tabs(), 2) || !finishAnimations())
+            return false;
+        auto login = presentedLogin();
+        if (!login)
+            return false;
+        typeText(field(login, 0), phone);
+        typeText(field(login, 1), password);
+        return tap(findButton(login->view(), "登录")) && waitUntil([&] { return tabs()->selectedIndex() == 2; })
+               && finishAnimations();
+    }
+    // The settings' logout: the flag cleared and saved, the home tab selected.
+    void logOut()
+    {
+        UserInfo::SharedUserfo().setHasLogin("0");
+        UserInfo::SharedUserfo().save();
+        plat::NotificationCenter::defaultCenter().postNotificationName("ChangeTheSelectViewControllerIsFirst");
+        finishAnimations();
+    }
+    std::shared_ptr<plat::NavigationController> tab(int index) const
+    {
+        return std::static_pointer_cast<plat::NavigationController>(tabs()->viewControllers()[size_t(index)]);
+    }
+    std::shared_ptr<MemberCenterHeadView> cardBagHeader() const
+    {
+        auto bag = std::dynamic_pointer_cast<QORThirdViewController>(tab(2)->viewControllers().front());
+        return bag ? bag->memberCenterView() : nullptr;
+    }
+    bool tapRow(const std::shared_ptr<plat::TableView> &table, int section, int row)
+    {
+        return tap(table->cellForRowAtIndexPath(plat::IndexPath::indexPathForRow(row, section))) && finishAnimations();
     }
 
     std::unique_ptr<TestServer> server;
@@ -202,3 +250,95 @@ TEST(AppTermination, SignsOutOnlyWhoIsNotRemembered)
 }
 
 } // namespace
+
+TEST_F(AppShell, TheCardBagHeaderShowsWhoLoggedInLast)
+{
+    // A second account with its own name and picture.
+    Client client(server->baseUrl());
+    ASSERT_EQ(client.status("userSendRandomCode", {{"mobilePhone", "13912345678"}}), "200");
+    ASSERT_EQ(client.status("register", {{"username", "13912345678"}, {"password", "pw123"}}), "200");
+    const QString second = client.act("plogin", {{"username", "13912345678"}, {"password", "pw123"}}).value("id").toString();
+    QImage face(60, 60, QImage::Format_RGB32);
+    face.fill(QColor(30, 90, 200));
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    face.save(&buffer, "JPEG");
+    const QJsonObject updated = client.upload("updateUserInfo",
+                                              {{"birth", "1992-05-06"}, {"id", second}, {"realname", "青岛小李"}, {"sex", "F"}},
+                                              {{"image", QString::fromLatin1(jpeg)}})
+                                    .json();
+    const QString picture = updated.value("image").toString();
+    ASSERT_FALSE(picture.isEmpty());
+
+    struct Step {
+        const char *phone, *password, *name;
+        QString picture; // empty: the placeholder
+    };
+    const Step steps[] = {{"13800000000", "123456", "泉城小王", QString()},
+                          {"13912345678", "pw123", "青岛小李", server->baseUrl() + picture},
+                          {"13800000000", "123456", "泉城小王", QString()}};
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.phone);
+        ASSERT_TRUE(logInAtTheCardBag(step.phone, step.password));
+        auto header = cardBagHeader();
+        ASSERT_TRUE(header);
+        EXPECT_EQ(header->nameLabel()->text(), QString::fromUtf8(step.name));
+        EXPECT_EQ(plat::imageURL(*header->headIconImg()), step.picture);
+        if (step.picture.isEmpty())
+            EXPECT_EQ(header->headIconImg()->image(), plat::Image::named("moren"));
+        else
+            ASSERT_TRUE(waitUntil([&] { return header->headIconImg()->image() != plat::Image::named("moren"); }));
+        EXPECT_FALSE(renderToArtifact(app->window(), QStringLiteral("card-bag-header-%1.png").arg(step.phone)).isEmpty());
+        logOut();
+        EXPECT_EQ(tabs()->selectedIndex(), 0);
+    }
+}
+
+TEST_F(AppShell, ScreensAboveThePersonalCentreKeepTheTabBarHidden)
+{
+    UserInfo &user = UserInfo::SharedUserfo();
+    user.setHasLogin("1");
+    user.setUserId("1");
+    user.setNikename("泉城小王");
+    user.setBirthday("1990-01-02");
+    ASSERT_TRUE(tapTab(tabs(), 3));
+    auto discover = std::static_pointer_cast<QORFourViewController>(tab(3)->topViewController());
+    std::shared_ptr<plat::Button> centreEntry;
+    for (const auto &b : findAll<plat::Button>(discover->mainScrollView()))
+        if (b->tag() == 6)
+            centreEntry = b;
+    ASSERT_TRUE(tap(centreEntry) && finishAnimations());
+    auto centre = std::dynamic_pointer_cast<QORPersonInformationViewController>(tab(3)->topViewController());
+    ASSERT_TRUE(centre);
+    EXPECT_TRUE(tabs()->tabBar()->isHidden());
+
+    // The favourites, pushed by the personal centre, which asks nothing of the bar itself.
+    ASSERT_TRUE(tapRow(centre->tableView(), 0, 1));
+    auto favourites = std::dynamic_pointer_cast<MyFavListViewController>(tab(3)->topViewController());
+    ASSERT_TRUE(favourites);
+    EXPECT_FALSE(favourites->hidesBottomBarWhenPushed());
+    EXPECT_TRUE(tabs()->tabBar()->isHidden());
+    EXPECT_EQ(favourites->view()->frame(), QRectF(0, 0, 320, 568));
+    finishAnimations();
+    EXPECT_FALSE(renderToArtifact(app->window(), "discover-second-level.png").isEmpty());
+    ASSERT_TRUE(tapBackButton(tab(3)));
+
+    // The profile's birthday picker lies at the bottom of the screen, with no bar over it.
+    ASSERT_TRUE(tapRow(centre->tableView(), 0, 0));
+    auto profile = std::dynamic_pointer_cast<ChangeInfoViewController>(tab(3)->topViewController());
+    ASSERT_TRUE(profile);
+    EXPECT_TRUE(tabs()->tabBar()->isHidden());
+    ASSERT_TRUE(tapRow(profile->tabelview(), 0, 3));
+    auto picker = profile->datePicker();
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(picker->convertRectToView(picker->bounds(), nullptr), QRectF(0, 368, 320, 200));
+    auto wheels = picker->pickerView();
+    EXPECT_EQ(wheels->delegate()->titleForRow(*wheels, wheels->selectedRowInComponent(1), 1), "1月");
+    EXPECT_FALSE(renderToArtifact(app->window(), "birthday-picker.png").isEmpty());
+
+    // Back to the discover tab's root: the bar returns.
+    tab(3)->popToRootViewControllerAnimated(false);
+    ASSERT_TRUE(finishAnimations());
+    EXPECT_FALSE(tabs()->tabBar()->isHidden());
+}

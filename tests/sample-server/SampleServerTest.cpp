@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonArray>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -444,6 +445,64 @@ TEST(TestServerDefault, ScriptedOnlyHasNoActions)
     server->script("index", sample::Reply::json({{"status", "200"}}));
     EXPECT_EQ(client.status("index"), "200");
     EXPECT_TRUE(server.dataDir().isEmpty());
+}
+
+TEST_F(SeededServer, TheSmsCodeIsWrittenToTheLogInPlaceOfAnSms)
+{
+    QTemporaryDir dir;
+    const QString logPath = dir.filePath("server.log");
+    server->server().setLogPath(logPath);
+    const QString code = client.act("userSendRandomCode", {{"mobilePhone", "13912345678"}}).value("randomCode").toString();
+    ASSERT_EQ(code.size(), 6);
+    EXPECT_NE(client.act("userSendRandomCode", {{"mobilePhone", "139"}}).value("status").toString(), "200");
+    QFile log(logPath);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(log.readAll()).split('\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(lines.filter("SMS"), QStringList({"SMS to 13912345678: code " + code})) << "one line, none for a refused number";
+    EXPECT_EQ(lines.size(), 3) << "beside the line of each request";
+}
+
+TEST(SampleServerState, TheProgramsDemoAccountHasSomethingInEveryList)
+{
+    QTemporaryDir dir;
+    for (int run = 0; run < 2; ++run) { // a second start on the same state adds nothing
+        SCOPED_TRACE(run);
+        sample::SampleServer server;
+        ASSERT_TRUE(sample::installSeedActions(server, dir.path(), sample::defaultSeedDir(), nullptr, true));
+        server.listenLocal();
+        Client client(server.baseUrl());
+        const QString uid = client.act("plogin", {{"username", "13800000000"}, {"password", "123456"}}).value("id").toString();
+        ASSERT_FALSE(uid.isEmpty());
+        auto list = [&](const QString &act, Params params, const QString &page = "1") {
+            params.insert(params.end(), {{"currentPage", page}, {"rowCountPerPage", "15"}});
+            return client.act(act, params);
+        };
+        // Orders fill more than one page; every other list shows at least a row.
+        const QJsonObject orders = list("orderlist", {{"id", uid}, {"state", "0"}, {"status", "0"}});
+        EXPECT_EQ(orders.value("totalPage").toVariant().toInt(), 2);
+        EXPECT_EQ(list("orderlist", {{"id", uid}, {"state", "0"}, {"status", "0"}}, "2").value("dataList").toArray().size(), 2);
+        const std::pair<QString, Params> others[] = {{"orderlist", {{"id", uid}, {"state", "0"}, {"status", "1"}}},
+                                                     {"orderlist", {{"id", uid}, {"state", "0"}, {"status", "2"}}},
+                                                     {"collectList", {{"id", uid}}},
+                                                     {"commentList", {{"id", uid}, {"state", "1"}}},
+                                                     {"notice", {{"uid", uid}, {"id", ""}, {"state", "0"}}}};
+        for (const auto &[act, params] : others) {
+            const QJsonObject reply = list(act, params);
+            EXPECT_EQ(reply.value("status").toString(), "200") << act.toStdString();
+            EXPECT_FALSE(reply.value("dataList").toArray().isEmpty()) << act.toStdString();
+        }
+        const QJsonObject first = orders.value("dataList").toArray().at(0).toObject();
+        EXPECT_FALSE(first.value("title").toString().isEmpty());
+        EXPECT_EQ(client.get(server.baseUrl() + first.value("image").toString()).status, 200) << "its picture is served";
+    }
+
+    // Without the demo activity (as the tests start the server) the account has no orders.
+    QTemporaryDir plain;
+    sample::SampleServer server;
+    ASSERT_TRUE(sample::installSeedActions(server, plain.path()));
+    server.listenLocal();
+    Client client(server.baseUrl());
+    EXPECT_EQ(client.status("orderlist", {{"id", "1"}, {"state", "0"}, {"status", "0"}, {"currentPage", "1"}}), "202");
 }
 
 namespace {

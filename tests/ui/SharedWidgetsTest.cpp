@@ -122,6 +122,8 @@ TEST(HeadBanner, BuildsPagesFromTheServerRootAndReportsTaps)
 
 TEST(HeadBanner, PagesOnItsOwnAndByHand)
 {
+    TestServer server; // the pages' pictures come from the test's own server
+    LQHttpClient::ShareLQHttpClient().setServerRoot(server.baseUrl());
     auto window = makeWidgetWindow();
     auto banner = HeadScrollView::initWithFrame(QRectF(0, 0, 320, 106), widgetJson(kRecords), 0.05);
     window->addSubview(banner);
@@ -188,6 +190,8 @@ TEST(HeadBanner, TimerStopsWhenTheBannerLeavesItsWindowOrGoes)
 
 TEST(HeadBanner, OddRecordsNeverCrash)
 {
+    TestServer server;
+    LQHttpClient::ShareLQHttpClient().setServerRoot(server.baseUrl());
     auto window = makeWidgetWindow();
     // Picture names in place of records, a number, null, and a record with a non-text image.
     auto banner = HeadScrollView::initWithFrame(QRectF(0, 0, 320, 106),

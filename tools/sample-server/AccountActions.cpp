@@ -40,13 +40,14 @@ void installAccountActions(SampleServer &server, const StatePtr &state)
         return ok(profile(rows.first()));
     });
 
-    // The SMS code: handed out in the reply, as no SMS is sent.
-    server.setAction("userSendRandomCode", [&db](const Request &r) {
+    // The SMS code: handed out in the reply and written to the log, as no SMS is sent.
+    server.setAction("userSendRandomCode", [&db, &server](const Request &r) {
         const QString phone = r.value("mobilePhone");
         if (!validPhone(phone))
             return fail("500", {{"msg", "手机号码不正确"}});
         const QString code = QString::number(QRandomGenerator::global()->bounded(100000, 1000000));
         db.exec("INSERT OR REPLACE INTO codes (phone, code, created) VALUES (?,?,?)", {phone, code, nowText()});
+        server.logNote(QStringLiteral("SMS to %1: code %2").arg(phone, code));
         return ok({{"randomCode", code}});
     });
 

@@ -520,7 +520,17 @@ void SampleServer::log(const Request &request, const Reply &reply)
 {
     if (logPath_.isEmpty())
         return;
-    const QByteArray line = logLine(request, reply);
+    writeLogLine(logLine(request, reply));
+}
+
+void SampleServer::logNote(const QString &text)
+{
+    if (!logPath_.isEmpty())
+        writeLogLine(text.toUtf8() + "\n");
+}
+
+void SampleServer::writeLogLine(const QByteArray &line)
+{
     if (logPath_ == "-") {
         std::fputs(line.constData(), stderr);
         return;

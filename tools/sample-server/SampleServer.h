@@ -103,6 +103,8 @@ public:
     void setLogPath(const QString &path);
     // The log line of a request, as written.
     static QByteArray logLine(const Request &request, const Reply &reply);
+    // One line of its own in that log (what a stand-in for an outside service "sent").
+    void logNote(const QString &text);
 
     // Answers to paths outside /mobile.do (pages, pictures); null reply kind Normal means 404.
     void setFileHandler(Action handler) { fileHandler_ = std::move(handler); }
@@ -118,6 +120,7 @@ private:
     void record(Request request);
     Reply answer(const Request &request);
     void log(const Request &request, const Reply &reply);
+    void writeLogLine(const QByteArray &line);
 
     QTcpServer tcp_;
     quint16 port_ = 0;

@@ -6,10 +6,13 @@ namespace sample {
 
 QString defaultSeedDir() { return QStringLiteral(QORVANE_SEED_DIR); }
 
-bool installSeedActions(SampleServer &server, const QString &dataDir, const QString &seedDir, QString *error)
+bool installSeedActions(SampleServer &server, const QString &dataDir, const QString &seedDir, QString *error,
+                        bool demoActivity)
 {
     auto state = std::make_shared<ServerState>();
     if (!state->open(dataDir, seedDir, error))
+        return false;
+    if (demoActivity && state->created && !addDemoActivity(*state, seedDir, error))
         return false;
     installAccountActions(server, state);
     installCardActions(server, state);

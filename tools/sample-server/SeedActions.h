@@ -12,9 +12,11 @@ QString defaultSeedDir();
 // Sets `server` up to answer every action of the app from the seed data, with its state in a
 // SQLite database under `dataDir` (created from the seed when missing), and to serve the
 // pictures, information pages and detail pages under its root. Returns false (with a message)
-// when the seed cannot be read or the database cannot be opened.
+// when the seed cannot be read or the database cannot be opened. With `demoActivity`, a database
+// made anew also gets the demo account's orders, favourites and reviews (the program does so;
+// tests start from an account that has done nothing).
 bool installSeedActions(SampleServer &server, const QString &dataDir, const QString &seedDir = defaultSeedDir(),
-                        QString *error = nullptr);
+                        QString *error = nullptr, bool demoActivity = false);
 
 // Installs a fault "act=kind" through the server's scripts. Kinds: "slow" (optionally
 // "slow:ms", default 3000 ms), "500", "wrong-type", "empty", "drop", "endless"; an empty act or "*" means

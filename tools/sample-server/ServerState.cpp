@@ -151,6 +151,7 @@ bool ServerState::open(const QString &dir, const QString &seedDir, QString *erro
             *error = "database: " + db.lastError();
         return false;
     }
+    created = fresh;
     return !fresh || createDatabase(seedDir, error);
 }
 

@@ -17,6 +17,8 @@ namespace sample {
 class ServerState {
 public:
     bool open(const QString &dataDir, const QString &seedDir, QString *error);
+    // Whether open made the state database anew from the seed.
+    bool created = false;
 
     QString dataDir;
     SqliteDb db;
@@ -77,6 +79,9 @@ QJsonObject page(const QJsonArray &rows, const Request &request, int rowsPerPage
 bool requestPosition(const Request &request, double *lat, double *lng);
 double distanceKm(double lat1, double lng1, double lat2, double lng2);
 bool parseMoney(const QString &text, double *money);
+
+// Adds the demo account's orders, favourites and reviews of seed/demo.json.
+bool addDemoActivity(ServerState &state, const QString &seedDir, QString *error);
 
 // The action files.
 void installAccountActions(SampleServer &server, const StatePtr &state);

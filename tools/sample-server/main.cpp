@@ -41,7 +41,7 @@ int main(int argc, char **argv)
     server.setRequestLimit(256); // a long run keeps only its latest requests
     server.setLogPath(parser.value(logOption));
     QString error;
-    if (!sample::installSeedActions(server, dataDir, parser.value(seedOption), &error)) {
+    if (!sample::installSeedActions(server, dataDir, parser.value(seedOption), &error, true)) {
         std::fprintf(stderr, "sample-server: %s\n", qPrintable(error));
         return 1;
     }

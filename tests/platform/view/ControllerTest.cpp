@@ -503,3 +503,122 @@ TEST(ControllerRenderTest, TabShellWithPushedScreenAndAlert)
     nav->popViewControllerAnimated(false);
     renderToArtifact(window, "controllers_tab_shell.png");
 }
+
+namespace {
+// A view that records the automatic insets its screen gives it, as a scroll view takes them.
+struct InsetView : View, ContentInsetAdjusting {
+    EdgeInsets insets;
+    void setAutomaticContentInsets(const EdgeInsets &i) override { insets = i; }
+};
+struct InsetScreen : ViewController {
+    explicit InsetScreen(bool hidesBottomBar) { setHidesBottomBarWhenPushed(hidesBottomBar); }
+    void loadView() override { setView(std::make_shared<InsetView>()); }
+    EdgeInsets insets() { return std::static_pointer_cast<InsetView>(view())->insets; }
+};
+} // namespace
+
+TEST(TabBarControllerTest, AScreenThatHidesTheBarHidesItForEveryScreenAboveIt)
+{
+    auto root = std::make_shared<InsetScreen>(false);
+    auto nav = NavigationController::initWithRootViewController(root);
+    auto other = NavigationController::initWithRootViewController(std::make_shared<InsetScreen>(false));
+    auto tabs = std::make_shared<TabBarController>();
+    tabs->setViewControllers({nav, other});
+    auto window = showInWindow(tabs);
+    ASSERT_FALSE(tabs->tabBar()->isHidden());
+    EXPECT_EQ(root->insets().bottom, 49);
+
+    // One screen that hides the bar, then two that do not ask.
+    auto hiding = std::make_shared<InsetScreen>(true);
+    auto second = std::make_shared<InsetScreen>(false);
+    auto third = std::make_shared<InsetScreen>(false);
+    for (const auto &s : {hiding, second, third}) {
+        nav->pushViewController(s, true);
+        ASSERT_TRUE(finishAnimations());
+        EXPECT_TRUE(tabs->tabBar()->isHidden()) << nav->viewControllers().size();
+        EXPECT_EQ(s->view()->frame(), QRectF(0, 0, 320, 568));
+        EXPECT_EQ(s->insets(), (EdgeInsets{64, 0, 0, 0})) << "nothing is kept free for the hidden bar";
+    }
+    // Another tab and back: still hidden.
+    tabs->setSelectedIndex(1);
+    EXPECT_FALSE(tabs->tabBar()->isHidden());
+    tabs->setSelectedIndex(0);
+    EXPECT_TRUE(tabs->tabBar()->isHidden());
+
+    // Popping back: hidden while the hiding screen is in the stack, shown once it has gone.
+    const struct {
+        std::shared_ptr<InsetScreen> top;
+        bool hidden;
+    } pops[] = {{second, true}, {hiding, true}, {root, false}};
+    for (const auto &pop : pops) {
+        ASSERT_TRUE(tapBackButton(nav));
+        ASSERT_TRUE(finishAnimations());
+        ASSERT_EQ(nav->topViewController(), pop.top);
+        EXPECT_EQ(tabs->tabBar()->isHidden(), pop.hidden) << nav->viewControllers().size();
+    }
+    EXPECT_EQ(root->insets().bottom, 49);
+
+    // A screen pushed above a hiding one that is not on top any more: hidden at once, and a
+    // pop to the root brings the bar back.
+    nav->setViewControllers({root, hiding, second}, false);
+    EXPECT_TRUE(tabs->tabBar()->isHidden());
+    nav->popToRootViewControllerAnimated(true);
+    ASSERT_TRUE(finishAnimations());
+    EXPECT_FALSE(tabs->tabBar()->isHidden());
+}
+
+TEST(TabBarControllerTest, TappingTheSelectedTabPopsItsStackOnceTheDelegateAgrees)
+{
+    auto a = screen("A"), b = screen("B"), c = screen("C");
+    auto nav = NavigationController::initWithRootViewController(a);
+    auto tabs = std::make_shared<TabBarController>();
+    tabs->setViewControllers({nav, NavigationController::initWithRootViewController(screen("D"))});
+    auto delegate = std::make_shared<RefusingDelegate>();
+    delegate->refused = 0;
+    tabs->setDelegate(delegate);
+    auto window = showInWindow(tabs);
+    nav->pushViewController(b, false);
+    nav->pushViewController(c, false);
+    takeLog();
+
+    ASSERT_TRUE(tapTab(tabs, 0));
+    EXPECT_EQ(nav->viewControllers().size(), 3u) << "refused: nothing pops";
+    EXPECT_EQ(delegate->calls, QStringList({"should 0"}));
+
+    delegate->refused = -1;
+    ASSERT_TRUE(tapTab(tabs, 0));
+    ASSERT_TRUE(finishAnimations());
+    EXPECT_EQ(nav->viewControllers(), std::vector<ViewControllerPtr>({a}));
+    EXPECT_EQ(tabs->selectedIndex(), 0);
+    EXPECT_EQ(delegate->calls, QStringList({"should 0", "should 0", "did 0"}));
+    EXPECT_EQ(takeLog(), QStringList({"C.willDisappear", "A.willAppear", "C.didDisappear", "A.didAppear"}));
+
+    // At the root a tap changes nothing.
+    ASSERT_TRUE(tapTab(tabs, 0));
+    ASSERT_TRUE(finishAnimations());
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
+    EXPECT_EQ(takeLog(), QStringList());
+}
+
+TEST(NavigationControllerTest, TranslucentBarsHideWhatLiesUnderThemAndKeepTheInsets)
+{
+    // Black content under both bars: through the bars' material it is only a faint shadow.
+    auto root = std::make_shared<InsetScreen>(false);
+    auto nav = NavigationController::initWithRootViewController(root);
+    auto tabs = std::make_shared<TabBarController>();
+    tabs->setViewControllers({nav});
+    auto window = showInWindow(tabs);
+    root->view()->setBackgroundColor(Color::blackColor());
+    EXPECT_TRUE(nav->navigationBar()->isTranslucent());
+    EXPECT_EQ(root->view()->frame(), QRectF(0, 0, 320, 568));
+    EXPECT_EQ(root->insets(), (EdgeInsets{64, 0, 49, 0}));
+
+    const QImage shot = window->renderToImage(1.0);
+    shot.save(artifactPath("translucent-bars-over-black.png"));
+    for (const QPoint p : {QPoint(5, 30), QPoint(5, 55), QPoint(5, 540)}) {
+        const QColor c = shot.pixelColor(p);
+        EXPECT_GE(c.red(), 240) << p.y();
+        EXPECT_GE(c.blue(), 240) << p.y();
+    }
+    EXPECT_EQ(shot.pixelColor(QPoint(5, 300)), QColor(0, 0, 0)) << "between the bars the content shows";
+}

@@ -174,3 +174,29 @@ TEST(DatePicker, TimeModeHasHourAndMinuteWheels)
     EXPECT_EQ(wheels->selectedRowInComponent(1), 5);
     EXPECT_EQ(wheels->delegate()->titleForRow(*wheels, 5, 1), "05");
 }
+
+TEST(DatePicker, FollowsTheAppLocaleUnlessGivenOne)
+{
+    // Whatever the desktop's locale, a new picker speaks the phone's: year, month, day, in Chinese.
+    const QLocale desktop = QLocale();
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    auto picker = std::make_shared<plat::DatePicker>();
+    QLocale::setDefault(desktop);
+    picker->setDatePickerMode(plat::DatePickerMode::Date);
+    EXPECT_EQ(picker->locale().name(), "zh_CN");
+    picker->setDate(QDateTime(QDate(2014, 1, 2), QTime(12, 0)));
+    auto wheels = picker->pickerView();
+    ASSERT_EQ(wheels->numberOfComponents(), 3);
+    auto titleOf = [&](int row, int component) { return wheels->delegate()->titleForRow(*wheels, row, component); };
+    QStringList months;
+    for (int row = 0; row < wheels->numberOfRowsInComponent(1); ++row)
+        months << titleOf(row, 1);
+    EXPECT_EQ(months, QStringList({"1月", "2月", "3月", "4月", "5月", "6月", "7月", "8月", "9月", "10月", "11月", "12月"}));
+    EXPECT_EQ(titleOf(wheels->selectedRowInComponent(0), 0), "2014年");
+    EXPECT_EQ(titleOf(wheels->selectedRowInComponent(2), 2), "2日");
+
+    // A locale set on the picker still wins: month, day, year in its words.
+    picker->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(titleOf(0, 0), "January");
+    EXPECT_EQ(titleOf(wheels->selectedRowInComponent(2), 2), "2014");
+}
