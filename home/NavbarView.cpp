@@ -109,7 +109,7 @@ void NavbarView::refreshTheLabel(const QString &name)
     const double w = plat::Application::mainScreenBounds().width();
     QRectF label = regionLabel_->frame();
     QRectF field = headSearch_->frame();
-    if (name == QLatin1String("全城") || city.startsWith(name) || name.startsWith(city)) {
+    if (name == QStringLiteral("全城") || city.startsWith(name) || name.startsWith(city)) {
         regionLabel_->setText(city);
         label.setWidth(40);
         field.moveLeft(45);

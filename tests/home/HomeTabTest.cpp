@@ -317,12 +317,7 @@ TEST_F(HomeTab, RegionOverlayRelabelsTheBar)
             EXPECT_EQ(overlay->mainScrollView()->contentSize(), QSizeF(320, 2 * 45 + 50));
             EXPECT_FALSE(renderToArtifact(window, "home-region.png").isEmpty());
         }
-        auto button = std::dynamic_pointer_cast<plat::Button>(findButton(overlay, QString::fromUtf8(c.region)));
-        ASSERT_TRUE(button);
-        if (c.region == cases[0].region)
-            ASSERT_TRUE(tap(button));
-        else
-            overlay->selectTheRegion(*button);
+        ASSERT_TRUE(tap(findButton(overlay, QString::fromUtf8(c.region))));
         EXPECT_FALSE(overlay->superview());
         EXPECT_EQ(bar->regionLabel()->text(), c.label);
         EXPECT_EQ(bar->regionLabel()->frame().width(), c.labelWidth);
