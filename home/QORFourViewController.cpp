@@ -3,6 +3,9 @@
 #include "account/QORLoginViewController.h"
 #include "account/QORPersonInformationViewController.h"
 #include "account/TheSetViewController.h"
+#include "ledger/HuTuZhangViewController.h"
+#include "merchants/SpecialProductViewController.h"
+#include "news/LegalAdviceViewController.h"
 #include "platform/core/Image.h"
 #include "platform/view/Application.h"
 #include "platform/view/Button.h"
@@ -36,11 +39,15 @@ plat::ViewControllerPtr webPage(const char *type)
 const std::vector<Entry> &entries()
 {
     static const std::vector<Entry> list = {
-        {QStringLiteral("热门活动"), "find_activity", false, {}},
+        {QStringLiteral("热门活动"), "find_activity", false, [] {
+             auto activities = std::make_shared<SpecialProductViewController>();
+             activities->setType(QStringLiteral("1"));
+             return activities;
+         }},
         {QStringLiteral("签到"), "find_app_w", true, {}},
         {QStringLiteral("积分商城"), "find_mall", false, {}},
-        {QStringLiteral("法律咨询"), "find_law", false, {}},
-        {QStringLiteral("糊涂账"), "ic_account", true, {}},
+        {QStringLiteral("法律咨询"), "find_law", false, [] { return std::make_shared<LegalAdviceViewController>(); }},
+        {QStringLiteral("糊涂账"), "ic_account", true, [] { return std::make_shared<HuTuZhangViewController>(); }},
         {QStringLiteral("设置"), "find_more", false, [] { return std::make_shared<TheSetViewController>(); }},
         {QStringLiteral("个人中心"), "user", true, [] { return std::make_shared<QORPersonInformationViewController>(); }},
         {QStringLiteral("加入我们"), "join", false, [] { return webPage("7"); }},

@@ -13,8 +13,8 @@ double gIndicatorSeconds = 1.0;
 double ListPager::indicatorSeconds() { return gIndicatorSeconds; }
 void ListPager::setIndicatorSeconds(double seconds) { gIndicatorSeconds = seconds; }
 
-ListPager::ListPager(PageRequest request, RequestCompletionBlock handler)
-    : request_(std::move(request)), handler_(std::move(handler))
+ListPager::ListPager(PageRequest request, RequestCompletionBlock handler, std::function<void()> dropped)
+    : request_(std::move(request)), handler_(std::move(handler)), dropped_(std::move(dropped))
 {
 }
 
@@ -29,9 +29,9 @@ ListPager::~ListPager()
 }
 
 std::shared_ptr<ListPager> ListPager::attachedTo(const std::shared_ptr<plat::TableView> &table, PageRequest request,
-                                                 RequestCompletionBlock handler)
+                                                 RequestCompletionBlock handler, std::function<void()> dropped)
 {
-    std::shared_ptr<ListPager> pager(new ListPager(std::move(request), std::move(handler)));
+    std::shared_ptr<ListPager> pager(new ListPager(std::move(request), std::move(handler), std::move(dropped)));
     std::weak_ptr<ListPager> weak = pager;
     pager->header_ = plat::RefreshHeader::attachedTo(table);
     pager->header_->beginRefreshingCallback = [weak](plat::RefreshView &) {
@@ -80,9 +80,16 @@ void ListPager::ask()
     replied_ = false;
     std::weak_ptr<ListPager> weak = weak_from_this();
     RequestCompletionBlock handler = handler_;
-    operation_ = request_(currentPage_, [weak, handler](const plat::JsonValue &reply) {
-        if (auto self = weak.lock())
+    const int generation = generation_;
+    operation_ = request_(currentPage_, [weak, handler, generation](const plat::JsonValue &reply) {
+        if (auto self = weak.lock()) {
+            if (self->generation_ != generation) {
+                if (self->dropped_)
+                    self->dropped_();
+                return;
+            }
             self->replied_ = true;
+        }
         if (handler)
             handler(reply);
     });
@@ -98,3 +105,12 @@ void ListPager::pageReceived(int totalPage)
 }
 
 void ListPager::pageRefused() { waiting_ = replied_ = false; }
+
+void ListPager::reset(int totalPage)
+{
+    ++generation_;
+    waiting_ = replied_ = false;
+    operation_.reset();
+    currentPage_ = 1;
+    totalPage_ = totalPage;
+}

@@ -43,13 +43,18 @@ std::shared_ptr<plat::TableView> addListTable(const std::shared_ptr<Screen> &scr
 //
 // The screen appends a page's rows and then calls pageReceived(totalPage), or pageRefused()
 // for a reply without rows (paging unchanged).
+//
+// reset(totalPage) starts the list over (a filter choice, another city): page 1 comes next and
+// a reply to any request sent before the reset is dropped unhandled (it adds no rows and moves
+// no counter); askNow() then asks page 1 at once.
 class ListPager : public std::enable_shared_from_this<ListPager> {
 public:
     // Sends the request for `page`, handing it `completion`; returns the operation sent.
     using PageRequest = std::function<RequestOperation(int page, RequestCompletionBlock completion)>;
 
+    // `dropped` runs for a reply that a reset has made out of date, in place of `handler`.
     static std::shared_ptr<ListPager> attachedTo(const std::shared_ptr<plat::TableView> &table, PageRequest request,
-                                                 RequestCompletionBlock handler);
+                                                 RequestCompletionBlock handler, std::function<void()> dropped = {});
     // The usual list screen: pages are asked through the screen's `request` (which shows its
     // progress overlay) and each reply goes to `replied` once that overlay has hidden. Both
     // hold the screen weakly, so the pager never keeps its screen.
@@ -74,6 +79,11 @@ public:
                     if (auto s = weak.lock())
                         ((*s).*replied)(reply);
                 });
+            },
+            [weak] {
+                // A dropped reply still takes down the overlay its request put up.
+                if (auto self = weak.lock())
+                    hideProgressOverlayOfView(self->view(), 1, {});
             });
     }
     ~ListPager();
@@ -87,6 +97,10 @@ public:
 
     void pageReceived(int totalPage);
     void pageRefused();
+    // Starts over from page 1 with this page count; replies to earlier requests are dropped.
+    void reset(int totalPage);
+    // Asks the next page now, unless one is on its way.
+    void askNow() { ask(); }
     // A page's reply: with status "200" appends the rows of its `dataList` (only a list has rows)
     // to `rows`, counts the page and returns true; otherwise the page stays to be asked again and
     // it returns false.
@@ -112,12 +126,14 @@ public:
     static void setIndicatorSeconds(double seconds);
 
 private:
-    ListPager(PageRequest request, RequestCompletionBlock handler);
+    ListPager(PageRequest request, RequestCompletionBlock handler, std::function<void()> dropped);
     void ask();
     void pulled(bool fromHeader);
 
     PageRequest request_;
     RequestCompletionBlock handler_;
+    std::function<void()> dropped_;
+    int generation_ = 0; // grows with each reset
     std::shared_ptr<plat::RefreshHeader> header_;
     std::shared_ptr<plat::RefreshFooter> footer_;
     RequestOperation operation_;

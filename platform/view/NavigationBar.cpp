@@ -236,7 +236,14 @@ void NavigationBar::layoutSubviews()
     }
     if (titleView_) {
         QRectF f = titleView_->frame();
-        place(titleView_, (w - f.width()) / 2);
+        if ((titleView_->autoresizingMask() & FlexibleWidth) && f.width() > right - left - 2 * kSpacing) {
+            // A flexible title view is fitted between the items, as the phone does.
+            f.setWidth(std::max(0.0, right - left - 2 * kSpacing));
+            titleView_->setFrame(f);
+            place(titleView_, left + kSpacing);
+        } else {
+            place(titleView_, (w - f.width()) / 2);
+        }
     } else if (titleLabel_) {
         // Centred on the bar when room allows, else centred between the items.
         const double side = std::max(left, w - right) + 4;

@@ -1,5 +1,8 @@
 #include "home/QORFourViewController.h"
 
+#include "ledger/HuTuZhangViewController.h"
+#include "merchants/SpecialProductViewController.h"
+#include "news/LegalAdviceViewController.h"
 #include "account/QORLoginViewController.h"
 #include "account/QORPersonInformationViewController.h"
 #include "account/TheSetViewController.h"
@@ -19,6 +22,8 @@
 #include "ui/TheWebViewController.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace testing_support;
 
@@ -123,6 +128,70 @@ TEST_F(DiscoverTab, PersonalCentrePassesTheLoginGate)
     ASSERT_TRUE(tapEntry(6));
     EXPECT_FALSE(nav->presentedViewController());
     EXPECT_TRUE(std::dynamic_pointer_cast<QORPersonInformationViewController>(nav->topViewController()));
+}
+
+TEST_F(DiscoverTab, EveryEntryOpensItsScreenWithOrWithoutTheGate)
+{
+    // Signed out: the open entries push at once, the ledger after a login and not after a
+    // cancelled one; once signed in it pushes at once.
+    const auto isActivities = [](const plat::ViewControllerPtr &c) {
+        auto list = std::dynamic_pointer_cast<SpecialProductViewController>(c);
+        return list && list->type() == "1";
+    };
+    const auto isLegal = [](const plat::ViewControllerPtr &c) { return std::dynamic_pointer_cast<LegalAdviceViewController>(c) != nullptr; };
+    const auto isLedger = [](const plat::ViewControllerPtr &c) { return std::dynamic_pointer_cast<HuTuZhangViewController>(c) != nullptr; };
+    enum class Gate { None, Cancel, Login, SignedIn };
+    struct Case {
+        int tag;
+        Gate gate;
+        std::function<bool(const plat::ViewControllerPtr &)> opened; // null: nothing pushed
+        const char *title;
+    };
+    const Case cases[] = {
+        {0, Gate::None, isActivities, nullptr},
+        {3, Gate::None, isLegal, "法律咨询"},
+        {4, Gate::Cancel, nullptr, nullptr},
+        {4, Gate::Login, isLedger, "糊涂账"},
+        {4, Gate::SignedIn, isLedger, "糊涂账"},
+        {0, Gate::SignedIn, isActivities, nullptr},
+        {1, Gate::SignedIn, nullptr, nullptr}, // the sign-in screen is not part of the app yet
+        {2, Gate::None, nullptr, nullptr},      // nor the points shop
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.tag);
+        ASSERT_TRUE(tapEntry(c.tag));
+        if (c.gate == Gate::Cancel || c.gate == Gate::Login) {
+            auto login = loginScreen();
+            ASSERT_TRUE(login);
+            if (c.gate == Gate::Cancel) {
+                ASSERT_TRUE(tapBackButton(login->navigationController()));
+            } else {
+                auto fieldAt = [&](int row) {
+                    return std::dynamic_pointer_cast<LoginInputrCell>(
+                               login->loginTable()->cellForRowAtIndexPath(plat::IndexPath::indexPathForRow(row, 0)))
+                        ->inputTextField();
+                };
+                typeText(fieldAt(0), "13800000000");
+                typeText(fieldAt(1), "123456");
+                ASSERT_TRUE(tap(findButton(login->view(), "登录")));
+                ASSERT_TRUE(waitUntil([&] { return !nav->presentedViewController(); }));
+            }
+            ASSERT_TRUE(finishAnimations());
+        }
+        EXPECT_FALSE(nav->presentedViewController());
+        auto top = nav->topViewController();
+        if (!c.opened) {
+            EXPECT_EQ(top, discover);
+        } else {
+            EXPECT_TRUE(c.opened(top));
+            EXPECT_TRUE(top->hidesBottomBarWhenPushed());
+            if (c.title) {
+                EXPECT_EQ(top->title(), c.title);
+            }
+        }
+        nav->popToRootViewControllerAnimated(false);
+        finishAnimations();
+    }
 }
 
 } // namespace

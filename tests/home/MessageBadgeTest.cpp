@@ -41,7 +41,7 @@ protected:
 
     void expectBadge(const char *image, const QString &badge)
     {
-        EXPECT_EQ(home->messageButton()->imageForState(plat::ControlStateNormal), plat::Image::named(image));
+        EXPECT_EQ(home->messageButton()->backgroundImageForState(plat::ControlStateNormal), plat::Image::named(image));
         EXPECT_EQ(home->messageBadge()->badgeValue(), badge);
         if (nav->topViewController() == home) {
             EXPECT_EQ(isShown(home->messageBadge()), !badge.isEmpty());

@@ -325,6 +325,40 @@ TEST_F(SeededServer, CitySwitchChangesHomeAndFilters)
     EXPECT_EQ(filters.at(1).toObject().value("citys").toArray().at(0).toObject().value("name").toString(), "市南区");
 }
 
+TEST_F(SeededServer, NearbyListAnswersMerchantGroupsOverTwoPages)
+{
+    const auto nearby = [&](const QString &page) {
+        return client.act("cardList", {{"city", "济南"}, {"state", "0"}, {"currentPage", page}, {"mapx", "117.0225"},
+                                       {"mapy", "36.6638"}, {"id", ""}, {"title", ""}, {"category", ""}, {"city", ""},
+                                       {"sort", ""}, {"rowCountPerPage", "20"}});
+    };
+    const QJsonObject first = nearby("1"), second = nearby("2");
+    EXPECT_EQ(first.value("totalPage").toString(), "2");
+    const QJsonArray groups = first.value("dataList").toArray();
+    ASSERT_EQ(groups.size(), 20);
+    EXPECT_FALSE(second.value("dataList").toArray().isEmpty());
+    int opened = 0;
+    double last = -1;
+    for (const QJsonValue &v : groups) {
+        const QJsonObject g = v.toObject();
+        const int cards = g.value("dataList").toArray().size();
+        EXPECT_FALSE(g.value("name").toString().isEmpty());
+        EXPECT_GE(g.value("range").toString().toDouble(), last); // nearest first
+        last = g.value("range").toString().toDouble();
+        if (cards > 2) {
+            EXPECT_EQ(g.value("num").toString().toInt(), cards - 2);
+            ++opened;
+        } else {
+            EXPECT_FALSE(g.contains("num"));
+        }
+    }
+    EXPECT_GT(opened, 0);
+    // A keyword found in most cards runs over several pages.
+    const QJsonObject keyword = client.act("cardORActList", {{"cityId", "370100"}, {"state", "0"}, {"currentPage", "1"},
+                                                             {"title", "卡"}, {"rowCountPerPage", "20"}});
+    EXPECT_GE(keyword.value("totalPage").toString().toInt(), 3);
+}
+
 TEST_F(SeededServer, MessagesCountUnread)
 {
     const QJsonObject list = client.act("notice", {{"uid", "1"}, {"id", ""}, {"state", "0"}, {"currentPage", "1"}});

@@ -203,3 +203,36 @@ TEST_F(Paging, AReplyAfterTheListIsGoneIsHandledWithoutThePager)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Paging, AResetStartsOverAndDropsRepliesToEarlierRequests)
+{
+    int dropped = 0;
+    pager = ListPager::attachedTo(
+        table,
+        [](int page, RequestCompletionBlock done) {
+            return LQHttpClient::ShareLQHttpClient().send("notice", {{"currentPage", QString::number(page)}},
+                                                          std::move(done));
+        },
+        [this](const plat::JsonValue &reply) { handle(reply); }, [&dropped] { ++dropped; });
+    ASSERT_TRUE(idle());
+    delayMs = 300;
+    pullFooter();
+    ASSERT_TRUE(server.waitForRequests(2));
+    // A filter choice while page 2 is on its way: page 1 again at once, page 2's reply dropped.
+    rows.clear();
+    pager->reset(1);
+    EXPECT_EQ(pager->currentPage(), 1);
+    EXPECT_EQ(pager->totalPage(), 1);
+    EXPECT_FALSE(pager->isAsking());
+    pager->askNow();
+    ASSERT_TRUE(server.waitForRequests(3));
+    ASSERT_TRUE(waitUntil([&] { return dropped == 1 && !pager->isAsking(); }));
+    EXPECT_EQ(pagesAsked(), QStringList({"1", "2", "1"}));
+    EXPECT_EQ(rows, QStringList({"1"}));
+    EXPECT_EQ(pager->currentPage(), 2);
+    EXPECT_EQ(pager->totalPage(), 3);
+}
+
+} // namespace

@@ -27,6 +27,36 @@ bool matches(const QJsonObject &item, const ServerState &state, const QString &k
            || m.value("title").toString().contains(value, Qt::CaseInsensitive);
 }
 
+// The nearby tab's groups: one per merchant, in the order of its first card, with the
+// merchant's distance and `num` the cards beyond the two shown first.
+QJsonArray nearbyGroups(const ServerState &state, const QJsonArray &rows)
+{
+    QStringList order;
+    QHash<QString, QJsonArray> cardsOf;
+    QHash<QString, QString> rangeOf;
+    for (const QJsonValue &v : rows) {
+        const QJsonObject row = v.toObject();
+        const QString pid = state.card(row.value("id").toString()).value("pid").toString();
+        if (!cardsOf.contains(pid)) {
+            order.append(pid);
+            rangeOf.insert(pid, row.value("range").toString());
+        }
+        cardsOf[pid].append(row);
+    }
+    QJsonArray groups;
+    for (const QString &pid : order) {
+        const QJsonArray list = cardsOf.value(pid);
+        QJsonObject group{{"id", pid},
+                          {"name", state.merchant(pid).value("title").toString()},
+                          {"range", rangeOf.value(pid)},
+                          {"dataList", list}};
+        if (list.size() > 2)
+            group.insert("num", QString::number(list.size() - 2));
+        groups.append(group);
+    }
+    return groups;
+}
+
 // The card and activity lists of the home, category, search and nearby screens.
 Reply cardList(const StatePtr &state, const Request &r, bool nearby)
 {
@@ -50,7 +80,7 @@ Reply cardList(const StatePtr &state, const Request &r, bool nearby)
         rows.append(state->listRow(o, r));
     const QString sort = r.value("sort");
     QList<QJsonValue> sorted(rows.begin(), rows.end());
-    if (sort == "1") {
+    if (sort == "1" || (nearby && sort.isEmpty())) {
         std::stable_sort(sorted.begin(), sorted.end(), [](const QJsonValue &a, const QJsonValue &b) {
             const QString ra = a.toObject().value("range").toString(), rb = b.toObject().value("range").toString();
             return !ra.isEmpty() && (rb.isEmpty() || ra.toDouble() < rb.toDouble());
@@ -67,6 +97,8 @@ Reply cardList(const StatePtr &state, const Request &r, bool nearby)
     QJsonArray out;
     for (const QJsonValue &v : sorted)
         out.append(v);
+    if (nearby)
+        return Reply::json(page(nearbyGroups(*state, out), r, 20));
     return Reply::json(page(out, r, 20));
 }
 
@@ -118,10 +150,13 @@ void installCardActions(SampleServer &server, const StatePtr &state)
                 ps.append(QJsonObject{{"id", v.toObject().value("id")},
                                       {"title", v.toObject().value("title")},
                                       {"image", v.toObject().value("image")}});
-        for (const QJsonArray *list : {&state->cards, &state->activities})
-            for (const QJsonValue &v : *list)
-                if (v.toObject().value("city").toString() == city && like.size() < 12)
-                    like.append(state->listRow(v.toObject(), r));
+        // The city's activities (at most three) first, then its cards, twelve rows in all.
+        for (const QJsonValue &v : state->activities)
+            if (v.toObject().value("city").toString() == city && like.size() < 3)
+                like.append(state->listRow(v.toObject(), r));
+        for (const QJsonValue &v : state->cards)
+            if (v.toObject().value("city").toString() == city && like.size() < 12)
+                like.append(state->listRow(v.toObject(), r));
         const qint64 uid = state->userId(r.value("id"));
         return ok({{"carousel", carousel},
                    {"types", types},

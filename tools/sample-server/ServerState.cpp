@@ -168,6 +168,17 @@ bool ServerState::loadSeed(const QString &seedDir, QString *error)
     if (!readJson(seedDir + "/content.json", &doc, error))
         return false;
     content = doc.object();
+    // More merchants and cards of the two cities, for the lists of the home and nearby tabs.
+    if (QFile::exists(seedDir + "/listing.json")) {
+        if (!readJson(seedDir + "/listing.json", &doc, error))
+            return false;
+        for (const QJsonValue &v : doc.object().value("merchants").toArray())
+            merchants.append(v);
+        for (const QJsonValue &v : doc.object().value("cards").toArray())
+            cards.append(v);
+        for (const QJsonValue &v : doc.object().value("activities").toArray())
+            activities.append(v);
+    }
     // Further content in files of their own ("content-<area>.json"): their keys join, or
     // replace, those of content.json.
     const QStringList extra = QDir(seedDir).entryList({QStringLiteral("content-*.json")}, QDir::Files, QDir::Name);
