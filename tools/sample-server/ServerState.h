@@ -91,6 +91,10 @@ void installLedgerActions(SampleServer &server, const StatePtr &state);
 void installPortalActions(SampleServer &server, const StatePtr &state);
 void installClassifiedActions(SampleServer &server, const StatePtr &state);
 void installNeedToKnowActions(SampleServer &server, const StatePtr &state);
+void installReservationActions(SampleServer &server, const StatePtr &state);
 void installPages(SampleServer &server, const StatePtr &state);
+// The body of a meal package's page (kind "danner") or a restaurant's ("table"), and its
+// title; empty for an unknown id.
+QByteArray reservationPage(const ServerState &state, const QString &kind, const QString &id, QString *title);
 
 } // namespace sample
