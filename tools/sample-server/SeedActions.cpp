@@ -16,8 +16,9 @@ bool installSeedActions(SampleServer &server, const QString &dataDir, const QStr
     installMerchantActions(server, state);
     installLedgerActions(server, state);
     installPortalActions(server, state);
+    installNeedToKnowActions(server, state);
     installPages(server, state);
-    return true;
+    return installNewsActions(server, state, seedDir, error);
 }
 
 bool applyFault(SampleServer &server, const QString &description, QString *error)

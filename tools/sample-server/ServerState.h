@@ -78,6 +78,9 @@ void installCardActions(SampleServer &server, const StatePtr &state);
 void installMerchantActions(SampleServer &server, const StatePtr &state);
 void installLedgerActions(SampleServer &server, const StatePtr &state);
 void installPortalActions(SampleServer &server, const StatePtr &state);
+void installNeedToKnowActions(SampleServer &server, const StatePtr &state);
 void installPages(SampleServer &server, const StatePtr &state);
+// The news actions read their own seed file (news.json); false when it cannot be read.
+bool installNewsActions(SampleServer &server, const StatePtr &state, const QString &seedDir, QString *error);
 
 } // namespace sample
