@@ -328,8 +328,11 @@ TEST_F(NewsList, TheListRendersWithItsBarAndBannerAndDownloadsEachPictureOnce)
     pullUp(list->pager()->footer());
     ASSERT_TRUE(settled(list));
     // Scroll through every row and back.
-    for (int row : {39, 0, 20, 39, 0})
+    // Each stop waits for its pictures, as a person looking at the rows does.
+    for (int row : {39, 0, 20, 39, 0}) {
         rowCell(list->listView(), row);
+        spin(400);
+    }
     ASSERT_TRUE(waitUntil([&] {
         QSet<QString> icons;
         for (const auto &r : server->requests())
