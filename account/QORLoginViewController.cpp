@@ -17,6 +17,9 @@
 #include "ui/UIAlertViewHUIAddtion.h"
 #include "ui/UILabelHUIAddtion.h"
 
+#include <cmath>
+#include <limits>
+
 namespace {
 const QString kLoginCell = QStringLiteral("loginCell");
 
@@ -92,25 +95,44 @@ void QORLoginViewController::loginReplied(const QString &sentUserName, const pla
 {
     if (closed_)
         return;
-    if (reply["status"].string() != QLatin1String("200")) {
+    // A "200" without a user id is no login: the record keeps what it holds.
+    const QString userId = recordText(reply["id"]);
+    if (reply["status"].string() != QLatin1String("200") || userId.trimmed().isEmpty()) {
         showToast(view(), QStringLiteral("登录失败请重新登录"));
         return;
     }
     UserInfo &user = UserInfo::SharedUserfo();
-    user.setIsShare(reply["share"].text());
-    user.setNikename(reply["realname"].text());
-    user.setUserheadIcon(reply["image"].text());
+    user.setIsShare(recordText(reply["share"]));
+    user.setNikename(recordText(reply["realname"]));
+    user.setUserheadIcon(recordText(reply["image"]));
     user.setNowPhone(sentUserName);
-    user.setUserLevel(QString::number(reply["growing"].intValue()));
-    user.setSex(reply["sex"].text());
-    user.setMyselfScore(QString::number(reply["score"].intValue()));
-    user.setBirthday(reply["birth"].text());
-    user.setUserId(reply["id"].text());
+    user.setUserLevel(recordInteger(reply["growing"]));
+    user.setSex(recordText(reply["sex"]));
+    user.setMyselfScore(recordInteger(reply["score"]));
+    user.setBirthday(recordText(reply["birth"]));
+    user.setUserId(userId);
     user.setHasLogin(QStringLiteral("1"));
     user.save();
     closed_ = true; // handed over: the caller dismisses, and a second reply does nothing
     if (auto block = dismissBlock_)
         block(true);
+}
+
+QString QORLoginViewController::recordText(const plat::JsonValue &value)
+{
+    if (value.isNumber()) {
+        const double d = value.raw().toDouble();
+        return std::isfinite(d) && std::fabs(d) < 1e15 ? value.text() : QString("");
+    }
+    return value.text();
+}
+
+QString QORLoginViewController::recordInteger(const plat::JsonValue &value)
+{
+    const double d = value.doubleValue();
+    if (!std::isfinite(d) || std::fabs(d) > double(std::numeric_limits<int>::max()))
+        return QStringLiteral("0");
+    return QString::number(int(std::trunc(d)));
 }
 
 void QORLoginViewController::showRememberMark()

@@ -52,6 +52,11 @@ public:
 private:
     std::shared_ptr<plat::TextField> fieldAtRow(int row) const;
     void loginReplied(const QString &sentUserName, const plat::JsonValue &reply);
+    // A reply value as the record keeps it: text as it is, numbers as their text when they are
+    // sane integers or short decimals, "" for anything else.
+    static QString recordText(const plat::JsonValue &value);
+    // A whole number of a reply value ("%d" of its integer part), 0 when it is out of range.
+    static QString recordInteger(const plat::JsonValue &value);
     void showRememberMark();
 
     DismissBlock dismissBlock_;

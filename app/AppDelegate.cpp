@@ -287,9 +287,19 @@ bool AppDelegate::handleOpenURL(const QUrl &url)
     return true;
 }
 
+bool AppDelegate::isPaymentReturn(const QUrl &url)
+{
+    return plat::isOwnURL(url) && url.host() == QLatin1String("safepay");
+}
+
 bool AppDelegate::openURL(const QUrl &url, const QString &)
 {
-    if (url.host() == QLatin1String("safepay")) {
+    // Only the app's own scheme reaches the payment client, and only for a payment under way:
+    // a return nobody waits for (at launch or later) changes nothing.
+    if (isPaymentReturn(url)) {
+        if (!paymentUnderway_)
+            return false;
+        paymentUnderway_ = false;
         std::weak_ptr<AppDelegate> weak = weak_from_this();
         plat::PaymentClient::defaultService().processOrderWithPaymentResult(url, [weak](const QVariantMap &resultDic) {
             if (auto self = weak.lock())
@@ -302,11 +312,6 @@ bool AppDelegate::openURL(const QUrl &url, const QString &)
 
 void AppDelegate::paymentResult(const QVariantMap &resultDic)
 {
-    QStringList pairs;
-    for (auto it = resultDic.begin(); it != resultDic.end(); ++it)
-        pairs << it.key() + " = " + it.value().toString();
-    qInfo("result = {%s}", qUtf8Printable(pairs.join("; ")));
-
     std::shared_ptr<plat::AlertView> alert;
     if (resultDic.value(QStringLiteral("resultStatus")).toString() == plat::kPaymentResultPaid) {
         alert = plat::AlertView::make(QStringLiteral("提示"), QStringLiteral("支付成功"), weak_from_this(),
@@ -323,6 +328,7 @@ void AppDelegate::paymentResult(const QVariantMap &resultDic)
 void AppDelegate::clearPendingPayments()
 {
     isLingQuHuiYuanKa_ = isChongZhiForCard_ = isOrderDanner_ = isOrderTable_ = isActDingjin_ = isActQuankuan_ = false;
+    paymentUnderway_ = false;
 }
 
 void AppDelegate::clickedButtonAtIndex(plat::AlertView &alertView, int buttonIndex)

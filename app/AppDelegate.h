@@ -57,13 +57,18 @@ public:
     // The location tracker's fix (handled after launch).
     void _respondNSNotifications(const plat::Notification &notification);
 
-    // Payment hub: the order-kind observers raise their flag.
-    void lingquhuiyuanka() { isLingQuHuiYuanKa_ = true; }
-    void chongzhiForChongCard() { isChongZhiForCard_ = true; }
-    void orderTheDanner() { isOrderDanner_ = true; }
-    void orderTheTable() { isOrderTable_ = true; }
-    void orderTheActDingjin() { isActDingjin_ = true; }
-    void orderTheActQuanKuan() { isActQuankuan_ = true; }
+    // Payment hub: the order-kind observers raise their flag; a payment is then under way until
+    // its return comes back.
+    void lingquhuiyuanka() { isLingQuHuiYuanKa_ = paymentUnderway_ = true; }
+    void chongzhiForChongCard() { isChongZhiForCard_ = paymentUnderway_ = true; }
+    void orderTheDanner() { isOrderDanner_ = paymentUnderway_ = true; }
+    void orderTheTable() { isOrderTable_ = paymentUnderway_ = true; }
+    void orderTheActDingjin() { isActDingjin_ = paymentUnderway_ = true; }
+    void orderTheActQuanKuan() { isActQuankuan_ = paymentUnderway_ = true; }
+    bool isPaymentUnderway() const { return paymentUnderway_; }
+    // A payment return: a "safepay" URL of the app's own scheme, taken only while a payment is
+    // under way (once per payment).
+    static bool isPaymentReturn(const QUrl &url);
     // The payment client's result for a "safepay" return.
     void paymentResult(const QVariantMap &resultDic);
     // Drops every raised flag (a payment that failed, was cancelled or never started).
@@ -95,4 +100,5 @@ private:
     bool isOrderTable_ = false;
     bool isActDingjin_ = false;
     bool isActQuankuan_ = false;
+    bool paymentUnderway_ = false;
 };

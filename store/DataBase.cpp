@@ -30,9 +30,11 @@ const Table *knownTable(const QString &name)
 
 QVariant bound(const QString &value) { return value.isNull() ? QVariant() : QVariant(value); }
 
-void log(bool ok, const char *success, const char *failure)
+// Only failures are logged.
+void log(bool ok, const char *, const char *failure)
 {
-    qDebug().noquote() << QString::fromUtf8(ok ? success : failure);
+    if (!ok)
+        qWarning().noquote() << QString::fromUtf8(failure);
 }
 
 } // namespace

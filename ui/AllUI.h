@@ -69,7 +69,7 @@ public:
     // environment variable QORVANE_PAYMENT_PRIVATE_KEY.
     static QString privateKeyPath();
 
-    // The payment client's own callback: only logs the result.
+    // The payment client's own callback: only logs the result's status.
     static void logPayOrderCallback(const QVariantMap &resultDic);
 
     // Share sheet (AllUIShare.cpp).

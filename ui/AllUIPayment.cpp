@@ -87,7 +87,6 @@ QString AllUI::privateKeyPath()
 
 bool AllUI::changeZFBWithMoney(const QString &money, const QString &orderId, const QString &productName)
 {
-    qInfo("---%s    %s   %s", qUtf8Printable(money), qUtf8Printable(orderId), qUtf8Printable(productName));
     const auto order = paymentOrderString(money, orderId, productName);
     if (!order) {
         notStarted("the amount is not a valid amount");
@@ -108,8 +107,6 @@ bool AllUI::changeZFBWithMoney(const QString &money, const QString &orderId, con
 
 void AllUI::logPayOrderCallback(const QVariantMap &resultDic)
 {
-    QStringList pairs;
-    for (auto it = resultDic.begin(); it != resultDic.end(); ++it)
-        pairs << it.key() + " = " + it.value().toString();
-    qInfo("reslut = {%s}", qUtf8Printable(pairs.join("; ")));
+    // Only the status: the result holds the whole order.
+    qInfo("payment result: status %s", qUtf8Printable(resultDic.value(QStringLiteral("resultStatus")).toString().left(8)));
 }

@@ -6,7 +6,6 @@
 #include "platform/view/ImageView.h"
 #include "platform/view/Label.h"
 
-#include <QDebug>
 
 namespace {
 std::shared_ptr<plat::Label> badgeLabel(const QRectF &frame, plat::TextAlignment alignment, const QColor &color,
@@ -67,7 +66,6 @@ void HeadPictureScrollView::build(const QStringList &names)
 void HeadPictureScrollView::scrollViewDidEndDecelerating(plat::ScrollView &scrollView)
 {
     const QPointF offset = scrollView.contentOffset();
-    qDebug() << offset;
     if (minLabel_)
         minLabel_->setText(QString::number(int(offset.x() / 305) + 1));
 }

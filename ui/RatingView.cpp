@@ -1,6 +1,5 @@
 #include "ui/RatingView.h"
 
-#include <QDebug>
 
 #include <algorithm>
 #include <cmath>
@@ -38,7 +37,6 @@ void RatingView::setImagesDeselected(const QString &deselectedImage, const QStri
     }
     const QRectF f = frame();
     setFrame(QRectF(f.x(), f.y(), (width_ + 5) * 5, height_));
-    qDebug().noquote() << QString::asprintf("=====%f    %f", (width_ + 5) * 5, height_);
 }
 
 void RatingView::displayRating(float rating)

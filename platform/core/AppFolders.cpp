@@ -1,6 +1,7 @@
 #include "platform/core/AppFolders.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -29,9 +30,11 @@ QString &generatedPath()
     static QString path = QString::fromUtf8(QORVANE_GENERATED_RESOURCE_DIR);
     return path;
 }
+// A folder of the app's, readable by its owner only.
 void ensure(const QString &path)
 {
     QDir().mkpath(path);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 } // namespace
 
@@ -50,7 +53,9 @@ QString AppFolders::root()
 void AppFolders::setRoot(const QString &path)
 {
     rootPath() = QDir(path).absolutePath();
+    ensure(rootPath());
     ensure(rootPath() + "/Documents");
+    ensure(rootPath() + "/Library");
     ensure(rootPath() + "/Library/Caches");
     ensure(rootPath() + "/Library/Preferences");
 }

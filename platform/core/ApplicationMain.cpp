@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <sys/stat.h>
+
 namespace plat {
 
 namespace {
@@ -51,8 +53,14 @@ LaunchOptions LaunchOptions::parse(const QStringList &arguments)
 const LaunchOptions &LaunchOptions::current() { return currentOptions(); }
 void LaunchOptions::setCurrent(const LaunchOptions &options) { currentOptions() = options; }
 
+bool isOwnURL(const QUrl &url)
+{
+    return url.isValid() && url.scheme().compare(QLatin1String(kOwnURLScheme), Qt::CaseInsensitive) == 0;
+}
+
 int applicationMain(int argc, char **argv, const std::function<std::shared_ptr<ApplicationDelegate>()> &makeDelegate)
 {
+    ::umask(077); // whatever the app writes is readable by its owner only
     QApplication app(argc, argv);
     QApplication::setApplicationName("qorvane");
     QApplication::setOrganizationName("qorvane");
@@ -68,8 +76,12 @@ int applicationMain(int argc, char **argv, const std::function<std::shared_ptr<A
     setApplicationDelegate(delegate);
     delegate->didFinishLaunchingWithOptions(QVariantMap());
     delegate->didBecomeActive();
-    for (const QString &url : options.urls)
+    for (const QString &url : options.urls) {
+        // As for URLs that arrive later, only the app's own scheme reaches the delegate.
+        if (!isOwnURL(QUrl(url)))
+            continue;
         QTimer::singleShot(0, &app, [delegate, url] { delegate->openURL(QUrl(url), QString()); });
+    }
 
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [delegate] {
         delegate->willResignActive();

@@ -33,6 +33,10 @@ public:
     virtual void didFailToRegisterForRemoteNotifications(const QString &error) { (void)error; }
 };
 
+// The app's own URL scheme: the only one whose URLs reach the delegate's openURL.
+inline constexpr const char *kOwnURLScheme = "qorvane";
+bool isOwnURL(const QUrl &url);
+
 // Command-line options every run understands:
 //   --home DIR       the app's root folder (also QORVANE_HOME)
 //   --resources DIR  the resources folder (also QORVANE_RESOURCES)

@@ -2,6 +2,7 @@
 
 #include "platform/core/AppFolders.h"
 
+#include <QFile>
 #include <QSettings>
 
 namespace plat {
@@ -31,8 +32,22 @@ void UserDefaults::resetStandardUserDefaults()
     }
 }
 
+namespace {
+// Makes the file readable by its owner only before anything is written to it; QSettings keeps
+// the mode of the file it replaces.
+const QString &ownerOnlyFile(const QString &path)
+{
+    const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
+    QFile file(path);
+    if (!file.exists() && file.open(QIODevice::WriteOnly, ownerOnly))
+        file.close();
+    QFile::setPermissions(path, ownerOnly);
+    return path;
+}
+} // namespace
+
 UserDefaults::UserDefaults(const QString &filePath)
-    : settings_(std::make_unique<QSettings>(filePath, QSettings::IniFormat))
+    : settings_(std::make_unique<QSettings>(ownerOnlyFile(filePath), QSettings::IniFormat))
 {
 }
 

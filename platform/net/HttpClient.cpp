@@ -129,6 +129,7 @@ HttpOperationPtr HttpClient::startPlainOperation(const HttpRequest &request,
 
 HttpOperationPtr HttpClient::start(const HttpOperationPtr &operation)
 {
+    operation->maxBytes_ = maxResponseBytes_;
     operation->start(manager_.get(), timeoutMs_, registry_);
     return operation;
 }

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPair>
 
+#include <algorithm>
 #include <memory>
 
 class QNetworkAccessManager;
@@ -35,6 +36,12 @@ public:
     // Seconds a request may take before it fails with HttpError::TimedOut (30 by default).
     void setTimeoutInterval(double seconds);
     double timeoutInterval() const { return timeoutMs_ / 1000.0; }
+
+    // The longest reply body taken, in bytes; a longer one (announced or as it arrives) fails
+    // with HttpError::TooLarge and its transfer stops.
+    static constexpr qint64 kDefaultMaximumResponseBytes = 16LL * 1024 * 1024;
+    void setMaximumResponseBytes(qint64 bytes) { maxResponseBytes_ = std::max<qint64>(0, bytes); }
+    qint64 maximumResponseBytes() const { return maxResponseBytes_; }
 
     // A JSON GET of `URLString` with `parameters` appended to its query.
     HttpOperationPtr GET(const QString &URLString, const QueryItems &parameters,
@@ -74,6 +81,7 @@ private:
     QUrl baseURL_;
     QList<QPair<QByteArray, QByteArray>> defaultHeaders_;
     int timeoutMs_ = 30000;
+    qint64 maxResponseBytes_ = kDefaultMaximumResponseBytes;
     std::unique_ptr<QNetworkAccessManager> manager_;
     std::shared_ptr<HttpOperation::Registry> registry_;
 };

@@ -13,6 +13,7 @@ struct HttpError {
         BadStatus = 3,          // a status outside 200 to 299
         UnacceptableContentType = 4, // a JSON request answered with another content type
         BadJSON = 5,            // an accepted body that is not JSON
+        TooLarge = 6,           // a reply longer than the client's bound
     };
 
     static inline const QString TransportDomain = QStringLiteral("plat.net.transport");

@@ -110,13 +110,18 @@ void HttpOperation::cancel()
 
 void HttpOperation::takeData()
 {
-    if (!reply_)
+    if (!reply_ || finished_ || cancelled_)
         return;
-    if (responseData_.isEmpty()) {
-        const qint64 length = reply_->header(QNetworkRequest::ContentLengthHeader).toLongLong();
-        if (length > 0 && length < 64 * 1024 * 1024)
-            responseData_.reserve(length);
+    const qint64 length = reply_->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+    if (maxBytes_ > 0
+        && (length > maxBytes_ || responseData_.size() + reply_->bytesAvailable() > maxBytes_)) {
+        statusCode_ = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        fail({HttpError::ResponseDomain, HttpError::TooLarge,
+              QStringLiteral("The reply is longer than %1 bytes.").arg(maxBytes_), statusCode_});
+        return;
     }
+    if (responseData_.isEmpty() && length > 0)
+        responseData_.reserve(length);
     responseData_.append(reply_->readAll());
 }
 
@@ -136,6 +141,8 @@ void HttpOperation::replyFinished()
     statusCode_ = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     contentType_ = reply->rawHeader("Content-Type");
     takeData();
+    if (finished_)
+        return; // too long
     const QNetworkReply::NetworkError networkError = reply->error();
     const QString errorText = reply->errorString();
     releaseReply();

@@ -95,6 +95,7 @@ private:
     std::unique_ptr<QObject, ContextDeleter> context_;
     QPointer<QTimer> timer_;
     std::weak_ptr<Registry> registry_;
+    qint64 maxBytes_ = 0; // 0: no bound
     bool started_ = false;
     bool finished_ = false;
     bool cancelled_ = false;

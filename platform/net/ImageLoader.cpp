@@ -167,6 +167,7 @@ ImageLoader &ImageLoader::shared()
 ImageLoader::ImageLoader(qint64 memoryLimitBytes) : d_(std::make_shared<ImageLoadToken::Impl>())
 {
     d_->limit = memoryLimitBytes;
+    d_->client.setMaximumResponseBytes(kDefaultMaximumPictureBytes);
 }
 
 ImageLoader::~ImageLoader()
@@ -228,5 +229,7 @@ qint64 ImageLoader::memoryCost() const { return d_->cost; }
 int ImageLoader::cachedCount() const { return int(d_->cache.size()); }
 int ImageLoader::downloadCount() const { return int(d_->downloads.size()); }
 void ImageLoader::setTimeoutInterval(double seconds) { d_->client.setTimeoutInterval(seconds); }
+void ImageLoader::setMaximumPictureBytes(qint64 bytes) { d_->client.setMaximumResponseBytes(bytes); }
+qint64 ImageLoader::maximumPictureBytes() const { return d_->client.maximumResponseBytes(); }
 
 } // namespace plat

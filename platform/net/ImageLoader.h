@@ -63,6 +63,10 @@ public:
     int downloadCount() const; // downloads running now
 
     void setTimeoutInterval(double seconds);
+    // The longest picture downloaded, in bytes; a longer one fails like any other download.
+    static constexpr qint64 kDefaultMaximumPictureBytes = 10LL * 1024 * 1024;
+    void setMaximumPictureBytes(qint64 bytes);
+    qint64 maximumPictureBytes() const;
 
 private:
     std::shared_ptr<ImageLoadToken::Impl> d_;

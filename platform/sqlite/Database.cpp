@@ -1,5 +1,7 @@
 #include "platform/sqlite/Database.h"
 
+#include <QFile>
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -16,6 +18,13 @@ bool Database::open(OpenMode mode)
         return true;
     const int flags = mode == OpenMode::ReadOnly ? SQLITE_OPEN_READONLY
                                                  : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    if (mode != OpenMode::ReadOnly && !path_.isEmpty() && path_ != QLatin1String(":memory:")) {
+        // Readable by its owner only; SQLite gives its journal files the database file's mode.
+        const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
+        QFile file(path_);
+        if (!file.exists() && file.open(QIODevice::WriteOnly, ownerOnly))
+            file.close();
+    }
     sqlite3 *db = nullptr;
     const int rc = sqlite3_open_v2(path_.toUtf8().constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {

@@ -4,8 +4,10 @@
 #include "platform/net/HttpClient.h"
 #include "platform/net/ImageLoader.h"
 #include "platform/view/Font.h"
+#include "platform/view/WebPageFilter.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QImage>
 #include <QPainter>
 #include <QStringDecoder>
 #include <QTextBlock>
@@ -19,7 +21,26 @@
 namespace plat {
 
 namespace {
-constexpr double kDragSlop = 4;
+constexpr double kWebDragSlop = 4;
+
+// A document that never fetches anything itself: it has only the resources the web view adds
+// (pictures fetched over http or https), so a page cannot make it open a local file.
+class WebDocument : public QTextDocument {
+protected:
+    QVariant loadResource(int, const QUrl &) override { return QVariant(); }
+};
+
+// What a picture shows until it arrives (or when it never does). A null image would make the
+// layout try the picture's name as a file.
+const QImage &pendingPicture()
+{
+    static const QImage image = [] {
+        QImage i(1, 1, QImage::Format_ARGB32);
+        i.fill(Qt::transparent);
+        return i;
+    }();
+    return image;
+}
 
 bool isWebScheme(const QUrl &url)
 {
@@ -53,7 +74,7 @@ WebView::WebView(const QRectF &frame) : View(frame)
     setBackgroundColor(Qt::white);
     setClipsToBounds(true);
     client_ = std::make_unique<HttpClient>();
-    doc_ = std::make_unique<QTextDocument>();
+    doc_ = std::make_unique<WebDocument>();
     doc_->setDefaultFont(Font::systemFontOfSize(16));
     doc_->setDocumentMargin(8);
 }
@@ -172,9 +193,13 @@ void WebView::pageFailed(int generation, const HttpError &error)
 
 void WebView::showHTML(const QString &html, const QUrl &base)
 {
+    FilteredWebPage page = filterWebPage(html, base);
+    pictures_ = std::move(page.pictures);
     doc_->clear();
     doc_->setBaseUrl(base);
-    doc_->setHtml(html);
+    for (const QUrl &url : pictures_)
+        doc_->addResource(QTextDocument::ImageResource, url, pendingPicture());
+    doc_->setHtml(page.html);
     doc_->setTextWidth(bounds().width());
     offsetY_ = 0;
     setNeedsDisplay();
@@ -182,27 +207,16 @@ void WebView::showHTML(const QString &html, const QUrl &base)
 
 void WebView::loadImages(int generation)
 {
-    std::set<QString> names;
-    for (QTextBlock block = doc_->begin(); block.isValid(); block = block.next())
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextCharFormat format = it.fragment().charFormat();
-            if (format.isImageFormat())
-                names.insert(format.toImageFormat().name());
-        }
-    const QUrl base = doc_->baseUrl();
+    // The page's pictures are all absolute http or https addresses by now; the shared loader
+    // fetches and decodes them off the main thread.
     std::weak_ptr<View> weak = weak_from_this();
-    std::vector<std::pair<QString, QUrl>> wanted;
-    for (const QString &name : names) {
-        const QUrl url = base.resolved(QUrl(name));
-        if (isWebScheme(url))
-            wanted.emplace_back(name, url);
-    }
+    const std::vector<QUrl> wanted = pictures_;
     pendingImages_ = int(wanted.size());
     if (wanted.empty()) {
         finish(generation);
         return;
     }
-    for (auto &[name, url] : wanted) {
+    for (const QUrl &url : wanted) {
         // The document looks resources up by the name resolved against its base URL.
         const QUrl key = url;
         auto token = ImageLoader::shared().load(url, [this, weak, generation, key](const ImagePtr &image) {
@@ -305,7 +319,7 @@ void WebView::touchesBegan(const std::vector<Touch> &touches)
 void WebView::touchesMoved(const std::vector<Touch> &touches)
 {
     const double y = touches.front().locationInView(this).y();
-    if (!dragging_ && std::abs(y - touchStartY_) < kDragSlop)
+    if (!dragging_ && std::abs(y - touchStartY_) < kWebDragSlop)
         return;
     dragging_ = true;
     if (!scrollEnabled_)

@@ -33,7 +33,10 @@ public:
 };
 
 // Shows a web page with Qt's rich-text engine: HTML with the CSS subset Qt understands, and
-// pictures (relative or absolute URLs, loaded through the shared ImageLoader). Pages come over
+// pictures (relative or absolute http or https URLs, loaded through the shared ImageLoader off
+// the main thread; nothing else is fetched, and no local file is ever opened for a page). What
+// is laid out is bounded in size and nesting (WebPageFilter.h), so no page can exhaust the
+// layout. Pages come over
 // HTTP through the platform's HttpClient (a plain GET) or from an HTML string with a base URL.
 // Scripts do not run; stringByEvaluatingJavaScriptFromString answers only the page-height
 // queries. A tapped link is offered to shouldStartLoadWithRequest and then loaded in place
@@ -100,6 +103,7 @@ private:
     std::shared_ptr<HttpOperation> operation_;
     std::vector<std::shared_ptr<ImageLoadToken>> imageTokens_;
     std::unique_ptr<QTextDocument> doc_;
+    std::vector<QUrl> pictures_; // of the page shown
     QUrl url_;
     QString html_;
     bool fromString_ = false;

@@ -17,6 +17,7 @@
 #include "tests/support/TextTesting.h"
 #include "tests/support/ViewTesting.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
@@ -242,3 +243,64 @@ TEST(LoginInputrCellTest, ReturnKeyHandsTheTextOrAlertsWhenEmpty)
 }
 
 } // namespace
+
+// A "200" is a login only with a user id; values of the wrong type are read as the record reads
+// its values (text of numbers, defaults for what cannot be read), never as garbage.
+TEST_F(LoginScreen, RepliesWithoutAUserIdOrWithWrongTypesNeverSpoilTheRecord)
+{
+    UserInfo &user = UserInfo::SharedUserfo();
+    const auto storeOldRecord = [&] {
+        user.setUserId("41");
+        user.setNikename("老用户");
+        user.setUserheadIcon("u/41.png");
+        user.setUserLevel("60");
+        user.setMyselfScore("5");
+        user.setHasLogin("0");
+        user.save();
+    };
+    const QJsonValue huge(-1e308);
+    struct Case {
+        const char *name;
+        QJsonObject reply;
+        bool logsIn;
+        QStringList record; // userId, nikename, userheadIcon, userLevel, myselfScore, sex, birthday, isShare
+    };
+    const QStringList unchanged = {"41", "老用户", "u/41.png", "60", "5", "F", "1990-01-01", "0"};
+    const Case cases[] = {
+        {"status alone", {{"status", "200"}}, false, unchanged},
+        {"empty id", {{"status", "200"}, {"id", ""}, {"realname", "x"}}, false, unchanged},
+        {"blank id", {{"status", "200"}, {"id", "  "}}, false, unchanged},
+        {"null id", {{"status", "200"}, {"id", QJsonValue::Null}}, false, unchanged},
+        {"object id", {{"status", "200"}, {"id", QJsonObject{{"id", "7"}}}}, false, unchanged},
+        {"huge number id", {{"status", "200"}, {"id", huge}}, false, unchanged},
+        {"status as a number", {{"status", 200}, {"id", 9}}, true, {"9", "昵称", "", "0", "0", "F", "1990-01-01", "0"}},
+        {"wrong types",
+         {{"status", "200"}, {"id", 7}, {"realname", 12345}, {"image", QJsonObject()}, {"sex", QJsonArray{"M"}},
+          {"birth", huge}, {"growing", huge}, {"score", "99999999999999999999"}, {"share", QJsonValue::Null}},
+         true,
+         {"7", "12345", "", "0", "0", "F", "1990-01-01", "0"}},
+        {"numbers as text", {{"status", "200"}, {"id", "8"}, {"growing", "3.9"}, {"score", 2.5e9}, {"share", 1}},
+         true,
+         {"8", "昵称", "", "3", "0", "F", "1990-01-01", "1"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        storeOldRecord();
+        calls.clear();
+        server->script("plogin", sample::Reply::json(c.reply));
+        openGate();
+        fill("13800000000", "123456");
+        ASSERT_TRUE(tapLogin());
+        ASSERT_TRUE(waitUntil([&] { return !calls.isEmpty() || hasToast("登录失败请重新登录"); }));
+        finishAnimations();
+        EXPECT_EQ(calls, c.logsIn ? QList<bool>{true} : QList<bool>{});
+        EXPECT_EQ(user.hasLogin(), c.logsIn ? "1" : "0");
+        EXPECT_EQ((QStringList{user.userId(), user.nikename(), user.userheadIcon(), user.userLevel(), user.myselfScore(),
+                               user.sex(), user.birthday(), user.isShare()}),
+                  c.record);
+        if (host->presentedViewController()) {
+            host->dismissViewControllerAnimated(false);
+            finishAnimations();
+        }
+    }
+}

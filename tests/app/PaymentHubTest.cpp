@@ -53,6 +53,8 @@ protected:
         finishAnimations();
         return currentAlert();
     }
+    // Ends whatever payment an earlier case left under way.
+    void clearRaisedFlags() { app->clearPendingPayments(); }
     bool anyFlag() const
     {
         return app->isLingQuHuiYuanKa() || app->isChongZhiForCard() || app->isOrderDanner() || app->isOrderTable()
@@ -80,11 +82,59 @@ TEST_F(PaymentHub, SuccessPostsEveryRaisedKindInItsFixedOrderOnce)
     EXPECT_EQ(posted, kSuccessNames);
     EXPECT_FALSE(anyFlag());
 
-    // A later success with nothing raised posts nothing.
+    // A later return with no payment under way changes nothing.
     posted.clear();
-    ASSERT_TRUE(returnWith("resultStatus=9000"));
-    ASSERT_TRUE(tapAlertButton("确定"));
+    EXPECT_FALSE(app->openURL(QUrl("qorvane://safepay?resultStatus=9000"), "qorvane"));
+    finishAnimations();
+    EXPECT_FALSE(currentAlert());
     EXPECT_TRUE(posted.isEmpty());
+}
+
+// Only the app's own scheme reaches the payment client, and only while a payment is under way:
+// a forged return, at launch or later, shows nothing and confirms nothing.
+TEST_F(PaymentHub, OnlyAnAwaitedReturnOfTheOwnSchemeIsTaken)
+{
+    struct Case {
+        const char *url;
+        bool pending;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"qorvane://safepay?resultStatus=9000", false, false}, // as right after launch
+        {"qorvane://safepay?resultStatus=9000", true, true},
+        {"QORVANE://safepay?resultStatus=9000", true, true},
+        {"qorvane://safepay?resultStatus=6001", true, true},
+        {"http://safepay/?resultStatus=9000", true, false},
+        {"https://safepay?resultStatus=9000", true, false},
+        {"alipay://safepay?resultStatus=9000", true, false},
+        {"file://safepay/?resultStatus=9000", true, false},
+        {"//safepay?resultStatus=9000", true, false},
+        {"qorvane://share?resultStatus=9000", true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.url);
+        clearRaisedFlags();
+        if (c.pending)
+            post("OrderTableNow");
+        posted.clear();
+        EXPECT_EQ(app->openURL(QUrl(c.url), "qorvane"), c.taken);
+        finishAnimations();
+        if (!c.taken) {
+            EXPECT_FALSE(currentAlert());
+            EXPECT_EQ(app->isOrderTable(), c.pending); // an order under way still waits for its own return
+            EXPECT_EQ(app->isPaymentUnderway(), c.pending);
+            continue;
+        }
+        ASSERT_TRUE(currentAlert());
+        EXPECT_FALSE(app->isPaymentUnderway());
+        // The same return again (a replay) is not taken.
+        EXPECT_FALSE(app->openURL(QUrl(c.url), "qorvane"));
+        const bool paid = currentAlert()->message() == "支付成功";
+        ASSERT_TRUE(tapAlertButton(paid ? "确定" : "取消"));
+        finishAnimations();
+        EXPECT_FALSE(currentAlert());
+        EXPECT_EQ(posted, paid ? QStringList{"PayOrderTableSuccess"} : QStringList{});
+    }
 }
 
 TEST_F(PaymentHub, AFailedPaymentDropsItsFlagSoALaterSuccessConfirmsOnlyItsOwnOrder)

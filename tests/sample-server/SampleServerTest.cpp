@@ -4,7 +4,11 @@
 #include "tools/sample-server/SeedActions.h"
 
 #include <QDate>
+#include <QDirIterator>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
 #include <QJsonArray>
 #include <QTcpSocket>
 
@@ -440,4 +444,207 @@ TEST(TestServerDefault, ScriptedOnlyHasNoActions)
     server->script("index", sample::Reply::json({{"status", "200"}}));
     EXPECT_EQ(client.status("index"), "200");
     EXPECT_TRUE(server.dataDir().isEmpty());
+}
+
+namespace {
+
+bool ownerOnly(const QString &path)
+{
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+                                      | QFile::WriteOther | QFile::ExeOther;
+    return QFileInfo::exists(path) && (QFile::permissions(path) & others) == 0;
+}
+
+// A raw client on one connection: sends a request as written and reads one reply.
+struct RawReply {
+    QByteArray head, body;
+    bool complete = false;
+};
+
+RawReply rawExchange(QTcpSocket &socket, const QByteArray &request, int timeoutMs = 5000)
+{
+    socket.write(request);
+    RawReply r;
+    QByteArray data;
+    waitUntil([&] {
+        data += socket.readAll();
+        const qsizetype end = data.indexOf("\r\n\r\n");
+        if (end < 0)
+            return false;
+        r.head = data.left(end);
+        const qsizetype at = r.head.toLower().indexOf("content-length:");
+        const qsizetype length = at < 0 ? 0 : r.head.mid(at + 15).split('\r').first().trimmed().toLongLong();
+        if (data.size() - end - 4 < length)
+            return false;
+        r.body = data.mid(end + 4, length);
+        r.complete = true;
+        return true;
+    }, timeoutMs);
+    return r;
+}
+
+} // namespace
+
+TEST_F(SeededServer, UploadsArePicturesOfBoundedSize)
+{
+    const QString uid = newUser();
+    const QByteArray jpeg("\xff\xd8\xff\xe0picture\xff\xd9", 13);
+    const QByteArray png("\x89PNG\r\n\x1a\nrest", 12);
+    const QByteArray tooBig = QByteArray("\xff\xd8\xff\xe0", 4) + QByteArray(4 * 1024 * 1024, 'j');
+    struct Upload {
+        const char *act;
+        Params fields;
+        QStringList pictures; // every picture part gets the payload
+    };
+    const Upload uploads[] = {
+        {"updateUserInfo", {{"id", uid}}, {"image"}},
+        {"addComment", {{"content", "好"}, {"id", "3"}, {"star", "4"}, {"uid", uid}}, {"image1"}},
+        {"uploadCard", {{"code", "1"}, {"id", uid}, {"remark", ""}, {"title", "卡"}}, {"front", "side"}},
+    };
+    const std::pair<QByteArray, QString> payloads[] = {
+        {jpeg, ""}, {png, ""}, {"GIF89a-not-allowed", "JPEG"}, {"<?php echo 1; ?>", "JPEG"}, {tooBig, "MB"}};
+    for (const Upload &u : uploads)
+        for (const auto &[payload, refusal] : payloads) {
+            SCOPED_TRACE(std::string(u.act) + " " + payload.left(8).toHex().toStdString());
+            Params files;
+            for (const QString &part : u.pictures)
+                files.push_back({part, QString::fromLatin1(payload)});
+            const QJsonObject reply = client.upload(u.act, u.fields, files).json();
+            if (refusal.isEmpty()) {
+                EXPECT_EQ(reply.value("status").toString(), "200");
+            } else {
+                EXPECT_EQ(reply.value("status").toString(), "500");
+                EXPECT_TRUE(reply.value("msg").toString().contains(refusal)) << reply.value("msg").toString().toStdString();
+            }
+        }
+    // Nothing refused was stored: only the accepted pictures are in the data folder.
+    int stored = 0;
+    for (QDirIterator it(server->dataDir() + "/upload", QDir::Files, QDirIterator::Subdirectories); it.hasNext(); it.next())
+        ++stored;
+    EXPECT_EQ(stored, 2 * 4); // two accepted payloads: head, comment, card front and side
+
+    // A request body past the server's bound is read and thrown away, and answered "500".
+    QTcpSocket socket;
+    socket.connectToHost("127.0.0.1", server->port());
+    ASSERT_TRUE(socket.waitForConnected(2000));
+    const qint64 length = sample::SampleServer::kMaxBodyBytes + 1;
+    socket.write("POST /mobile.do?act=addComment HTTP/1.1\r\nHost: x\r\nContent-Type: multipart/form-data; "
+                 "boundary=b\r\nContent-Length: " + QByteArray::number(length) + "\r\n\r\n");
+    socket.write(QByteArray(length, 'x'));
+    const RawReply refused = rawExchange(socket, QByteArray(), 30000);
+    ASSERT_TRUE(refused.complete);
+    EXPECT_EQ(QJsonDocument::fromJson(refused.body).object().value("status").toString(), "500");
+    // The connection goes on serving.
+    EXPECT_TRUE(rawExchange(socket, "GET /mobile.do?act=cates HTTP/1.1\r\nHost: x\r\n\r\n").body.contains("\"200\""));
+}
+
+TEST_F(SeededServer, CodePicturesAreDrawnWithoutStoringThem)
+{
+    for (const char *name : {"qr-1234", "bar-1234", "qr-anything-at-all", "bar-x"}) {
+        const Fetched code = client.get(server->baseUrl() + "upload/code/" + name + ".png");
+        EXPECT_EQ(code.status, 200) << name;
+        EXPECT_TRUE(code.body.startsWith("\x89PNG")) << name;
+    }
+    EXPECT_FALSE(QFileInfo::exists(server->dataDir() + "/upload/code"));
+}
+
+TEST_F(SeededServer, LogMasksPasswordsAndCutsLongValuesInAnOwnerOnlyFile)
+{
+    const QString logPath = server->dataDir() + "/server.log";
+    server->server().setLogPath(logPath);
+    const QString longValue(5000, QChar(u'字'));
+    client.act("register", {{"username", "13700000000"}, {"password", "s3cret&pw"}});
+    client.act("plogin", {{"username", "13700000000"}, {"password", "s3cret&pw"}, {"state", "2"}});
+    client.act("updatePwd", {{"state", "3"}, {"npwd", "n3w-secret"}, {"id", "13700000000"}});
+    client.act("feedback", {{"reason", longValue}, {"pwd", "old-secret"}});
+
+    QFile file(logPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString log = QString::fromUtf8(QByteArray::fromPercentEncoding(file.readAll()));
+    const QStringList lines = log.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4);
+    for (const char *secret : {"s3cret", "n3w-secret", "old-secret"})
+        EXPECT_FALSE(log.contains(secret)) << secret;
+    EXPECT_TRUE(lines[1].contains("password=***"));
+    EXPECT_TRUE(lines[1].contains("username=13700000000"));
+    EXPECT_TRUE(lines[2].contains("npwd=***"));
+    EXPECT_LT(lines[3].size(), 400);
+    EXPECT_TRUE(lines[3].contains(longValue.left(sample::SampleServer::kLoggedValueLength) + "…"));
+    EXPECT_TRUE(ownerOnly(logPath));
+    EXPECT_TRUE(ownerOnly(server->dataDir() + "/state.sqlite"));
+}
+
+TEST(SampleServerConnections, CloseWhenTheClientAsks)
+{
+    TestServer server;
+    server->script("", sample::Reply::json({{"status", "200"}}));
+    const std::pair<const char *, bool> cases[] = {
+        {"GET /mobile.do?act=a HTTP/1.0\r\n\r\n", false},
+        {"GET /mobile.do?act=a HTTP/1.0\r\nConnection: keep-alive\r\n\r\n", true},
+        {"GET /mobile.do?act=a HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n", false},
+        {"GET /mobile.do?act=a HTTP/1.1\r\nHost: x\r\n\r\n", true},
+    };
+    for (const auto &[request, keptOpen] : cases) {
+        SCOPED_TRACE(request);
+        QTcpSocket socket;
+        socket.connectToHost("127.0.0.1", server.port());
+        ASSERT_TRUE(socket.waitForConnected(2000));
+        const RawReply reply = rawExchange(socket, request);
+        ASSERT_TRUE(reply.complete);
+        EXPECT_EQ(reply.body, R"({"status":"200"})");
+        EXPECT_TRUE(reply.head.contains(keptOpen ? "Connection: keep-alive" : "Connection: close"));
+        if (keptOpen) {
+            EXPECT_TRUE(rawExchange(socket, request).complete); // a second request on the same connection
+            EXPECT_EQ(socket.state(), QAbstractSocket::ConnectedState);
+        } else {
+            EXPECT_TRUE(waitUntil([&] { return socket.state() == QAbstractSocket::UnconnectedState; }, 2000));
+        }
+    }
+    // A head that never ends is refused and closed.
+    QTcpSocket socket;
+    socket.connectToHost("127.0.0.1", server.port());
+    ASSERT_TRUE(socket.waitForConnected(2000));
+    socket.write("GET /" + QByteArray(sample::SampleServer::kMaxHeadBytes + 10, 'a'));
+    QByteArray answer;
+    EXPECT_TRUE(waitUntil([&] {
+        answer += socket.readAll();
+        return socket.state() == QAbstractSocket::UnconnectedState;
+    }, 5000));
+    EXPECT_TRUE(answer.startsWith("HTTP/1.1 431"));
+}
+
+TEST(SampleServerConnections, ABoundedRecordKeepsOnlyTheLatestRequests)
+{
+    TestServer server;
+    server->script("", sample::Reply::json({{"status", "200"}}));
+    server->setRequestLimit(50);
+    QTcpSocket socket;
+    socket.connectToHost("127.0.0.1", server.port());
+    ASSERT_TRUE(socket.waitForConnected(2000));
+    for (int i = 1; i <= 500; ++i)
+        ASSERT_TRUE(rawExchange(socket, "POST /mobile.do?act=n" + QByteArray::number(i)
+                                            + " HTTP/1.1\r\nContent-Length: 4\r\n\r\nbody")
+                        .complete);
+    const auto &kept = server->requests();
+    EXPECT_GE(kept.size(), 50u);
+    EXPECT_LE(kept.size(), 100u);
+    EXPECT_EQ(kept.back().act(), "n500");
+    EXPECT_TRUE(kept.back().body.isEmpty()); // no bodies in a bounded record
+}
+
+TEST(SampleServerConnections, AnEndlessReplyStopsWhenTheClientGoes)
+{
+    TestServer server;
+    server->script("", sample::Reply::endless());
+    QTcpSocket socket;
+    socket.connectToHost("127.0.0.1", server.port());
+    ASSERT_TRUE(socket.waitForConnected(2000));
+    socket.write("GET /mobile.do?act=x HTTP/1.1\r\n\r\n");
+    qint64 received = 0;
+    ASSERT_TRUE(waitUntil([&] { return (received += socket.readAll().size()) > 4 * 1024 * 1024; }, 10000));
+    socket.abort();
+    testing_support::spin(200);
+    const qint64 sent = server->endlessBytesSent();
+    testing_support::spin(200);
+    EXPECT_EQ(server->endlessBytesSent(), sent);
 }

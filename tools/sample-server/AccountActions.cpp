@@ -86,6 +86,8 @@ void installAccountActions(SampleServer &server, const StatePtr &state)
             return fail("500", {{"msg", "没有此用户"}});
         QString image = str(db.scalar("SELECT image FROM users WHERE id = ?", {uid}));
         if (const FormPart *p = findPart(parts, "image"); p && !p->data.isEmpty()) {
+            if (const QString problem = ServerState::pictureProblem(p->data); !problem.isEmpty())
+                return fail("500", {{"msg", problem}});
             const QString saved = state->saveUpload(
                 "head", QStringLiteral("%1-%2").arg(uid).arg(QDateTime::currentMSecsSinceEpoch()), p->data);
             if (saved.isEmpty())

@@ -423,6 +423,9 @@ void installCardActions(SampleServer &server, const StatePtr &state)
         if (!uid || text("title").isEmpty() || text("code").isEmpty() || !front || !side || front->data.isEmpty()
             || side->data.isEmpty())
             return fail("500", {{"msg", "上传失败"}});
+        for (const FormPart *photo : {front, side})
+            if (const QString problem = ServerState::pictureProblem(photo->data); !problem.isEmpty())
+                return fail("500", {{"msg", problem}});
         db.exec("INSERT INTO local_cards (uid, title, code, remark, created) VALUES (?,?,?,?,?)",
                 {uid, text("title"), text("code"), text("remark"), nowText()});
         const qint64 id = db.lastInsertId();

@@ -1,25 +1,78 @@
-// The personal ledger: entries by day, read back by month.
+// The personal ledger: entries by day, read back by month. Amounts are kept in whole cents, so
+// every total is exact.
 #include "tools/sample-server/ServerState.h"
 
 #include <QDate>
+#include <QRegularExpression>
 
 namespace sample {
+
+namespace {
+
+// "12", "12.5", "12.50" -> cents; nothing for anything else (a sign, more than two decimals,
+// ten million yuan or more, zero).
+std::optional<qint64> ledgerCents(const QString &text)
+{
+    static const QRegularExpression amount(QStringLiteral("^(\\d{1,7})(?:\\.(\\d{1,2}))?$"));
+    const auto m = amount.match(text.trimmed());
+    if (!m.hasMatch())
+        return std::nullopt;
+    const qint64 cents = m.captured(1).toLongLong() * 100 + m.captured(2).leftJustified(2, '0').toLongLong();
+    if (cents <= 0)
+        return std::nullopt;
+    return cents;
+}
+
+// Cents as the JSON number of yuan; its shortest text is the exact amount (123456789 -> 1234567.89).
+double ledgerYuan(qint64 cents) { return double(cents) / 100.0; }
+
+// The demo account's entries of content-ledger.json, dated in the current and the previous month.
+void seedLedger(ServerState &state)
+{
+    const QJsonObject seed = state.content.value("ledger").toObject();
+    const QVariant uid = state.db.scalar("SELECT id FROM users WHERE phone = ?", {seed.value("phone").toString()});
+    if (uid.isNull())
+        return;
+    const QDate now = QDate::currentDate();
+    state.db.exec("BEGIN");
+    for (const QJsonValue &v : seed.value("entries").toArray()) {
+        const QJsonObject e = v.toObject();
+        const QDate month = now.addMonths(-e.value("monthsAgo").toInt());
+        int day = qBound(1, e.value("day").toInt(), month.daysInMonth());
+        if (month.month() == now.month() && month.year() == now.year())
+            day = qMin(day, now.day());
+        const auto cents = ledgerCents(e.value("money").toString());
+        if (!cents)
+            continue;
+        state.db.exec("INSERT INTO ledger (uid, day, state, content, cents) VALUES (?,?,?,?,?)",
+                      {uid, QDate(month.year(), month.month(), day).toString("yyyy-MM-dd"), e.value("state").toString(),
+                       e.value("content").toString(), *cents});
+    }
+    state.db.exec("COMMIT");
+}
+
+} // namespace
 
 void installLedgerActions(SampleServer &server, const StatePtr &state)
 {
     SqliteDb &db = state->db;
+    const bool fresh = db.scalar("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'ledger'").toInt() == 0;
+    db.script("CREATE TABLE IF NOT EXISTS ledger (id INTEGER PRIMARY KEY, uid INTEGER NOT NULL, day TEXT NOT NULL,"
+              " state TEXT NOT NULL, content TEXT, cents INTEGER NOT NULL);");
+    if (fresh)
+        seedLedger(*state);
 
     // state "0", "1" money in and out; "3", "4" debts owed by and to the user.
     server.setAction("userBillAdd", [state, &db](const Request &r) {
         const qint64 uid = state->userId(r.value("id"));
         const QString kind = r.value("state");
         const QString day = r.value("time").left(10);
-        double money = 0;
-        if (!uid || !QStringList{"0", "1", "3", "4"}.contains(kind) || r.value("content").isEmpty()
-            || !parseMoney(r.value("money"), &money) || !QDate::fromString(day, "yyyy-MM-dd").isValid())
+        const auto cents = ledgerCents(r.value("money"));
+        if (!uid || !QStringList{"0", "1", "3", "4"}.contains(kind) || r.value("content").isEmpty() || !cents
+            || !QDate::fromString(day, "yyyy-MM-dd").isValid())
             return fail("500", {{"msg", "记录失败"}});
-        db.exec("INSERT INTO bills (uid, day, state, content, money) VALUES (?,?,?,?,?)",
-                {uid, day, kind, r.value("content"), money});
+        db.exec("INSERT INTO ledger (uid, day, state, content, cents) VALUES (?,?,?,?,?)",
+                {uid, day, kind, r.value("content"), *cents});
         return ok({{"id", QString::number(db.lastInsertId())}});
     });
 
@@ -38,7 +91,7 @@ void installLedgerActions(SampleServer &server, const StatePtr &state)
             entries = QJsonArray();
         };
         for (const QVariantMap &b :
-             db.query(QStringLiteral("SELECT * FROM bills WHERE uid = ? AND substr(day, 1, 7) = ? AND state IN (%1) "
+             db.query(QStringLiteral("SELECT * FROM ledger WHERE uid = ? AND substr(day, 1, 7) = ? AND state IN (%1) "
                                      "ORDER BY day DESC, id")
                           .arg(debts ? "'3','4'" : "'0','1'"),
                       {uid, month})) {
@@ -49,15 +102,15 @@ void installLedgerActions(SampleServer &server, const StatePtr &state)
             entries.append(QJsonObject{{"id", str(b.value("id"))},
                                        {"state", str(b.value("state"))},
                                        {"content", str(b.value("content"))},
-                                       {"money", b.value("money").toDouble()}});
+                                       {"money", ledgerYuan(b.value("cents").toLongLong())}});
         }
         flush();
         const auto total = [&](const char *kinds) {
-            return db.scalar(QStringLiteral("SELECT COALESCE(SUM(money), 0) FROM bills WHERE uid = ? AND "
-                                            "substr(day, 1, 7) = ? AND state IN (%1)")
-                                 .arg(kinds),
-                             {uid, month})
-                .toDouble();
+            return ledgerYuan(db.scalar(QStringLiteral("SELECT COALESCE(SUM(cents), 0) FROM ledger WHERE uid = ? AND "
+                                                       "substr(day, 1, 7) = ? AND state IN (%1)")
+                                            .arg(kinds),
+                                        {uid, month})
+                                  .toLongLong());
         };
         const QJsonObject totals{{"zc", total("'1'")}, {"sr", total("'0'")}, {"owe", total("'3'")}, {"owed", total("'4'")}};
         return Reply::json(envelope(sections.isEmpty() ? "202" : "200",

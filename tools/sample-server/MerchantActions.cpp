@@ -3,6 +3,7 @@
 #include "tools/sample-server/ServerState.h"
 
 #include <QJsonDocument>
+#include <algorithm>
 
 namespace sample {
 
@@ -87,6 +88,10 @@ void installMerchantActions(SampleServer &server, const StatePtr &state)
         const QString pid = text("id");
         if (!user || state->merchant(pid).isEmpty())
             return fail("500", {{"msg", "评论失败"}});
+        for (const char *name : {"image1", "image2"})
+            if (const FormPart *p = findPart(parts, name); p && !p->data.isEmpty())
+                if (const QString problem = ServerState::pictureProblem(p->data); !problem.isEmpty())
+                    return fail("500", {{"msg", problem}});
         db.exec("INSERT INTO reviews (pid, uid, username, content, star, time, images) VALUES (?,?,?,?,?,?,?)",
                 {pid, user->value("id"), str(user->value("realname")), text("content"),
                  qBound(0, text("star").toInt(), 5), nowText(), "[]"});
@@ -124,12 +129,29 @@ void installMerchantActions(SampleServer &server, const StatePtr &state)
         return fail("500", {{"msg", "产品不存在"}});
     });
 
-    // Legal advice (state "1") and designated drivers (state "0").
+    // Legal advice (state "1") and designated drivers (state "0"), nearest first when the request
+    // has a position (the seed order otherwise).
     server.setAction("moreList", [state](const Request &r) {
         const QString state_ = r.value("state");
         if (state_ != "0" && state_ != "1")
             return fail("500");
-        return Reply::json(page(state->content.value(state_ == "1" ? "legal" : "driving").toArray(), r, 15));
+        const QJsonArray seed = state->content.value(state_ == "1" ? "legal" : "driving").toArray();
+        double lat = 0, lng = 0;
+        if (!requestPosition(r, &lat, &lng))
+            return Reply::json(page(seed, r, 15));
+        QList<QPair<double, QJsonObject>> near;
+        for (const QJsonValue &v : seed) {
+            const QJsonObject o = v.toObject();
+            near.append({distanceKm(lat, lng, o.value("mapx").toString().toDouble(), o.value("mapy").toString().toDouble()), o});
+        }
+        std::stable_sort(near.begin(), near.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        QJsonArray rows;
+        for (const auto &[km, o] : near) {
+            QJsonObject row = o;
+            row.insert("range", QString::number(km, 'f', 1));
+            rows.append(row);
+        }
+        return Reply::json(page(rows, r, 15));
     });
 
     // Reservation merchants: state "0" meals, "1" tables.

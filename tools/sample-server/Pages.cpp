@@ -158,10 +158,16 @@ void installPages(SampleServer &server, const StatePtr &state)
                                                        : o.value("id").toString();
                     if ((kind == "news") != (QLatin1String(list) == "news") || key != id)
                         continue;
-                    return htmlReply(html(o.value("title").toString(),
-                                          kind == "news" ? o.value("content").toString()
-                                                         : para(o.value("name").toString() + " " + o.value("tel").toString())
-                                                               + para(o.value("company").toString())));
+                    if (kind == "news")
+                        return htmlReply(html(o.value("title").toString(), o.value("content").toString()));
+                    // A provider's own page is shown in a one-line strip of its list row: the first
+                    // phrase of its introduction.
+                    return htmlReply(QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>%1</title>"
+                                                    "<style>body{margin:0;font-size:11px;color:#666}p{margin:0}</style>"
+                                                    "</head><body>%2</body></html>")
+                                         .arg(o.value("name").toString().toHtmlEscaped(),
+                                              para(o.value("intro").toString().section(QStringLiteral("，"), 0, 0)))
+                                         .toUtf8());
                 }
         }
         return notFound();
@@ -190,17 +196,19 @@ void installPages(SampleServer &server, const StatePtr &state)
                 return notFound();
             return Reply::raw(f.readAll(), contentType(file));
         }
-        // Seed pictures and code pictures are drawn on first use and kept.
+        // Seed pictures are drawn on first use and kept; code pictures are drawn per request.
         const bool known = state->pictureCaptions.contains(relative)
                            || (relative.startsWith("upload/code/") && segments.size() == 3);
         if (!known || !relative.endsWith(".png"))
             return notFound();
         const QByteArray png = drawPicture(relative, state->pictureCaptions.value(relative));
-        QDir().mkpath(info.absolutePath());
-        QFile out(file);
-        if (out.open(QIODevice::WriteOnly))
-            out.write(png);
-        return Reply::raw(png, "image/png");
+        if (state->pictureCaptions.contains(relative)) { // a fixed set: kept once drawn
+            QDir().mkpath(info.absolutePath());
+            QFile out(file);
+            if (out.open(QIODevice::WriteOnly))
+                out.write(png);
+        }
+        return Reply::raw(png, "image/png"); // codes of any name are drawn anew, never stored
     });
 }
 

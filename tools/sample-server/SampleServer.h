@@ -1,19 +1,20 @@
 #pragma once
 
-#include <QAbstractHttpServer>
 #include <QByteArray>
+#include <QFile>
 #include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 #include <vector>
-
-class QTcpSocket;
 
 namespace sample {
 
@@ -35,7 +36,7 @@ struct Request {
 
 // How to answer, in place of the normal handling (a test's script or a fault).
 struct Reply {
-    enum class Kind { Normal, Answer, NoAnswer, Drop };
+    enum class Kind { Normal, Answer, NoAnswer, Drop, Endless };
     Kind kind = Kind::Answer;
     int httpStatus = 200;
     QByteArray contentType = "application/json";
@@ -47,6 +48,9 @@ struct Reply {
     static Reply raw(const QByteArray &body, const QByteArray &contentType, int httpStatus = 200);
     static Reply noAnswer();
     static Reply drop();
+    // A 200 reply whose body never ends: bytes go out as fast as the client takes them, until
+    // it closes the connection.
+    static Reply endless(const QByteArray &contentType = "application/json");
     // The normal answer, only later.
     static Reply slow(int delayMs);
     // The normal answer with every JSON value of the wrong type: numbers and numeric texts swap,
@@ -54,10 +58,20 @@ struct Reply {
     static Reply wrongTypes();
 };
 
-// An HTTP server on 127.0.0.1 that answers "/mobile.do?act=..." with JSON envelopes, keeps a
-// log of every request and can be scripted to answer otherwise, for one action or all.
-class SampleServer : public QAbstractHttpServer {
+// An HTTP/1.1 server on 127.0.0.1 that answers "/mobile.do?act=..." with JSON envelopes, keeps a
+// record of the requests and can be scripted to answer otherwise, for one action or all.
+//
+// Connections stay open between requests unless the client asks otherwise (HTTP/1.0 without
+// "Connection: keep-alive", or "Connection: close"); each reply goes out in one write on a
+// low-delay socket. A request head is bounded (kMaxHeadBytes); a body over kMaxBodyBytes is
+// read and thrown away, and answered with the envelope "500" and a message.
+class SampleServer : public QObject {
 public:
+    static constexpr qsizetype kMaxHeadBytes = 64 * 1024;
+    static constexpr qsizetype kMaxBodyBytes = 16 * 1024 * 1024;
+    // Longest query value written to the log, in characters.
+    static constexpr qsizetype kLoggedValueLength = 64;
+
     using Action = std::function<Reply(const Request &)>;
 
     explicit SampleServer(QObject *parent = nullptr);
@@ -76,31 +90,45 @@ public:
     void script(const QString &act, const Reply &reply);
     void clearScripts();
 
-    // Every request received, oldest first.
+    // The requests received, oldest first: every one, or the latest ones once a limit is set.
     const std::vector<Request> &requests() const { return requests_; }
     std::vector<Request> requestsFor(const QString &act) const;
     void clearRequests() { requests_.clear(); }
-    // A line per request is also written here when set (a file path, or "-" for stderr).
-    void setLogPath(const QString &path) { logPath_ = path; }
+    // Bytes sent so far as endless bodies.
+    qint64 endlessBytesSent() const { return endlessBytes_; }
+    // Keeps at least the latest `count` requests and at most twice as many (0: keep all).
+    void setRequestLimit(std::size_t count) { requestLimit_ = count; }
+    // A line per request is also written here when set (a file path, made readable by its owner
+    // only, or "-" for stderr). Password values are masked and long values cut.
+    void setLogPath(const QString &path);
+    // The log line of a request, as written.
+    static QByteArray logLine(const Request &request, const Reply &reply);
 
     // Answers to paths outside /mobile.do (pages, pictures); null reply kind Normal means 404.
     void setFileHandler(Action handler) { fileHandler_ = std::move(handler); }
 
-protected:
-    bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
-    void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
-
 private:
+    struct Connection;
+    void accept();
+    void readFrom(const std::shared_ptr<Connection> &connection);
+    void handle(const std::shared_ptr<Connection> &connection, Request request, bool keepAlive);
+    void finishReply(const std::shared_ptr<Connection> &connection, const Reply &reply, bool keepAlive,
+                     bool headOnly);
+    void refuse(const std::shared_ptr<Connection> &connection, int httpStatus, const QByteArray &why);
+    void record(Request request);
     Reply answer(const Request &request);
-    void send(QTcpSocket *socket, const Reply &reply);
     void log(const Request &request, const Reply &reply);
 
+    QTcpServer tcp_;
     quint16 port_ = 0;
     QHash<QString, Action> actions_;
     QHash<QString, Reply> scripts_;
     Action fileHandler_;
     std::vector<Request> requests_;
+    std::size_t requestLimit_ = 0;
+    qint64 endlessBytes_ = 0;
     QString logPath_;
+    QFile logFile_;
 };
 
 // The envelope of every action's reply.

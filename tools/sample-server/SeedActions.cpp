@@ -51,6 +51,8 @@ bool applyFault(SampleServer &server, const QString &description, QString *error
         reply = Reply::raw(QByteArray(), "application/json");
     } else if (kind == "drop") {
         reply = Reply::drop();
+    } else if (kind == "endless") {
+        reply = Reply::endless();
     } else {
         if (error)
             *error = "unknown fault kind: " + kind;

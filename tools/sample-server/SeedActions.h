@@ -17,7 +17,7 @@ bool installSeedActions(SampleServer &server, const QString &dataDir, const QStr
                         QString *error = nullptr);
 
 // Installs a fault "act=kind" through the server's scripts. Kinds: "slow" (optionally
-// "slow:ms", default 3000 ms), "500", "wrong-type", "empty", "drop"; an empty act or "*" means
+// "slow:ms", default 3000 ms), "500", "wrong-type", "empty", "drop", "endless"; an empty act or "*" means
 // every request. Returns false for a malformed description.
 bool applyFault(SampleServer &server, const QString &description, QString *error = nullptr);
 

@@ -35,8 +35,6 @@ CREATE TABLE IF NOT EXISTS reviews (id INTEGER PRIMARY KEY, pid TEXT NOT NULL, u
 CREATE TABLE IF NOT EXISTS messages (id INTEGER PRIMARY KEY, title TEXT, body TEXT, createtime TEXT);
 CREATE TABLE IF NOT EXISTS message_state (uid INTEGER NOT NULL, mid INTEGER NOT NULL, read INTEGER NOT NULL DEFAULT 0,
   deleted INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (uid, mid));
-CREATE TABLE IF NOT EXISTS bills (id INTEGER PRIMARY KEY, uid INTEGER NOT NULL, day TEXT NOT NULL, state TEXT NOT NULL,
-  content TEXT, money REAL NOT NULL);
 CREATE TABLE IF NOT EXISTS feedback (id INTEGER PRIMARY KEY, uid TEXT, reason TEXT, other TEXT, created TEXT);
 )";
 
@@ -169,6 +167,16 @@ bool ServerState::loadSeed(const QString &seedDir, QString *error)
     if (!readJson(seedDir + "/content.json", &doc, error))
         return false;
     content = doc.object();
+    // Further content in files of their own ("content-<area>.json"): their keys join, or
+    // replace, those of content.json.
+    const QStringList extra = QDir(seedDir).entryList({QStringLiteral("content-*.json")}, QDir::Files, QDir::Name);
+    for (const QString &name : extra) {
+        if (!readJson(seedDir + "/" + name, &doc, error))
+            return false;
+        const QJsonObject more = doc.object();
+        for (auto it = more.begin(); it != more.end(); ++it)
+            content.insert(it.key(), it.value());
+    }
     index(merchants, &merchantById);
     index(cards, &cardById);
     index(activities, &activityById);
@@ -295,9 +303,23 @@ void ServerState::addPoints(qint64 uid, int credit, const QString &title)
             {uid, title, qAbs(credit), credit >= 0 ? "1" : "0", nowText()});
 }
 
+namespace {
+bool isPng(const QByteArray &data) { return data.startsWith("\x89PNG\r\n\x1a\n"); }
+bool isJpeg(const QByteArray &data) { return data.startsWith("\xff\xd8\xff"); }
+} // namespace
+
+QString ServerState::pictureProblem(const QByteArray &data)
+{
+    if (data.size() > kMaxPictureBytes)
+        return QStringLiteral("图片过大，不能超过 %1 MB").arg(kMaxPictureBytes / (1024 * 1024));
+    if (!isPng(data) && !isJpeg(data))
+        return QStringLiteral("只能上传 JPEG 或 PNG 图片");
+    return QString();
+}
+
 QString ServerState::saveUpload(const QString &folder, const QString &name, const QByteArray &data)
 {
-    const QString relative = QStringLiteral("upload/%1/%2.jpg").arg(folder, name);
+    const QString relative = QStringLiteral("upload/%1/%2.%3").arg(folder, name, isPng(data) ? "png" : "jpg");
     QDir().mkpath(dataDir + "/upload/" + folder);
     QFile f(dataDir + "/" + relative);
     if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size())

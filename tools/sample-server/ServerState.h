@@ -44,8 +44,14 @@ public:
     int unreadCount(qint64 uid);
     // The account id when `id` names one, else 0.
     qint64 userId(const QString &id) const { return user(id) ? id.toLongLong() : 0; }
-    // Stores an uploaded picture under upload/<folder>/ and returns its path relative to the root.
+    // Stores an uploaded picture under upload/<folder>/ and returns its path relative to the root
+    // (".jpg" or ".png" by its kind); empty when it cannot be written.
     QString saveUpload(const QString &folder, const QString &name, const QByteArray &data);
+    // Largest picture an upload may carry.
+    static constexpr qsizetype kMaxPictureBytes = 4 * 1024 * 1024;
+    // Why an uploaded picture is refused (the reply's "msg"), or empty when it is a JPEG or PNG
+    // picture of at most kMaxPictureBytes.
+    static QString pictureProblem(const QByteArray &data);
 
     // The card and activity row of the lists, with its distance from the request's position.
     QJsonObject listRow(const QJsonObject &item, const Request &request) const;

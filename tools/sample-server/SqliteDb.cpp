@@ -1,5 +1,7 @@
 #include "tools/sample-server/SqliteDb.h"
 
+#include <QFile>
+
 #include <sqlite3.h>
 
 namespace sample {
@@ -15,6 +17,15 @@ bool SqliteDb::open(const QString &path)
     if (db_) {
         sqlite3_close(db_);
         db_ = nullptr;
+    }
+    // The state holds the passwords the protocol sends: readable by its owner only. The
+    // journal files that SQLite makes take the database file's mode.
+    {
+        QFile file(path);
+        const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
+        if (!file.exists() && file.open(QIODevice::WriteOnly, ownerOnly))
+            file.close();
+        file.setPermissions(ownerOnly);
     }
     if (sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
         != SQLITE_OK) {

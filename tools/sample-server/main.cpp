@@ -24,7 +24,7 @@ int main(int argc, char **argv)
                                   "dir");
     QCommandLineOption seedOption("seed", "Seed folder.", "dir", sample::defaultSeedDir());
     QCommandLineOption faultOption("fault",
-                                   "Answer act wrongly: act=slow[:ms]|500|wrong-type|empty|drop ('*' or empty act: all). "
+                                   "Answer act wrongly: act=slow[:ms]|500|wrong-type|empty|drop|endless ('*' or empty act: all). "
                                    "Repeatable.",
                                    "act=kind");
     parser.addOptions({portOption, logOption, dataOption, seedOption, faultOption});
@@ -38,6 +38,7 @@ int main(int argc, char **argv)
     }
 
     sample::SampleServer server;
+    server.setRequestLimit(256); // a long run keeps only its latest requests
     server.setLogPath(parser.value(logOption));
     QString error;
     if (!sample::installSeedActions(server, dataDir, parser.value(seedOption), &error)) {

@@ -54,3 +54,25 @@ TEST(UserDefaults, FollowsTheAppRoot)
     plat::AppFolders::setRoot(oldRoot);
     EXPECT_EQ(UserDefaults::standardUserDefaults().stringForKey("hasLogin"), "1");
 }
+
+// What the app writes is readable by its owner only: its folders, and the preferences file
+// however often it is rewritten.
+TEST(UserDefaults, TheAppFoldersAndThePreferencesAreOwnerOnly)
+{
+    const QString oldRoot = plat::AppFolders::root();
+    plat::AppFolders::setRoot(oldRoot + "/private");
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+                                      | QFile::WriteOther | QFile::ExeOther;
+    for (const QString &folder : {plat::AppFolders::root(), plat::AppFolders::documents(), plat::AppFolders::caches(),
+                                  plat::AppFolders::preferences(), plat::AppFolders::root() + "/Library"})
+        EXPECT_EQ(QFile::permissions(folder) & others, 0) << folder.toStdString();
+
+    UserDefaults &d = UserDefaults::standardUserDefaults();
+    for (int i = 0; i < 3; ++i) {
+        d.setObject(QString::number(i), "secret");
+        ASSERT_TRUE(d.synchronize());
+        EXPECT_TRUE(QFile::exists(d.filePath()));
+        EXPECT_EQ(QFile::permissions(d.filePath()) & others, 0);
+    }
+    plat::AppFolders::setRoot(oldRoot);
+}

@@ -7,6 +7,7 @@
 
 using plat::HttpClient;
 using plat::HttpError;
+using plat::HttpRequest;
 using plat::HttpOperationPtr;
 using plat::JsonValue;
 using sample::Reply;
@@ -317,3 +318,62 @@ TEST(QueryBuilder, JoinsPairsInOrderAfterTheBase)
 }
 
 } // namespace
+
+// Replies longer than the client's bound fail like any other transfer, and stop it: an endless
+// body costs the client no more than the bound.
+TEST_F(HttpClientTest, RepliesPastTheSizeBoundFailAndStopTheTransfer)
+{
+    const qint64 bound = 256 * 1024;
+    const QByteArray atBound = R"({"status":"200","pad":")" + QByteArray(bound - 25, 'p') + "\"}";
+    ASSERT_EQ(atBound.size(), bound);
+    struct Case {
+        const char *name;
+        Reply reply;
+        bool plain;
+        bool succeeds;
+    };
+    const Case cases[] = {
+        {"JSON at the bound", Reply::raw(atBound, "application/json"), false, true},
+        {"JSON a byte past it", Reply::raw(atBound + " ", "application/json"), false, false},
+        {"plain past it", Reply::raw(QByteArray(bound * 4, 'x'), "text/html"), true, false},
+        {"endless JSON", Reply::endless(), false, false},
+        {"endless plain", Reply::endless("text/html"), true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        server->script("", c.reply);
+        const qint64 sentBefore = server->endlessBytesSent();
+        HttpClient bounded{QUrl(server.baseUrl())};
+        bounded.setMaximumResponseBytes(bound);
+        bounded.setTimeoutInterval(10.0);
+        Outcome out;
+        const auto failed = [&out](const HttpOperationPtr &, const HttpError &error) {
+            out.done = true;
+            out.error = error;
+            ++out.calls;
+        };
+        const HttpRequest request = bounded.request("GET", url({{"act", "x"}}));
+        if (c.plain)
+            bounded.startPlainOperation(
+                request,
+                [&out](const HttpOperationPtr &, const QByteArray &) { out.done = out.succeeded = true, ++out.calls; },
+                failed);
+        else
+            bounded.startJSONOperation(
+                request,
+                [&out](const HttpOperationPtr &, const JsonValue &) { out.done = out.succeeded = true, ++out.calls; },
+                failed);
+        ASSERT_TRUE(waitUntil([&] { return out.done; }, 8000));
+        EXPECT_EQ(out.calls, 1);
+        EXPECT_EQ(out.succeeded, c.succeeds);
+        if (!c.succeeds) {
+            EXPECT_EQ(out.error.code, HttpError::TooLarge);
+            EXPECT_EQ(out.error.domain, HttpError::ResponseDomain);
+        }
+        EXPECT_EQ(bounded.runningOperationCount(), 0);
+        testing_support::spin(100);
+        // What the server managed to send before the client hung up: the bound and what the
+        // sockets' buffers hold, not the 830 MB of a transfer that runs to its time-out.
+        EXPECT_LT(server->endlessBytesSent() - sentBefore, 32LL * 1024 * 1024);
+    }
+}

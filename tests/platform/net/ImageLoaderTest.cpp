@@ -173,3 +173,24 @@ TEST_F(ImageLoaderTest, MemoryBoundEvictsLeastRecentlyUsed)
 }
 
 } // namespace
+
+TEST_F(ImageLoaderTest, PicturesPastTheSizeBoundFail)
+{
+    EXPECT_EQ(loader.maximumPictureBytes(), ImageLoader::kDefaultMaximumPictureBytes);
+    const QByteArray picture = png(Qt::green, 300);
+    loader.setMaximumPictureBytes(picture.size());
+    server->setFileHandler([picture](const sample::Request &r) {
+        if (r.path == "/img/endless.png")
+            return Reply::endless("image/png");
+        return Reply::raw(r.path == "/img/fits.png" ? picture : picture + "trailing", "image/png");
+    });
+    const std::pair<const char *, bool> cases[] = {{"fits.png", true}, {"longer.png", false}, {"endless.png", false}};
+    for (const auto &[name, shown] : cases) {
+        SCOPED_TRACE(name);
+        Received r;
+        loader.load(url(name), [&](const ImagePtr &i) { r(i); });
+        ASSERT_TRUE(waitUntil([&] { return r.calls == 1; }, 8000));
+        EXPECT_EQ(bool(r.image), shown);
+    }
+    EXPECT_EQ(loader.cachedCount(), 1);
+}

@@ -3,6 +3,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <atomic>
 #include <set>
@@ -207,3 +208,15 @@ TEST(DatabaseQueue, NoQueueWhenTheFileCannotBeOpened)
 }
 
 } // namespace
+
+TEST_F(DatabaseTest, ANewDatabaseFileIsOwnerOnly)
+{
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+                                      | QFile::WriteOther | QFile::ExeOther;
+    Database fresh{dbPath("fresh.db")};
+    ASSERT_TRUE(fresh.open());
+    ASSERT_TRUE(fresh.executeUpdate("CREATE TABLE t (a TEXT)"));
+    ASSERT_TRUE(fresh.executeUpdate("INSERT INTO t VALUES (?)", {QStringLiteral("x")}));
+    for (const QString &path : {dbPath(), dbPath("fresh.db")})
+        EXPECT_EQ(QFile::permissions(path) & others, 0) << path.toStdString();
+}

@@ -1,3 +1,4 @@
+#include "platform/core/ApplicationMain.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/view/Application.h"
 #include "platform/view/Window.h"
@@ -63,4 +64,17 @@ TEST(Application, ScreenFactsAndKeyWindow)
     EXPECT_TRUE(window->isKeyWindow());
     EXPECT_EQ(plat::Application::sharedApplication().keyWindow(), window);
     EXPECT_EQ(window->host()->size(), QSize(480, 852));
+}
+
+// URLs given at launch pass the same scheme check as those that come later.
+TEST(Application, LaunchURLsOfTheOwnSchemeOnly)
+{
+    const std::pair<const char *, bool> cases[] = {
+        {"qorvane://safepay?resultStatus=9000", true}, {"QORVANE://safepay", true},
+        {"http://safepay/?resultStatus=9000", false},  {"qorvanex://safepay", false},
+        {"file:///etc/passwd", false},                 {"safepay?resultStatus=9000", false},
+        {"", false},
+    };
+    for (const auto &[url, own] : cases)
+        EXPECT_EQ(plat::isOwnURL(QUrl(url)), own) << url;
 }

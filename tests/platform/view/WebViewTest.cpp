@@ -1,12 +1,26 @@
+#include "platform/view/WebPageFilter.h"
 #include "platform/view/WebView.h"
 #include "platform/view/Window.h"
+#include "tests/support/HostileServer.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/ViewTesting.h"
 
 #include <QBuffer>
 #include <QImage>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
+
+#include <atomic>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -211,4 +225,229 @@ TEST_F(WebFixture, ANewLoadReplacesOneStillRunning)
     web.reset();
     window.reset();
     spin(500);
+}
+
+namespace {
+
+QString nestedTables(int depth, const QString &inner = QStringLiteral("最里面"))
+{
+    QString html;
+    for (int i = 0; i < depth; ++i)
+        html += QStringLiteral("<table border=\"1\"><tr><td>第%1层").arg(i + 1);
+    html += inner;
+    for (int i = 0; i < depth; ++i)
+        html += QStringLiteral("</td></tr></table>");
+    return html;
+}
+
+int tableDepth(QTextFrame *frame)
+{
+    int deepest = 0;
+    for (QTextFrame *child : frame->childFrames())
+        deepest = std::max(deepest, tableDepth(child));
+    return deepest + (qobject_cast<QTextTable *>(frame) ? 1 : 0);
+}
+
+// Loads a page from a string and waits for the end of the load.
+bool showPage(plat::WebView &web, WebLog &log, const QString &html, const QUrl &base)
+{
+    log.calls.clear();
+    web.loadHTMLString(html, base);
+    return waitUntil([&] { return log.done(); }, 10000);
+}
+
+} // namespace
+
+// Nested tables cost twice the layout time for each level: past the bound they are flattened,
+// keeping their words (up to the page's weighted length), so no page can freeze or crash the view.
+TEST_F(WebFixture, NestedTablesAreLaidOutUpToTheBoundAndFlattenedPast)
+{
+    web->setDelegate(log);
+    const int bound = plat::WebPageLimits().maxTableDepth;
+    for (const int depth : {1, bound, bound + 1, 22, 3000}) {
+        SCOPED_TRACE(depth);
+        QElapsedTimer timer;
+        timer.start();
+        ASSERT_TRUE(showPage(*web, *log, nestedTables(depth), url("page/")));
+        EXPECT_GT(web->contentSize().height(), 0);
+        EXPECT_LT(timer.elapsed(), 10000);
+        EXPECT_EQ(tableDepth(web->document()->rootFrame()), std::min(depth, bound));
+        const QString text = web->plainText();
+        EXPECT_TRUE(text.contains(QStringLiteral("第1层")));
+        if (depth <= 22) {
+            EXPECT_TRUE(text.contains(QStringLiteral("第%1层").arg(depth)));
+            EXPECT_TRUE(text.contains(QStringLiteral("最里面")));
+        }
+    }
+    // Deep nesting of any other element is bounded too.
+    QString divs;
+    for (int i = 0; i < 3000; ++i)
+        divs += QStringLiteral("<div><ul><li><blockquote><b>");
+    QElapsedTimer timer;
+    timer.start();
+    ASSERT_TRUE(showPage(*web, *log, divs + "底", url("page/")));
+    EXPECT_TRUE(web->plainText().contains(QStringLiteral("底")));
+    EXPECT_LT(timer.elapsed(), 10000);
+}
+
+// Pictures come only over http or https through the image loader; a page naming a local file,
+// even a named pipe that would block a reader for good, never makes the view open it.
+TEST_F(WebFixture, LocalPicturesAreNeverOpenedAndWebPicturesAreShown)
+{
+    web->setDelegate(log);
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath("pipe.png");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString local = dir.filePath("red.png");
+    {
+        QFile f(local);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(png(Qt::red, 40, 40));
+    }
+    // A watcher notices a reader of the pipe (and lets it go, so that the test cannot hang).
+    std::atomic<bool> stop = false, pipeOpened = false;
+    std::thread watcher([&] {
+        while (!stop) {
+            const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                pipeOpened = true;
+                ::close(fd);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    const QUrl fileBase = QUrl::fromLocalFile(dir.path() + "/");
+    const QString pipeURL = QUrl::fromLocalFile(pipe).toString();
+    const QString localURL = QUrl::fromLocalFile(local).toString();
+    const std::pair<QString, QUrl> pages[] = {
+        {"<img src=\"" + pipeURL + "\"><img src=\"" + localURL + "\">", url("page/")},
+        {"<img src=\"pipe.png\"><img src=\"red.png\">", fileBase},
+        {"<img src=\"" + pipe + "\"><img src=\"" + local + "\">", QUrl()},
+        {"<body background=\"" + pipeURL + "\"><link rel=\"stylesheet\" href=\"" + pipeURL
+             + "\"><table background=\"red.png\"><tr><td style=\"background-image: url(" + pipeURL
+             + ")\">格</td></tr></table></body>",
+         fileBase},
+        {"<img src=\"qrc:/qt-project.org/styles/commonstyle/images/file-16.png\"><img src=\"data:image/png;base64,"
+             + QString::fromLatin1(png(Qt::red, 4, 4).toBase64()) + "\">",
+         url("page/")},
+    };
+    for (const auto &[html, base] : pages) {
+        SCOPED_TRACE(html.left(120).toStdString());
+        ASSERT_TRUE(showPage(*web, *log, html + "<p>文字</p>", base));
+        window->renderToImage(1.0); // layout and paint, where pictures are looked up
+        EXPECT_TRUE(web->plainText().contains(QStringLiteral("文字")));
+        for (const QString &name : {pipeURL, localURL, pipe, local, QString("pipe.png"), QString("red.png")}) {
+            const QImage image = web->document()->resource(QTextDocument::ImageResource, QUrl(name)).value<QImage>();
+            EXPECT_TRUE(image.isNull() || image.size() != QSize(40, 40)) << name.toStdString();
+        }
+    }
+    stop = true;
+    watcher.join();
+    EXPECT_FALSE(pipeOpened);
+
+    // Web pictures, relative or absolute, come through the loader and are shown.
+    ASSERT_TRUE(showPage(*web, *log,
+                         "<img src=\"../img/blue.png\"><img src=\"" + server.baseUrl()
+                             + "img/blue.png?x=1&amp;y=2\" width=\"20\" height=\"30\">",
+                         url("page/")));
+    EXPECT_EQ(web->document()->resource(QTextDocument::ImageResource, url("img/blue.png")).value<QImage>().size(),
+              QSize(200, 300));
+    EXPECT_EQ(web->document()
+                  ->resource(QTextDocument::ImageResource, QUrl(server.baseUrl() + "img/blue.png?x=1&y=2"))
+                  .value<QImage>()
+                  .size(),
+              QSize(200, 300));
+}
+
+TEST(WebPageFilter, KeepsOrdinaryPagesAndBoundsTheRest)
+{
+    const QUrl base("http://example.com/dir/page.html");
+    struct Case {
+        const char *name;
+        QString html;
+        QString expected;       // the filtered page
+        QStringList pictures;   // what the view fetches
+        bool bounded;
+    };
+    const Case cases[] = {
+        {"an ordinary page passes unchanged",
+         "<html><head><style>p{color:red}</style></head><body><h1>标题</h1><p>一段<br>文字</p><ul><li>一<li>二</ul>"
+         "</body></html>",
+         "<html><head><style>p{color:red}</style></head><body><h1>标题</h1><p>一段<br>文字</p><ul><li>一<li>二</ul>"
+         "</body></html>",
+         {}, false},
+        {"pictures become absolute web addresses",
+         "<img src=\"a.png\" width=\"10\" onerror=\"x()\"><img src='/b.png?x=1&amp;y=2' alt=\"图\">"
+         "<img src=\"http://cdn.example.com/c.jpg\"><img src=a.png>",
+         "<img src=\"http://example.com/dir/a.png\" width=\"10\">"
+         "<img src=\"http://example.com/b.png?x=1&amp;y=2\" alt=\"图\">"
+         "<img src=\"http://cdn.example.com/c.jpg\"><img src=\"http://example.com/dir/a.png\">",
+         {"http://example.com/dir/a.png", "http://example.com/b.png?x=1&y=2", "http://cdn.example.com/c.jpg"}, false},
+        {"other pictures are dropped",
+         "<img src=\"file:///etc/passwd\"><img src=\"/dev/zero\" width=\"1\"><img src=\"data:image/png;base64,AAAA\">"
+         "<img src=\"javascript:alert(1)\"><img src=\"ftp://example.com/x.png\"><img>字",
+         "<img src=\"http://example.com/dev/zero\" width=\"1\">字", {"http://example.com/dev/zero"}, true},
+        {"comments go, stray brackets stay text", "a<!-- <img src=x> -->b < c <3 <", "ab &lt; c &lt;3 &lt;", {}, false},
+        {"script text is not parsed as tags", "<script>if (a<b) document.write('<img src=x>')</script>字",
+         "<script>if (a<b) document.write('<img src=x>')</script>字", {}, false},
+        {"stray closing tags are dropped", "</div></table>字</b>", "字", {}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const plat::FilteredWebPage page = plat::filterWebPage(c.html, base);
+        EXPECT_EQ(page.html, c.expected);
+        QStringList pictures;
+        for (const QUrl &u : page.pictures)
+            pictures << u.toString();
+        EXPECT_EQ(pictures, c.pictures);
+        EXPECT_EQ(page.bounded, c.bounded);
+    }
+
+    plat::WebPageLimits limits;
+    limits.maxChars = 19; // inside the second tag
+    const plat::FilteredWebPage cut = plat::filterWebPage("<p>0123456789</p><p>abcdef</p>", base, limits);
+    EXPECT_EQ(cut.html, "<p>0123456789</p>");
+    EXPECT_TRUE(cut.bounded);
+
+    // Text inside tables counts twice for each level around it.
+    limits.maxChars = 100;
+    const plat::FilteredWebPage weighted = plat::filterWebPage(
+        "<table><tr><td><table><tr><td>" + QString(20, u'x') + "</td></tr></table></td></tr></table>", base, limits);
+    EXPECT_EQ(weighted.html, "<table><tr><td><table><tr><td>" + QString(17, u'x'));
+    EXPECT_TRUE(weighted.bounded);
+
+    limits = {};
+    limits.maxTableCells = 3;
+    const plat::FilteredWebPage cells = plat::filterWebPage(
+        "<table><tr><td>1</td><td>2</td></tr><tr><td>3</td><td>4</td></tr></table><table><tr><td>5</td></tr></table>",
+        base, limits);
+    EXPECT_EQ(cells.html, "<table><tr><td>1</td><td>2</td></tr><tr><td>3</td>4 <br></table>5 <br><br>");
+    EXPECT_TRUE(cells.bounded);
+}
+
+// Whatever the server answers, a load ends once, reported as a finish or a failure.
+TEST(WebViewHostile, EveryHostileAnswerEndsTheLoad)
+{
+    using H = HostileServer::Hostility;
+    HostileServer server(HostileServer::Mode::Scripted);
+    auto window = std::make_shared<plat::Window>();
+    auto web = std::make_shared<plat::WebView>(QRectF(0, 64, 320, 300));
+    window->addSubview(web);
+    auto log = std::make_shared<WebLog>();
+    web->setDelegate(log);
+    for (const H hostility : HostileServer::all()) {
+        if (hostility == H::NoAnswer)
+            continue; // ends only with the client's 30 s time-out
+        SCOPED_TRACE(HostileServer::name(hostility));
+        server.answer(hostility);
+        log->calls.clear();
+        web->loadRequest(QUrl(server.baseUrl() + "page/one.html"));
+        ASSERT_TRUE(waitUntil([&] { return log->done(); }, 10000));
+        EXPECT_EQ(std::count(log->calls.begin(), log->calls.end(), "finish")
+                      + std::count(log->calls.begin(), log->calls.end(), "fail"),
+                  1);
+        if (hostility == H::Endless)
+            EXPECT_EQ(log->error->code, plat::HttpError::TooLarge);
+        window->renderToImage(1.0);
+    }
 }
