@@ -92,5 +92,7 @@ void installPortalActions(SampleServer &server, const StatePtr &state);
 void installClassifiedActions(SampleServer &server, const StatePtr &state);
 void installNeedToKnowActions(SampleServer &server, const StatePtr &state);
 void installPages(SampleServer &server, const StatePtr &state);
+// The news actions read their own seed file (news.json); false when it cannot be read.
+bool installNewsActions(SampleServer &server, const StatePtr &state, const QString &seedDir, QString *error);
 
 } // namespace sample
