@@ -23,7 +23,7 @@ bool installSeedActions(SampleServer &server, const QString &dataDir, const QStr
     installNeedToKnowActions(server, state);
     installReservationActions(server, state);
     installPages(server, state);
-    return true;
+    return installNewsActions(server, state, seedDir, error);
 }
 
 bool applyFault(SampleServer &server, const QString &description, QString *error)

@@ -96,5 +96,7 @@ void installPages(SampleServer &server, const StatePtr &state);
 // The body of a meal package's page (kind "danner") or a restaurant's ("table"), and its
 // title; empty for an unknown id.
 QByteArray reservationPage(const ServerState &state, const QString &kind, const QString &id, QString *title);
+// The news actions read their own seed file (news.json); false when it cannot be read.
+bool installNewsActions(SampleServer &server, const StatePtr &state, const QString &seedDir, QString *error);
 
 } // namespace sample
