@@ -14,6 +14,8 @@
 #include "ui/AllUI.h"
 #include "ui/MemCarCell.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -121,10 +123,35 @@ TEST_F(MealOrder, FromTheListToAPaidAndConfirmedMeal)
     push(list);
     ASSERT_TRUE(waitUntil([&] { return list->dataArray().size() == 15 && overlayGone(list->view()); }));
     ASSERT_TRUE(tap(list->listView()->cellForRowAtIndexPath(plat::IndexPath::indexPathForRow(1, 0))));
-    finishAnimations();
     auto detail = top<OrderDannerDetailViewController>();
     ASSERT_TRUE(detail);
-    ASSERT_TRUE(waitUntil([&] { return detail->dannerCells().size() == 5 && overlayGone(detail->view()); }));
+    ASSERT_TRUE(waitUntil([&] {
+        return detail->dannerCells().size() == 5 && !detail->webView()->isLoading()
+               && std::all_of(detail->pictures().begin(), detail->pictures().end(),
+                              [](const auto &p) { return p->image() != plat::Image::named("moren"); });
+    }));
+    finishAnimations();
+    // Scrolling the package through takes no long turn of the main thread (sanitizer builds are
+    // several times slower than the phone's 16 ms a frame), and each picture came once.
+    auto window = app->window();
+    auto scroll = detail->mainScrollView();
+    window->layoutIfNeeded();
+    qint64 worst = 0;
+    for (double y = scroll->minimumContentOffset().y(); y <= scroll->maximumContentOffset().y(); y += 25) {
+        QElapsedTimer step;
+        step.start();
+        scroll->setContentOffset(QPointF(0, y));
+        window->layoutIfNeeded();
+        worst = std::max(worst, step.elapsed());
+        QCoreApplication::processEvents();
+    }
+    scroll->setContentOffset(scroll->minimumContentOffset());
+    EXPECT_LT(worst, 48) << "longest scroll step";
+    for (const QString picture : {"/upload/reserve/M202-1.png", "/upload/reserve/M202-2.png", "/upload/reserve/M202-3.png"}) {
+        const auto all = server->requests();
+        EXPECT_EQ(std::count_if(all.begin(), all.end(), [&](const sample::Request &r) { return r.path == picture; }), 1)
+            << picture.toStdString();
+    }
     EXPECT_EQ(detail->title(), "订餐详情");
     EXPECT_EQ(lastValue("otherDetail", "id"), "M202");
     EXPECT_EQ(detail->dannerCells()[1]->priceLabel()->text(), "9.99元");
