@@ -384,6 +384,18 @@ TEST_F(MealOrder, AnotherPaymentsSuccessConfirmsNothing)
     spin(200);
     EXPECT_EQ(confirms(), 0u);
     EXPECT_FALSE(paidOnServer(payment->orderId()));
+
+    // A hub that names the order paid: this order's own success confirms it, once.
+    ASSERT_TRUE(tap(payment->buyButton()));
+    ASSERT_TRUE(waitUntil([&] { return sheetShown(); }));
+    center.postNotificationName("PayOrderDannerSuccess", payment->orderId());
+    center.postNotificationName("PayOrderDannerSuccess", payment->orderId());
+    ASSERT_TRUE(waitUntil([&] { return confirms() == 1; }));
+    EXPECT_EQ(requestsFor("otherOrder").back().value("ordernum"), payment->orderId());
+    ASSERT_TRUE(answerSheet(false));
+    ASSERT_TRUE(tapAlertButton("取消"));
+    spin(100);
+    EXPECT_EQ(confirms(), 1u);
 }
 
 TEST_F(MealOrder, PayWayTicksAndTheChosenDishes)
