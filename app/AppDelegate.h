@@ -8,6 +8,7 @@
 
 #include <QVariantMap>
 
+#include <map>
 #include <vector>
 
 #include <memory>
@@ -57,16 +58,22 @@ public:
     // The location tracker's fix (handled after launch).
     void _respondNSNotifications(const plat::Notification &notification);
 
-    // Payment hub: the order-kind observers raise their flag.
-    void lingquhuiyuanka() { isLingQuHuiYuanKa_ = true; }
-    void chongzhiForChongCard() { isChongZhiForCard_ = true; }
-    void orderTheDanner() { isOrderDanner_ = true; }
-    void orderTheTable() { isOrderTable_ = true; }
-    void orderTheActDingjin() { isActDingjin_ = true; }
-    void orderTheActQuanKuan() { isActQuankuan_ = true; }
-    // The payment client's result for a "safepay" return.
+    // Payment hub: the order-kind observers raise their flag; the order the payment entry then
+    // hands on is held as that kind's until its payment returns.
+    void lingquhuiyuanka() { raiseKind(&AppDelegate::isLingQuHuiYuanKa_); }
+    void chongzhiForChongCard() { raiseKind(&AppDelegate::isChongZhiForCard_); }
+    void orderTheDanner() { raiseKind(&AppDelegate::isOrderDanner_); }
+    void orderTheTable() { raiseKind(&AppDelegate::isOrderTable_); }
+    void orderTheActDingjin() { raiseKind(&AppDelegate::isActDingjin_); }
+    void orderTheActQuanKuan() { raiseKind(&AppDelegate::isActQuankuan_); }
+    // The payment entry handed an order to the payment client, or could not.
+    void paymentStarted(const QString &orderId);
+    void paymentNotStarted();
+    // The payment client's result for a "safepay" return. A paid result settles the order it
+    // names, when that order was handed on and is still open; dismissing the success alert then
+    // posts that kind's success notification with the order number as its object.
     void paymentResult(const QVariantMap &resultDic);
-    // Drops every raised flag (a payment that failed, was cancelled or never started).
+    // Drops every raised flag and open order (a payment that failed or was cancelled).
     void clearPendingPayments();
     void clickedButtonAtIndex(plat::AlertView &alertView, int buttonIndex) override;
 
@@ -95,4 +102,12 @@ private:
     bool isOrderTable_ = false;
     bool isActDingjin_ = false;
     bool isActQuankuan_ = false;
+
+    using Flag = bool AppDelegate::*;
+    void raiseKind(Flag kind);
+    void refreshFlags();
+    Flag lastRaised_ = nullptr;            // raised, its order not yet handed on
+    std::map<QString, Flag> openOrders_;   // handed to the payment client, not yet settled
+    // Paid, by the success alert whose dismissal confirms them.
+    std::map<const plat::AlertView *, std::pair<QString, Flag>> paidOrders_;
 };
