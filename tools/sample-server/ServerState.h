@@ -72,6 +72,11 @@ bool requestPosition(const Request &request, double *lat, double *lng);
 double distanceKm(double lat1, double lng1, double lat2, double lng2);
 bool parseMoney(const QString &text, double *money);
 
+// The seed account's further cards (bag.json): their picture captions, and their rows in a
+// fresh state database.
+void collectCardBagCaptions(ServerState &state, const QString &seedDir);
+void seedCardBags(ServerState &state, const QString &seedDir);
+
 // The action files.
 void installAccountActions(SampleServer &server, const StatePtr &state);
 void installCardActions(SampleServer &server, const StatePtr &state);
