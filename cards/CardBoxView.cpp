@@ -11,17 +11,17 @@
 #include <algorithm>
 
 namespace {
-double screenWidth() { return plat::Application::mainScreenBounds().width(); }
+double cardBoxScreenWidth() { return plat::Application::mainScreenBounds().width(); }
 
-void movePicture(const std::shared_ptr<MemberCardView> &card, double x)
+void slideTilePicture(const std::shared_ptr<MemberCardView> &card, double x)
 {
     const QRectF f = card->cardBgImgView()->frame();
-    card->cardBgImgView()->setFrame(QRectF(x, f.y(), double(float(screenWidth() - 25)), 106));
+    card->cardBgImgView()->setFrame(QRectF(x, f.y(), double(float(cardBoxScreenWidth() - 25)), 106));
 }
 
-void moveTile(const std::shared_ptr<MemberCardView> &card, double x, double y)
+void placeTile(const std::shared_ptr<MemberCardView> &card, double x, double y)
 {
-    card->setFrame(QRectF(x, y, double(float(screenWidth() - 25)), CardBoxView::kTileHeight));
+    card->setFrame(QRectF(x, y, double(float(cardBoxScreenWidth() - 25)), CardBoxView::kTileHeight));
 }
 } // namespace
 
@@ -40,7 +40,7 @@ std::shared_ptr<CardBoxView> CardBoxView::initWithFrame(const QRectF &frame, con
 void CardBoxView::build()
 {
     setBackgroundColor(plat::Color::clearColor());
-    mainScrollView_ = std::make_shared<plat::ScrollView>(QRectF(0, 0, screenWidth(), frame().height() - 10));
+    mainScrollView_ = std::make_shared<plat::ScrollView>(QRectF(0, 0, cardBoxScreenWidth(), frame().height() - 10));
     mainScrollView_->setShowsHorizontalScrollIndicator(false);
     mainScrollView_->setShowsVerticalScrollIndicator(false);
     addSubview(mainScrollView_);
@@ -48,7 +48,7 @@ void CardBoxView::build()
 
 QRectF CardBoxView::tileFrame(int index)
 {
-    return QRectF(12.5, kTileStep * index, double(float(screenWidth() - 25)), kTileHeight);
+    return QRectF(12.5, kTileStep * index, double(float(cardBoxScreenWidth() - 25)), kTileHeight);
 }
 
 int CardBoxView::indexOf(const MemberCardView *card) const
@@ -64,7 +64,7 @@ void CardBoxView::loadTheCard(const QJsonArray &records)
     ++generation_;
     cunCarArray_.clear();
     dataArray_.clear();
-    mainScrollView_->setContentSize(QSizeF(screenWidth(), kTileStep * records.size()));
+    mainScrollView_->setContentSize(QSizeF(cardBoxScreenWidth(), kTileStep * records.size()));
     for (const QJsonValue &r : records)
         dataArray_.emplace_back(r);
 
@@ -128,11 +128,11 @@ void CardBoxView::swipeTheCar(plat::GestureRecognizer &recognizer)
     const bool left = swipe->direction() & plat::SwipeGestureRecognizer::Left;
     const double stages[2][3] = {{5, -5, 0}, {-107.5, -97.5, -102.5}};
     const double *x = stages[left ? 1 : 0];
-    plat::View::animate(0.2, [card, x] { movePicture(card, x[0]); }, [card, left, x0 = x[1], x1 = x[2]](bool) {
+    plat::View::animate(0.2, [card, x] { slideTilePicture(card, x[0]); }, [card, left, x0 = x[1], x1 = x[2]](bool) {
         card->upLable()->setHidden(!left);
         card->deleteLable()->setHidden(!left);
-        plat::View::animate(0.2, [card, x0] { movePicture(card, x0); }, [card, x1](bool) {
-            plat::View::animate(0.2, [card, x1] { movePicture(card, x1); });
+        plat::View::animate(0.2, [card, x0] { slideTilePicture(card, x0); }, [card, x1](bool) {
+            plat::View::animate(0.2, [card, x1] { slideTilePicture(card, x1); });
         });
     });
 }
@@ -161,15 +161,15 @@ void CardBoxView::becomeToTheFirst(const std::shared_ptr<MemberCardView> &s)
     plat::View::animate(
         0.2,
         [c, s, y0] {
-            moveTile(c, 22.5, y0);
-            movePicture(s, 0);
+            placeTile(c, 22.5, y0);
+            slideTilePicture(s, 0);
         },
         [weak, c, s, generation](bool) {
             plat::View::animate(
                 0.2,
                 [c, s] {
-                    moveTile(c, -320, c->frame().y());
-                    moveTile(s, -320, s->frame().y());
+                    placeTile(c, -320, c->frame().y());
+                    placeTile(s, -320, s->frame().y());
                 },
                 [weak, c, s, generation](bool) {
                     auto self = weak.lock();
@@ -184,9 +184,9 @@ void CardBoxView::becomeToTheFirst(const std::shared_ptr<MemberCardView> &s)
                         self->mainScrollView_->insertSubview(c, ic);
                     plat::View::animate(0.2, [c, s, ic, is] {
                         if (ic >= 0)
-                            moveTile(c, 12.5, tileFrame(ic).y());
+                            placeTile(c, 12.5, tileFrame(ic).y());
                         if (is >= 0)
-                            moveTile(s, 12.5, tileFrame(is).y());
+                            placeTile(s, 12.5, tileFrame(is).y());
                     });
                 });
         });
@@ -203,8 +203,8 @@ void CardBoxView::deleteSelfFromTheBox(const std::shared_ptr<MemberCardView> &s)
 
     std::weak_ptr<CardBoxView> weak = std::static_pointer_cast<CardBoxView>(shared_from_this());
     const int generation = generation_;
-    plat::View::animate(0.2, [s] { movePicture(s, -77.5); }, [weak, s, generation](bool) {
-        plat::View::animate(0.2, [s] { movePicture(s, -320); }, [weak, s, generation](bool) {
+    plat::View::animate(0.2, [s] { slideTilePicture(s, -77.5); }, [weak, s, generation](bool) {
+        plat::View::animate(0.2, [s] { slideTilePicture(s, -320); }, [weak, s, generation](bool) {
             if (auto self = weak.lock())
                 self->finishDeletion(s, generation);
         });
@@ -226,6 +226,6 @@ void CardBoxView::finishDeletion(const std::shared_ptr<MemberCardView> &card, in
     for (std::size_t i = std::size_t(k); i < cunCarArray_.size(); ++i) {
         auto tile = cunCarArray_[i];
         tile->setTag(int(i));
-        plat::View::animate(0.15, [tile, i] { moveTile(tile, 12.5, tileFrame(int(i)).y()); });
+        plat::View::animate(0.15, [tile, i] { placeTile(tile, 12.5, tileFrame(int(i)).y()); });
     }
 }

@@ -20,7 +20,7 @@ std::shared_ptr<QORThirdViewController> lockCardBag(const std::weak_ptr<plat::Vi
     return std::static_pointer_cast<QORThirdViewController>(weak.lock());
 }
 
-QString orEmpty(const QString &text) { return text.isNull() ? QString("") : text; }
+QString cardBagText(const QString &text) { return text.isNull() ? QString("") : text; }
 
 // The class number sent for each row of the category list.
 const char *const kClassNumbers[] = {"0", "1", "4", "3"};
@@ -142,7 +142,7 @@ void QORThirdViewController::sendList(const std::function<RequestOperation(Reque
 
 void QORThirdViewController::reuqestTheMemberCenterCard(const QString &text)
 {
-    const QString t = (isSeach_ || isClass_) ? orEmpty(text) : QString("");
+    const QString t = (isSeach_ || isClass_) ? cardBagText(text) : QString("");
     UserInfo &user = UserInfo::SharedUserfo();
     const QString title = isSeach_ ? t : QString(""), classId = isClass_ ? t : QString("");
     const QString userId = user.userId(), mapx = user.mapx(), mapy = user.mapy();
@@ -176,7 +176,7 @@ void QORThirdViewController::cloudReplied(const plat::JsonValue &reply)
 
 void QORThirdViewController::requestData(const QString &title)
 {
-    const QString userId = UserInfo::SharedUserfo().userId(), t = orEmpty(title);
+    const QString userId = UserInfo::SharedUserfo().userId(), t = cardBagText(title);
     sendList(
         [=](RequestCompletionBlock done) {
             return LQHttpClient::ShareLQHttpClient().myCardBox(userId, t, std::move(done));
