@@ -22,7 +22,7 @@
 #include <QTimeZone>
 
 namespace {
-const QString kCell = QStringLiteral("cell");
+const QString kInfoCell = QStringLiteral("cell");
 constexpr int kAvatarTag = 4101;
 
 // A profile field as stored, without the record's display default: a field the user never set
@@ -79,9 +79,9 @@ std::optional<double> ChangeInfoViewController::heightForRowAtIndexPath(plat::Ta
 std::shared_ptr<plat::TableViewCell> ChangeInfoViewController::cellForRowAtIndexPath(plat::TableView &tableView,
                                                                                      const plat::IndexPath &indexPath)
 {
-    auto cell = tableView.dequeueReusableCellWithIdentifier(kCell);
+    auto cell = tableView.dequeueReusableCellWithIdentifier(kInfoCell);
     if (!cell)
-        cell = std::make_shared<plat::TableViewCell>(plat::TableViewCellStyle::Value1, kCell);
+        cell = std::make_shared<plat::TableViewCell>(plat::TableViewCellStyle::Value1, kInfoCell);
     cell->setAccessoryType(plat::TableViewCellAccessoryType::DisclosureIndicator);
     cell->textLabel()->setFont(plat::Font::systemFontOfSize(15));
     auto detail = cell->detailTextLabel();

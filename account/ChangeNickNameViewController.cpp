@@ -10,7 +10,7 @@
 #include "ui/UILabelHUIAddtion.h"
 
 namespace {
-const QString kLoginCell = QStringLiteral("loginCell");
+const QString kNickCell = QStringLiteral("loginCell");
 }
 
 ChangeNickNameViewController::ChangeNickNameViewController() = default;
@@ -55,9 +55,9 @@ int ChangeNickNameViewController::numberOfRowsInSection(plat::TableView &, int) 
 std::shared_ptr<plat::TableViewCell> ChangeNickNameViewController::cellForRowAtIndexPath(plat::TableView &tableView,
                                                                                          const plat::IndexPath &)
 {
-    auto cell = std::dynamic_pointer_cast<LoginInputrCell>(tableView.dequeueReusableCellWithIdentifier(kLoginCell));
+    auto cell = std::dynamic_pointer_cast<LoginInputrCell>(tableView.dequeueReusableCellWithIdentifier(kNickCell));
     if (!cell)
-        cell = LoginInputrCell::initWithStyle(plat::TableViewCellStyle::Default, kLoginCell);
+        cell = LoginInputrCell::initWithStyle(plat::TableViewCellStyle::Default, kNickCell);
     cell->setDelegate(std::static_pointer_cast<ChangeNickNameViewController>(shared_from_this()));
     cell->inputTextField()->setPlaceholder(QStringLiteral("请输入您要修改的昵称"));
     return cell;

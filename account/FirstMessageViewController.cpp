@@ -8,7 +8,7 @@
 #include "ui/HUDHelpers.h"
 
 namespace {
-const QString kCell = QStringLiteral("cell");
+const QString kMessageCell = QStringLiteral("cell");
 }
 
 FirstMessageViewController::FirstMessageViewController() = default;
@@ -50,9 +50,9 @@ int FirstMessageViewController::numberOfRowsInSection(plat::TableView &, int) { 
 std::shared_ptr<plat::TableViewCell> FirstMessageViewController::cellForRowAtIndexPath(plat::TableView &tableView,
                                                                                        const plat::IndexPath &indexPath)
 {
-    auto cell = tableView.dequeueReusableCellWithIdentifier(kCell);
+    auto cell = tableView.dequeueReusableCellWithIdentifier(kMessageCell);
     if (!cell)
-        cell = std::make_shared<plat::TableViewCell>(plat::TableViewCellStyle::Value1, kCell);
+        cell = std::make_shared<plat::TableViewCell>(plat::TableViewCellStyle::Value1, kMessageCell);
     if (indexPath.row < 0 || indexPath.row >= dataArray_.size())
         return cell;
     const plat::JsonValue &row = dataArray_[indexPath.row];

@@ -5,7 +5,7 @@
 #include "platform/view/Color.h"
 
 namespace {
-const QString kLoginCell = QStringLiteral("loginCell");
+const QString kRecoveryCell = QStringLiteral("loginCell");
 }
 
 void LookPassWordForm::viewDidLoad()
@@ -35,9 +35,9 @@ int LookPassWordForm::numberOfRowsInSection(plat::TableView &, int) { return row
 std::shared_ptr<plat::TableViewCell> LookPassWordForm::cellForRowAtIndexPath(plat::TableView &tableView,
                                                                              const plat::IndexPath &indexPath)
 {
-    auto cell = std::dynamic_pointer_cast<LoginInputrCell>(tableView.dequeueReusableCellWithIdentifier(kLoginCell));
+    auto cell = std::dynamic_pointer_cast<LoginInputrCell>(tableView.dequeueReusableCellWithIdentifier(kRecoveryCell));
     if (!cell)
-        cell = LoginInputrCell::initWithStyle(plat::TableViewCellStyle::Default, kLoginCell);
+        cell = LoginInputrCell::initWithStyle(plat::TableViewCellStyle::Default, kRecoveryCell);
     configureField(*cell->inputTextField(), indexPath.row);
     return cell;
 }

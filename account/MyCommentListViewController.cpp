@@ -19,7 +19,7 @@
 #include <algorithm>
 
 namespace {
-const QString kCellIdentifier = QStringLiteral("myCommentCel");
+const QString kCommentCellIdentifier = QStringLiteral("myCommentCel");
 constexpr double kLongestText = 200;
 } // namespace
 
@@ -72,7 +72,7 @@ std::shared_ptr<MyCommentCell> MyCommentListViewController::cellForReview(int ro
 {
     const double w = plat::Application::mainScreenBounds().width();
     const plat::JsonValue review = plat::JsonValue(dataArray_)[row];
-    auto cell = MyCommentCell::initWithStyle(plat::TableViewCellStyle::Default, kCellIdentifier);
+    auto cell = MyCommentCell::initWithStyle(plat::TableViewCellStyle::Default, kCommentCellIdentifier);
     cell->setSelectionStyle(plat::TableViewCellSelectionStyle::None);
     cell->titleLabel()->setText(review["clientname"].string());
     cell->nameLabel()->setText(review["username"].string());
@@ -109,7 +109,7 @@ std::shared_ptr<plat::TableViewCell> MyCommentListViewController::cellForRowAtIn
                                                                                         const plat::IndexPath &indexPath)
 {
     // Rows are never reused: a spare cell is taken out of the pool and dropped.
-    tableView.dequeueReusableCellWithIdentifier(kCellIdentifier);
+    tableView.dequeueReusableCellWithIdentifier(kCommentCellIdentifier);
     return cellForReview(indexPath.row);
 }
 

@@ -14,7 +14,7 @@
 #include "ui/MemCarCell.h"
 
 namespace {
-const QString kCell = QStringLiteral("youLikeCell");
+const QString kFavListCell = QStringLiteral("youLikeCell");
 }
 
 MyFavListViewController::MyFavListViewController()
@@ -59,9 +59,9 @@ int MyFavListViewController::numberOfRowsInSection(plat::TableView &, int) { ret
 std::shared_ptr<plat::TableViewCell> MyFavListViewController::cellForRowAtIndexPath(plat::TableView &tableView,
                                                                                     const plat::IndexPath &indexPath)
 {
-    auto cell = std::dynamic_pointer_cast<MemCarCell>(tableView.dequeueReusableCellWithIdentifier(kCell));
+    auto cell = std::dynamic_pointer_cast<MemCarCell>(tableView.dequeueReusableCellWithIdentifier(kFavListCell));
     if (!cell)
-        cell = MemCarCell::initWithStyle(plat::TableViewCellStyle::Default, kCell);
+        cell = MemCarCell::initWithStyle(plat::TableViewCellStyle::Default, kFavListCell);
     if (indexPath.row < 0 || indexPath.row >= dataArray_.size())
         return cell;
     const plat::JsonValue &row = dataArray_[indexPath.row];

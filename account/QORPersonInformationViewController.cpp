@@ -24,7 +24,7 @@
 #include <functional>
 
 namespace {
-const QString kCell = QStringLiteral("UserCenterCell");
+const QString kCentreCell = QStringLiteral("UserCenterCell");
 
 struct MenuRow {
     const char *icon;
@@ -107,9 +107,9 @@ std::optional<double> QORPersonInformationViewController::heightForRowAtIndexPat
 std::shared_ptr<plat::TableViewCell> QORPersonInformationViewController::cellForRowAtIndexPath(
     plat::TableView &tableView, const plat::IndexPath &indexPath)
 {
-    auto cell = std::dynamic_pointer_cast<UserCenterCell>(tableView.dequeueReusableCellWithIdentifier(kCell));
+    auto cell = std::dynamic_pointer_cast<UserCenterCell>(tableView.dequeueReusableCellWithIdentifier(kCentreCell));
     if (!cell)
-        cell = UserCenterCell::initWithStyle(plat::TableViewCellStyle::Default, kCell);
+        cell = UserCenterCell::initWithStyle(plat::TableViewCellStyle::Default, kCentreCell);
     const auto &rows = menuSection(indexPath.section);
     if (indexPath.row < 0 || indexPath.row >= int(rows.size()))
         return cell;

@@ -8,7 +8,7 @@
 #include "platform/view/ImageView.h"
 
 namespace {
-const QColor kTheme(52, 173, 142);
+const QColor kSegTheme(52, 173, 142);
 
 std::shared_ptr<plat::View> lineView(const QRectF &frame)
 {
@@ -60,7 +60,7 @@ void TmrSegMentView::selectTheLabel(int index)
     if (index < 0 || index >= int(array_.size()))
         return;
     auto keep = shared_from_this();
-    array_[size_t(index)]->setTextColor(kTheme);
+    array_[size_t(index)]->setTextColor(kSegTheme);
     if (auto d = delegate())
         d->theSelectList(allDataArray_[index], index);
     for (int i = 0; i < int(array_.size()); ++i)

@@ -11,7 +11,7 @@ namespace plat {
 
 namespace {
 constexpr double kPadding = 10;
-constexpr double kGap = 8;
+constexpr double kCalloutGap = 8;
 constexpr double kBodyHeight = 46;
 constexpr double kRadius = 8;
 } // namespace
@@ -50,8 +50,8 @@ void CalloutView::setContent(const QString &title, const QString &subtitle, std:
 
 void CalloutView::place(const QPointF &anchor, double maxWidth, const QRectF &limits)
 {
-    const double leftW = left_ ? left_->bounds().width() + kGap : 0;
-    const double rightW = right_ ? right_->bounds().width() + kGap : 0;
+    const double leftW = left_ ? left_->bounds().width() + kCalloutGap : 0;
+    const double rightW = right_ ? right_->bounds().width() + kCalloutGap : 0;
     const double textW = std::max(Font::sizeOfText(title_->text(), title_->font()).width(),
                                   subtitle_->isHidden() ? 0.0 : Font::sizeOfText(subtitle_->text(), subtitle_->font()).width());
     double width = std::ceil(std::clamp(kPadding * 2 + leftW + rightW + textW, 80.0, std::max(80.0, maxWidth)));
@@ -72,12 +72,12 @@ void CalloutView::layoutSubviews()
     if (left_) {
         const QSizeF s = left_->bounds().size();
         left_->setFrame(QRectF(QPointF(left, (kBodyHeight - s.height()) / 2), s));
-        left += s.width() + kGap;
+        left += s.width() + kCalloutGap;
     }
     if (right_) {
         const QSizeF s = right_->bounds().size();
         right_->setFrame(QRectF(QPointF(right - s.width(), (kBodyHeight - s.height()) / 2), s));
-        right -= s.width() + kGap;
+        right -= s.width() + kCalloutGap;
     }
     const double w = std::max(0.0, right - left);
     if (subtitle_->isHidden()) {

@@ -9,7 +9,7 @@
 namespace plat {
 
 namespace {
-constexpr double kHeight = 250;
+constexpr double kPaymentSheetHeight = 250;
 
 std::shared_ptr<Label> makeLabel(const QRectF &frame, const QString &text, const QFont &font, const QColor &color)
 {
@@ -32,11 +32,11 @@ std::shared_ptr<T> sheetOf(const View &view)
 } // namespace
 
 PaymentSheet::PaymentSheet(const PaymentRequest &request, std::function<void(bool)> done)
-    : BottomSheet(kHeight), done_(std::move(done))
+    : BottomSheet(kPaymentSheetHeight), done_(std::move(done))
 {
     auto p = panel();
     const double w = 320;
-    p->setFrame(QRectF(0, 0, w, kHeight));
+    p->setFrame(QRectF(0, 0, w, kPaymentSheetHeight));
     p->addSubview(makeLabel(QRectF(0, 0, w, 44), QStringLiteral("确认付款"), Font::boldSystemFontOfSize(17),
                             QColor(30, 30, 30)));
     auto line = View::make(QRectF(0, 44, w, 0.5));

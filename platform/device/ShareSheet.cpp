@@ -12,7 +12,7 @@
 namespace plat {
 
 namespace {
-constexpr double kCell = 80;     // a platform's cell, square
+constexpr double kShareCell = 80;     // a platform's cell, square
 constexpr double kPerRow = 4;
 constexpr double kTitleHeight = 44;
 constexpr double kCancelHeight = 50;
@@ -31,7 +31,7 @@ public:
     }
 };
 
-std::shared_ptr<ShareSheet> sheetOf(const View &view)
+std::shared_ptr<ShareSheet> shareSheetOf(const View &view)
 {
     for (auto v = view.superview(); v; v = v->superview())
         if (auto sheet = std::dynamic_pointer_cast<ShareSheet>(v))
@@ -42,7 +42,7 @@ std::shared_ptr<ShareSheet> sheetOf(const View &view)
 double heightFor(std::size_t count)
 {
     const double rows = std::max(1.0, std::ceil(double(count) / kPerRow));
-    return kTitleHeight + rows * kCell + 10 + kCancelHeight;
+    return kTitleHeight + rows * kShareCell + 10 + kCancelHeight;
 }
 } // namespace
 
@@ -61,17 +61,17 @@ ShareSheet::ShareSheet(ShareContent content, std::vector<SharePlatform> platform
     title->setAutoresizingMask(FlexibleWidth);
     p->addSubview(title);
 
-    const double inset = (w - kPerRow * kCell) / 2;
+    const double inset = (w - kPerRow * kShareCell) / 2;
     for (std::size_t i = 0; i < platforms_.size(); ++i) {
         const SharePlatform platform = platforms_[i];
         auto button = std::make_shared<PlatformButton>();
-        button->setFrame(QRectF(inset + double(i % 4) * kCell, kTitleHeight + double(i / 4) * kCell, kCell, kCell));
+        button->setFrame(QRectF(inset + double(i % 4) * kShareCell, kTitleHeight + double(i / 4) * kShareCell, kShareCell, kShareCell));
         button->setTitle(ShareKit::displayName(platform));
         button->setTitleColor(QColor(60, 60, 60));
         button->titleLabel()->setFont(Font::systemFontOfSize(12));
         button->setImage(iconFor(platform));
         button->addTarget([platform](Control &c) {
-            if (auto sheet = sheetOf(c))
+            if (auto sheet = shareSheetOf(c))
                 sheet->choose(platform);
         }, ControlEventTouchUpInside);
         p->addSubview(button);
@@ -85,7 +85,7 @@ ShareSheet::ShareSheet(ShareContent content, std::vector<SharePlatform> platform
     cancelButton->titleLabel()->setFont(Font::systemFontOfSize(17));
     cancelButton->setAutoresizingMask(FlexibleWidth);
     cancelButton->addTarget([](Control &c) {
-        if (auto sheet = sheetOf(c))
+        if (auto sheet = shareSheetOf(c))
             sheet->cancel();
     }, ControlEventTouchUpInside);
     p->addSubview(cancelButton);

@@ -11,10 +11,10 @@
 namespace plat {
 
 namespace {
-constexpr double kMargin = 8;
-constexpr double kButtonHeight = 44;
+constexpr double kSheetMargin = 8;
+constexpr double kSheetButtonHeight = 44;
 constexpr double kSlide = 0.3;
-const QColor kSeparator(200, 200, 205);
+const QColor kSheetSeparator(200, 200, 205);
 const QColor kDestructive(255, 59, 48);
 
 std::vector<std::shared_ptr<ActionSheet>> &shown()
@@ -105,6 +105,17 @@ std::shared_ptr<ActionSheet> ActionSheet::currentActionSheet()
     return list.empty() ? nullptr : list.back();
 }
 
+void ActionSheet::removeAllSheets()
+{
+    auto list = std::move(shown());
+    shown().clear();
+    for (auto &sheet : list) {
+        if (sheet->dim_)
+            sheet->dim_->removeFromSuperview();
+        sheet->visible_ = false;
+    }
+}
+
 void ActionSheet::showInView(const std::shared_ptr<View> &view)
 {
     if (visible_)
@@ -149,15 +160,15 @@ void ActionSheet::build(const QRectF &screen)
             self->outsideTapped();
     };
     dim_ = dim;
-    const double width = screen.width() - 2 * kMargin;
-    sheet_ = std::make_shared<View>(QRectF(kMargin, 0, width, 0));
+    const double width = screen.width() - 2 * kSheetMargin;
+    sheet_ = std::make_shared<View>(QRectF(kSheetMargin, 0, width, 0));
 
     auto makeButton = [&](const std::shared_ptr<View> &group, int index, double y) {
         auto b = Button::buttonWithType(ButtonType::System);
         b->setTitle(buttons_[index]);
         b->setTitleColor(index == destructive_ ? kDestructive : Color::systemTint());
         b->titleLabel()->setFont(index == cancel_ ? Font::boldSystemFontOfSize(20) : Font::systemFontOfSize(20));
-        b->setFrame(QRectF(0, y, width, kButtonHeight));
+        b->setFrame(QRectF(0, y, width, kSheetButtonHeight));
         b->setTag(index);
         b->addTarget([weak, index](Control &) {
             if (auto self = weak.lock())
@@ -193,25 +204,25 @@ void ActionSheet::build(const QRectF &screen)
             continue;
         if (gy > 0) {
             auto sep = std::make_shared<View>(QRectF(0, gy, width, 0.5));
-            sep->setBackgroundColor(kSeparator);
+            sep->setBackgroundColor(kSheetSeparator);
             main->addSubview(sep);
         }
         makeButton(main, i, gy);
-        gy += kButtonHeight;
+        gy += kSheetButtonHeight;
     }
     if (gy > 0) {
         main->setFrame(QRectF(0, y, width, gy));
         sheet_->addSubview(main);
-        y += gy + kMargin;
+        y += gy + kSheetMargin;
     }
     if (cancel_ >= 0) {
         auto group = makeGroup();
         makeButton(group, cancel_, 0);
-        group->setFrame(QRectF(0, y, width, kButtonHeight));
+        group->setFrame(QRectF(0, y, width, kSheetButtonHeight));
         sheet_->addSubview(group);
-        y += kButtonHeight + kMargin;
+        y += kSheetButtonHeight + kSheetMargin;
     }
-    sheet_->setFrame(QRectF(kMargin, screen.height() - y, width, y));
+    sheet_->setFrame(QRectF(kSheetMargin, screen.height() - y, width, y));
     dim_->addSubview(sheet_);
 }
 

@@ -68,6 +68,8 @@ public:
 
     // The sheet shown last that is still up, or null.
     static std::shared_ptr<ActionSheet> currentActionSheet();
+    // Takes every sheet down at once, telling no delegate (a fresh screen).
+    static void removeAllSheets();
     std::shared_ptr<View> sheetView() const { return sheet_; }
     std::shared_ptr<View> dimmingView() const { return dim_; }
 

@@ -148,6 +148,20 @@ std::shared_ptr<AlertView> AlertView::currentAlert()
 
 int AlertView::pendingAlertCount() { return int(queue().size()); }
 
+void AlertView::removeAllAlerts()
+{
+    auto q = std::move(queue());
+    queue().clear();
+    for (auto &alert : q) {
+        if (alert->dim_)
+            alert->dim_->removeFromSuperview();
+        alert->dim_.reset();
+        alert->box_.reset();
+        alert->visible_ = alert->dismissing_ = alert->queued_ = false;
+        alert->handler_ = nullptr;
+    }
+}
+
 std::vector<int> AlertView::displayOrder() const
 {
     std::vector<int> order;

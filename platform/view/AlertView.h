@@ -101,6 +101,8 @@ public:
     static std::shared_ptr<AlertView> currentAlert();
     // Alerts shown or waiting to be shown.
     static int pendingAlertCount();
+    // Takes every alert down at once, shown or waiting, telling no delegate (a fresh screen).
+    static void removeAllAlerts();
     // The box and the dimming layer while shown (null otherwise).
     std::shared_ptr<View> alertBox() const { return box_; }
     std::shared_ptr<View> dimmingView() const { return dim_; }

@@ -9,7 +9,7 @@
 namespace plat {
 
 namespace {
-double sane(double v) { return std::isfinite(v) ? std::max(0.0, v) : 0.0; }
+double saneLength(double v) { return std::isfinite(v) ? std::max(0.0, v) : 0.0; }
 } // namespace
 
 // --- CollectionViewCell --------------------------------------------------------------------
@@ -150,7 +150,7 @@ void CollectionViewFlowLayout::prepare(CollectionView &cv, const QSizeF &viewSiz
     for (int s = 0; s < n; ++s) {
         Section &sec = sections_[size_t(s)];
         sec.start = pos;
-        pos += sane(along(headerReferenceSize));
+        pos += saneLength(along(headerReferenceSize));
         std::optional<EdgeInsets> custom = dl ? dl->insetForSectionAtIndex(cv, *this, s) : std::nullopt;
         const EdgeInsets in = custom ? *custom : sectionInset;
         const double before = vertical ? in.top : in.left, after = vertical ? in.bottom : in.right;
@@ -162,7 +162,7 @@ void CollectionViewFlowLayout::prepare(CollectionView &cv, const QSizeF &viewSiz
         for (int i = 0; i < count; ++i) {
             std::optional<QSizeF> sz = dl ? dl->sizeForItemAtIndexPath(cv, *this, IndexPath{s, i}) : std::nullopt;
             const QSizeF z = sz ? *sz : itemSize;
-            sizes[size_t(i)] = QSizeF(sane(z.width()), sane(z.height()));
+            sizes[size_t(i)] = QSizeF(saneLength(z.width()), saneLength(z.height()));
         }
         sec.items.resize(size_t(count));
         int i = 0;

@@ -11,7 +11,7 @@ namespace plat {
 
 namespace {
 constexpr double kStatusBar = 20;
-constexpr double kMargin = 8;
+constexpr double kBarMargin = 8;
 constexpr double kSpacing = 8;
 } // namespace
 
@@ -222,7 +222,7 @@ void NavigationBar::layoutSubviews()
         QRectF f = v->frame();
         v->setFrame(QRectF(x, (kHeight - f.height()) / 2, f.width(), f.height()));
     };
-    double left = kMargin;
+    double left = kBarMargin;
     if (backButton_) {
         place(backButton_, 0);
         left = backButton_->frame().right();
@@ -231,7 +231,7 @@ void NavigationBar::layoutSubviews()
         place(p.second, left);
         left += p.second->frame().width() + kSpacing;
     }
-    double right = w - kMargin;
+    double right = w - kBarMargin;
     for (auto &p : right_) {
         right -= p.second->frame().width();
         place(p.second, right);

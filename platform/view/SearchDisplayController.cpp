@@ -4,7 +4,7 @@ namespace plat {
 
 namespace {
 // The dark cover over the contents while searching with no text; a tap on it ends the search.
-class DimmingView : public View {
+class SearchDimmingView : public View {
 public:
     std::function<void()> onTap;
     void touchesBegan(const std::vector<Touch> &) override {}
@@ -63,7 +63,7 @@ void SearchDisplayController::update()
     }
     const QRectF area = coveredRect();
     if (!dimming_) {
-        auto dim = std::make_shared<DimmingView>();
+        auto dim = std::make_shared<SearchDimmingView>();
         dim->setBackgroundColor(QColor(0, 0, 0, 100));
         std::weak_ptr<SearchDisplayController> weak = weak_from_this();
         dim->onTap = [weak] {

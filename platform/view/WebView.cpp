@@ -19,7 +19,7 @@
 namespace plat {
 
 namespace {
-constexpr double kDragSlop = 4;
+constexpr double kWebDragSlop = 4;
 
 bool isWebScheme(const QUrl &url)
 {
@@ -305,7 +305,7 @@ void WebView::touchesBegan(const std::vector<Touch> &touches)
 void WebView::touchesMoved(const std::vector<Touch> &touches)
 {
     const double y = touches.front().locationInView(this).y();
-    if (!dragging_ && std::abs(y - touchStartY_) < kDragSlop)
+    if (!dragging_ && std::abs(y - touchStartY_) < kWebDragSlop)
         return;
     dragging_ = true;
     if (!scrollEnabled_)

@@ -3,6 +3,8 @@
 #include "platform/core/AppFolders.h"
 #include "platform/core/Image.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/view/ActionSheet.h"
+#include "platform/view/AlertView.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -65,7 +67,8 @@ QString artifactPath(const QString &name)
     return dir + "/" + name;
 }
 
-// Gives every test a fresh app root and fresh shared preferences.
+// Gives every test a fresh app root, fresh shared preferences and a clean screen: tests share
+// one process, so what an earlier test left up (an alert, a sheet) is taken down.
 class FreshRoot : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo &) override
     {
@@ -75,6 +78,11 @@ class FreshRoot : public ::testing::EmptyTestEventListener {
     }
     void OnTestEnd(const ::testing::TestInfo &) override
     {
+        // Work the test posted for the next turn (an alert shown on the next turn) runs now.
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents();
+        plat::AlertView::removeAllAlerts();
+        plat::ActionSheet::removeAllSheets();
         plat::UserDefaults::resetStandardUserDefaults();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         tempRoot().reset();

@@ -16,7 +16,7 @@ using namespace testing_support;
 
 namespace {
 
-class Recorder : public JLeadPlanViewControllerDelegate {
+class CalendarRecorder : public JLeadPlanViewControllerDelegate {
 public:
     void theSelectDate(const QString &date) override { dates << date; }
     QStringList dates;
@@ -65,7 +65,7 @@ struct Shown {
         return cell(tag)->backgroundImageForState(plat::ControlStateNormal) == plat::Image::named("sign_mark");
     }
 
-    std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
+    std::shared_ptr<CalendarRecorder> recorder = std::make_shared<CalendarRecorder>();
     std::shared_ptr<JLeadPlanViewController> calendar;
     std::shared_ptr<plat::Window> window;
 };

@@ -11,7 +11,7 @@
 using namespace testing_support;
 
 namespace {
-struct Recorder : HUIPatternLockViewDelegate {
+struct LockRecorder : HUIPatternLockViewDelegate {
     std::vector<std::pair<uint64_t, QString>> reports;
     void didDrawPatternWithDotCounts(HUIPatternLockView &, uint64_t count, const QString &password) override
     {
@@ -22,7 +22,7 @@ struct Recorder : HUIPatternLockViewDelegate {
 struct PatternLock : ::testing::Test {
     std::shared_ptr<plat::Window> window = std::make_shared<plat::Window>();
     std::shared_ptr<HUIPatternLockView> lock = std::make_shared<HUIPatternLockView>(QRectF(10, 100, 300, 300));
-    std::shared_ptr<Recorder> delegate = std::make_shared<Recorder>();
+    std::shared_ptr<LockRecorder> delegate = std::make_shared<LockRecorder>();
     std::vector<QString> callbackOrder;
     void SetUp() override
     {

@@ -24,9 +24,9 @@ using namespace testing_support;
 
 namespace {
 
-plat::JsonValue json(const char *text) { return plat::JsonValue::parse(QByteArray(text)); }
+plat::JsonValue reviewJson(const char *text) { return plat::JsonValue::parse(QByteArray(text)); }
 
-std::shared_ptr<plat::Window> makeWindow()
+std::shared_ptr<plat::Window> makeReviewWindow()
 {
     auto window = std::make_shared<plat::Window>();
     window->setBackgroundColor(QColor(240, 240, 240));
@@ -89,13 +89,13 @@ protected:
             return sample::Reply::raw("missing", "text/plain", 404);
         });
         LQHttpClient::ShareLQHttpClient().setServerRoot(server.baseUrl());
-        window = makeWindow();
+        window = makeReviewWindow();
     }
     std::shared_ptr<ImgWall> wallWith(const char *records)
     {
         auto wall = ImgWall::initWithFrame(QRectF(0, 0, 320, 200));
         window->addSubview(wall);
-        wall->setTheImgWall(json(records));
+        wall->setTheImgWall(reviewJson(records));
         return wall;
     }
 
@@ -173,14 +173,14 @@ TEST_F(PictureWall, LoadsFromTheServerRootAndReportsTheTappedImage)
 TEST_F(PictureWall, EveryCallAddsAWall)
 {
     auto wall = wallWith(R"([{"image":"upload/a.png"}])");
-    wall->setTheImgWall(json(R"([{"image":"upload/b.png"},{"image":"upload/c.png"}])"));
+    wall->setTheImgWall(reviewJson(R"([{"image":"upload/b.png"},{"image":"upload/c.png"}])"));
     EXPECT_EQ(wall->subviews().size(), 2u);
     EXPECT_EQ(picturesOf(wall).size(), 3u);
 }
 
 TEST(AddPictureViewTest, TileStaysCentredAndAsksTheDelegate)
 {
-    auto window = makeWindow();
+    auto window = makeReviewWindow();
     for (const QRectF &frame : {QRectF(0, 100, 320, 100), QRectF(40, 300, 120, 60), QRectF()}) {
         auto strip = AddPictureView::initWithFrame(frame);
         EXPECT_EQ(strip->frame(), frame);
@@ -269,7 +269,7 @@ TEST(RatingViewTest, DisplaysWholeStarsAndTellsTheDelegate)
 
 TEST(RatingViewTest, DraggingReportsEachWholeRatingOnceAndStaysWithinTheEnds)
 {
-    auto window = makeWindow();
+    auto window = makeReviewWindow();
     auto recorder = std::make_shared<RatingRecorder>();
     auto stars = RatingView::initWithFrame(QRectF(60, 100, 0, 0));
     stars->setImagesDeselected("star.png", "", "star_light.png", recorder);

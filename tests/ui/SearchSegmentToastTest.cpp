@@ -24,7 +24,7 @@
 using namespace testing_support;
 
 namespace {
-std::shared_ptr<plat::Window> makeWindow()
+std::shared_ptr<plat::Window> makeToastWindow()
 {
     auto window = std::make_shared<plat::Window>();
     window->setBackgroundColor(plat::Color::rgb(240, 240, 240));
@@ -71,7 +71,7 @@ TEST(HeadSearch, BuildsTheRoundedFieldWithMagnifierAndMicrophone)
 
 TEST(HeadSearch, SearchKeyReportsTheTextAndClearsTheField)
 {
-    auto window = makeWindow();
+    auto window = makeToastWindow();
     auto view = HeadSearchView::initWithFrame(QRectF(45, 27, 199, 30));
     auto screen = std::make_shared<SearchScreen>();
     view->setDelegate(screen);
@@ -102,7 +102,7 @@ TEST(HeadSearch, SearchKeyReportsTheTextAndClearsTheField)
 
 TEST(HeadSearch, ADelegateWithoutSearchKeepsTheTextAndNoDelegateDoesNothing)
 {
-    auto window = makeWindow();
+    auto window = makeToastWindow();
     auto view = HeadSearchView::initWithFrame(QRectF(45, 27, 199, 30));
     auto nav = std::make_shared<NavBar>();
     view->setDelegate(nav);
@@ -126,7 +126,7 @@ TEST(HeadSearch, ADelegateWithoutSearchKeepsTheTextAndNoDelegateDoesNothing)
 
 TEST(CustomSeg, TheUnderlineSlidesUnderTheTappedButtonAndReports)
 {
-    auto window = makeWindow();
+    auto window = makeToastWindow();
     auto seg = CustomSegView::initWithFrame(QRectF(0, 64, 320, 44), {"团购订单", "已消费", "unused"});
     window->addSubview(seg);
     ASSERT_EQ(seg->buttons().size(), 2u);
@@ -156,7 +156,7 @@ TEST(CustomSeg, TheUnderlineSlidesUnderTheTappedButtonAndReports)
 
 TEST(Popup, WrapsLongTextAndLeavesAfterItsFade)
 {
-    auto window = makeWindow();
+    auto window = makeToastWindow();
     auto box = PopupView::initWithFrame(QRectF(100, 300, 0, 0));
     box->setParentView(window);
     window->addSubview(box);
@@ -178,7 +178,7 @@ TEST(Popup, WrapsLongTextAndLeavesAfterItsFade)
 
 TEST(Popup, ASecondTextRestartsTheFadeAndTheBoxLeavesOnce)
 {
-    auto window = makeWindow();
+    auto window = makeToastWindow();
     auto box = PopupView::initWithFrame(QRectF(100, 300, 0, 0));
     box->setParentView(window);
     window->addSubview(box);
@@ -200,7 +200,7 @@ TEST(Popup, ASecondTextRestartsTheFadeAndTheBoxLeavesOnce)
 
 TEST(Popup, EmptyTextAndNoParent)
 {
-    auto window = makeWindow();
+    auto window = makeToastWindow();
     auto box = PopupView::initWithFrame(QRectF(100, 300, 0, 0));
     window->addSubview(box);
     box->setText("");
@@ -216,7 +216,7 @@ TEST(Popup, EmptyTextAndNoParent)
 
 TEST(FilterGallery, RendersTheWidgets)
 {
-    auto window = makeWindow();
+    auto window = makeToastWindow();
     auto search = HeadSearchView::initWithFrame(QRectF(45, 27, 320 - 121, 30));
     window->addSubview(search);
 
@@ -271,7 +271,7 @@ TEST(FilterGallery, RendersTheWidgets)
     EXPECT_TRUE(QFileInfo(path).size() > 0);
 
     // The drop-down list of the segment bar, open in two columns.
-    auto window2 = makeWindow();
+    auto window2 = makeToastWindow();
     auto screenView = std::make_shared<plat::View>(QRectF(0, 64, 320, 504)); // the list lies at its top
     window2->addSubview(screenView);
     auto drop = SegListView::initWithFrame(

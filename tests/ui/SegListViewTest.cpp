@@ -13,7 +13,7 @@
 using namespace testing_support;
 
 namespace {
-plat::JsonValue json(const char *text) { return plat::JsonValue::parse(QByteArray(text)); }
+plat::JsonValue segJson(const char *text) { return plat::JsonValue::parse(QByteArray(text)); }
 
 const char *kSegments = R"([
   {"name":"类别","id":"a","firstClasss":[
@@ -35,7 +35,7 @@ protected:
     }
     std::shared_ptr<SegListView> makeBar(const char *segments, bool hasClass, bool arrowHide = false)
     {
-        auto bar = SegListView::initWithFrame(QRectF(0, 0, 320, 33), json(segments), 0, arrowHide, hasClass);
+        auto bar = SegListView::initWithFrame(QRectF(0, 0, 320, 33), segJson(segments), 0, arrowHide, hasClass);
         bar->setListBlock([this](const plat::JsonValue &record) { reported.push_back(record); });
         window->addSubview(bar);
         window->layoutIfNeeded();
@@ -76,14 +76,14 @@ TEST(SegListWidths, SharesTheScreenWidthByTheNames)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.segments);
-        const auto widths = SegListView::theSegmentLabelWidth(json(c.segments), QRectF(0, 0, 10, 10));
+        const auto widths = SegListView::theSegmentLabelWidth(segJson(c.segments), QRectF(0, 0, 10, 10));
         ASSERT_EQ(widths.size(), c.widths.size());
         for (size_t i = 0; i < widths.size(); ++i)
             EXPECT_DOUBLE_EQ(widths[i], c.widths[i]);
     }
-    EXPECT_EQ(SegListView::getTheClassIsTwoOrOne(json("[]")), 1);
-    EXPECT_EQ(SegListView::getTheClassIsTwoOrOne(json(R"([{"name":"a"},{"minList":[1,2,3]},{"minList":[1]}])")), 3);
-    EXPECT_EQ(SegListView::getTheClassIsTwoOrOne(json(R"([{"minList":"xy"}])")), 1);
+    EXPECT_EQ(SegListView::getTheClassIsTwoOrOne(segJson("[]")), 1);
+    EXPECT_EQ(SegListView::getTheClassIsTwoOrOne(segJson(R"([{"name":"a"},{"minList":[1,2,3]},{"minList":[1]}])")), 3);
+    EXPECT_EQ(SegListView::getTheClassIsTwoOrOne(segJson(R"([{"minList":"xy"}])")), 1);
 }
 
 TEST_F(SegList, BuildsLabelsDividersAndArrows)
@@ -162,7 +162,7 @@ TEST_F(SegList, OneColumnDropsInAndAChoiceClosesAndRetitles)
 TEST_F(SegList, TwoEntrySubListsOpenASecondColumn)
 {
     auto bar = SegListView::initWithFrame(QRectF(0, 0, 320, 33),
-                                          json(R"([{"name":"类别","firstClasss":[{"name":"全部","id":"a0"},
+                                          segJson(R"([{"name":"类别","firstClasss":[{"name":"全部","id":"a0"},
                                                    {"name":"房屋","id":"a1","minList":[{"name":"出租","id":"a11"},{"name":"出售","id":"a12"}]}]}])"),
                                           0, false, true);
     bar->setListBlock([this](const plat::JsonValue &record) { reported.push_back(record); });

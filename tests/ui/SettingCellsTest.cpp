@@ -15,7 +15,7 @@ using namespace testing_support;
 
 namespace {
 
-std::shared_ptr<plat::Window> showWindow()
+std::shared_ptr<plat::Window> showSettingWindow()
 {
     auto window = std::make_shared<plat::Window>();
     window->setBackgroundColor(plat::Color::whiteColor());
@@ -27,7 +27,7 @@ std::shared_ptr<plat::Window> showWindow()
 
 TEST(SwitchSettingCell, PlacesSwitchAtRightAndReportsEachTap)
 {
-    auto window = showWindow();
+    auto window = showSettingWindow();
     auto cell = HUISwtichSettingCell::initWithReuseIdentifier("setting", true);
     cell->setFrame(QRectF(0, 100, 320, 44));
     cell->textLabel()->setText("接收推送");
@@ -134,7 +134,7 @@ TEST(LoadMoreCell, ReuseReportsStopOnlyWhileLoadingAndDestructionReportsNothing)
 
 TEST(SettingCells, RenderToPng)
 {
-    auto window = showWindow();
+    auto window = showSettingWindow();
     auto on = HUISwtichSettingCell::initWithReuseIdentifier("s", true);
     on->setFrame(QRectF(0, 20, 320, 44));
     on->textLabel()->setText("消息提醒");

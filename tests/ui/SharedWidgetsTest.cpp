@@ -29,9 +29,9 @@ using namespace testing_support;
 
 namespace {
 
-plat::JsonValue json(const char *text) { return plat::JsonValue::parse(QByteArray(text)); }
+plat::JsonValue widgetJson(const char *text) { return plat::JsonValue::parse(QByteArray(text)); }
 
-std::shared_ptr<plat::Window> makeWindow()
+std::shared_ptr<plat::Window> makeWidgetWindow()
 {
     auto window = std::make_shared<plat::Window>();
     window->setBackgroundColor(QColor(240, 240, 240));
@@ -92,8 +92,8 @@ TEST(HeadBanner, BuildsPagesFromTheServerRootAndReportsTaps)
     TestServer server;
     LQHttpClient::ShareLQHttpClient().setServerRoot(server.baseUrl());
     const QString root = LQHttpClient::ShareLQHttpClient().serverRoot();
-    auto window = makeWindow();
-    auto banner = HeadScrollView::initWithFrame(QRectF(0, 0, 320, 106), json(kRecords), 60);
+    auto window = makeWidgetWindow();
+    auto banner = HeadScrollView::initWithFrame(QRectF(0, 0, 320, 106), widgetJson(kRecords), 60);
     window->addSubview(banner);
     window->layoutIfNeeded();
 
@@ -122,8 +122,8 @@ TEST(HeadBanner, BuildsPagesFromTheServerRootAndReportsTaps)
 
 TEST(HeadBanner, PagesOnItsOwnAndByHand)
 {
-    auto window = makeWindow();
-    auto banner = HeadScrollView::initWithFrame(QRectF(0, 0, 320, 106), json(kRecords), 0.05);
+    auto window = makeWidgetWindow();
+    auto banner = HeadScrollView::initWithFrame(QRectF(0, 0, 320, 106), widgetJson(kRecords), 0.05);
     window->addSubview(banner);
     window->layoutIfNeeded();
 
@@ -139,7 +139,7 @@ TEST(HeadBanner, PagesOnItsOwnAndByHand)
     // By hand: stop the clock, then swipe to the next page; the dots follow.
     window->removeFromSuperview();
     banner->removeFromSuperview();
-    auto still = HeadScrollView::initWithFrame(QRectF(0, 0, 320, 106), json(kRecords), 600);
+    auto still = HeadScrollView::initWithFrame(QRectF(0, 0, 320, 106), widgetJson(kRecords), 600);
     window->addSubview(still);
     window->layoutIfNeeded();
     drag(window, QPointF(280, 50), QPointF(60, 50), 10);
@@ -156,10 +156,10 @@ TEST(HeadBanner, PagesOnItsOwnAndByHand)
 TEST(HeadBanner, TimerStopsWhenTheBannerLeavesItsWindowOrGoes)
 {
     const int before = plat::Timer::scheduledCount();
-    auto window = makeWindow();
+    auto window = makeWidgetWindow();
     auto holder = std::make_shared<plat::View>(QRectF(0, 0, 320, 200));
     window->addSubview(holder);
-    auto banner = HeadScrollView::initWithFrame(QRectF(0, 0, 320, 106), json(kRecords), 0.02);
+    auto banner = HeadScrollView::initWithFrame(QRectF(0, 0, 320, 106), widgetJson(kRecords), 0.02);
     EXPECT_TRUE(banner->isTimerRunning()); // ticking from creation
     holder->addSubview(banner);
     EXPECT_TRUE(banner->isTimerRunning());
@@ -178,7 +178,7 @@ TEST(HeadBanner, TimerStopsWhenTheBannerLeavesItsWindowOrGoes)
     // A banner replaced by a new one (as the home tab does on reload) stops with it.
     banner->removeFromSuperview();
     std::weak_ptr<HeadScrollView> old = banner;
-    banner = HeadScrollView::initWithFrame(QRectF(0, 0, 320, 106), json(kRecords), 0.02);
+    banner = HeadScrollView::initWithFrame(QRectF(0, 0, 320, 106), widgetJson(kRecords), 0.02);
     EXPECT_TRUE(old.expired());
     EXPECT_EQ(plat::Timer::scheduledCount(), before + 1);
     banner.reset();
@@ -188,10 +188,10 @@ TEST(HeadBanner, TimerStopsWhenTheBannerLeavesItsWindowOrGoes)
 
 TEST(HeadBanner, OddRecordsNeverCrash)
 {
-    auto window = makeWindow();
+    auto window = makeWidgetWindow();
     // Picture names in place of records, a number, null, and a record with a non-text image.
     auto banner = HeadScrollView::initWithFrame(QRectF(0, 0, 320, 106),
-                                                json(R"(["sign_mark", "no_such_picture", 5, null, {"image": 12}])"), 60);
+                                                widgetJson(R"(["sign_mark", "no_such_picture", 5, null, {"image": 12}])"), 60);
     window->addSubview(banner);
     window->layoutIfNeeded();
     auto taps = std::make_shared<BannerTaps>();
@@ -206,8 +206,8 @@ TEST(HeadBanner, OddRecordsNeverCrash)
     banner->scrollTheImg();
 
     // No records (an empty array, or no array at all): no pages, no dots, ticks change nothing.
-    for (const char *text : {"[]", R"({"image": "a.jpg"})", "not json"}) {
-        auto empty = HeadScrollView::initWithFrame(QRectF(0, 0, 320, 106), json(text), 60);
+    for (const char *text : {"[]", R"({"image": "a.jpg"})", "not widgetJson"}) {
+        auto empty = HeadScrollView::initWithFrame(QRectF(0, 0, 320, 106), widgetJson(text), 60);
         EXPECT_EQ(empty->number(), 0);
         EXPECT_TRUE(pagesOf(*empty).empty());
         EXPECT_EQ(empty->pageControl()->numberOfPages(), 0);
@@ -217,7 +217,7 @@ TEST(HeadBanner, OddRecordsNeverCrash)
     }
 
     // One record: every tick shows the same page.
-    auto one = HeadScrollView::initWithFrame(QRectF(0, 0, 320, 106), json(R"([{"image": "x.jpg"}])"), 60);
+    auto one = HeadScrollView::initWithFrame(QRectF(0, 0, 320, 106), widgetJson(R"([{"image": "x.jpg"}])"), 60);
     for (int i = 0; i < 3; ++i) {
         one->scrollTheImg();
         EXPECT_EQ(one->pageControl()->currentPage(), 0);
@@ -283,7 +283,7 @@ TEST(FormCell, LayoutAndCheckBoxChoicesByType)
 
 TEST(FormCell, ReportsTextWithKeyAndTappedChoices)
 {
-    auto window = makeWindow();
+    auto window = makeWidgetWindow();
     auto form = std::make_shared<FormRecorder>();
     auto cell = EditeTableViewCell::initWithStyle(plat::TableViewCellStyle::Default, "cell", "3", {{"from", "0"}});
     cell->setFrame(QRectF(0, 100, 320, 44));
@@ -332,9 +332,9 @@ TEST(FormCell, ReportsTextWithKeyAndTappedChoices)
 TEST(ContactBar, CallsAndTextsOnlyCheckedNumbers)
 {
     OpenedURLs opened;
-    auto window = makeWindow();
+    auto window = makeWidgetWindow();
     auto bar = ClientBottomView::initWithFrame(
-        QRectF(0, 400, 320, 50), json(R"({"mobile": "+86 138-0000 1111", "contacts": "张三", "identity": "房东"})"),
+        QRectF(0, 400, 320, 50), widgetJson(R"({"mobile": "+86 138-0000 1111", "contacts": "张三", "identity": "房东"})"),
         false);
     window->addSubview(bar);
     window->layoutIfNeeded();
@@ -363,13 +363,13 @@ TEST(ContactBar, CallsAndTextsOnlyCheckedNumbers)
         R"({"mobile": "123#"})",          R"({"mobile": "12/../34"})",  R"({})",
         R"({"mobile": "1234567890123456789012345678901234"})"};
     for (const char *record : bad) {
-        auto refused = ClientBottomView::initWithFrame(QRectF(0, 0, 320, 50), json(record), false);
+        auto refused = ClientBottomView::initWithFrame(QRectF(0, 0, 320, 50), widgetJson(record), false);
         EXPECT_FALSE(refused->callThelinkMan()) << record;
         EXPECT_FALSE(refused->messageThelinkMan()) << record;
     }
     EXPECT_EQ(opened.urls.size(), 2u);
     // A number stored as a JSON number is still a number.
-    auto numeric = ClientBottomView::initWithFrame(QRectF(0, 0, 320, 50), json(R"({"mobile": 13800001111})"), false);
+    auto numeric = ClientBottomView::initWithFrame(QRectF(0, 0, 320, 50), widgetJson(R"({"mobile": 13800001111})"), false);
     EXPECT_TRUE(numeric->callThelinkMan());
     EXPECT_EQ(opened.urls.back().path(), "13800001111");
 }
@@ -377,8 +377,8 @@ TEST(ContactBar, CallsAndTextsOnlyCheckedNumbers)
 TEST(ContactBar, JobOfferBarAndMissingValues)
 {
     OpenedURLs opened;
-    auto window = makeWindow();
-    auto bar = ClientBottomView::initWithFrame(QRectF(0, 400, 320, 50), json(R"({"mobile": "0531-8888 6666"})"), true);
+    auto window = makeWidgetWindow();
+    auto bar = ClientBottomView::initWithFrame(QRectF(0, 400, 320, 50), widgetJson(R"({"mobile": "0531-8888 6666"})"), true);
     window->addSubview(bar);
     window->layoutIfNeeded();
     auto apply = findButton(bar, "申请职位");
@@ -394,7 +394,7 @@ TEST(ContactBar, JobOfferBarAndMissingValues)
     ASSERT_EQ(opened.urls.size(), 1u);
     EXPECT_EQ(opened.urls[0].toEncoded(), QByteArray("tel:0531-8888%206666"));
 
-    auto missing = ClientBottomView::initWithFrame(QRectF(0, 0, 320, 50), json(R"({"identity": "经纪人"})"), false);
+    auto missing = ClientBottomView::initWithFrame(QRectF(0, 0, 320, 50), widgetJson(R"({"identity": "经纪人"})"), false);
     EXPECT_TRUE(findLabel(missing, "(null)(经纪人)"));
     EXPECT_TRUE(findLabel(missing, "联系电话:(null)"));
     EXPECT_FALSE(missing->callThelinkMan());
@@ -404,8 +404,8 @@ TEST(SharedWidgets, Gallery)
 {
     TestServer server;
     LQHttpClient::ShareLQHttpClient().setServerRoot(server.baseUrl());
-    auto window = makeWindow();
-    auto banner = HeadScrollView::initWithFrame(QRectF(0, 0, 320, 106), json(kRecords), 60);
+    auto window = makeWidgetWindow();
+    auto banner = HeadScrollView::initWithFrame(QRectF(0, 0, 320, 106), widgetJson(kRecords), 60);
     window->addSubview(banner);
     auto strip = HeadPictureScrollView::initWithFrame(QRectF(8, 112, 304, 120), {"moren", "sign_mark"});
     window->addSubview(strip);
@@ -423,8 +423,8 @@ TEST(SharedWidgets, Gallery)
         y += 45;
     }
     window->addSubview(ClientBottomView::initWithFrame(
-        QRectF(0, 400, 320, 50), json(R"({"mobile": "13800001111", "contacts": "张三", "identity": "房东"})"), false));
-    window->addSubview(ClientBottomView::initWithFrame(QRectF(0, 455, 320, 50), json(R"({"mobile": "13800001111"})"),
+        QRectF(0, 400, 320, 50), widgetJson(R"({"mobile": "13800001111", "contacts": "张三", "identity": "房东"})"), false));
+    window->addSubview(ClientBottomView::initWithFrame(QRectF(0, 455, 320, 50), widgetJson(R"({"mobile": "13800001111"})"),
                                                        true));
     window->layoutIfNeeded();
     EXPECT_FALSE(renderToArtifact(window, "shared_widgets_gallery.png").isEmpty());

@@ -13,9 +13,9 @@ using namespace testing_support;
 
 namespace {
 
-class Recorder : public UserCenterCellDelegate {
+class CellRecorder : public UserCenterCellDelegate {
 public:
-    explicit Recorder(bool answers) : answers_(answers) {}
+    explicit CellRecorder(bool answers) : answers_(answers) {}
     void getEveryRowBy(UserCenterCell &cell) override { cells.push_back(&cell); }
     bool respondsToGetEveryRowBy() const override { return answers_; }
     std::vector<UserCenterCell *> cells;
@@ -55,12 +55,12 @@ TEST(UserCenterCellTest, AFlippedSwitchReportsOnlyToADelegateThatAnswers)
     ASSERT_TRUE(tap(cell->switchButton())); // no delegate: nothing to report to
     EXPECT_FALSE(cell->switchButton()->isOn());
 
-    auto silent = std::make_shared<Recorder>(false);
+    auto silent = std::make_shared<CellRecorder>(false);
     cell->setDelegate(silent);
     ASSERT_TRUE(tap(cell->switchButton()));
     EXPECT_TRUE(silent->cells.empty());
 
-    auto listening = std::make_shared<Recorder>(true);
+    auto listening = std::make_shared<CellRecorder>(true);
     cell->setDelegate(listening);
     ASSERT_TRUE(tap(cell->switchButton()));
     ASSERT_EQ(listening->cells.size(), 1u);

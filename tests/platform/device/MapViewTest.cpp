@@ -19,7 +19,7 @@ const LocationCoordinate2D kJinan{36.6512, 117.1201};
 const LocationCoordinate2D kQuancheng{36.6617, 117.0167}; // about 9 km west
 const LocationCoordinate2D kNearby{36.6580, 117.1300};    // about 1 km north-east
 
-struct Recorder : MapViewDelegate {
+struct MapRecorder : MapViewDelegate {
     std::function<std::shared_ptr<AnnotationView>(MapView &, const AnnotationPtr &)> make;
     int made = 0;
     std::vector<std::string> log;
@@ -77,14 +77,14 @@ protected:
         map = std::make_shared<MapView>(QRectF(0, 64, 320, 455));
         window->addSubview(map);
         window->makeKeyAndVisible();
-        delegate = std::make_shared<Recorder>();
+        delegate = std::make_shared<MapRecorder>();
         map->setDelegate(delegate);
         map->setRegion({kJinan, {0.05, 0.05}});
     }
 
     std::shared_ptr<Window> window;
     std::shared_ptr<MapView> map;
-    std::shared_ptr<Recorder> delegate;
+    std::shared_ptr<MapRecorder> delegate;
 };
 
 bool near(LocationCoordinate2D a, LocationCoordinate2D b, double eps = 1e-7)

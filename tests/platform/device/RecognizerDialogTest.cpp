@@ -15,7 +15,7 @@ using namespace testing_support;
 
 namespace {
 
-struct Recorder : RecognizerDialogDelegate {
+struct DialogRecorder : RecognizerDialogDelegate {
     std::vector<std::pair<QString, bool>> results;
     std::vector<int> codes;
     void onResults(const QString &text, bool isLast) override { results.emplace_back(text, isLast); }
@@ -40,7 +40,7 @@ protected:
         window = std::make_shared<Window>();
         window->makeKeyAndVisible();
         dialog = std::make_shared<RecognizerDialogView>(QPointF(160, 284));
-        recorder = std::make_shared<Recorder>();
+        recorder = std::make_shared<DialogRecorder>();
         dialog->setDelegate(recorder);
         dialog->setParameter("iat", "domain");
         dialog->setParameter("asr.pcm", "asr_audio_path");
@@ -49,7 +49,7 @@ protected:
 
     std::shared_ptr<Window> window;
     std::shared_ptr<RecognizerDialogView> dialog;
-    std::shared_ptr<Recorder> recorder;
+    std::shared_ptr<DialogRecorder> recorder;
 };
 
 } // namespace

@@ -45,7 +45,7 @@ std::pair<QString, QString> makeKeys()
     return {privatePath, publicPath};
 }
 
-const QString kOrder = QStringLiteral("partner=\"7341926057384615\"&out_trade_no=\"QO20240501\"&subject=\"泉城会员卡\""
+const QString kSheetOrder = QStringLiteral("partner=\"7341926057384615\"&out_trade_no=\"QO20240501\"&subject=\"泉城会员卡\""
                                       "&body=\"泉城会员卡\"&total_fee=\"76.00\"&service=\"mobile.securitypay.pay\"");
 
 // Waits until no view of the window is animating.
@@ -88,8 +88,8 @@ TEST_F(SheetsTest, PaymentSheetConfirmsWithNineThousandAndCancelsWithSixThousand
 {
     const auto [privatePem, publicPem] = makeKeys();
     UserDefaults::standardUserDefaults().setObject(publicPem, "payment/publicKey");
-    const QByteArray signature = RsaSigner::fromPemFile(privatePem).sign(kOrder.toUtf8());
-    const QString order = kOrder + "&sign=\"" + QString::fromLatin1(QUrl::toPercentEncoding(QString::fromLatin1(signature)))
+    const QByteArray signature = RsaSigner::fromPemFile(privatePem).sign(kSheetOrder.toUtf8());
+    const QString order = kSheetOrder + "&sign=\"" + QString::fromLatin1(QUrl::toPercentEncoding(QString::fromLatin1(signature)))
                           + "\"&sign_type=\"RSA\"";
     installPaymentSheet();
 

@@ -51,12 +51,12 @@ struct Grid : plat::CollectionViewDataSource, plat::CollectionViewDelegate {
     void didSelectItemAtIndexPath(CollectionView &, const IndexPath &ip) override { selections.push_back(ip); }
 };
 
-struct Fixture {
+struct CollectionFixture {
     std::shared_ptr<plat::Window> window = std::make_shared<plat::Window>();
     std::shared_ptr<Grid> grid = std::make_shared<Grid>();
     std::shared_ptr<plat::CollectionViewFlowLayout> layout = std::make_shared<plat::CollectionViewFlowLayout>();
     std::shared_ptr<CollectionView> cv;
-    Fixture(const QRectF &frame = QRectF(0, 20, 320, 548))
+    CollectionFixture(const QRectF &frame = QRectF(0, 20, 320, 548))
     {
         cv = std::make_shared<CollectionView>(frame, layout);
         cv->registerClass([this] { ++grid->created; return std::make_shared<TileCell>(); }, "tile");
@@ -98,7 +98,7 @@ TEST(CollectionView, FlowLayoutPositions)
         {"horizontal column 2", {100, 100}, 10, 10, {}, {}, Dir::Horizontal, {0, 5}, {110, 0, 100, 100}},
     };
     for (const Case &c : cases) {
-        Fixture f;
+        CollectionFixture f;
         f.layout->itemSize = c.item;
         f.layout->minimumLineSpacing = c.line;
         f.layout->minimumInteritemSpacing = c.inter;
@@ -113,7 +113,7 @@ TEST(CollectionView, FlowLayoutPositions)
     }
 
     // Sizes from the delegate: a line is as thick as its largest item, the others centred in it.
-    Fixture f;
+    CollectionFixture f;
     f.grid->size = [](const IndexPath &ip) -> std::optional<QSizeF> {
         return ip.item() == 1 ? QSizeF(100, 60) : QSizeF(100, 20);
     };
@@ -125,7 +125,7 @@ TEST(CollectionView, FlowLayoutPositions)
 
 TEST(CollectionView, ReusesCellsAndSelectsByTap)
 {
-    Fixture f;
+    CollectionFixture f;
     f.grid->items = {3000, 5};
     f.layout->itemSize = QSizeF(100, 100);
     f.attach();
@@ -155,7 +155,7 @@ TEST(CollectionView, ReusesCellsAndSelectsByTap)
 
 TEST(CollectionView, Renders)
 {
-    Fixture f;
+    CollectionFixture f;
     f.cv->setBackgroundColor(plat::Color::whiteColor());
     f.layout->itemSize = QSizeF(90, 90);
     f.layout->sectionInset = plat::makeEdgeInsets(10, 10, 10, 10);

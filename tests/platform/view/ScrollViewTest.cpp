@@ -29,11 +29,11 @@ struct Log : plat::ScrollViewDelegate {
     void scrollViewDidEndScrollingAnimation(ScrollView &) override { note("endAnimation"); }
 };
 
-struct Fixture {
+struct ScrollFixture {
     std::shared_ptr<plat::Window> window = std::make_shared<plat::Window>();
     std::shared_ptr<ScrollView> scroll = std::make_shared<ScrollView>(QRectF(0, 0, 320, 400));
     std::shared_ptr<Log> log = std::make_shared<Log>();
-    Fixture(const QSizeF &content)
+    ScrollFixture(const QSizeF &content)
     {
         scroll->setContentSize(content);
         scroll->setDelegate(log);
@@ -47,7 +47,7 @@ struct Fixture {
 // a tap on the same button still works.
 TEST(ScrollView, DragScrollsCancelsContentTouchAndReportsInOrder)
 {
-    Fixture f(QSizeF(320, 2000));
+    ScrollFixture f(QSizeF(320, 2000));
     auto button = std::make_shared<plat::Button>();
     button->setFrame(QRectF(0, 250, 320, 100));
     f.scroll->addSubview(button);
@@ -79,7 +79,7 @@ TEST(ScrollView, DragScrollsCancelsContentTouchAndReportsInOrder)
 
 TEST(ScrollView, RubberBandsPastTheEdgeAndComesBack)
 {
-    Fixture f(QSizeF(320, 2000));
+    ScrollFixture f(QSizeF(320, 2000));
     drag(f.window, QPointF(160, 100), QPointF(160, 300), 8); // pulls down at the top
     EXPECT_LT(f.scroll->contentOffset().y(), 0);
     EXPECT_GT(f.scroll->contentOffset().y(), -175); // half the pace past the edge
@@ -108,7 +108,7 @@ TEST(ScrollView, PagingSettlesOnPageBoundaries)
         {0, 80, true, 1},     // a flick of 60 points goes on
     };
     for (const Case &c : cases) {
-        Fixture f(QSizeF(3 * 320, 400));
+        ScrollFixture f(QSizeF(3 * 320, 400));
         f.scroll->setPagingEnabled(true);
         f.scroll->setContentOffset(QPointF(c.startOffset, 0));
         f.log->calls.clear();
@@ -131,7 +131,7 @@ TEST(ScrollView, PagingSettlesOnPageBoundaries)
 
 TEST(ScrollView, FlickDeceleratesWithinTheContent)
 {
-    Fixture f(QSizeF(320, 4000));
+    ScrollFixture f(QSizeF(320, 4000));
     press(f.window, QPointF(160, 380));
     for (int i = 1; i <= 5; ++i) {
         spin(10);
@@ -149,7 +149,7 @@ TEST(ScrollView, FlickDeceleratesWithinTheContent)
 
 TEST(ScrollView, WheelAnimatedOffsetAndScrollRectToVisible)
 {
-    Fixture f(QSizeF(320, 1000));
+    ScrollFixture f(QSizeF(320, 1000));
     f.scroll->setContentInset(plat::makeEdgeInsets(64, 0, 49, 0));
     f.scroll->wheelScrolled(QPointF(0, -120)); // wheel down moves the content up
     EXPECT_EQ(f.scroll->contentOffset(), QPointF(0, 120));
@@ -174,7 +174,7 @@ TEST(ScrollView, WheelAnimatedOffsetAndScrollRectToVisible)
 // A horizontal pager inside a vertical scroll view: each takes the drags along its own axis.
 TEST(ScrollView, NestedScrollViewsShareDragsByDirection)
 {
-    Fixture f(QSizeF(320, 2000));
+    ScrollFixture f(QSizeF(320, 2000));
     auto pager = std::make_shared<ScrollView>(QRectF(0, 0, 320, 150));
     pager->setContentSize(QSizeF(960, 150));
     f.scroll->addSubview(pager);
