@@ -286,10 +286,12 @@ void BM_CardBagManyTiles(benchmark::State &state)
     const auto moren = plat::Image::named(QStringLiteral("moren"));
     Stalls worst;
     std::size_t tiles = 0;
-    for (auto _ : state) {
+    // One round first, unmeasured: the process's one-time costs (the first tile's resources,
+    // fonts and picture decoding set up) are not the bag's work.
+    for (int round = -1; round < 0 || state.KeepRunning(); ++round) {
         auto bag = std::make_shared<QORThirdViewController>();
         nav->pushViewController(bag, false);
-        worst.merge(runMeasuringStalls([&] {
+        const Stalls stalls = runMeasuringStalls([&] {
             auto box = bag->cardBoxView();
             if (!box || box->cunCarArray().size() != std::size_t(ServerThread::kBagCards))
                 return false;
@@ -297,18 +299,24 @@ void BM_CardBagManyTiles(benchmark::State &state)
                 if (tile->cardBgImgView()->image() == moren)
                     return false;
             return true;
-        }));
+        });
+        if (round >= 0)
+            worst.merge(stalls);
         tiles = bag->cardBoxView() ? bag->cardBoxView()->cunCarArray().size() : 0;
-        state.PauseTiming();
+        if (round >= 0)
+            state.PauseTiming();
         nav->popViewControllerAnimated(false);
         bag.reset();
         runMeasuringStalls([] { return false; }, 50);
-        state.ResumeTiming();
+        if (round >= 0)
+            state.ResumeTiming();
     }
     if (tiles != std::size_t(ServerThread::kBagCards))
         state.SkipWithError("the bag did not show every card");
-    else if (server->pictureDownloads() != ServerThread::kBagPictures)
+    else if (server->pictureDownloads() != ServerThread::kBagPictures) {
+        qWarning("%d downloads for %d pictures", server->pictureDownloads(), ServerThread::kBagPictures);
         state.SkipWithError("a picture was downloaded more than once");
+    }
     state.counters["max_stall_ms"] = worst.wall;
     state.counters["max_busy_ms"] = worst.busy;
     state.counters["tiles"] = double(tiles);
