@@ -1,7 +1,7 @@
 #include "news/LocalNewsDetailViewController.h"
 
 #include "platform/core/Image.h"
-#include "platform/core/UserDefaults.h"
+#include "net/SecondServer.h"
 #include "platform/view/Application.h"
 #include "platform/view/BarButtonItem.h"
 #include "platform/view/Button.h"
@@ -109,14 +109,6 @@ void LocalNewsDetailViewController::webViewDidFinishLoad(plat::WebView &)
 // A page that fails is not reported: its overlay stays until the screen is left.
 void LocalNewsDetailViewController::didFailLoadWithError(plat::WebView &, const plat::HttpError &) {}
 
-QString LocalNewsDetailViewController::fixedPageURL()
-{
-    QString root = plat::UserDefaults::standardUserDefaults().stringForKey(QStringLiteral("secondServer"));
-    if (root.isEmpty())
-        root = LQHttpClient::ShareLQHttpClient().serverRoot();
-    else if (!root.endsWith('/'))
-        root += '/';
-    return root + QStringLiteral("mobile.do?act=buyNeedToknow&id=ff80808146dae1880146db631180002e&type=1&state=1");
-}
+QString LocalNewsDetailViewController::fixedPageURL() { return SecondServer::buyNeedToknowPageURL(); }
 
 void LocalNewsDetailViewController::Share() { qInfo("Share"); }

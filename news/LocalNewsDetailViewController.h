@@ -36,8 +36,7 @@ public:
     // The right button's action: only logs "Share".
     void Share();
 
-    // The fixed page: "<root>mobile.do?act=buyNeedToknow&id=...&type=1&state=1", the root being the
-    // setting "secondServer" when set, else the application server's root.
+    // The fixed page of the second web server (net/SecondServer.h).
     static QString fixedPageURL();
 
     void webViewDidFinishLoad(plat::WebView &webView) override;

@@ -188,7 +188,8 @@ TEST_F(Colleges, EveryNearbyTileOpensTheMerchantsOfEveryCategory)
         EXPECT_EQ(list->title(), "商家列表");
         EXPECT_EQ(list->classScrollView(), nullptr);
         EXPECT_EQ(list->listView()->frame(), QRectF(0, 0, 320, 568 - 64));
-        ASSERT_TRUE(waitUntil([&] { return list->dataArray().size() == 14 && !spinnerShown(list->view()); }));
+        // A full first page of the 40 seeded merchants.
+        ASSERT_TRUE(waitUntil([&] { return list->dataArray().size() == 15 && !spinnerShown(list->view()); }));
         ASSERT_EQ(requestsFor("partner").size(), 1u);
         EXPECT_EQ(requestsFor("partner")[0].target, "/mobile.do?act=partner&id=&currentPage=0&rowCountPerPage=15");
         if (i == 0) {
@@ -213,11 +214,12 @@ TEST_F(Colleges, TheMerchantListLoadsTheChosenSubCategoryFromItsFirstPage)
     ASSERT_EQ(list->labelArray().size(), 2u);
     EXPECT_EQ(list->labelArray()[0]->textColor(), QColor(0, 0, 255));
     EXPECT_EQ(list->listView()->frame(), QRectF(0, 35, 320, 568 - 64 - 35));
-    ASSERT_TRUE(waitUntil([&] { return list->dataArray().size() == 5 && !spinnerShown(list->view()); }));
+    // The seed holds 15 merchants of category 1 (one full page) and 7 of category 2.
+    ASSERT_TRUE(waitUntil([&] { return list->dataArray().size() == 15 && !spinnerShown(list->view()); }));
     ASSERT_TRUE(tap(list->labelArray()[1]));
     EXPECT_EQ(list->labelArray()[1]->textColor(), QColor(0, 0, 255));
     EXPECT_EQ(list->labelArray()[0]->textColor(), QColor(0, 0, 0));
-    ASSERT_TRUE(waitUntil([&] { return list->dataArray().size() == 3 && !spinnerShown(list->view()); }));
+    ASSERT_TRUE(waitUntil([&] { return list->dataArray().size() == 7 && !spinnerShown(list->view()); }));
     QStringList asked;
     for (const auto &r : requestsFor("partner"))
         asked << r.value("id") + ":" + r.value("currentPage");

@@ -11,6 +11,8 @@
 #include <QJsonArray>
 #include <QSet>
 
+#include <optional>
+
 using namespace news_testing;
 
 namespace {
@@ -73,8 +75,15 @@ TEST_F(NewsList, EachKindHasItsTitleTableAndCategoryRequest)
         SCOPED_TRACE(k.type.toStdString());
         server->clearRequests();
         auto list = open(k.type);
-        ASSERT_TRUE(waitUntil([&] { return !server->requests().empty(); }));
-        const sample::Request category = server->requests()[0];
+        // The first action asked (pictures of the previous kind may still be arriving).
+        const auto firstAction = [&]() -> std::optional<sample::Request> {
+            for (const auto &r : server->requests())
+                if (r.path == "/mobile.do")
+                    return r;
+            return std::nullopt;
+        };
+        ASSERT_TRUE(waitUntil([&] { return firstAction().has_value(); }));
+        const sample::Request category = *firstAction();
         EXPECT_EQ(category.act(), k.act);
         EXPECT_EQ(category.value("id"), k.id);
         EXPECT_EQ(list->title(), k.title);
