@@ -35,7 +35,7 @@ protected:
     // Payments with the account's stored-value card: consumption records.
     void makeConsumption(int count, const QString &money)
     {
-        const QJsonObject cards = client.act("userCards", {{"id", userId}, {"classId", "3"}});
+        const QJsonObject cards = client.act("userCards", {{"id", userId}, {"classId", "1"}});
         const QString bag = cards.value("dataList").toArray().first().toObject().value("id").toString();
         ASSERT_FALSE(bag.isEmpty());
         for (int i = 0; i < count; ++i)

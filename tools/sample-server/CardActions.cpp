@@ -345,15 +345,17 @@ void installCardActions(SampleServer &server, const StatePtr &state)
     server.setAction("userCards", [state, &db](const Request &r) {
         const qint64 uid = state->userId(r.value("id"));
         const QString title = r.value("title"), cls = r.value("classId");
+        // The bag's category rows: "0" (or none) every kind, "1" 储值卡, "4" 优惠券, "3" 会员卡
+        // (discount and count cards); the row names are taken too.
         QStringList kinds;
-        if (cls == "储值卡" || cls == "3")
+        if (cls == "1" || cls == "储值卡")
             kinds = {"3"};
-        else if (cls == "优惠券" || cls == "优惠卡" || cls == "0")
+        else if (cls == "4" || cls == "优惠券" || cls == "优惠卡")
             kinds = {"0"};
-        else if (cls == "会员卡")
+        else if (cls == "3" || cls == "会员卡")
             kinds = {"1", "2"};
-        else if (cls == "1" || cls == "2" || cls == "打折卡" || cls == "计次卡")
-            kinds = {cls == "打折卡" ? "1" : cls == "计次卡" ? "2" : cls};
+        else if (!cls.isEmpty() && cls != "0" && cls != "全部类型")
+            kinds = {"none"};
         QJsonArray rows;
         for (const QVariantMap &b : db.query("SELECT * FROM bag WHERE uid = ? ORDER BY top DESC, id", {uid})) {
             const QJsonObject card = state->card(str(b.value("card")));

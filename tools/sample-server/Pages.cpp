@@ -1,4 +1,5 @@
 // The information pages of act=pabout, detail pages and pictures under the server root.
+#include "tools/sample-server/CodePictures.h"
 #include "tools/sample-server/ServerState.h"
 
 #include <QBuffer>
@@ -46,27 +47,22 @@ QByteArray contentType(const QString &path)
 }
 
 // A coloured tile with its caption (the caption needs fonts, so only under a GUI application),
-// or for upload/code/ a code-like pattern of the card's number.
+// or for upload/code/ the card's member number as a real QR or bar code.
 QByteArray drawPicture(const QString &path, const QString &caption)
 {
     const size_t seed = qHash(path);
     const QString name = QFileInfo(path).completeBaseName();
-    const bool qr = path.startsWith("upload/code/qr-"), bar = path.startsWith("upload/code/bar-");
-    QImage image(qr ? QSize(200, 200) : bar ? QSize(300, 100) : QSize(320, 200), QImage::Format_RGB32);
-    QPainter p(&image);
-    if (qr || bar) {
+    QString member;
+    MemberCode kind = MemberCode::QR;
+    const bool code = memberCodePath(path, &member, &kind);
+    QImage image = code ? memberCodeImage(member, kind) : QImage(320, 200, QImage::Format_RGB32);
+    if (image.isNull()) {
+        image = QImage(200, 200, QImage::Format_RGB32);
         image.fill(Qt::white);
-        QRandomGenerator gen{quint32(seed)};
-        if (qr) {
-            for (int y = 0; y < 21; ++y)
-                for (int x = 0; x < 21; ++x)
-                    if (gen.bounded(2))
-                        p.fillRect(16 + x * 8, 16 + y * 8, 8, 8, Qt::black);
-        } else {
-            for (int x = 10; x < 290; x += 3)
-                if (gen.bounded(2))
-                    p.fillRect(x, 10, 2, 80, Qt::black);
-        }
+    }
+    QPainter p(&image);
+    if (code) {
+        // Drawn already.
     } else {
         image.fill(QColor::fromHsv(int(seed % 360), 120, 200));
         p.setRenderHint(QPainter::Antialiasing);

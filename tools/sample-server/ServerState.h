@@ -82,6 +82,10 @@ bool parseMoney(const QString &text, double *money);
 
 // Adds the demo account's orders, favourites and reviews of seed/demo.json.
 bool addDemoActivity(ServerState &state, const QString &seedDir, QString *error);
+// The seed account's further cards (bag.json): their picture captions, and their rows in a
+// fresh state database.
+void collectCardBagCaptions(ServerState &state, const QString &seedDir);
+void seedCardBags(ServerState &state, const QString &seedDir);
 
 // The action files.
 void installAccountActions(SampleServer &server, const StatePtr &state);
