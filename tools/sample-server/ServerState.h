@@ -96,6 +96,8 @@ void installPortalActions(SampleServer &server, const StatePtr &state);
 void installClassifiedActions(SampleServer &server, const StatePtr &state);
 void installNeedToKnowActions(SampleServer &server, const StatePtr &state);
 void installPages(SampleServer &server, const StatePtr &state);
+// Sign-ins of the seed account on earlier days of this month (a new state only).
+void seedSignIns(ServerState &state);
 // The news actions read their own seed file (news.json); false when it cannot be read.
 bool installNewsActions(SampleServer &server, const StatePtr &state, const QString &seedDir, QString *error);
 
