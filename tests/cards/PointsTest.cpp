@@ -201,6 +201,19 @@ TEST_F(Points, ShopPagesUpToTheLastPageOnceEach)
         EXPECT_TRUE(waitUntil([&] { return shown->picImg()->image() != plat::Image::named("moren"); }));
     }
     EXPECT_FALSE(renderToArtifact(app->window(), "points-shop.png").isEmpty());
+    // Scrolling down and back reuses cells and downloads each picture once.
+    screen->listView()->setContentOffset(QPointF(0, 600));
+    finishAnimations();
+    screen->listView()->setContentOffset(QPointF(0, -64));
+    finishAnimations();
+    spin(100);
+    std::map<QByteArray, int> downloads;
+    for (const sample::Request &r : server->requests())
+        if (r.target.contains("upload/points/"))
+            ++downloads[r.target];
+    EXPECT_GE(downloads.size(), 7u);
+    for (const auto &[target, count] : downloads)
+        EXPECT_EQ(count, 1) << target.constData();
 
     // The footer asks page 2, the last one (totalPage 2), and then nothing more.
     for (int i = 0; i < 3; ++i) {
