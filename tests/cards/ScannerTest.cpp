@@ -1,6 +1,7 @@
 // The code scanner: the sweeping line, the torch, the first code of a capture opened once as a
 // safe address, and the picture feed where the machine has no camera.
 #include "cards/ConfirmCardViewController.h"
+#include "cards/QrScanTmrViewController.h"
 
 #include "platform/core/Timer.h"
 #include "platform/device/CaptureDevice.h"
@@ -205,6 +206,35 @@ TEST_F(Scanner, WithoutACameraThePictureFeedReadsACodeFromAFile)
     EXPECT_TRUE(screen->preview()->pictureView()->image());
     finishAnimations();
     EXPECT_FALSE(renderToArtifact(app->window(), "scanner-picture-feed.png").isEmpty());
+}
+
+TEST_F(Scanner, TheModalScannerClosesOnItsFirstCodeOrOnCancel)
+{
+    for (bool byCode : {true, false}) {
+        SCOPED_TRACE(byCode);
+        auto feeder = std::make_shared<plat::FrameFeeder>();
+        plat::CaptureDevice::setDefaultVideoDeviceForTesting(feeder);
+        auto scanner = std::make_shared<QrScanTmrViewController>();
+        app->mainVC()->presentViewController(scanner, false);
+        ASSERT_TRUE(finishAnimations());
+        ASSERT_TRUE(scanner->session() && scanner->session()->isRunning());
+        const auto timer = scanner->timer();
+        ASSERT_TRUE(timer && timer->isValid());
+        if (byCode) {
+            scanner->session()->setMinimumFrameInterval(0);
+            const QImage code = scannerCode(ZXing::BarcodeFormat::QRCode, "https://a.example/modal");
+            ASSERT_TRUE(waitUntil([&] {
+                feeder->feed(code);
+                return !scanner->session()->isRunning();
+            }));
+        } else {
+            ASSERT_TRUE(tap(findButton(scanner->view(), "取消")));
+        }
+        ASSERT_TRUE(finishAnimations());
+        EXPECT_FALSE(app->mainVC()->presentedViewController());
+        EXPECT_FALSE(timer->isValid());
+        EXPECT_TRUE(opened.empty()); // the text is not used
+    }
 }
 
 } // namespace
