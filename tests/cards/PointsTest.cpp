@@ -128,8 +128,9 @@ TEST_F(Points, SignInStampsOnceThenRefusesASecondSignIn)
     EXPECT_FALSE(renderToArtifact(app->window(), "sign-in.png").isEmpty());
 
     ASSERT_TRUE(tap(findFirst<plat::Button>(screen->mainScrollView())));
-    ASSERT_TRUE(waitUntil([&] { return screen->img()->frame().width() > 0; }));
-    ASSERT_TRUE(waitUntil([&] { return screen->img()->frame().width() >= 257; }));
+    // The three stages: 257 x 188, 237 x 168, 247 x 178 (the model frame takes each at its start).
+    ASSERT_TRUE(waitUntil([&] { return screen->img()->frame().size() == QSizeF(257, 188); }));
+    ASSERT_TRUE(waitUntil([&] { return screen->img()->frame().size() == QSizeF(237, 168); }));
     EXPECT_FALSE(renderToArtifact(app->window(), "sign-in-stamp.png").isEmpty());
     ASSERT_TRUE(waitUntil([&] { return !screen->img()->superview(); }));
     EXPECT_EQ(screen->img()->frame().size(), QSizeF(247, 178));
