@@ -135,6 +135,11 @@ void installPages(SampleServer &server, const StatePtr &state)
                         + v.toObject().value("price").toString().toHtmlEscaped() + "</li>";
             return htmlReply(html(m.value("title").toString(), body + "</ul>"));
         }
+        if (kind == "danner" || kind == "table") {
+            QString title;
+            const QByteArray body = reservationPage(*state, kind, id, &title);
+            return body.isEmpty() ? notFound() : htmlReply(html(title, QString::fromUtf8(body)));
+        }
         if (kind == "card" || kind == "activity") {
             const QJsonObject c = kind == "card" ? state->card(id) : state->activity(id);
             if (c.isEmpty())
