@@ -1,9 +1,10 @@
-// Scrolling the real list screens over the seeded sample server: the home tab, the nearby tab
-// and the card list are pushed, scrolled from top to bottom a screen's tenth per frame (paging
+// Scrolling the real list screens over the seeded sample server: the home tab, the nearby tab,
+// the card list and the points shop are pushed, scrolled from top to bottom a screen's tenth per frame (paging
 // as they go), while their pictures arrive. max_busy_ms, the main thread's longest own work
 // between two 1 ms ticks, must stay under 16 ms; every picture address is downloaded once per
 // round (each round starts with no picture in memory). The server runs on its own thread so that only the app's work lands on the
 // main thread.
+#include "cards/JIfenShopViewController.h"
 #include "home/FirstListViewController.h"
 #include "home/QORFirstViewController.h"
 #include "home/QORSecondViewController.h"
@@ -180,6 +181,14 @@ void BM_CardListScroll(benchmark::State &state)
         [](FirstListViewController &s) { return s.listView(); });
 }
 BENCHMARK(BM_CardListScroll)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_PointsShopScroll(benchmark::State &state)
+{
+    scrollScreen<JIfenShopViewController>(
+        state, [] { return std::make_shared<JIfenShopViewController>(); },
+        [](JIfenShopViewController &s) { return s.listView(); });
+}
+BENCHMARK(BM_PointsShopScroll)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace
 

@@ -97,6 +97,8 @@ void installClassifiedActions(SampleServer &server, const StatePtr &state);
 void installNeedToKnowActions(SampleServer &server, const StatePtr &state);
 void installReservationActions(SampleServer &server, const StatePtr &state);
 void installPages(SampleServer &server, const StatePtr &state);
+// Sign-ins of the seed account on earlier days of this month (a new state only).
+void seedSignIns(ServerState &state);
 // The body of a meal package's page (kind "danner") or a restaurant's ("table"), and its
 // title; empty for an unknown id.
 QByteArray reservationPage(const ServerState &state, const QString &kind, const QString &id, QString *title);
