@@ -52,7 +52,7 @@ protected:
     }
     QString cloudQuery(const QString &title, const QString &classId)
     {
-        return "act=userCards&id=" + userId + "&title=" + title + "&classId=" + classId + "&mapx=36.6512&mapy=117.1201";
+        return "act=userCards&id=" + userId + "&title=" + title + "&classId=" + classId + "&mapx=36.651200&mapy=117.120100";
     }
     void switchTo(int segment)
     {

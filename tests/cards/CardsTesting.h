@@ -43,8 +43,9 @@ protected:
         UserInfo &user = UserInfo::SharedUserfo();
         user.setUserId(userId);
         user.setHasLogin("1");
-        user.setMapx("36.6512");
-        user.setMapy("117.1201");
+        // The position as the launch's own fix stores it (it may arrive during a test).
+        user.setMapx("36.651200");
+        user.setMapy("117.120100");
         app = std::make_shared<AppDelegate>();
         plat::setApplicationDelegate(app);
         ASSERT_TRUE(app->didFinishLaunchingWithOptions({}));

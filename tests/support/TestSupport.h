@@ -3,6 +3,10 @@
 #include <QString>
 
 #include <functional>
+#include <ostream>
+
+// Test failures print texts as text, not as lists of UTF-16 units.
+inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace testing_support {
 
