@@ -95,6 +95,7 @@ void installLedgerActions(SampleServer &server, const StatePtr &state);
 void installPortalActions(SampleServer &server, const StatePtr &state);
 void installClassifiedActions(SampleServer &server, const StatePtr &state);
 void installNeedToKnowActions(SampleServer &server, const StatePtr &state);
+void installOlderPortalActions(SampleServer &server, const StatePtr &state);
 void installPages(SampleServer &server, const StatePtr &state);
 // The news actions read their own seed file (news.json); false when it cannot be read.
 bool installNewsActions(SampleServer &server, const StatePtr &state, const QString &seedDir, QString *error);
