@@ -1,0 +1,7 @@
+#include "news/CarInfoViewController.h"
+
+void CarInfoViewController::viewDidLoad()
+{
+    FuUIViewViewController::viewDidLoad();
+    setTitle(QStringLiteral("汽车信息"));
+}
