@@ -71,7 +71,7 @@ void CardBoxView::loadTheCard(const QJsonArray &records)
     std::weak_ptr<CardBoxView> weak = std::static_pointer_cast<CardBoxView>(shared_from_this());
     for (std::size_t i = 0; i < dataArray_.size(); ++i) {
         const plat::JsonValue &record = dataArray_[i];
-        auto card = MemberCardView::initWithFrame(tileFrame(int(i)), plat::Image::named(QString()),
+        auto card = MemberCardView::initWithFrame(tileFrame(int(i)), nullptr,
                                                   plat::Color::whiteColor(), record["image"].text());
         if (record["top"].string() == QLatin1String("1"))
             card->setPinned(true);

@@ -281,30 +281,6 @@ void installCardActions(SampleServer &server, const StatePtr &state)
         return ok({{"ordernum", r.value("ordernum")}});
     });
 
-    // Meal orders (status "0") and table bookings (status "1") at a merchant.
-    server.setAction("otherOrder", [state, &db](const Request &r) {
-        const qint64 uid = state->userId(r.value("uid"));
-        const QJsonObject m = state->merchant(r.value("id"));
-        const QString kind = r.value("status") == "1" ? "table" : "meal";
-        if (!uid || m.isEmpty())
-            return fail("500", {{"msg", "订单生成失败"}});
-        if (r.value("state") == "0") {
-            double money = 0;
-            if (!r.value("money").trimmed().isEmpty() && r.value("money").trimmed().toDouble() != 0
-                && !parseMoney(r.value("money"), &money))
-                return fail("500", {{"msg", "金额不正确"}});
-            const QString n = state->newOrderNumber();
-            db.exec("INSERT INTO orders (ordernum, uid, kind, item, title, image, money, content, created) "
-                    "VALUES (?,?,?,?,?,?,?,?,?)",
-                    {n, uid, kind, r.value("id"), m.value("title").toString() + (kind == "table" ? " 订座" : " 订餐"),
-                     m.value("image").toString(), money, r.value("content"), nowText()});
-            return ok({{"ordernum", n}, {"money", moneyText(money)}});
-        }
-        if (!confirmOrder(db, r.value("ordernum"), uid, kind, nullptr))
-            return fail("500", {{"msg", "确认失败"}});
-        return ok({{"ordernum", r.value("ordernum")}});
-    });
-
     // Orders: state "0" a page of the list (status "0" orders, "1" consumption records, "2"
     // refund records); state "1" one order by its id.
     server.setAction("orderlist", [state, &db](const Request &r) {

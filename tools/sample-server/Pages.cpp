@@ -46,8 +46,30 @@ QByteArray contentType(const QString &path)
     return "application/octet-stream";
 }
 
+// A category icon: a coloured disc with the first character of its name.
+QImage drawIcon(size_t seed, const QString &caption)
+{
+    QImage image(120, 120, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor::fromHsv(int(seed % 360), 150, 220));
+    p.drawEllipse(image.rect().adjusted(2, 2, -2, -2));
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()) && !caption.isEmpty()) {
+        QFont font;
+        font.setPixelSize(56);
+        font.setBold(true);
+        p.setFont(font);
+        p.setPen(Qt::white);
+        p.drawText(image.rect(), Qt::AlignCenter, caption.left(1));
+    }
+    return image;
+}
+
 // A coloured tile with its caption (the caption needs fonts, so only under a GUI application),
-// or for upload/code/ the card's member number as a real QR or bar code.
+// for upload/type/ a round category icon, or for upload/code/ the card's member number as a
+// real QR or bar code.
 QByteArray drawPicture(const QString &path, const QString &caption)
 {
     const size_t seed = qHash(path);
@@ -55,13 +77,16 @@ QByteArray drawPicture(const QString &path, const QString &caption)
     QString member;
     MemberCode kind = MemberCode::QR;
     const bool code = memberCodePath(path, &member, &kind);
-    QImage image = code ? memberCodeImage(member, kind) : QImage(320, 200, QImage::Format_RGB32);
+    const bool icon = path.startsWith(QLatin1String("upload/type/"));
+    QImage image = code   ? memberCodeImage(member, kind)
+                   : icon ? drawIcon(seed, caption)
+                          : QImage(320, 200, QImage::Format_RGB32);
     if (image.isNull()) {
         image = QImage(200, 200, QImage::Format_RGB32);
         image.fill(Qt::white);
     }
     QPainter p(&image);
-    if (code) {
+    if (code || icon) {
         // Drawn already.
     } else {
         image.fill(QColor::fromHsv(int(seed % 360), 120, 200));
@@ -109,6 +134,11 @@ void installPages(SampleServer &server, const StatePtr &state)
                 body += "<li>" + v.toObject().value("title").toString().toHtmlEscaped() + " ￥"
                         + v.toObject().value("price").toString().toHtmlEscaped() + "</li>";
             return htmlReply(html(m.value("title").toString(), body + "</ul>"));
+        }
+        if (kind == "danner" || kind == "table") {
+            QString title;
+            const QByteArray body = reservationPage(*state, kind, id, &title);
+            return body.isEmpty() ? notFound() : htmlReply(html(title, QString::fromUtf8(body)));
         }
         if (kind == "card" || kind == "activity") {
             const QJsonObject c = kind == "card" ? state->card(id) : state->activity(id);

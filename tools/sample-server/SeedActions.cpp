@@ -22,6 +22,7 @@ bool installSeedActions(SampleServer &server, const QString &dataDir, const QStr
     installClassifiedActions(server, state);
     installNeedToKnowActions(server, state);
     installOlderPortalActions(server, state);
+    installReservationActions(server, state);
     installPages(server, state);
     return installNewsActions(server, state, seedDir, error);
 }

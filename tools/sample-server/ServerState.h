@@ -96,7 +96,11 @@ void installPortalActions(SampleServer &server, const StatePtr &state);
 void installClassifiedActions(SampleServer &server, const StatePtr &state);
 void installNeedToKnowActions(SampleServer &server, const StatePtr &state);
 void installOlderPortalActions(SampleServer &server, const StatePtr &state);
+void installReservationActions(SampleServer &server, const StatePtr &state);
 void installPages(SampleServer &server, const StatePtr &state);
+// The body of a meal package's page (kind "danner") or a restaurant's ("table"), and its
+// title; empty for an unknown id.
+QByteArray reservationPage(const ServerState &state, const QString &kind, const QString &id, QString *title);
 // The news actions read their own seed file (news.json); false when it cannot be read.
 bool installNewsActions(SampleServer &server, const StatePtr &state, const QString &seedDir, QString *error);
 
