@@ -1,6 +1,6 @@
 #include "merchants/ClientListViewController.h"
 
-#include "merchants/QORClientDetailViewController.h"
+#include "merchants/ClientDetailViewController.h"
 #include "platform/core/Format.h"
 #include "platform/core/Image.h"
 #include "platform/view/Application.h"
@@ -90,20 +90,19 @@ void ClientListViewController::refreshTheListView(int index)
 // A new pager from the first page of the current sub-category; replies asked before are dropped.
 void ClientListViewController::startList()
 {
-    dataArray_.clear();
-    ++generation_;
-    listView_->reloadData();
+    emptyList();
     if (pager_)
         pager_->detach();
     std::weak_ptr<ClientListViewController> weak = std::static_pointer_cast<ClientListViewController>(shared_from_this());
-    const int generation = generation_;
     const QString categoryId = categoryId_;
     pager_ = ListPager::attachedTo(
         listView_, ListPager::olderPaging(QStringLiteral("partnerList")),
-        [weak, categoryId, generation](int page, RequestCompletionBlock completion) -> RequestOperation {
+        [weak, categoryId](int page, RequestCompletionBlock completion) -> RequestOperation {
             auto self = weak.lock();
             if (!self)
                 return nullptr;
+            // The load as asked: its sub-category, page and generation.
+            const int generation = self->generation_;
             showProgressOverlay(self->view(), QString(), 2);
             self->requestOperation_ = LQHttpClient::ShareLQHttpClient().getTHeLocalClientListWithAct(
                 QStringLiteral("partner"), categoryId, plat::format(QStringLiteral("%d"), {page}), QStringLiteral("15"),
@@ -121,6 +120,23 @@ void ClientListViewController::startList()
             return self->requestOperation_;
         },
         {});
+    // A pull-down after the first page starts this sub-category over.
+    pager_->headerRestart = [weak] {
+        if (auto self = weak.lock())
+            self->emptyList();
+    };
+}
+
+// Empties the rows and the banner at once; replies asked before are dropped.
+void ClientListViewController::emptyList()
+{
+    dataArray_.clear();
+    ++generation_;
+    if (headView_) {
+        headView_.reset();
+        listView_->setTableHeaderView(nullptr);
+    }
+    listView_->reloadData();
 }
 
 void ClientListViewController::pageReplied(const plat::JsonValue &reply, int page)
@@ -174,8 +190,8 @@ void ClientListViewController::didSelectRowAtIndexPath(plat::TableView &tableVie
     tableView.deselectRowAtIndexPath(indexPath, true);
     if (indexPath.row < 0 || indexPath.row >= dataArray_.size())
         return;
-    auto detail = std::make_shared<QORClientDetailViewController>();
-    detail->setClientId(dataArray_[indexPath.row]["id"].string());
+    auto detail = std::make_shared<ClientDetailViewController>();
+    detail->setClientDetailId(dataArray_[indexPath.row]["id"].string());
     if (auto nav = navigationController())
         nav->pushViewController(detail, true);
 }

@@ -55,6 +55,7 @@ public:
 private:
     void theClassScrollView();
     void startList();
+    void emptyList();
     void pageReplied(const plat::JsonValue &reply, int page);
 
     plat::JsonValue minCategoryArray_;

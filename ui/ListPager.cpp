@@ -74,7 +74,11 @@ void ListPager::detach()
 void ListPager::pulled(bool fromHeader)
 {
     const bool first = currentPage_ == paging_.firstPage;
-    if (fromHeader ? first : currentPage_ - paging_.firstPage < totalPage_ || (first && !header_))
+    if (fromHeader && !first && headerRestart) {
+        headerRestart();
+        reset(0);
+        ask();
+    } else if (fromHeader ? first : currentPage_ - paging_.firstPage < totalPage_ || (first && !header_))
         ask();
     std::shared_ptr<plat::RefreshView> view;
     if (fromHeader)

@@ -145,6 +145,10 @@ public:
     // Takes the indicators off the table (a screen that starts its list over with a new pager).
     void detach();
 
+    // When set, a pull-down after a page has come starts the list over: this runs (the screen
+    // empties its rows at once), then the pager resets and asks the first page.
+    std::function<void()> headerRestart;
+
     // How long an indicator stays after its pull (tests shorten it).
     static double indicatorSeconds();
     static void setIndicatorSeconds(double seconds);

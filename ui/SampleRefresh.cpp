@@ -21,18 +21,21 @@ void startSampleRefresh(plat::RefreshView &view, const std::function<void()> &re
 } // namespace
 
 std::unique_ptr<SampleRefresh> SampleRefresh::attachedTo(const std::shared_ptr<plat::TableView> &table,
-                                                         std::function<void()> requestData)
+                                                         std::function<void()> requestData, bool withHeader)
 {
     std::unique_ptr<SampleRefresh> refresh(new SampleRefresh);
-    refresh->header_ = plat::RefreshHeader::attachedTo(table);
-    refresh->header_->beginRefreshingCallback = [requestData](plat::RefreshView &view) {
-        startSampleRefresh(view, requestData);
-    };
+    if (withHeader) {
+        refresh->header_ = plat::RefreshHeader::attachedTo(table);
+        refresh->header_->beginRefreshingCallback = [requestData](plat::RefreshView &view) {
+            startSampleRefresh(view, requestData);
+        };
+    }
     refresh->footer_ = plat::RefreshFooter::attachedTo(table);
     refresh->footer_->beginRefreshingCallback = [requestData](plat::RefreshView &view) {
         startSampleRefresh(view, requestData);
     };
-    refresh->header_->beginRefreshing();
+    if (refresh->header_)
+        refresh->header_->beginRefreshing();
     refresh->footer_->beginRefreshing();
     return refresh;
 }
@@ -40,6 +43,8 @@ std::unique_ptr<SampleRefresh> SampleRefresh::attachedTo(const std::shared_ptr<p
 SampleRefresh::~SampleRefresh()
 {
     for (plat::RefreshView *view : {static_cast<plat::RefreshView *>(header_.get()), static_cast<plat::RefreshView *>(footer_.get())}) {
+        if (!view)
+            continue;
         view->beginRefreshingCallback = nullptr;
         plat::cancelPreviousPerformRequests(view);
         view->detach();

@@ -14,8 +14,9 @@ class TableView;
 // ListPager's indicator time (1 s). Both come off the table when this goes.
 class SampleRefresh {
 public:
+    // Without `withHeader` only the footer is attached (header() is then null).
     static std::unique_ptr<SampleRefresh> attachedTo(const std::shared_ptr<plat::TableView> &table,
-                                                     std::function<void()> requestData);
+                                                     std::function<void()> requestData, bool withHeader = true);
     ~SampleRefresh();
 
     std::shared_ptr<plat::RefreshHeader> header() const { return header_; }

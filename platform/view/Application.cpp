@@ -36,7 +36,7 @@ bool Application::canOpenURL(const QUrl &url) const
     const QString scheme = url.scheme().toLower();
     if (!url.isValid())
         return false;
-    if (scheme == "http" || scheme == "https")
+    if (scheme == "http" || scheme == "https" || scheme == "itms-apps")
         return !url.host().isEmpty();
     if (isPhoneScheme(scheme))
         return validNumber(url);

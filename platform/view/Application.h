@@ -24,7 +24,8 @@ public:
     void setDelegate(std::shared_ptr<ApplicationDelegate> delegate) { setApplicationDelegate(std::move(delegate)); }
 
     // Opens a URL as the phone would hand it to another app:
-    //  - http and https go to the desktop browser;
+    //  - http and https go to the desktop browser, and the app store's "itms-apps" to its
+    //    handler (both with a host);
     //  - tel and sms (with a number of digits, "+", "-", spaces, "*" or "#") go to the desktop's
     //    handler for that scheme; without one a warning says so and the result is false;
     //  - the app's own scheme "qorvane" comes back to the delegate's openURL on the next turn

@@ -287,7 +287,7 @@ TEST_F(SeededServer, PagingStopsAtTotalPage)
     QStringList seen;
     int totalPage = 0;
     for (int pageNumber = 1; pageNumber <= 4; ++pageNumber) {
-        const QJsonObject reply = client.act("applist", {{"currentPage", QString::number(pageNumber)}, {"rowCountPerPage", "2"}});
+        const QJsonObject reply = client.act("applist", {{"currentPage", QString::number(pageNumber)}, {"rowCountPerPage", "10"}});
         totalPage = reply.value("totalPage").toString().toInt();
         if (pageNumber <= totalPage) {
             EXPECT_EQ(reply.value("status").toString(), "200");
@@ -297,8 +297,10 @@ TEST_F(SeededServer, PagingStopsAtTotalPage)
             EXPECT_TRUE(reply.value("dataList").toArray().isEmpty());
         }
     }
-    EXPECT_EQ(totalPage, 3);
-    EXPECT_EQ(seen, QStringList({"1", "2", "3", "4", "5"}));
+    EXPECT_EQ(totalPage, 3); // the 25 seeded applications
+    ASSERT_EQ(seen.size(), 25);
+    EXPECT_EQ(seen.first(), "1");
+    EXPECT_EQ(seen.last(), "25");
 }
 
 TEST_F(SeededServer, CitySwitchChangesHomeAndFilters)

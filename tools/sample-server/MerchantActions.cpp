@@ -193,7 +193,7 @@ void installMerchantActions(SampleServer &server, const StatePtr &state)
             rows.append(QJsonObject{{"id", c.value("id")}, {"title", c.value("name")}, {"name", c.value("name")},
                                     {"image", c.value("image")}, {"state", "0"}});
             maxList.append(QJsonObject{{"id", c.value("id")}, {"name", c.value("name")}, {"image", c.value("image")},
-                                       {"minClass", c.value("minClass")}});
+                                       {"minClass", c.value("minClass")}, {"minList", c.value("minClass")}});
         }
         return ok({{"dataList", rows}, {"maxList", maxList}, {"succeed", "000"}});
     });

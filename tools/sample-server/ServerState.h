@@ -95,6 +95,7 @@ void installLedgerActions(SampleServer &server, const StatePtr &state);
 void installPortalActions(SampleServer &server, const StatePtr &state);
 void installClassifiedActions(SampleServer &server, const StatePtr &state);
 void installNeedToKnowActions(SampleServer &server, const StatePtr &state);
+void installOlderPortalActions(SampleServer &server, const StatePtr &state);
 void installReservationActions(SampleServer &server, const StatePtr &state);
 void installPages(SampleServer &server, const StatePtr &state);
 // Sign-ins of the seed account on earlier days of this month (a new state only).

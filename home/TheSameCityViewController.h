@@ -1,0 +1,6 @@
+#pragma once
+
+#include "app/FuUIViewViewController.h"
+
+// The app's base screen with nothing added.
+class TheSameCityViewController : public FuUIViewViewController {};
