@@ -12,11 +12,14 @@ bool installSeedActions(SampleServer &server, const QString &dataDir, const QStr
     auto state = std::make_shared<ServerState>();
     if (!state->open(dataDir, seedDir, error))
         return false;
+    if (!addMerchantPageSeed(*state, seedDir, error))
+        return false;
     if (demoActivity && state->created && !addDemoActivity(*state, seedDir, error))
         return false;
     installAccountActions(server, state);
     installCardActions(server, state);
     installMerchantActions(server, state);
+    installMerchantPageActions(server, state);
     installLedgerActions(server, state);
     installPortalActions(server, state);
     installClassifiedActions(server, state);

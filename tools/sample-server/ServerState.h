@@ -91,6 +91,10 @@ void installLedgerActions(SampleServer &server, const StatePtr &state);
 void installPortalActions(SampleServer &server, const StatePtr &state);
 void installClassifiedActions(SampleServer &server, const StatePtr &state);
 void installNeedToKnowActions(SampleServer &server, const StatePtr &state);
+// The merchant pages: their further seed (seed/merchant-pages.json; reviews only into a database
+// made anew) and the merchant report.
+bool addMerchantPageSeed(ServerState &state, const QString &seedDir, QString *error);
+void installMerchantPageActions(SampleServer &server, const StatePtr &state);
 void installPages(SampleServer &server, const StatePtr &state);
 
 } // namespace sample
