@@ -39,6 +39,15 @@ inline plat::ImagePtr solidImage(const QColor &colour, int side = 40)
     return plat::Image::fromQImage(image);
 }
 
+// What a pull does, without the touches: the indicator begins refreshing again at once.
+inline void refire(const std::shared_ptr<ListPager> &pager, bool up)
+{
+    plat::RefreshView &view = up ? static_cast<plat::RefreshView &>(*pager->footer())
+                                 : static_cast<plat::RefreshView &>(*pager->header());
+    view.endRefreshing();
+    view.beginRefreshing();
+}
+
 class MerchantScreens : public ::testing::Test {
 protected:
     void SetUp() override
