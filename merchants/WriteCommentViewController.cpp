@@ -150,7 +150,8 @@ void WriteCommentViewController::selectTheImg(const std::vector<plat::ImagePtr> 
 
 void WriteCommentViewController::addTheScrollView()
 {
-    for (const auto &old : scrollView_->subviews())
+    const auto drawn = scrollView_->subviews();
+    for (const auto &old : drawn)
         if (std::dynamic_pointer_cast<plat::ImageView>(old))
             old->removeFromSuperview();
     const float areaWidth = float(scrollView_->frame().width());
