@@ -3,15 +3,22 @@
 // taken, table reloaded and its visible rows laid out); max_busy_ms, the main thread's own work
 // between two 1 ms ticks, must stay under 16 ms; max_stall_ms is the wall-clock gap, which also
 // holds time the system gave to others. Also 100 requests in flight at once. The server runs on
-// its own thread so that only the client's work lands on the main thread.
+// its own thread so that only the client's work lands on the main thread. The merchant page
+// and three pages of its reviews, from the seed, with one download per picture address.
 #include "account/MyFavListViewController.h"
+#include "merchants/ClientCommentViewController.h"
+#include "merchants/QORClientDetailViewController.h"
 #include "net/LQHttpClient.h"
 #include "platform/core/AppFolders.h"
 #include "platform/net/HttpClient.h"
 #include "platform/view/Application.h"
 #include "platform/view/NavigationController.h"
 #include "platform/view/Window.h"
+#include "platform/view/ImageView.h"
+#include "platform/widgets/WebImage.h"
 #include "tools/sample-server/SampleServer.h"
+#include "tools/sample-server/SeedActions.h"
+#include "ui/ListPager.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -39,6 +46,7 @@ public:
             [this] {
                 server_ = new sample::SampleServer;
                 server_->listenLocal(0);
+                sample::installSeedActions(*server_, seedState_.path());
                 server_->script("big", sample::Reply::raw(bigReply(), "application/json; charset=utf-8"));
                 server_->script("collectList", sample::Reply::raw(favouritesPage(), "application/json; charset=utf-8"));
                 server_->script("echo", sample::Reply::json(sample::envelope("200", {{"n", 1}})));
@@ -55,6 +63,21 @@ public:
     qsizetype bigSize() const { return bigSize_; }
     qsizetype pageSize() const { return pageSize_; }
     int pageRows() const { return pageRows_; }
+    // The picture addresses asked more than once so far.
+    QStringList picturesAskedTwice()
+    {
+        QStringList twice;
+        QMetaObject::invokeMethod(
+            &context_,
+            [this, &twice] {
+                QMap<QString, int> asked;
+                for (const auto &r : server_->requests())
+                    if (r.path.startsWith("/upload/") && ++asked[r.path] == 2)
+                        twice << r.path;
+            },
+            Qt::BlockingQueuedConnection);
+        return twice;
+    }
 
 private:
     QByteArray bigReply()
@@ -94,6 +117,7 @@ private:
         return body;
     }
 
+    QTemporaryDir seedState_;
     QThread thread_;
     QObject context_;
     sample::SampleServer *server_ = nullptr;
@@ -229,6 +253,108 @@ void BM_LargeJSONPageToListScreen(benchmark::State &state)
 #endif
 }
 BENCHMARK(BM_LargeJSONPageToListScreen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+
+// Whether every picture view under `root` that waits for an address shows its picture.
+bool picturesShown(const std::shared_ptr<plat::View> &root)
+{
+    if (auto image = std::dynamic_pointer_cast<plat::ImageView>(root))
+        if (!plat::imageURL(*image).isEmpty() && image->image() == plat::Image::named(QStringLiteral("moren")))
+            return false;
+    for (const auto &child : root->subviews())
+        if (!picturesShown(child))
+            return false;
+    return true;
+}
+
+void reportBusy(benchmark::State &state, const Stalls &worst)
+{
+    state.counters["max_stall_ms"] = worst.wall;
+    state.counters["max_busy_ms"] = worst.busy;
+    const QStringList twice = server->picturesAskedTwice();
+    if (!twice.isEmpty())
+        state.SkipWithError(("a picture was downloaded twice: " + twice.first()).toStdString().c_str());
+#ifdef __SANITIZE_ADDRESS__
+    state.counters["sanitized"] = 1;
+#else
+    if (worst.busy >= 16.0) {
+        const std::string text = "the main thread was busy for " + std::to_string(worst.busy) + " ms at once";
+        state.SkipWithError(text.c_str());
+    }
+#endif
+}
+
+// The merchant page from its push until the page and every picture on it show.
+void BM_MerchantPage(benchmark::State &state)
+{
+    auto window = std::make_shared<plat::Window>(plat::Application::mainScreenBounds());
+    auto nav = plat::NavigationController::initWithRootViewController(plat::ViewController::make());
+    window->setRootViewController(nav);
+    window->makeKeyAndVisible();
+    Stalls worst;
+    for (auto _ : state) {
+        auto screen = std::make_shared<QORClientDetailViewController>();
+        screen->setClientId(QStringLiteral("1"));
+        nav->pushViewController(screen, false);
+        worst.merge(runMeasuringStalls([&] {
+            return !screen->dic().isAbsent() && picturesShown(screen->mainScrollView());
+        }));
+        if (screen->dic().isAbsent())
+            state.SkipWithError("the page did not show");
+        state.PauseTiming();
+        nav->popViewControllerAnimated(false);
+        screen.reset();
+        runMeasuringStalls([] { return false; }, 50);
+        state.ResumeTiming();
+    }
+    reportBusy(state, worst);
+}
+BENCHMARK(BM_MerchantPage)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+// The merchant's reviews: three pages asked and the list scrolled from top to bottom.
+void BM_ThreePagesOfReviews(benchmark::State &state)
+{
+    auto window = std::make_shared<plat::Window>(plat::Application::mainScreenBounds());
+    auto nav = plat::NavigationController::initWithRootViewController(plat::ViewController::make());
+    window->setRootViewController(nav);
+    window->makeKeyAndVisible();
+    Stalls worst;
+    qsizetype rows = 0;
+    for (auto _ : state) {
+        auto screen = std::make_shared<ClientCommentViewController>();
+        screen->setClientId(QStringLiteral("1"));
+        screen->setSTitle(QStringLiteral("泉城老菜馆"));
+        nav->pushViewController(screen, false);
+        double offset = 0;
+        worst.merge(runMeasuringStalls([&] {
+            auto pager = screen->pager();
+            if (!pager || pager->isAsking())
+                return false;
+            if (pager->currentPage() <= pager->totalPage()) {
+                pager->askNow();
+                return false;
+            }
+            auto table = screen->listView();
+            const double end = table->contentSize().height() - table->bounds().height();
+            if (offset < end) { // a finger's pace: 40 points a tick
+                offset = std::min(end, offset + 40);
+                table->setContentOffset(QPointF(0, offset));
+                return false;
+            }
+            return picturesShown(table);
+        }));
+        rows = screen->dataArray().size();
+        state.PauseTiming();
+        nav->popViewControllerAnimated(false);
+        screen.reset();
+        runMeasuringStalls([] { return false; }, 50);
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = double(rows);
+    if (rows != 40)
+        state.SkipWithError("the three pages did not show");
+    reportBusy(state, worst);
+}
+BENCHMARK(BM_ThreePagesOfReviews)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 void BM_HundredRequestsInFlight(benchmark::State &state)
 {
