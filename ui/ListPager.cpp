@@ -31,26 +31,50 @@ ListPager::~ListPager()
 std::shared_ptr<ListPager> ListPager::attachedTo(const std::shared_ptr<plat::TableView> &table, PageRequest request,
                                                  RequestCompletionBlock handler, std::function<void()> dropped)
 {
+    return attachedTo(table, Paging(), std::move(request), std::move(handler), std::move(dropped));
+}
+
+std::shared_ptr<ListPager> ListPager::attachedTo(const std::shared_ptr<plat::TableView> &table, const Paging &paging,
+                                                 PageRequest request, RequestCompletionBlock handler,
+                                                 std::function<void()> dropped)
+{
     std::shared_ptr<ListPager> pager(new ListPager(std::move(request), std::move(handler), std::move(dropped)));
+    pager->paging_ = paging;
+    pager->currentPage_ = paging.firstPage;
     std::weak_ptr<ListPager> weak = pager;
-    pager->header_ = plat::RefreshHeader::attachedTo(table);
-    pager->header_->beginRefreshingCallback = [weak](plat::RefreshView &) {
-        if (auto self = weak.lock())
-            self->pulled(true);
-    };
+    if (paging.header) {
+        pager->header_ = plat::RefreshHeader::attachedTo(table);
+        pager->header_->beginRefreshingCallback = [weak](plat::RefreshView &) {
+            if (auto self = weak.lock())
+                self->pulled(true);
+        };
+    }
     pager->footer_ = plat::RefreshFooter::attachedTo(table);
     pager->footer_->beginRefreshingCallback = [weak](plat::RefreshView &) {
         if (auto self = weak.lock())
             self->pulled(false);
     };
-    pager->header_->beginRefreshing();
+    if (pager->header_)
+        pager->header_->beginRefreshing();
     pager->footer_->beginRefreshing();
     return pager;
 }
 
+void ListPager::detach()
+{
+    for (plat::RefreshView *view : {static_cast<plat::RefreshView *>(header_.get()), static_cast<plat::RefreshView *>(footer_.get())}) {
+        if (view) {
+            view->beginRefreshingCallback = nullptr;
+            plat::cancelPreviousPerformRequests(view);
+            view->detach();
+        }
+    }
+}
+
 void ListPager::pulled(bool fromHeader)
 {
-    if (fromHeader ? currentPage_ == 1 : currentPage_ <= totalPage_)
+    const bool first = currentPage_ == paging_.firstPage;
+    if (fromHeader ? first : currentPage_ - paging_.firstPage < totalPage_ || (first && !header_))
         ask();
     std::shared_ptr<plat::RefreshView> view;
     if (fromHeader)
@@ -111,6 +135,6 @@ void ListPager::reset(int totalPage)
     ++generation_;
     waiting_ = replied_ = false;
     operation_.reset();
-    currentPage_ = 1;
+    currentPage_ = paging_.firstPage;
     totalPage_ = totalPage;
 }

@@ -44,13 +44,34 @@ std::shared_ptr<plat::TableView> addListTable(const std::shared_ptr<Screen> &scr
 // The screen appends a page's rows and then calls pageReceived(totalPage), or pageRefused()
 // for a reply without rows (paging unchanged).
 //
-// reset(totalPage) starts the list over (a filter choice, another city): page 1 comes next and
+// reset(totalPage) starts the list over (a filter choice, another city): the first page comes next and
 // a reply to any request sent before the reset is dropped unhandled (it adds no rows and moves
-// no counter); askNow() then asks page 1 at once.
+// no counter); askNow() then asks the first page at once.
+//
+// A Paging names how a list's pages are numbered and read. The older server actions number
+// their pages from 0 and answer "succeed" "000" with their rows under a key of their own
+// (olderPaging). A list without a pull-down header has its footer ask the first page too,
+// so attaching one asks its first page at once and a failed first page is asked again by the
+// next pull-up.
 class ListPager : public std::enable_shared_from_this<ListPager> {
 public:
     // Sends the request for `page`, handing it `completion`; returns the operation sent.
     using PageRequest = std::function<RequestOperation(int page, RequestCompletionBlock completion)>;
+
+    struct Paging {
+        int firstPage = 1;
+        QString successKey = QStringLiteral("status");
+        QString successValue = QStringLiteral("200");
+        QString rowsKey = QStringLiteral("dataList");
+        bool header = true;
+    };
+    static Paging olderPaging(const QString &rowsKey, bool header = true)
+    {
+        return Paging{0, QStringLiteral("succeed"), QStringLiteral("000"), rowsKey, header};
+    }
+    static std::shared_ptr<ListPager> attachedTo(const std::shared_ptr<plat::TableView> &table, const Paging &paging,
+                                                 PageRequest request, RequestCompletionBlock handler,
+                                                 std::function<void()> dropped = {});
 
     // `dropped` runs for a reply that a reset has made out of date, in place of `handler`.
     static std::shared_ptr<ListPager> attachedTo(const std::shared_ptr<plat::TableView> &table, PageRequest request,
@@ -88,7 +109,7 @@ public:
     }
     ~ListPager();
 
-    // The number of the next page to ask (1 until a page has been received).
+    // The number of the next page to ask (the first page's until a page has been received).
     int currentPage() const { return currentPage_; }
     // The page count of the last reply; 0 until one has come.
     int totalPage() const { return totalPage_; }
@@ -97,21 +118,21 @@ public:
 
     void pageReceived(int totalPage);
     void pageRefused();
-    // Starts over from page 1 with this page count; replies to earlier requests are dropped.
+    // Starts over from the first page with this page count; replies to earlier requests are dropped.
     void reset(int totalPage);
     // Asks the next page now, unless one is on its way.
     void askNow() { ask(); }
-    // A page's reply: with status "200" appends the rows of its `dataList` (only a list has rows)
-    // to `rows`, counts the page and returns true; otherwise the page stays to be asked again and
-    // it returns false.
+    // A page's reply: with status "200" (the paging's success) appends the rows of its
+    // `dataList` (the paging's rows; only a list has rows) to `rows`, counts the page and returns
+    // true; otherwise the page stays to be asked again and it returns false.
     template <class Rows>
     bool takePage(const plat::JsonValue &reply, Rows &rows)
     {
-        if (reply["status"].string() != QLatin1String("200")) {
+        if (reply[paging_.successKey].string() != paging_.successValue) {
             pageRefused();
             return false;
         }
-        const plat::JsonValue list = reply["dataList"];
+        const plat::JsonValue list = reply[paging_.rowsKey];
         for (qsizetype i = 0; list.isArray() && i < list.count(); ++i)
             rows.append(list[i].raw());
         pageReceived(reply["totalPage"].intValue());
@@ -120,6 +141,9 @@ public:
 
     std::shared_ptr<plat::RefreshHeader> header() const { return header_; }
     std::shared_ptr<plat::RefreshFooter> footer() const { return footer_; }
+    const Paging &paging() const { return paging_; }
+    // Takes the indicators off the table (a screen that starts its list over with a new pager).
+    void detach();
 
     // How long an indicator stays after its pull (tests shorten it).
     static double indicatorSeconds();
@@ -137,6 +161,7 @@ private:
     std::shared_ptr<plat::RefreshHeader> header_;
     std::shared_ptr<plat::RefreshFooter> footer_;
     RequestOperation operation_;
+    Paging paging_;
     int currentPage_ = 1;
     int totalPage_ = 0;
     bool waiting_ = false; // a page was asked and its reply not yet handled

@@ -11,13 +11,6 @@ Reply portal(QJsonObject fields)
     return Reply::json(fields);
 }
 
-QJsonObject portalPage(const QJsonArray &rows, const Request &r, int perPage)
-{
-    QJsonObject p = page(rows, r, perPage);
-    p.remove("status");
-    return p;
-}
-
 } // namespace
 
 void installPortalActions(SampleServer &server, const StatePtr &state)
@@ -33,18 +26,39 @@ void installPortalActions(SampleServer &server, const StatePtr &state)
     server.setAction("mobile_prePreferential", [portalSeed](const Request &) {
         return portal({{"type", portalSeed.value("preferentialTypes")}});
     });
-    // Merchants of a category, a page at a time.
+    // Merchants of a category (of every category without one), 15 a page counted from 0, as the
+    // merchant list reads them; the banner comes with page 0.
     server.setAction("partner", [state](const Request &r) {
         QJsonArray rows;
         for (const QJsonValue &v : state->merchants) {
             const QJsonObject m = v.toObject();
             if (!r.value("id").isEmpty() && m.value("category").toString() != r.value("id"))
                 continue;
-            rows.append(QJsonObject{{"id", m.value("id")}, {"title", m.value("title")}, {"image", m.value("image")},
-                                    {"summary", m.value("summary")}, {"address", m.value("address")},
-                                    {"tel", m.value("tel")}, {"positive", m.value("positive")}});
+            const QString id = m.value("id").toString();
+            rows.append(QJsonObject{{"id", id}, {"title", m.value("title")}, {"image", m.value("image")},
+                                    {"img", m.value("image")}, {"summary", m.value("summary")},
+                                    {"address", m.value("address")}, {"tel", m.value("tel")},
+                                    {"mobile", QStringLiteral("1385310%1").arg(id.toInt(), 4, 10, QChar('0'))},
+                                    {"positive", m.value("positive")}});
         }
-        return portal({{"partnerList", portalPage(rows, r, 15)}});
+        bool okRows = false;
+        int perPage = r.value("rowCountPerPage").toInt(&okRows);
+        if (!okRows || perPage <= 0)
+            perPage = 15;
+        perPage = qMin(perPage, 1000);
+        bool okPage = false;
+        int current = r.value("currentPage").toInt(&okPage);
+        if (!okPage || current < 0)
+            current = 0;
+        QJsonArray list;
+        for (qsizetype i = qsizetype(current) * perPage; i < rows.size() && i < qsizetype(current + 1) * perPage; ++i)
+            list.append(rows.at(i));
+        QJsonArray banner;
+        if (current == 0)
+            for (const QJsonValue &v : state->content.value("carousel").toArray())
+                banner.append(QJsonObject{{"image", v.toObject().value("image")}});
+        return portal({{"partnerList", list}, {"dataList", banner},
+                       {"totalPage", QString::number((rows.size() + perPage - 1) / perPage)}});
     });
     server.setAction("partnerDetails", [state](const Request &r) {
         const QJsonObject m = state->merchant(r.value("id"));
@@ -56,26 +70,6 @@ void installPortalActions(SampleServer &server, const StatePtr &state)
         p.insert("shopUrl", "page/partner/" + m.value("id").toString() + ".html");
         return portal({{"partner", p}});
     });
-    server.setAction("news", [state](const Request &r) {
-        QJsonArray rows;
-        for (const QJsonValue &v : state->content.value("news").toArray()) {
-            QJsonObject n = v.toObject();
-            n.remove("content");
-            rows.append(n);
-        }
-        return portal({{"news", portalPage(rows, r, 20)}});
-    });
-    server.setAction("newsDetails", [state](const Request &r) {
-        for (const QJsonValue &v : state->content.value("news").toArray())
-            if (v.toObject().value("id").toString() == r.value("id"))
-                return portal({{"news", v.toObject()}});
-        return Reply::json({{"succeed", "001"}});
-    });
-    for (const char *act : {"preNews", "preBeauty"})
-        server.setAction(act, [portalSeed](const Request &r) {
-            return portal({{"type", portalSeed.value("newsTypes")}, {"id", r.value("id")},
-                           {"dataList", portalSeed.value("newsTypes")}});
-        });
 }
 
 } // namespace sample

@@ -25,7 +25,7 @@ bool installSeedActions(SampleServer &server, const QString &dataDir, const QStr
     installClassifiedActions(server, state);
     installNeedToKnowActions(server, state);
     installPages(server, state);
-    return true;
+    return installNewsActions(server, state, seedDir, error);
 }
 
 bool applyFault(SampleServer &server, const QString &description, QString *error)

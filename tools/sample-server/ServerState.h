@@ -96,5 +96,7 @@ void installNeedToKnowActions(SampleServer &server, const StatePtr &state);
 bool addMerchantPageSeed(ServerState &state, const QString &seedDir, QString *error);
 void installMerchantPageActions(SampleServer &server, const StatePtr &state);
 void installPages(SampleServer &server, const StatePtr &state);
+// The news actions read their own seed file (news.json); false when it cannot be read.
+bool installNewsActions(SampleServer &server, const StatePtr &state, const QString &seedDir, QString *error);
 
 } // namespace sample

@@ -1,0 +1,114 @@
+#include "news/LocalNewsDetailViewController.h"
+
+#include "platform/core/Image.h"
+#include "net/SecondServer.h"
+#include "platform/view/Application.h"
+#include "platform/view/BarButtonItem.h"
+#include "platform/view/Button.h"
+#include "platform/view/Color.h"
+#include "platform/view/Font.h"
+#include "platform/view/Label.h"
+#include "platform/view/ScrollView.h"
+#include "ui/HUDHelpers.h"
+#include "ui/UILabelHUIAddtion.h"
+
+LocalNewsDetailViewController::LocalNewsDetailViewController() = default;
+LocalNewsDetailViewController::~LocalNewsDetailViewController() = default;
+
+void LocalNewsDetailViewController::viewDidLoad()
+{
+    FuUIViewViewController::viewDidLoad();
+    addTheRightBtn();
+    setTitle(t_.isEmpty() ? QStringLiteral("资讯详情") : t_);
+    rquestData();
+}
+
+void LocalNewsDetailViewController::addTheRightBtn()
+{
+    rightButton_ = plat::Button::buttonWithType(plat::ButtonType::Custom);
+    rightButton_->setFrame(QRectF(0, 0, 25, 25));
+    rightButton_->setBackgroundImage(plat::Image::named(QStringLiteral("shoucang.png")));
+    std::weak_ptr<LocalNewsDetailViewController> weak =
+        std::static_pointer_cast<LocalNewsDetailViewController>(shared_from_this());
+    rightButton_->addTarget([weak](plat::Control &) {
+        if (auto self = weak.lock())
+            self->Share();
+    }, plat::ControlEventTouchUpInside);
+    navigationItem().setRightBarButtonItem(plat::BarButtonItem::withCustomView(rightButton_));
+}
+
+void LocalNewsDetailViewController::rquestData()
+{
+    showProgressOverlay(view(), QString(), 2);
+    auto self = std::static_pointer_cast<LocalNewsDetailViewController>(shared_from_this());
+    requestOperation_ = LQHttpClient::ShareLQHttpClient().getTheNewsDetailWithAct(
+        QStringLiteral("newsDetails"), cliendId_, [self](const plat::JsonValue &reply) {
+            hideProgressOverlayOfView(self->view(), 1, [self, reply] {
+                if (reply["succeed"].string() == QLatin1String("000"))
+                    self->loadTheScrollView(reply["news"]);
+            });
+        });
+}
+
+void LocalNewsDetailViewController::loadTheScrollView(const plat::JsonValue &news)
+{
+    const double width = plat::Application::mainScreenBounds().width();
+    const double height = view()->bounds().height();
+    scrollView_ = std::make_shared<plat::ScrollView>(QRectF(7.5, 7.5, width - 15, height - 79));
+    scrollView_->setShowsHorizontalScrollIndicator(false);
+    scrollView_->setShowsVerticalScrollIndicator(false);
+    scrollView_->setBackgroundColor(plat::Color::whiteColor());
+    scrollView_->setAlpha(0.7);
+    view()->addSubview(scrollView_);
+    const double panel = scrollView_->frame().width();
+
+    titleLabel_ = UILabelHUIAddtion::labelWithFrame(QRectF(0, 5, panel, 20), plat::Color::clearColor(),
+                                                    int(plat::TextAlignment::Center));
+    titleLabel_->setTextColor(plat::Color::blackColor());
+    titleLabel_->setFont(plat::Font::systemFontOfSize(13));
+    titleLabel_->setText(news["title"].string());
+    scrollView_->addSubview(titleLabel_);
+
+    timeLabel_ = UILabelHUIAddtion::labelWithFrame(QRectF(0, 30, panel, 15), plat::Color::clearColor(),
+                                                   int(plat::TextAlignment::Center));
+    timeLabel_->setTextColor(plat::Color::grayColor());
+    timeLabel_->setFont(plat::Font::systemFontOfSize(10));
+    timeLabel_->setText(news["createtime"].string());
+    scrollView_->addSubview(timeLabel_);
+
+    webView_ = std::make_shared<plat::WebView>(QRectF(0, 50, panel, 200));
+    showProgressOverlay(view(), QString(), 2);
+    webView_->loadRequest(QUrl(fixedPageURL()));
+    webView_->setDelegate(std::static_pointer_cast<LocalNewsDetailViewController>(shared_from_this()));
+    webView_->setScrollEnabled(false);
+    scrollView_->addSubview(webView_);
+
+    sumHeight_ = titleLabel_->frame().height() + 5 + 5 + timeLabel_->frame().height() + 5;
+}
+
+void LocalNewsDetailViewController::webViewDidFinishLoad(plat::WebView &)
+{
+    std::weak_ptr<LocalNewsDetailViewController> weak =
+        std::static_pointer_cast<LocalNewsDetailViewController>(shared_from_this());
+    hideProgressOverlayOfView(view(), 1, [weak] {
+        auto self = weak.lock();
+        if (!self || !self->webView_)
+            return;
+        bool ok = false;
+        const double page = self->webView_->stringByEvaluatingJavaScriptFromString(
+                                              QStringLiteral("document.body.scrollHeight;"))
+                                .toFloat(&ok);
+        QRectF frame = self->webView_->frame();
+        frame.setHeight(ok ? page : 0);
+        self->webView_->setFrame(frame);
+        const double width = plat::Application::mainScreenBounds().width();
+        self->scrollView_->setContentSize(QSizeF(width - 15, frame.height() + 10 + self->sumHeight_));
+    });
+}
+
+// A page that fails is not reported: its overlay stays until the screen is left.
+void LocalNewsDetailViewController::didFailLoadWithError(plat::WebView &, const plat::HttpError &) {}
+
+QString LocalNewsDetailViewController::fixedPageURL() { return SecondServer::buyNeedToknowPageURL(); }
+
+void LocalNewsDetailViewController::Share() { qInfo("Share"); }
