@@ -88,7 +88,11 @@ bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &)
     std::weak_ptr<AppDelegate> weak = weak_from_this();
     AllUI::setPaymentNotStartedHandler([weak] {
         if (auto self = weak.lock())
-            self->clearPendingPayments();
+            self->paymentNotStarted();
+    });
+    AllUI::setPaymentStartedHandler([weak](const QString &orderId) {
+        if (auto self = weak.lock())
+            self->paymentStarted(orderId);
     });
     return true;
 }
@@ -297,9 +301,13 @@ bool AppDelegate::openURL(const QUrl &url, const QString &)
     // Only the app's own scheme reaches the payment client, and only for a payment under way:
     // a return nobody waits for (at launch or later) changes nothing.
     if (isPaymentReturn(url)) {
-        if (!paymentUnderway_)
+        if (!isPaymentUnderway())
             return false;
-        paymentUnderway_ = false;
+        // An announced kind whose order was never handed on is not waited for any more.
+        if (lastRaised_) {
+            lastRaised_ = nullptr;
+            refreshFlags();
+        }
         std::weak_ptr<AppDelegate> weak = weak_from_this();
         plat::PaymentClient::defaultService().processOrderWithPaymentResult(url, [weak](const QVariantMap &resultDic) {
             if (auto self = weak.lock())
@@ -310,13 +318,64 @@ bool AppDelegate::openURL(const QUrl &url, const QString &)
     return true;
 }
 
+namespace {
+// The fixed order of the success notifications, by the flag of their kind.
+struct PaymentKind {
+    bool AppDelegate::*flag;
+    const char *success;
+};
+} // namespace
+
+void AppDelegate::raiseKind(Flag kind)
+{
+    lastRaised_ = kind;
+    refreshFlags();
+}
+
+void AppDelegate::paymentStarted(const QString &orderId)
+{
+    if (!lastRaised_)
+        return; // no selling screen announced it: a success confirms nothing
+    openOrders_[orderId] = lastRaised_;
+    lastRaised_ = nullptr;
+    refreshFlags();
+}
+
+void AppDelegate::paymentNotStarted()
+{
+    lastRaised_ = nullptr;
+    refreshFlags();
+}
+
+// A flag stays raised while its kind has an order announced or open.
+void AppDelegate::refreshFlags()
+{
+    for (Flag flag : {&AppDelegate::isLingQuHuiYuanKa_, &AppDelegate::isChongZhiForCard_, &AppDelegate::isOrderDanner_,
+                      &AppDelegate::isOrderTable_, &AppDelegate::isActDingjin_, &AppDelegate::isActQuankuan_}) {
+        bool raised = lastRaised_ == flag;
+        for (const auto &open : openOrders_)
+            raised = raised || open.second == flag;
+        this->*flag = raised;
+    }
+}
+
 void AppDelegate::paymentResult(const QVariantMap &resultDic)
 {
     std::shared_ptr<plat::AlertView> alert;
     if (resultDic.value(QStringLiteral("resultStatus")).toString() == plat::kPaymentResultPaid) {
+        // The paid order is the one the result names; only an open one is settled, once.
         alert = plat::AlertView::make(QStringLiteral("提示"), QStringLiteral("支付成功"), weak_from_this(),
                                       QStringLiteral("确定"));
         alert->setTag(kPaymentResultAlertTag);
+        const auto paid = plat::PaymentRequest::parse(resultDic.value(QStringLiteral("result")).toString());
+        if (paid && paid->value(QStringLiteral("success")) == QLatin1String("true")) {
+            const auto open = openOrders_.find(paid->outTradeNo());
+            if (open != openOrders_.end()) {
+                paidOrders_[alert.get()] = *open;
+                openOrders_.erase(open);
+                refreshFlags();
+            }
+        }
     } else {
         // The order that was being paid stays unpaid: a later success must not confirm it.
         clearPendingPayments();
@@ -327,8 +386,9 @@ void AppDelegate::paymentResult(const QVariantMap &resultDic)
 
 void AppDelegate::clearPendingPayments()
 {
-    isLingQuHuiYuanKa_ = isChongZhiForCard_ = isOrderDanner_ = isOrderTable_ = isActDingjin_ = isActQuankuan_ = false;
-    paymentUnderway_ = false;
+    lastRaised_ = nullptr;
+    openOrders_.clear();
+    refreshFlags();
 }
 
 void AppDelegate::clickedButtonAtIndex(plat::AlertView &alertView, int buttonIndex)
@@ -350,8 +410,13 @@ void AppDelegate::clickedButtonAtIndex(plat::AlertView &alertView, int buttonInd
         }
         return;
     }
-    auto &center = plat::NotificationCenter::defaultCenter();
-    const std::pair<bool AppDelegate::*, const char *> order[] = {
+    // The order this alert's payment settled, if any.
+    const auto paid = paidOrders_.find(&alertView);
+    if (paid == paidOrders_.end())
+        return;
+    const auto [orderNumber, kind] = paid->second;
+    paidOrders_.erase(paid);
+    const PaymentKind kinds[] = {
         {&AppDelegate::isLingQuHuiYuanKa_, "LingquhuiyuankaSuccess"},
         {&AppDelegate::isChongZhiForCard_, "ChongzhiForCardSuccess"},
         {&AppDelegate::isOrderDanner_, "PayOrderDannerSuccess"},
@@ -359,12 +424,9 @@ void AppDelegate::clickedButtonAtIndex(plat::AlertView &alertView, int buttonInd
         {&AppDelegate::isActQuankuan_, "PayActQuanKuanSuccess"},
         {&AppDelegate::isOrderTable_, "PayOrderTableSuccess"},
     };
-    for (const auto &[flag, name] : order) {
-        if (this->*flag) {
-            center.postNotificationName(QString::fromLatin1(name));
-            this->*flag = false;
-        }
-    }
+    for (const PaymentKind &k : kinds)
+        if (k.flag == kind)
+            plat::NotificationCenter::defaultCenter().postNotificationName(QString::fromLatin1(k.success), orderNumber);
 }
 
 void AppDelegate::willTerminate()

@@ -8,6 +8,7 @@
 
 #include <QVariantMap>
 
+#include <map>
 #include <vector>
 
 #include <memory>
@@ -57,21 +58,27 @@ public:
     // The location tracker's fix (handled after launch).
     void _respondNSNotifications(const plat::Notification &notification);
 
-    // Payment hub: the order-kind observers raise their flag; a payment is then under way until
-    // its return comes back.
-    void lingquhuiyuanka() { isLingQuHuiYuanKa_ = paymentUnderway_ = true; }
-    void chongzhiForChongCard() { isChongZhiForCard_ = paymentUnderway_ = true; }
-    void orderTheDanner() { isOrderDanner_ = paymentUnderway_ = true; }
-    void orderTheTable() { isOrderTable_ = paymentUnderway_ = true; }
-    void orderTheActDingjin() { isActDingjin_ = paymentUnderway_ = true; }
-    void orderTheActQuanKuan() { isActQuankuan_ = paymentUnderway_ = true; }
-    bool isPaymentUnderway() const { return paymentUnderway_; }
+    // Payment hub: the order-kind observers raise their flag; the order the payment entry then
+    // hands on is held as that kind's until its payment returns.
+    void lingquhuiyuanka() { raiseKind(&AppDelegate::isLingQuHuiYuanKa_); }
+    void chongzhiForChongCard() { raiseKind(&AppDelegate::isChongZhiForCard_); }
+    void orderTheDanner() { raiseKind(&AppDelegate::isOrderDanner_); }
+    void orderTheTable() { raiseKind(&AppDelegate::isOrderTable_); }
+    void orderTheActDingjin() { raiseKind(&AppDelegate::isActDingjin_); }
+    void orderTheActQuanKuan() { raiseKind(&AppDelegate::isActQuankuan_); }
+    // A payment is under way from an announced kind until its return comes back.
+    bool isPaymentUnderway() const { return lastRaised_ != nullptr || !openOrders_.empty(); }
     // A payment return: a "safepay" URL of the app's own scheme, taken only while a payment is
-    // under way (once per payment).
+    // under way.
     static bool isPaymentReturn(const QUrl &url);
-    // The payment client's result for a "safepay" return.
+    // The payment entry handed an order to the payment client, or could not.
+    void paymentStarted(const QString &orderId);
+    void paymentNotStarted();
+    // The payment client's result for a "safepay" return. A paid result settles the order it
+    // names, when that order was handed on and is still open; dismissing the success alert then
+    // posts that kind's success notification with the order number as its object.
     void paymentResult(const QVariantMap &resultDic);
-    // Drops every raised flag (a payment that failed, was cancelled or never started).
+    // Drops every raised flag and open order (a payment that failed or was cancelled).
     void clearPendingPayments();
     void clickedButtonAtIndex(plat::AlertView &alertView, int buttonIndex) override;
 
@@ -100,5 +107,12 @@ private:
     bool isOrderTable_ = false;
     bool isActDingjin_ = false;
     bool isActQuankuan_ = false;
-    bool paymentUnderway_ = false;
+
+    using Flag = bool AppDelegate::*;
+    void raiseKind(Flag kind);
+    void refreshFlags();
+    Flag lastRaised_ = nullptr;            // raised, its order not yet handed on
+    std::map<QString, Flag> openOrders_;   // handed to the payment client, not yet settled
+    // Paid, by the success alert whose dismissal confirms them.
+    std::map<const plat::AlertView *, std::pair<QString, Flag>> paidOrders_;
 };

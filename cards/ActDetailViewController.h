@@ -1,11 +1,28 @@
 #pragma once
 
 #include "app/FuUIViewViewController.h"
+#include "net/LQHttpClient.h"
+#include "platform/core/Json.h"
+#include "platform/view/WebView.h"
 
-// Activity detail: pays a deposit or the full price through the payment entry and confirms it
-// when the payment hub posts "PayActDingjinSuccess" or "PayActQuanKuanSuccess".
-class ActDetailViewController : public FuUIViewViewController {
+#include <memory>
+
+namespace plat {
+class Button;
+class ScrollView;
+} // namespace plat
+
+class ActHeadScrollView;
+
+// An activity: its picture header, "活动规则:" over its rules page, and a bottom bar that pays
+// the deposit ("交定金") or the full price ("交全款") through the payment entry. Opening it
+// records a footprint. Each kind keeps its own order number, and only the hub's report of that
+// order confirms it.
+class ActDetailViewController : public FuUIViewViewController, public plat::WebViewDelegate {
 public:
+    ActDetailViewController();
+    ~ActDetailViewController() override;
+
     QString actId() const { return actId_; }
     void setActId(const QString &id) { actId_ = id; }
     QString actTitle() const { return actTitle_; }
@@ -14,12 +31,34 @@ public:
     void setImgUrl(const QString &url) { imgUrl_ = url; }
 
     void viewDidLoad() override;
-    // Makes the deposit (`fullPayment` false) or full-payment order, then pays it.
-    void fonfirmMonet(bool fullPayment);
-    void dingjinSuccess();
-    void quanKuanSuccess();
+    void requestData();
+    void loadTheMainScrollView();
+    void loadTheBottomView();
+    void webViewDidFinishLoad(plat::WebView &webView) override;
+    // The payment buttons: tag 0 the deposit, 1 the full price.
+    void fonfirmMonet(int tag);
+    void dingjinSuccess(const QString &paidOrder);
+    void quanKuanSuccess(const QString &paidOrder);
+
+    const plat::JsonValue &dic() const { return dic_; }
+    // The deposit and the full-price order waiting for their payments; empty when none.
+    QString depositOrder() const { return orderNumbers_[0]; }
+    QString fullPriceOrder() const { return orderNumbers_[1]; }
+    std::shared_ptr<plat::ScrollView> mainScrollView() const { return mainScrollView_; }
+    std::shared_ptr<ActHeadScrollView> headView() const { return headView_; }
+    std::shared_ptr<plat::WebView> webView() const { return webView_; }
+    std::shared_ptr<plat::View> bottomView() const { return bottomView_; }
 
 private:
-    void confirm(const QString &status, const QString &progressText);
-    QString actId_, actTitle_, imgUrl_, ordernum_;
+    void confirm(int tag, const QString &paidOrder);
+    void orderReplied(int tag, const plat::JsonValue &reply);
+
+    QString actId_, actTitle_, imgUrl_;
+    plat::JsonValue dic_;
+    QString orderNumbers_[2];
+    RequestOperation requestOperation_;
+    std::shared_ptr<plat::ScrollView> mainScrollView_;
+    std::shared_ptr<ActHeadScrollView> headView_;
+    std::shared_ptr<plat::WebView> webView_;
+    std::shared_ptr<plat::View> bottomView_;
 };

@@ -1,68 +1,362 @@
 #include "cards/MemberCardDetailViewController.h"
 
 #include "account/QORLoginViewController.h"
-#include "net/LQHttpClient.h"
+#include "cards/BindViewController.h"
+#include "cards/CardDetailParts.h"
+#include "cards/CardView.h"
+#include "merchants/QORClientDetailViewController.h"
+#include "platform/core/Format.h"
+#include "platform/core/Image.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/view/Application.h"
+#include "platform/view/BarButtonItem.h"
+#include "platform/view/Button.h"
+#include "platform/view/Color.h"
+#include "platform/view/Font.h"
+#include "platform/view/ImageView.h"
+#include "platform/view/Label.h"
 #include "platform/view/NavigationController.h"
+#include "platform/view/ScrollView.h"
+#include "platform/widgets/WebImage.h"
+#include "store/DataBase.h"
 #include "store/UserInfo.h"
 #include "ui/AllUI.h"
 #include "ui/HUDHelpers.h"
 
+namespace {
+using CardDetailScreen = MemberCardDetailViewController;
+
+std::shared_ptr<CardDetailScreen> lockCardDetail(const std::weak_ptr<plat::ViewController> &weak)
+{
+    return std::static_pointer_cast<CardDetailScreen>(weak.lock());
+}
+
+QString userIdOrEmpty()
+{
+    const QString id = UserInfo::SharedUserfo().userId();
+    return id.isNull() ? QString("") : id;
+}
+} // namespace
+
+MemberCardDetailViewController::MemberCardDetailViewController() = default;
+MemberCardDetailViewController::~MemberCardDetailViewController() = default;
+
 void MemberCardDetailViewController::viewDidLoad()
 {
     FuUIViewViewController::viewDidLoad();
-    setTitle(QStringLiteral("会员卡详情"));
-    auto self = std::static_pointer_cast<MemberCardDetailViewController>(shared_from_this());
-    std::weak_ptr<MemberCardDetailViewController> weak = self;
-    plat::NotificationCenter::defaultCenter().addObserver(self, QStringLiteral("LingquhuiyuankaSuccess"),
-                                                          [weak](const plat::Notification &) {
-                                                              if (auto s = weak.lock())
-                                                                  s->LingquSuccess();
+    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    plat::NotificationCenter::defaultCenter().addObserver(shared_from_this(), QStringLiteral("LingquhuiyuankaSuccess"),
+                                                          [weak](const plat::Notification &n) {
+                                                              if (auto s = lockCardDetail(weak))
+                                                                  s->LingquSuccess(n.object.toString());
                                                           });
+
+    // One footprint per card, whatever its kind.
+    DataBase &store = DataBase::sharedDataBase();
+    bool seen = false;
+    for (const DataItem &item : store.selecetItem(nullptr, DataBase::kFootRecord))
+        seen = seen || item.detail() == clientId_;
+    if (!seen)
+        store.insertMsg(DataItem(clientTitle_, clientId_, imgUrl_, QStringLiteral("0")), DataBase::kFootRecord);
+
+    setTitle(QStringLiteral("会员卡详情"));
+    mainScrollView_ = std::make_shared<plat::ScrollView>(plat::Application::mainScreenBounds());
+    mainScrollView_->setShowsHorizontalScrollIndicator(false);
+    mainScrollView_->setShowsVerticalScrollIndicator(false);
+    view()->addSubview(mainScrollView_);
+    loadTheNavButton();
+    reuqestData();
+}
+
+void MemberCardDetailViewController::loadTheNavButton()
+{
+    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    auto favItem = plat::BarButtonItem::withCustomView(CardDetailParts::navButton(QStringLiteral("fav"), [weak] {
+        if (auto s = lockCardDetail(weak))
+            s->fav();
+    }));
+    if (UserInfo::SharedUserfo().isShare() == QLatin1String("1")) {
+        auto shareItem = plat::BarButtonItem::withCustomView(CardDetailParts::navButton(QStringLiteral("share"), [weak] {
+            if (auto s = lockCardDetail(weak))
+                s->share();
+        }));
+        navigationItem().setRightBarButtonItems({shareItem, favItem});
+    } else {
+        navigationItem().setRightBarButtonItems({favItem});
+    }
+}
+
+void MemberCardDetailViewController::reuqestData()
+{
+    showProgressOverlay(view(), QString(), 2);
+    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    requestOperation_ = LQHttpClient::ShareLQHttpClient().theMemberCardDetailOrActitityDetailWithClientId(
+        clientId_, QStringLiteral("0"), [weak](const plat::JsonValue &reply) {
+            auto self = lockCardDetail(weak);
+            if (!self)
+                return;
+            hideProgressOverlayOfView(self->view(), 1, [weak, reply] {
+                auto s = lockCardDetail(weak);
+                if (!s)
+                    return;
+                s->dic_ = reply;
+                // A reply without a card shows nothing and leaves the actions without a card.
+                if (s->hasCard() && !s->cardView_)
+                    s->loadTheMainScrollView(s->card());
+            });
+        });
+}
+
+void MemberCardDetailViewController::loadTheMainScrollView(const plat::JsonValue &card)
+{
+    const double w = plat::Application::mainScreenBounds().width();
+    LQHttpClient &client = LQHttpClient::ShareLQHttpClient();
+    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+
+    auto background = std::make_shared<plat::ImageView>(QRectF(0, 0, w, 172));
+    background->setImage(plat::Image::named(QStringLiteral("card_bg")));
+    mainScrollView_->addSubview(background);
+
+    cardView_ = CardView::initWithFrame(QRectF(30, 13, w - 60, 146));
+    plat::setImageWithURL(*cardView_->backgroundCard(), client.pictureURL(card["image"].text()),
+                          plat::Image::named(QStringLiteral("1")));
+    cardView_->upLeftLabel()->setText(card["title"].string());
+    cardView_->downRightLabel()->setText(card["content"].string());
+    mainScrollView_->addSubview(cardView_);
+
+    auto panel = std::make_shared<plat::View>(QRectF(0, 172, w, 82));
+    panel->setBackgroundColor(plat::Color::whiteColor());
+    mainScrollView_->addSubview(panel);
+    getCardButton_ = plat::Button::buttonWithType(plat::ButtonType::Custom);
+    getCardButton_->setFrame(QRectF((w - 250) / 2, 21, 250, 40));
+    getCardButton_->setBackgroundColor(plat::Color::rgb(250, 102, 102));
+    getCardButton_->layer().setCornerRadius(5);
+    getCardButton_->setTitleColor(plat::Color::whiteColor());
+    getCardButton_->setTitle(card["price"].doubleValue() != 0 ? QStringLiteral("购买会员卡")
+                                                                : QStringLiteral("免费领取会员卡"));
+    getCardButton_->addTarget(
+        [weak](plat::Control &) {
+            if (auto s = lockCardDetail(weak))
+                s->getTheCard();
+        },
+        plat::ControlEventTouchUpInside);
+    panel->addSubview(getCardButton_);
+
+    mainScrollView_->addSubview(AllUI::theLineView(QRectF(0, 254, w, 1)));
+    CardDetailParts::addDetailHeading(mainScrollView_, 255);
+    mainScrollView_->addSubview(AllUI::theLineView(QRectF(0, 299, w, 1)));
+
+    webView_ = std::make_shared<plat::WebView>(QRectF(0, 300, w, 30));
+    webView_->setScrollEnabled(false);
+    webView_->setDelegate(std::static_pointer_cast<MemberCardDetailViewController>(shared_from_this()));
+    const QString page = client.pictureURL(card["detail"].text());
+    if (!page.isEmpty())
+        webView_->loadRequest(QUrl(page));
+    mainScrollView_->addSubview(webView_);
+
+    clientBar_ = CardDetailParts::merchantBar(345, [weak] {
+        if (auto s = lockCardDetail(weak))
+            s->jumpToClientDetail();
+    });
+    mainScrollView_->addSubview(clientBar_);
+
+    bindButton_ = plat::Button::buttonWithType(plat::ButtonType::Custom);
+    bindButton_->setFrame(QRectF(15, 492, 100, 26));
+    bindButton_->setTitle(QStringLiteral("绑定实体卡"));
+    bindButton_->titleLabel()->setFont(plat::Font::systemFontOfSize(15));
+    bindButton_->setTitleColor(plat::Color::rgb(52, 173, 142));
+    bindButton_->setBackgroundColor(plat::Color::clearColor());
+    bindButton_->addTarget(
+        [weak](plat::Control &) {
+            if (auto s = lockCardDetail(weak))
+                s->submite();
+        },
+        plat::ControlEventTouchUpInside);
+    mainScrollView_->addSubview(bindButton_);
+
+    mainScrollView_->setContentSize(QSizeF(w, 548));
+}
+
+void MemberCardDetailViewController::webViewDidFinishLoad(plat::WebView &)
+{
+    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    hideProgressOverlayOfView(view(), 1, [weak] {
+        auto s = lockCardDetail(weak);
+        if (!s || !s->webView_)
+            return;
+        const double w = plat::Application::mainScreenBounds().width();
+        const QRectF f = s->webView_->frame();
+        const double height =
+            s->webView_->stringByEvaluatingJavaScriptFromString(QStringLiteral("document.body.scrollHeight;")).toDouble();
+        s->webView_->setFrame(QRectF(f.x(), f.y(), f.width(), height));
+        s->webView_->addSubview(AllUI::theLineView(QRectF(0, height - 1, w, 1)));
+        const double barY = f.y() + height + 15;
+        s->clientBar_->setFrame(QRectF(0, barY, w, 47));
+        const QRectF b = s->bindButton_->frame();
+        s->bindButton_->setFrame(QRectF(b.x(), barY + 47 + 10, b.width(), b.height()));
+        s->mainScrollView_->setContentSize(QSizeF(w, barY + 47 + 35));
+    });
+}
+
+void MemberCardDetailViewController::gate()
+{
+    std::weak_ptr<plat::NavigationController> nav = navigationController();
+    presentLoginScreen(navigationController(), [nav](bool) {
+        if (auto n = nav.lock())
+            n->dismissViewControllerAnimated(true);
+    });
 }
 
 void MemberCardDetailViewController::getTheCard()
 {
     UserInfo &user = UserInfo::SharedUserfo();
     if (user.hasLogin() == QLatin1String("0")) {
-        std::weak_ptr<plat::NavigationController> nav = navigationController();
-        presentLoginScreen(navigationController(), [nav](bool) {
-            if (auto n = nav.lock())
-                n->dismissViewControllerAnimated(true);
-        });
+        gate();
         return;
     }
+    if (!hasCard())
+        return;
     showProgressOverlay(view(), QStringLiteral("正在生成购买订单"), 2);
-    auto self = std::static_pointer_cast<MemberCardDetailViewController>(shared_from_this());
-    LQHttpClient::ShareLQHttpClient().gettHeCardWithUserId(
-        user.userId(), clientId_, QStringLiteral("0"), QString(), [self](const plat::JsonValue &reply) {
-            hideProgressOverlayOfView(self->view(), 1, [self, reply] {
-                if (reply["status"].string() != QLatin1String("200")) {
-                    showToast(self->view(), reply["msg"].text());
-                    return;
-                }
-                self->ordernum_ = reply["ordernum"].text();
-                const QString money = reply["money"].text();
-                if (money.toDouble() == 0) {
-                    self->LingquSuccess();
-                    return;
-                }
-                plat::NotificationCenter::defaultCenter().postNotificationName(QStringLiteral("Lingquhuiyuanka"));
-                AllUI::changeZFBWithMoney(money, self->ordernum_, self->clientTitle_);
+    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    requestOperation_ = LQHttpClient::ShareLQHttpClient().gettHeCardWithUserId(
+        userIdOrEmpty(), card()["id"].text(), QStringLiteral("0"), QString(""), [weak](const plat::JsonValue &reply) {
+            auto self = lockCardDetail(weak);
+            if (!self)
+                return;
+            hideProgressOverlayOfView(self->view(), 1, [weak, reply] {
+                if (auto s = lockCardDetail(weak))
+                    s->orderReplied(reply);
             });
         });
 }
 
-void MemberCardDetailViewController::LingquSuccess()
+void MemberCardDetailViewController::orderReplied(const plat::JsonValue &reply)
 {
+    const QString status = reply["status"].string();
+    if (status == QLatin1String("506")) {
+        showToast(view(), QStringLiteral("此会员卡已经领取"));
+        return;
+    }
+    if (status != QLatin1String("200")) {
+        showToast(view(), QStringLiteral("购买订单生成失败"));
+        return;
+    }
+    const QString ordernum = reply["ordernum"].text();
+    if (card()["price"].doubleValue() == 0) {
+        showProgressOverlay(view(), QStringLiteral("正在领取"), 2);
+        confirm(ordernum);
+        return;
+    }
+    // A paid card: only a real amount and a real order go to the payment entry, which reads the
+    // amount as an exact decimal.
+    const QString money = reply["money"].text();
+    const auto exact = AllUI::exactAmount(money);
+    if (!exact || *exact == QLatin1String("0.00") || ordernum.isEmpty()) {
+        showToast(view(), QStringLiteral("购买订单生成失败"));
+        return;
+    }
+    orderId_ = ordernum;
+    plat::NotificationCenter::defaultCenter().postNotificationName(QStringLiteral("Lingquhuiyuanka"));
+    if (!AllUI::changeZFBWithMoney(plat::format("%lf", {reply["money"].doubleValue()}), ordernum,
+                                   card()["title"].text())) {
+        orderId_.clear();
+        showToast(view(), QStringLiteral("购买订单生成失败"));
+    }
+}
+
+void MemberCardDetailViewController::LingquSuccess(const QString &paidOrder)
+{
+    // Only this screen's own order, and only once.
+    if (paidOrder.isEmpty() || paidOrder != orderId_)
+        return;
+    orderId_.clear();
     showProgressOverlay(view(), QString(), 2);
-    auto self = std::static_pointer_cast<MemberCardDetailViewController>(shared_from_this());
-    LQHttpClient::ShareLQHttpClient().gettHeCardWithUserId(
-        UserInfo::SharedUserfo().userId(), clientId_, QStringLiteral("1"), ordernum_,
-        [self](const plat::JsonValue &reply) {
-            hideProgressOverlayOfView(self->view(), 1, [self, reply] {
-                if (reply["status"].string() != QLatin1String("200"))
-                    showToast(self->view(), reply["msg"].text());
+    confirm(paidOrder);
+}
+
+void MemberCardDetailViewController::confirm(const QString &orderNumber)
+{
+    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    requestOperation_ = LQHttpClient::ShareLQHttpClient().gettHeCardWithUserId(
+        userIdOrEmpty(), card()["id"].text(), QStringLiteral("1"), orderNumber, [weak](const plat::JsonValue &reply) {
+            auto self = lockCardDetail(weak);
+            if (!self)
+                return;
+            hideProgressOverlayOfView(self->view(), 1, [weak, reply] {
+                if (auto s = lockCardDetail(weak))
+                    showToast(s->view(), reply["status"].string() == QLatin1String("200")
+                                             ? QStringLiteral("领取成功")
+                                             : QStringLiteral("领取失败，请重新领取"));
             });
         });
+}
+
+void MemberCardDetailViewController::fav()
+{
+    if (!hasCard())
+        return;
+    showProgressOverlay(view(), QString(), 2);
+    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    favRequestOperation_ = LQHttpClient::ShareLQHttpClient().favSomeThingWithUserId(
+        userIdOrEmpty(), card()["id"].text(), QStringLiteral("0"), [weak](const plat::JsonValue &reply) {
+            auto self = lockCardDetail(weak);
+            if (!self)
+                return;
+            hideProgressOverlayOfView(self->view(), 1, [weak, reply] {
+                auto s = lockCardDetail(weak);
+                if (!s)
+                    return;
+                const QString status = reply["status"].string();
+                if (status == QLatin1String("200"))
+                    showToast(s->view(), QStringLiteral("收藏成功"));
+                else if (status == QLatin1String("500"))
+                    showToast(s->view(), QStringLiteral("收藏失败"));
+                else if (status == QLatin1String("507"))
+                    showToast(s->view(), QStringLiteral("已经收藏"));
+            });
+        });
+}
+
+QString MemberCardDetailViewController::shareText() const
+{
+    // Openers that know neither the title nor the kind leave them to the card itself.
+    QString title = clientTitle_.isEmpty() ? card()["title"].text() : clientTitle_;
+    QString kind = CardDetailParts::kindWord(type_);
+    if (kind.isEmpty())
+        kind = CardDetailParts::kindWord(card()["state"].text());
+    if (kind.isEmpty())
+        kind = QStringLiteral("会员卡");
+    if (title.isEmpty())
+        return plat::format("%@,欢迎加入Qorvane大家庭！", {kind});
+    return plat::format("%@,%@,欢迎加入Qorvane大家庭！", {title, kind});
+}
+
+void MemberCardDetailViewController::share()
+{
+    AllUI::ShareWithTheContent(shareText(), UserInfo::SharedUserfo().iOSDownUrl());
+}
+
+void MemberCardDetailViewController::submite()
+{
+    if (UserInfo::SharedUserfo().hasLogin() == QLatin1String("0")) {
+        gate();
+        return;
+    }
+    if (!hasCard() || !navigationController())
+        return;
+    auto bind = std::make_shared<BindViewController>();
+    bind->setType(QStringLiteral("0"));
+    bind->setCId(card()["id"].text());
+    bind->setHidesBottomBarWhenPushed(true);
+    navigationController()->pushViewController(bind, true);
+}
+
+void MemberCardDetailViewController::jumpToClientDetail()
+{
+    if (!hasCard() || !navigationController())
+        return;
+    auto client = std::make_shared<QORClientDetailViewController>();
+    client->setClientId(card()["pid"].text());
+    client->setHidesBottomBarWhenPushed(true);
+    navigationController()->pushViewController(client, true);
 }

@@ -1,11 +1,28 @@
 #pragma once
 
 #include "app/FuUIViewViewController.h"
+#include "net/LQHttpClient.h"
+#include "platform/core/Json.h"
+#include "platform/view/WebView.h"
 
-// Member card detail: collects a free card at once, or buys a priced one through the payment
-// entry and confirms the purchase when the payment hub posts "LingquhuiyuankaSuccess".
-class MemberCardDetailViewController : public FuUIViewViewController {
+#include <memory>
+
+namespace plat {
+class Button;
+class ScrollView;
+} // namespace plat
+
+class CardView;
+
+// A merchant's member card: its face, the collect-or-buy button, its description page, the
+// merchant bar and the bind button, with favourite and share in the navigation bar. Opening
+// it records a footprint. A free card is collected at once; a priced one is bought through the
+// payment entry and confirmed when the payment hub reports this screen's own order as paid.
+class MemberCardDetailViewController : public FuUIViewViewController, public plat::WebViewDelegate {
 public:
+    MemberCardDetailViewController();
+    ~MemberCardDetailViewController() override;
+
     QString clientId() const { return clientId_; }
     void setClientId(const QString &id) { clientId_ = id; }
     QString clientTitle() const { return clientTitle_; }
@@ -16,12 +33,48 @@ public:
     void setType(const QString &type) { type_ = type; }
 
     void viewDidLoad() override;
+    void loadTheNavButton();
+    void reuqestData();
+    void loadTheMainScrollView(const plat::JsonValue &card);
+    void webViewDidFinishLoad(plat::WebView &webView) override;
+
     // The collect-or-buy button (behind the login gate).
     void getTheCard();
-    // Confirms the paid purchase with the server.
-    void LingquSuccess();
-    QString ordernum() const { return ordernum_; }
+    // The hub reports a paid card order: confirms it when it is the order this screen holds.
+    void LingquSuccess(const QString &paidOrder);
+    void fav();
+    void share();
+    // The bind button (behind the login gate).
+    void submite();
+    void jumpToClientDetail();
+
+    // The text the share button shares.
+    QString shareText() const;
+
+    const plat::JsonValue &dic() const { return dic_; }
+    // The paid order waiting for its payment; empty when none.
+    QString orderId() const { return orderId_; }
+    std::shared_ptr<plat::ScrollView> mainScrollView() const { return mainScrollView_; }
+    std::shared_ptr<CardView> cardView() const { return cardView_; }
+    std::shared_ptr<plat::Button> getCardButton() const { return getCardButton_; }
+    std::shared_ptr<plat::WebView> webView() const { return webView_; }
+    std::shared_ptr<plat::View> clientBar() const { return clientBar_; }
+    std::shared_ptr<plat::Button> bindButton() const { return bindButton_; }
 
 private:
-    QString clientId_, clientTitle_, imgUrl_, type_, ordernum_;
+    plat::JsonValue card() const { return dic_["card"]; }
+    bool hasCard() const { return !card()["id"].text().isEmpty(); }
+    void confirm(const QString &orderNumber);
+    void gate();
+    void orderReplied(const plat::JsonValue &reply);
+
+    QString clientId_, clientTitle_, imgUrl_, type_;
+    plat::JsonValue dic_;
+    QString orderId_;
+    RequestOperation requestOperation_, favRequestOperation_;
+    std::shared_ptr<plat::ScrollView> mainScrollView_;
+    std::shared_ptr<CardView> cardView_;
+    std::shared_ptr<plat::Button> getCardButton_, bindButton_;
+    std::shared_ptr<plat::WebView> webView_;
+    std::shared_ptr<plat::View> clientBar_;
 };

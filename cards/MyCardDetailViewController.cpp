@@ -1,42 +1,412 @@
 #include "cards/MyCardDetailViewController.h"
 
-#include "net/LQHttpClient.h"
+#include "cards/CardDetailParts.h"
+#include "cards/CardView.h"
+#include "cards/ThePopErWeiView.h"
+#include "merchants/QORClientDetailViewController.h"
+#include "platform/core/Format.h"
+#include "platform/core/Image.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/view/Application.h"
+#include "platform/view/BarButtonItem.h"
+#include "platform/view/Button.h"
+#include "platform/view/Color.h"
+#include "platform/view/Font.h"
+#include "platform/view/GestureRecognizer.h"
+#include "platform/view/ImageView.h"
+#include "platform/view/Label.h"
+#include "platform/view/NavigationController.h"
+#include "platform/view/ScrollView.h"
+#include "platform/widgets/WebImage.h"
 #include "store/UserInfo.h"
 #include "ui/AllUI.h"
 #include "ui/HUDHelpers.h"
 
+#include <QRegularExpression>
+
+namespace {
+using MyCardScreen = MyCardDetailViewController;
+
+std::shared_ptr<MyCardScreen> lockMyCard(const std::weak_ptr<plat::ViewController> &weak)
+{
+    return std::static_pointer_cast<MyCardScreen>(weak.lock());
+}
+
+std::shared_ptr<plat::Button> stripButton(const QRectF &frame, const QString &title, const QColor &color)
+{
+    auto button = plat::Button::buttonWithType(plat::ButtonType::Custom);
+    button->setFrame(frame);
+    button->setTitle(title);
+    button->setTitleColor(plat::Color::whiteColor());
+    button->setBackgroundColor(color);
+    button->layer().setCornerRadius(5);
+    return button;
+}
+} // namespace
+
+MyCardDetailViewController::MyCardDetailViewController() = default;
+MyCardDetailViewController::~MyCardDetailViewController() = default;
+
+std::optional<QString> MyCardDetailViewController::checkedAmount(const QString &text)
+{
+    static const QRegularExpression amount(QStringLiteral("^\\d{1,9}(\\.\\d{1,2})?$"));
+    const QString t = text.trimmed();
+    if (!amount.match(t).hasMatch() || t.toDouble() <= 0)
+        return std::nullopt;
+    return t;
+}
+
 void MyCardDetailViewController::viewDidLoad()
 {
     FuUIViewViewController::viewDidLoad();
-    auto self = std::static_pointer_cast<MyCardDetailViewController>(shared_from_this());
-    std::weak_ptr<MyCardDetailViewController> weak = self;
-    plat::NotificationCenter::defaultCenter().addObserver(self, QStringLiteral("ChongzhiForCardSuccess"),
-                                                          [weak](const plat::Notification &) {
-                                                              if (auto s = weak.lock())
-                                                                  s->chongzhiSuccess();
+    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    plat::NotificationCenter::defaultCenter().addObserver(shared_from_this(), QStringLiteral("ChongzhiForCardSuccess"),
+                                                          [weak](const plat::Notification &n) {
+                                                              if (auto s = lockMyCard(weak))
+                                                                  s->chongzhiSuccess(n.object.toString());
                                                           });
+    setTitle(QStringLiteral("会员卡详情"));
+    mainScrollView_ = std::make_shared<plat::ScrollView>(plat::Application::mainScreenBounds());
+    mainScrollView_->setShowsHorizontalScrollIndicator(false);
+    mainScrollView_->setShowsVerticalScrollIndicator(false);
+    view()->addSubview(mainScrollView_);
+    requestData();
+    loadTheNavButton();
 }
 
-void MyCardDetailViewController::recharge()
+void MyCardDetailViewController::loadTheNavButton()
 {
-    auto self = std::static_pointer_cast<MyCardDetailViewController>(shared_from_this());
-    LQHttpClient::ShareLQHttpClient().chongzhiForMemberCardWithUserId(
-        UserInfo::SharedUserfo().userId(), cardId_, QStringLiteral("0"), QString(), amount_,
-        [self](const plat::JsonValue &reply) {
-            if (reply["status"].string() != QLatin1String("200"))
+    if (UserInfo::SharedUserfo().isShare() != QLatin1String("1"))
+        return;
+    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    navigationItem().setRightBarButtonItem(
+        plat::BarButtonItem::withCustomView(CardDetailParts::navButton(QStringLiteral("share"), [weak] {
+            if (auto s = lockMyCard(weak))
+                s->share();
+        })));
+}
+
+void MyCardDetailViewController::requestData()
+{
+    showProgressOverlay(view(), QString(), 2);
+    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    requestOperation_ = LQHttpClient::ShareLQHttpClient().memberCenterCardDetailWithCode(
+        cId_, cardId_, [weak](const plat::JsonValue &reply) {
+            auto self = lockMyCard(weak);
+            if (!self)
                 return;
-            self->ordernum_ = reply["ordernum"].text();
-            plat::NotificationCenter::defaultCenter().postNotificationName(QStringLiteral("CHONGZHIREQUEST"));
-            AllUI::changeZFBWithMoney(self->amount_, self->ordernum_, self->cardTitle_);
+            hideProgressOverlayOfView(self->view(), 1, [weak, reply] {
+                auto s = lockMyCard(weak);
+                if (!s || reply["status"].string() != QLatin1String("200") || s->webView_)
+                    return;
+                s->dic_ = reply["card"];
+                s->loadTheMainScrollView();
+            });
         });
 }
 
-void MyCardDetailViewController::chongzhiSuccess()
+void MyCardDetailViewController::loadTheMainScrollView()
 {
+    const double w = plat::Application::mainScreenBounds().width();
+    LQHttpClient &client = LQHttpClient::ShareLQHttpClient();
+    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+
+    auto background = std::make_shared<plat::ImageView>(QRectF(0, 0, w, 172));
+    background->setImage(plat::Image::named(QStringLiteral("card_bg")));
+    mainScrollView_->addSubview(background);
+    cardView_ = CardView::initWithFrame(QRectF(30, 13, w - 60, 146));
+    plat::setImageWithURL(*cardView_->backgroundCard(), client.pictureURL(dic_["image"].text()),
+                          plat::Image::named(QStringLiteral("1")));
+    cardView_->upLeftLabel()->setText(dic_["title"].string());
+    cardView_->downLeftLabel1()->setText(plat::format("有效期:%@", {dic_["expire"].text()}));
+    cardView_->downRightLabel()->setText(plat::format("会员卡号:%@", {dic_["member"].text()}));
+    mainScrollView_->addSubview(cardView_);
+
+    auto band = std::make_shared<plat::View>(QRectF(0, 172, w, 82));
+    band->setBackgroundColor(plat::Color::whiteColor());
+    mainScrollView_->addSubview(band);
+    auto use = plat::Button::buttonWithType(plat::ButtonType::Custom);
+    use->setFrame(QRectF((w - 250) / 2, 20.5, 250, 41));
+    use->setTitle(QStringLiteral("使用会员卡"));
+    use->setTitleColor(plat::Color::whiteColor());
+    use->titleLabel()->setFont(plat::Font::systemFontOfSize(15));
+    use->setBackgroundImage(plat::Image::named(QStringLiteral("car_use")));
+    band->addSubview(use);
+    useButton_ = use;
+    auto zone = [&](double x, std::function<void(MyCardScreen &)> open) {
+        auto z = std::make_shared<plat::View>(QRectF(x, 0, 80, 41));
+        z->setBackgroundColor(plat::Color::clearColor());
+        z->addGestureRecognizer(std::make_shared<plat::TapGestureRecognizer>([weak, open](plat::GestureRecognizer &) {
+            if (auto s = lockMyCard(weak))
+                open(*s);
+        }));
+        use->addSubview(z);
+    };
+    zone(0, [](MyCardScreen &s) { s.popTheErWeiView(); });
+    zone(170, [](MyCardScreen &s) { s.popTheTiaoXingView(); });
+
+    mainScrollView_->addSubview(AllUI::theLineView(QRectF(0, 254, w, 1)));
+    CardDetailParts::addDetailHeading(mainScrollView_, 255);
+    mainScrollView_->addSubview(AllUI::theLineView(QRectF(0, 299, w, 1)));
+
+    webView_ = std::make_shared<plat::WebView>(QRectF(0, 300, w, 30));
+    webView_->setScrollEnabled(false);
+    webView_->setDelegate(std::static_pointer_cast<MyCardScreen>(shared_from_this()));
+    const QString page = client.pictureURL(dic_["iosContent"].text());
+    if (!page.isEmpty())
+        webView_->loadRequest(QUrl(page));
+    mainScrollView_->addSubview(webView_);
+
+    bottomView_ = CardDetailParts::merchantBar(345, [weak] {
+        if (auto s = lockMyCard(weak))
+            s->jumpToClientDetail();
+    });
+    mainScrollView_->addSubview(bottomView_);
+    mainScrollView_->setContentSize(QSizeF(w, 392));
+}
+
+void MyCardDetailViewController::webViewDidFinishLoad(plat::WebView &)
+{
+    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    hideProgressOverlayOfView(view(), 1, [weak] {
+        auto s = lockMyCard(weak);
+        if (!s || !s->webView_)
+            return;
+        const double w = plat::Application::mainScreenBounds().width();
+        const QRectF f = s->webView_->frame();
+        const double h =
+            s->webView_->stringByEvaluatingJavaScriptFromString(QStringLiteral("document.body.scrollHeight;")).toDouble();
+        s->webView_->setFrame(QRectF(f.x(), f.y(), f.width(), h));
+        s->webView_->addSubview(AllUI::theLineView(QRectF(0, h - 1, w, 1)));
+        const double b = f.y() + h;
+        if (s->dic_["type"].string() == QLatin1String("CHUZHIKA")) {
+            s->loadTheButtomView(b + 1);
+            s->bottomView_->setFrame(QRectF(0, b + 75, w, 47));
+            s->mainScrollView_->setContentSize(QSizeF(w, b + 75 + 47 + 75));
+        } else {
+            s->bottomView_->setFrame(QRectF(0, b + 30, w, 47));
+            s->mainScrollView_->setContentSize(QSizeF(w, b + 30 + 47 + 15));
+        }
+    });
+}
+
+void MyCardDetailViewController::loadTheButtomView(double y)
+{
+    const double w = plat::Application::mainScreenBounds().width();
+    if (strip_) { // a later load of the page only moves it
+        strip_->setFrame(QRectF(0, y, w, 60));
+        return;
+    }
+    strip_ = std::make_shared<plat::View>(QRectF(0, y, w, 60));
+    strip_->addSubview(AllUI::theLineView(QRectF(0, 59, w, 1)));
+    const double g = (w - 260) / 3;
+    const char *titles[] = {"我要付款", "我要充值"};
+    const QColor colors[] = {plat::Color::rgb(250, 101, 103), plat::Color::rgb(52, 173, 142)};
+    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    for (int i = 0; i < 2; ++i) {
+        auto button = stripButton(QRectF(g + (g + 130) * i, 15, 130, 30), QString::fromUtf8(titles[i]), colors[i]);
+        button->setTag(i);
+        button->addTarget(
+            [weak, i](plat::Control &) {
+                if (auto s = lockMyCard(weak))
+                    s->fonfirmMonet(i);
+            },
+            plat::ControlEventTouchUpInside);
+        strip_->addSubview(button);
+    }
+    mainScrollView_->addSubview(strip_);
+}
+
+void MyCardDetailViewController::fonfirmMonet(int tag)
+{
+    selectWay_ = tag;
+    if (tag == 0 || tag == 1)
+        popTheInputView();
+}
+
+void MyCardDetailViewController::popTheInputView()
+{
+    const QRectF bounds = view()->bounds();
+    const double w = plat::Application::mainScreenBounds().width();
+    if (bigBackgroundView_)
+        bigBackgroundView_->removeFromSuperview();
+    if (inputBackgroundView_)
+        inputBackgroundView_->removeFromSuperview();
+    bigBackgroundView_ = std::make_shared<plat::View>(QRectF(0, 0, bounds.width(), bounds.height()));
+    bigBackgroundView_->setBackgroundColor(plat::Color::blackColor());
+    bigBackgroundView_->setAlpha(0.3);
+    view()->addSubview(bigBackgroundView_);
+
+    inputBackgroundView_ = std::make_shared<plat::View>(
+        QRectF((bounds.width() - (w - 60)) / 2, (bounds.height() - 150) / 2, w - 60, 150));
+    inputBackgroundView_->setBackgroundColor(plat::Color::whiteColor());
+    inputBackgroundView_->layer().setCornerRadius(8);
+    view()->addSubview(inputBackgroundView_);
+
+    inputField_ = std::make_shared<plat::TextField>(QRectF(15, 20, w - 90, 40));
+    inputField_->setBorderStyle(plat::TextBorderStyle::RoundedRect);
+    inputField_->setPlaceholder(QStringLiteral("请输入金额"));
+    inputField_->setDelegate(std::static_pointer_cast<MyCardScreen>(shared_from_this()));
+    inputBackgroundView_->addSubview(inputField_);
+
+    const double g = (w - 230) / 3;
+    const char *titles[] = {"取消", "确定"};
+    const QColor colors[] = {plat::Color::rgb(250, 101, 103), plat::Color::rgb(52, 173, 142)};
+    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    for (int i = 0; i < 2; ++i) {
+        auto button = stripButton(QRectF(g + (g + 85) * i, 85, 85, 30), QString::fromUtf8(titles[i]), colors[i]);
+        button->setTag(i);
+        button->addTarget(
+            [weak, i](plat::Control &) {
+                if (auto s = lockMyCard(weak))
+                    s->chongzhi(i);
+            },
+            plat::ControlEventTouchUpInside);
+        inputBackgroundView_->addSubview(button);
+    }
+}
+
+bool MyCardDetailViewController::textFieldShouldReturn(plat::TextField &field)
+{
+    field.resignFirstResponder();
+    return true;
+}
+
+void MyCardDetailViewController::closePanel()
+{
+    if (inputField_)
+        inputField_->resignFirstResponder();
+    if (bigBackgroundView_)
+        bigBackgroundView_->removeFromSuperview();
+    if (inputBackgroundView_)
+        inputBackgroundView_->removeFromSuperview();
+}
+
+void MyCardDetailViewController::chongzhi(int tag)
+{
+    if (tag == 0) {
+        closePanel();
+        return;
+    }
+    if (tag != 1 || !inputField_)
+        return;
+    const auto money = checkedAmount(inputField_->text());
+    if (!money) {
+        showToast(view(), QStringLiteral("请输入正确的金额"));
+        return;
+    }
+    if (selectWay_ == 0)
+        pay(*money);
+    else if (selectWay_ == 1)
+        topUp(*money);
+}
+
+void MyCardDetailViewController::pay(const QString &money)
+{
+    if (paying_)
+        return; // one payment from the balance at a time
+    paying_ = true;
+    showProgressOverlay(view(), QString(), 2);
+    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    requestOperation_ = LQHttpClient::ShareLQHttpClient().fukuanUserTheCardId(
+        dic_["id"].text(), money, [weak](const plat::JsonValue &reply) {
+            auto self = lockMyCard(weak);
+            if (!self)
+                return;
+            hideProgressOverlayOfView(self->view(), 1, [weak, reply] {
+                auto s = lockMyCard(weak);
+                if (!s)
+                    return;
+                s->paying_ = false;
+                const QString status = reply["status"].string();
+                if (status == QLatin1String("200"))
+                    showToast(s->view(), QStringLiteral("支付成功"));
+                else if (status == QLatin1String("502"))
+                    showToast(s->view(), QStringLiteral("余额不足"));
+            });
+        });
+}
+
+void MyCardDetailViewController::topUp(const QString &money)
+{
+    showProgressOverlay(view(), QStringLiteral("正在生成充值订单"), 2);
+    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    const QString userId = UserInfo::SharedUserfo().userId();
+    requestOperation_ = LQHttpClient::ShareLQHttpClient().chongzhiForMemberCardWithUserId(
+        userId.isNull() ? QString("") : userId, dic_["id"].text(), QStringLiteral("0"), QString(""), QString(""),
+        [weak, money](const plat::JsonValue &reply) {
+            auto self = lockMyCard(weak);
+            if (!self)
+                return;
+            hideProgressOverlayOfView(self->view(), 1, [weak, reply, money] {
+                auto s = lockMyCard(weak);
+                if (!s)
+                    return;
+                const QString ordernum = reply["ordernum"].text();
+                if (reply["status"].string() != QLatin1String("200") || ordernum.isEmpty()) {
+                    showToast(s->view(), QStringLiteral("充值订单生成失败"));
+                    return;
+                }
+                // The amount is fixed with the order: it is what is paid and confirmed.
+                s->orderId_ = ordernum;
+                s->orderAmount_ = money;
+                plat::NotificationCenter::defaultCenter().postNotificationName(QStringLiteral("CHONGZHIREQUEST"));
+                if (!AllUI::changeZFBWithMoney(money, ordernum, s->dic_["title"].text())) {
+                    s->orderId_.clear();
+                    showToast(s->view(), QStringLiteral("充值订单生成失败"));
+                }
+            });
+        });
+}
+
+void MyCardDetailViewController::chongzhiSuccess(const QString &paidOrder)
+{
+    if (paidOrder.isEmpty() || paidOrder != orderId_)
+        return;
+    const QString money = orderAmount_;
+    orderId_.clear();
+    orderAmount_.clear();
+    closePanel();
     showProgressOverlay(view(), QStringLiteral("正在充值"), 2);
-    auto self = std::static_pointer_cast<MyCardDetailViewController>(shared_from_this());
-    LQHttpClient::ShareLQHttpClient().chongzhiForMemberCardWithUserId(
-        UserInfo::SharedUserfo().userId(), cardId_, QStringLiteral("0"), ordernum_, amount_,
-        [self](const plat::JsonValue &) { hideProgressOverlayOfView(self->view(), 1, {}); });
+    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    const QString userId = UserInfo::SharedUserfo().userId();
+    requestOperation_ = LQHttpClient::ShareLQHttpClient().chongzhiForMemberCardWithUserId(
+        userId.isNull() ? QString("") : userId, dic_["id"].text(), QStringLiteral("0"), paidOrder, money,
+        [weak](const plat::JsonValue &reply) {
+            auto self = lockMyCard(weak);
+            if (!self)
+                return;
+            hideProgressOverlayOfView(self->view(), 1, [weak, reply] {
+                if (auto s = lockMyCard(weak))
+                    showToast(s->view(), reply["status"].string() == QLatin1String("200")
+                                             ? QStringLiteral("充值成功")
+                                             : QStringLiteral("充值失败，请联系Qorvane客服"));
+            });
+        });
+}
+
+void MyCardDetailViewController::popCode(const QString &type)
+{
+    view()->addSubview(ThePopErWeiView::initWithFrame(view()->frame(), type, dic_));
+}
+
+void MyCardDetailViewController::popTheErWeiView() { popCode(QStringLiteral("1")); }
+void MyCardDetailViewController::popTheTiaoXingView() { popCode(QStringLiteral("2")); }
+
+void MyCardDetailViewController::jumpToClientDetail()
+{
+    if (!navigationController())
+        return;
+    auto client = std::make_shared<QORClientDetailViewController>();
+    client->setClientId(dic_["pid"].text());
+    client->setHidesBottomBarWhenPushed(true);
+    navigationController()->pushViewController(client, true);
+}
+
+void MyCardDetailViewController::share()
+{
+    if (dic_.isAbsent())
+        return;
+    AllUI::ShareWithTheContent(plat::format("%@%@", {LQHttpClient::ShareLQHttpClient().serverRoot(), dic_["iosContent"].text()}),
+                               UserInfo::SharedUserfo().iOSDownUrl());
 }

@@ -1,24 +1,90 @@
 #pragma once
 
 #include "app/FuUIViewViewController.h"
+#include "net/LQHttpClient.h"
+#include "platform/core/Json.h"
+#include "platform/view/TextField.h"
+#include "platform/view/WebView.h"
 
-// My-card detail: tops up a stored-value card through the payment entry and confirms the top-up
-// when the payment hub posts "ChongzhiForCardSuccess".
-class MyCardDetailViewController : public FuUIViewViewController {
+#include <memory>
+#include <optional>
+
+namespace plat {
+class Button;
+class ScrollView;
+} // namespace plat
+
+class CardView;
+
+// One cloud card of the card bag: its face, the zones that show its QR code and bar code to a
+// cashier, its page, the merchant row and, for a stored-value card, "我要付款" (pay from the
+// balance) and "我要充值" (top up through the payment entry). Amounts are checked before
+// anything is sent; a top-up pays and confirms the amount fixed with its order, and only the
+// hub's report of that order confirms it.
+class MyCardDetailViewController : public FuUIViewViewController,
+                                   public plat::WebViewDelegate,
+                                   public plat::TextFieldDelegate {
 public:
+    MyCardDetailViewController();
+    ~MyCardDetailViewController() override;
+
+    QString cId() const { return cId_; }
+    void setCId(const QString &cId) { cId_ = cId; }
     QString cardId() const { return cardId_; }
-    void setCardId(const QString &id) { cardId_ = id; }
-    QString cardTitle() const { return cardTitle_; }
-    void setCardTitle(const QString &title) { cardTitle_ = title; }
-    // The amount typed in the amount field.
-    QString amount() const { return amount_; }
-    void setAmount(const QString &amount) { amount_ = amount; }
+    void setCardId(const QString &cardId) { cardId_ = cardId; }
 
     void viewDidLoad() override;
-    // Makes the top-up order, then pays it.
-    void recharge();
-    void chongzhiSuccess();
+    void loadTheNavButton();
+    void requestData();
+    void loadTheMainScrollView();
+    void loadTheButtomView(double y);
+    void webViewDidFinishLoad(plat::WebView &webView) override;
+    bool textFieldShouldReturn(plat::TextField &field) override;
+
+    void share();
+    void popTheErWeiView();
+    void popTheTiaoXingView();
+    void jumpToClientDetail();
+    // The strip buttons: 0 pay, 1 top up.
+    void fonfirmMonet(int tag);
+    void popTheInputView();
+    // The panel buttons: 0 "取消", 1 "确定".
+    void chongzhi(int tag);
+    // The hub reports a paid top-up: confirms it when it is this screen's order.
+    void chongzhiSuccess(const QString &paidOrder);
+
+    // A typed amount as sent: positive, at most two decimals; nothing otherwise.
+    static std::optional<QString> checkedAmount(const QString &text);
+
+    const plat::JsonValue &dic() const { return dic_; }
+    QString orderId() const { return orderId_; }
+    int selectWay() const { return selectWay_; }
+    std::shared_ptr<plat::ScrollView> mainScrollView() const { return mainScrollView_; }
+    std::shared_ptr<plat::WebView> webView() const { return webView_; }
+    std::shared_ptr<plat::View> bottomView() const { return bottomView_; }
+    std::shared_ptr<plat::View> strip() const { return strip_; }
+    std::shared_ptr<CardView> cardView() const { return cardView_; }
+    std::shared_ptr<plat::View> useButton() const { return useButton_; }
+    std::shared_ptr<plat::View> bigBackgroundView() const { return bigBackgroundView_; }
+    std::shared_ptr<plat::View> inputBackgroundView() const { return inputBackgroundView_; }
+    std::shared_ptr<plat::TextField> inputField() const { return inputField_; }
 
 private:
-    QString cardId_, cardTitle_, amount_, ordernum_;
+    void closePanel();
+    void pay(const QString &money);
+    void topUp(const QString &money);
+    void popCode(const QString &type);
+
+    QString cId_, cardId_;
+    plat::JsonValue dic_;
+    QString orderId_, orderAmount_;
+    int selectWay_ = 0;
+    bool paying_ = false;
+    RequestOperation requestOperation_;
+    std::shared_ptr<plat::ScrollView> mainScrollView_;
+    std::shared_ptr<plat::WebView> webView_;
+    std::shared_ptr<plat::View> bottomView_, strip_, useButton_;
+    std::shared_ptr<CardView> cardView_;
+    std::shared_ptr<plat::View> bigBackgroundView_, inputBackgroundView_;
+    std::shared_ptr<plat::TextField> inputField_;
 };

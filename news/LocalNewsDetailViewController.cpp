@@ -18,6 +18,8 @@ LocalNewsDetailViewController::~LocalNewsDetailViewController() = default;
 void LocalNewsDetailViewController::viewDidLoad()
 {
     FuUIViewViewController::viewDidLoad();
+    // The panel is laid out from the bottom of the navigation bar.
+    setEdgesForExtendedLayout(plat::RectEdgeNone);
     addTheRightBtn();
     setTitle(t_.isEmpty() ? QStringLiteral("资讯详情") : t_);
     rquestData();

@@ -1,29 +1,90 @@
 #pragma once
 
 #include "app/FuUIViewViewController.h"
+#include "net/LQHttpClient.h"
+#include "platform/core/NotificationCenter.h"
+#include "reservations/OrderPayCell.h"
+#include "reservations/ReservationOrder.h"
 
-// Meal payment: pays the meal order through the payment entry (pay ways 1 and 2) and confirms
-// it when the payment hub posts "PayOrderDannerSuccess".
-class OrderDannerViewController : public FuUIViewViewController {
+#include <QList>
+
+#include <memory>
+#include <vector>
+
+namespace plat {
+class Button;
+class Label;
+class ScrollView;
+} // namespace plat
+
+// "支付": pays a created meal order and confirms it. Shows the package, "套餐详情" (the chosen
+// dishes), the total and the amount due with their cents, and two pay ways, none chosen at
+// load. "立即购买" with a pay way hands the order to the payment entry, once at a time (again
+// only after the hub gave up on that payment); the success of this order's own payment sends the
+// confirm once ("正在给您订餐"), with the reply's amount as it arrived.
+class OrderDannerViewController : public FuUIViewViewController, public OrderPayCellDelegate {
 public:
-    QString clientId() const { return clientId_; }
-    void setClientId(const QString &id) { clientId_ = id; }
+    static constexpr int kNoPayWay = 100000;
+
+    OrderDannerViewController();
+    ~OrderDannerViewController() override;
+
     QString orderId() const { return orderId_; }
     void setOrderId(const QString &id) { orderId_ = id; }
+    // The create reply's amount, as received.
+    QString sumPrice() const { return sumPrice_; }
+    void setSumPrice(const QString &price) { sumPrice_ = price; }
     QString dannerTitle() const { return dannerTitle_; }
     void setDannerTitle(const QString &title) { dannerTitle_ = title; }
+    const QList<DannerPair> &dannerDetail() const { return dannerDetail_; }
+    void setDannerDetail(const QList<DannerPair> &pairs) { dannerDetail_ = pairs; }
+    QString clientId() const { return clientId_; }
+    void setClientId(const QString &id) { clientId_ = id; }
     QString content() const { return content_; }
     void setContent(const QString &content) { content_ = content; }
-    QString totalPrice() const { return totalPrice_; }
-    void setTotalPrice(const QString &price) { totalPrice_ = price; }
-    int payWay() const { return payWay_; }
-    void setPayWay(int way) { payWay_ = way; }
 
     void viewDidLoad() override;
+
+    int payWay() const { return payWay_; }
+    const std::vector<std::shared_ptr<OrderPayCell>> &selectCellArray() const { return selectCellArray_; }
+    std::shared_ptr<plat::ScrollView> mainScrollView() const { return mainScrollView_; }
+    std::shared_ptr<plat::Label> numberRightLabel() const { return numberRightLabel_; }
+    std::shared_ptr<plat::Label> timeRightLabel() const { return timeRightLabel_; }
+    std::shared_ptr<plat::Label> timeRightLabel2() const { return timeRightLabel2_; }
+    std::shared_ptr<plat::Button> buyButton() const { return buyButton_; }
+    const ReservationOrder &order() const { return order_; }
+    RequestOperation requestOperation() const { return requestOperation_; }
+
+    // "￥37.50" for an amount ("￥0.00" when it is not one).
+    static QString amountText(const QString &money);
+
     void submite();
-    void chargeWithZFB();
+    void thedannerDetail();
+    void chargeWithZFB(const plat::Notification &notification);
+    void selectThePayWay(OrderPayCell &cell) override;
 
 private:
-    QString clientId_, orderId_, dannerTitle_, content_, totalPrice_;
-    int payWay_ = 1;
+    QString orderId_, sumPrice_, dannerTitle_, clientId_, content_;
+    QList<DannerPair> dannerDetail_;
+    int payWay_ = kNoPayWay;
+    ReservationOrder order_{ReservationOrder::Kind::Meal};
+    std::vector<std::shared_ptr<OrderPayCell>> selectCellArray_;
+    std::shared_ptr<plat::ScrollView> mainScrollView_;
+    std::shared_ptr<plat::Label> numberRightLabel_, timeRightLabel_, timeRightLabel2_;
+    std::shared_ptr<plat::Button> buyButton_;
+    RequestOperation requestOperation_;
+};
+
+// Screens that only carry their title.
+class PaySuccessViewController : public FuUIViewViewController {
+public:
+    void viewDidLoad() override;
+};
+class ConfirmOrderViewController : public FuUIViewViewController {
+public:
+    void viewDidLoad() override;
+};
+class SubmitOrderViewController : public FuUIViewViewController {
+public:
+    void viewDidLoad() override;
 };

@@ -51,11 +51,14 @@ public:
     // Builds the payment order for an amount (yuan as decimal text), the server's order number and
     // the product's title, signs it with the merchant's key and hands it to the payment client,
     // which returns through "qorvane://safepay". Returns false, starting nothing, when the amount
-    // is not a valid amount or the order cannot be signed; the hook below is then told.
+    // is not a valid amount above zero, the order number is empty or the order cannot be signed;
+    // the hook below is then told.
     static bool changeZFBWithMoney(const QString &money, const QString &orderId, const QString &productName);
 
     // Called when a payment could not be started (so that pending order flags can be dropped).
     static void setPaymentNotStartedHandler(std::function<void()> handler);
+    // Called with the order number once an order has been handed to the payment client.
+    static void setPaymentStartedHandler(std::function<void(const QString &orderId)> handler);
 
     // The order string as signed: fields name="value" joined by "&", fields without a value left
     // out. A double quote or a percent sign inside a value is percent-encoded, so no value can

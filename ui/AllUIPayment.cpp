@@ -14,6 +14,12 @@ std::function<void()> &notStartedHandler()
     return handler;
 }
 
+std::function<void(const QString &)> &startedHandler()
+{
+    static std::function<void(const QString &)> handler;
+    return handler;
+}
+
 QString setting(const char *key, const QString &fallback)
 {
     const QString v = plat::UserDefaults::standardUserDefaults().stringForKey(QString::fromLatin1(key));
@@ -37,6 +43,10 @@ void notStarted(const char *why)
 } // namespace
 
 void AllUI::setPaymentNotStartedHandler(std::function<void()> handler) { notStartedHandler() = std::move(handler); }
+void AllUI::setPaymentStartedHandler(std::function<void(const QString &orderId)> handler)
+{
+    startedHandler() = std::move(handler);
+}
 
 std::optional<QString> AllUI::exactAmount(const QString &money)
 {
@@ -92,6 +102,11 @@ bool AllUI::changeZFBWithMoney(const QString &money, const QString &orderId, con
         notStarted("the amount is not a valid amount");
         return false;
     }
+    // Nothing to pay, or no order that a success could confirm.
+    if (*exactAmount(money) == QLatin1String("0.00") || orderId.trimmed().isEmpty()) {
+        notStarted("no amount or no order number");
+        return false;
+    }
     // Signed in memory; the key never leaves the file it is configured in.
     const plat::RsaSigner signer = plat::RsaSigner::fromPemFile(privateKeyPath());
     const QByteArray signature = signer.sign(order->toUtf8());
@@ -102,6 +117,8 @@ bool AllUI::changeZFBWithMoney(const QString &money, const QString &orderId, con
     const QString escaped = QString::fromLatin1(QUrl::toPercentEncoding(QString::fromLatin1(signature)));
     const QString orderString = *order + "&sign=\"" + escaped + "\"&sign_type=\"RSA\"";
     plat::PaymentClient::defaultService().payOrder(orderString, QStringLiteral("qorvane"), &AllUI::logPayOrderCallback);
+    if (startedHandler())
+        startedHandler()(orderId);
     return true;
 }
 

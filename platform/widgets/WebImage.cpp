@@ -43,26 +43,15 @@ void sweep()
     sweepAt = std::max<std::size_t>(64, map.size() * 2);
 }
 
-// Cancels and forgets the view's wait; returns its entry (made when missing).
-Wait &resetWait(ImageView &view)
+// Asks for the view's new picture; hands back the wait it replaces, still running.
+void askImage(ImageLoader &loader, ImageView &view, const QString &url, const ImagePtr &placeholder,
+              ImageLoadTokenPtr &previous)
 {
-    auto &map = waits();
-    Wait &wait = map[&view];
-    if (wait.token)
-        wait.token->cancel();
+    Wait &wait = waits()[&view];
+    previous = std::move(wait.token);
     wait.token.reset();
-    wait.url.clear();
-    wait.view = view.weak_from_this();
-    return wait;
-}
-
-} // namespace
-
-void setImageWithURL(ImageLoader &loader, ImageView &view, const QString &url, const ImagePtr &placeholder)
-{
-    sweep();
-    Wait &wait = resetWait(view);
     wait.url = url;
+    wait.view = view.weak_from_this();
     const quint64 serial = nextSerial++;
     wait.serial = serial;
     view.setImage(placeholder);
@@ -96,6 +85,20 @@ void setImageWithURL(ImageLoader &loader, ImageView &view, const QString &url, c
     auto it = waits().find(key);
     if (it != waits().end() && it->second.serial == serial && !token->isFinished())
         it->second.token = token;
+}
+
+} // namespace
+
+// The view's earlier wait is given up only after the new one is asked for, and the stale waits
+// of views that have gone only after that: a download that the new address shares is never
+// stopped and started again.
+void setImageWithURL(ImageLoader &loader, ImageView &view, const QString &url, const ImagePtr &placeholder)
+{
+    ImageLoadTokenPtr previous;
+    askImage(loader, view, url, placeholder, previous);
+    if (previous)
+        previous->cancel();
+    sweep();
 }
 
 void setImageWithURL(ImageView &view, const QString &url, const ImagePtr &placeholder)

@@ -20,14 +20,22 @@ namespace {
 
 class Orders : public SignedInList {
 protected:
-    // Paid meal orders of the signed-in user, each for `money`.
+    // Paid meal orders of the signed-in user, each one seeded dish priced `money`.
     void makeOrders(int count, const QString &money = "12.5")
     {
+        // restaurant, dish of that price
+        const QHash<QString, std::pair<QString, QString>> dishes{{"12.5", {"R101", "300005"}},
+                                                                 {"26.5", {"R103", "300201"}},
+                                                                 {"9.9", {"R104", "300305"}},
+                                                                 {"88.8", {"R105", "300407"}}};
+        ASSERT_TRUE(dishes.contains(money));
+        const auto [restaurant, dish] = dishes.value(money);
         for (int i = 0; i < count; ++i) {
-            const QJsonObject made = client.act("otherOrder", {{"state", "0"}, {"status", "0"}, {"id", "1"},
-                                                               {"uid", userId}, {"content", "两碗面"}, {"money", money}});
+            const QJsonObject made = client.act("otherOrder", {{"state", "0"}, {"status", "0"}, {"id", restaurant},
+                                                               {"uid", userId}, {"content", dish + "@1,"}, {"money", money}});
             ASSERT_EQ(made.value("status").toString(), "200");
-            ASSERT_EQ(client.status("otherOrder", {{"state", "1"}, {"status", "0"}, {"id", "1"}, {"uid", userId},
+            ASSERT_EQ(client.status("otherOrder", {{"state", "1"}, {"status", "0"}, {"id", restaurant}, {"uid", userId},
+                                                   {"content", dish + "@1,"}, {"money", money},
                                                    {"ordernum", made.value("ordernum").toString()}}),
                       "200");
         }
@@ -35,7 +43,7 @@ protected:
     // Payments with the account's stored-value card: consumption records.
     void makeConsumption(int count, const QString &money)
     {
-        const QJsonObject cards = client.act("userCards", {{"id", userId}, {"classId", "3"}});
+        const QJsonObject cards = client.act("userCards", {{"id", userId}, {"classId", "1"}});
         const QString bag = cards.value("dataList").toArray().first().toObject().value("id").toString();
         ASSERT_FALSE(bag.isEmpty());
         for (int i = 0; i < count; ++i)

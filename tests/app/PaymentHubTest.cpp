@@ -4,6 +4,7 @@
 #include "net/LQHttpClient.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/device/PaymentClient.h"
 #include "platform/view/AlertView.h"
 #include "platform/view/NavigationController.h"
 #include "platform/view/TabBarController.h"
@@ -37,7 +38,10 @@ protected:
         ASSERT_TRUE(finishAnimations());
         for (const QString &name : kSuccessNames)
             tokens.push_back(plat::NotificationCenter::defaultCenter().addObserverForName(
-                name, {}, [this](const plat::Notification &n) { posted << n.name; }));
+                name, {}, [this](const plat::Notification &n) {
+                    posted << n.name;
+                    objects << n.object.toString();
+                }));
     }
     void TearDown() override
     {
@@ -55,6 +59,20 @@ protected:
     }
     // Ends whatever payment an earlier case left under way.
     void clearRaisedFlags() { app->clearPendingPayments(); }
+    // A paid result naming the order, as the payment client returns it.
+    std::shared_ptr<plat::AlertView> returnPaid(const QString &order)
+    {
+        const QString result = QStringLiteral("out_trade_no=\"%1\"&total_fee=\"20.00\"&sign=\"c2ln\"&sign_type=\"RSA\"&success=\"true\"").arg(order);
+        EXPECT_TRUE(app->openURL(plat::PaymentClient::resultURL("qorvane", "9000", "", result), "qorvane"));
+        finishAnimations();
+        return currentAlert();
+    }
+    // What a selling screen and the payment entry do: the kind, then the order handed on.
+    void start(const char *kind, const QString &order)
+    {
+        post(kind);
+        app->paymentStarted(order);
+    }
     bool anyFlag() const
     {
         return app->isLingQuHuiYuanKa() || app->isChongZhiForCard() || app->isOrderDanner() || app->isOrderTable()
@@ -64,27 +82,59 @@ protected:
     std::unique_ptr<TestServer> server;
     std::shared_ptr<AppDelegate> app;
     std::vector<plat::ObserverToken> tokens;
-    QStringList posted;
+    QStringList posted, objects;
 };
 
-TEST_F(PaymentHub, SuccessPostsEveryRaisedKindInItsFixedOrderOnce)
+TEST_F(PaymentHub, ASuccessConfirmsOnlyThePaidOrderOfItsKindWithItsNumberOnce)
 {
-    for (const char *name : {"OrderTableNow", "ACTQuanKuanOrder", "ACTDingjingOrder", "OrderDannerNow", "CHONGZHIREQUEST",
-                             "Lingquhuiyuanka", "Lingquhuiyuanka"})
-        post(name);
-    auto alert = returnWith("resultStatus=9000");
-    ASSERT_TRUE(alert);
-    EXPECT_EQ(alert->title(), "提示");
-    EXPECT_EQ(alert->message(), "支付成功");
-    EXPECT_EQ(alert->tag(), AppDelegate::kPaymentResultAlertTag);
-    EXPECT_TRUE(posted.isEmpty()); // nothing before the alert is dismissed
-    ASSERT_TRUE(tapAlertButton("确定"));
-    EXPECT_EQ(posted, kSuccessNames);
+    const std::pair<const char *, const char *> kinds[] = {
+        {"OrderTableNow", "PayOrderTableSuccess"},    {"ACTQuanKuanOrder", "PayActQuanKuanSuccess"},
+        {"ACTDingjingOrder", "PayActDingjinSuccess"}, {"OrderDannerNow", "PayOrderDannerSuccess"},
+        {"CHONGZHIREQUEST", "ChongzhiForCardSuccess"}, {"Lingquhuiyuanka", "LingquhuiyuankaSuccess"}};
+    for (int i = 0; i < 6; ++i)
+        start(kinds[i].first, QString("QO%1").arg(i));
+    // Returns in another order than the payments started: each confirms its own order.
+    for (int i : {3, 0, 5, 1, 4, 2}) {
+        SCOPED_TRACE(i);
+        posted.clear();
+        objects.clear();
+        auto alert = returnPaid(QString("QO%1").arg(i));
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->title(), "提示");
+        EXPECT_EQ(alert->message(), "支付成功");
+        EXPECT_EQ(alert->tag(), AppDelegate::kPaymentResultAlertTag);
+        EXPECT_TRUE(posted.isEmpty()); // nothing before the alert is dismissed
+        ASSERT_TRUE(tapAlertButton("确定"));
+        EXPECT_EQ(posted, QStringList{kinds[i].second});
+        EXPECT_EQ(objects, QStringList{QString("QO%1").arg(i)});
+    }
     EXPECT_FALSE(anyFlag());
 
     // A later return with no payment under way changes nothing.
     posted.clear();
     EXPECT_FALSE(app->openURL(QUrl("qorvane://safepay?resultStatus=9000"), "qorvane"));
+    finishAnimations();
+    EXPECT_FALSE(currentAlert());
+
+    // A repeated return, a made-up order, a paid status without an order: nothing more.
+    posted.clear();
+    start("Lingquhuiyuanka", "QO9");
+    for (const QString &order : {QString("QO5"), QString("QO77")}) {
+        ASSERT_TRUE(returnPaid(order));
+        ASSERT_TRUE(tapAlertButton("确定"));
+    }
+    ASSERT_TRUE(returnWith("resultStatus=9000"));
+    ASSERT_TRUE(tapAlertButton("确定"));
+    EXPECT_TRUE(posted.isEmpty());
+    EXPECT_TRUE(app->isLingQuHuiYuanKa()); // QO9 is still open
+}
+
+TEST_F(PaymentHub, AnOrderNoScreenAnnouncedConfirmsNothing)
+{
+    app->paymentStarted("QO1");
+    EXPECT_FALSE(app->isPaymentUnderway());
+    const QString result = R"(out_trade_no="QO1"&total_fee="20.00"&success="true")";
+    EXPECT_FALSE(app->openURL(plat::PaymentClient::resultURL("qorvane", "9000", "", result), "qorvane"));
     finishAnimations();
     EXPECT_FALSE(currentAlert());
     EXPECT_TRUE(posted.isEmpty());
@@ -135,7 +185,9 @@ TEST_F(PaymentHub, OnlyAnAwaitedReturnOfTheOwnSchemeIsTaken)
         ASSERT_TRUE(tapAlertButton(paid ? "确定" : "取消"));
         finishAnimations();
         EXPECT_FALSE(currentAlert());
-        EXPECT_EQ(posted, paid ? QStringList{"PayOrderTableSuccess"} : QStringList{});
+        // The return names no order, so nothing is confirmed and nothing stays waiting.
+        EXPECT_TRUE(posted.isEmpty());
+        EXPECT_FALSE(app->isOrderTable());
     }
 }
 
@@ -143,7 +195,7 @@ TEST_F(PaymentHub, AFailedPaymentDropsItsFlagSoALaterSuccessConfirmsOnlyItsOwnOr
 {
     for (const char *failure : {"resultStatus=6001", "resultStatus=4000", "memo=x"}) {
         SCOPED_TRACE(failure);
-        post("ACTDingjingOrder");
+        start("ACTDingjingOrder", "QO1");
         auto alert = returnWith(failure);
         ASSERT_TRUE(alert);
         EXPECT_EQ(alert->message(), "支付失败");
@@ -152,8 +204,11 @@ TEST_F(PaymentHub, AFailedPaymentDropsItsFlagSoALaterSuccessConfirmsOnlyItsOwnOr
         ASSERT_TRUE(tapAlertButton("取消"));
         EXPECT_FALSE(anyFlag());
     }
-    post("OrderTableNow");
-    ASSERT_TRUE(returnWith("resultStatus=9000"));
+    start("OrderTableNow", "QO2");
+    ASSERT_TRUE(returnPaid("QO1")); // the failed order, returned again as paid
+    ASSERT_TRUE(tapAlertButton("确定"));
+    EXPECT_TRUE(posted.isEmpty());
+    ASSERT_TRUE(returnPaid("QO2"));
     ASSERT_TRUE(tapAlertButton("确定"));
     EXPECT_EQ(posted, QStringList{"PayOrderTableSuccess"});
 }
@@ -203,6 +258,7 @@ TEST_F(PaymentHub, BuyingACardGoesThroughThePaymentClientAndIsConfirmed)
     ASSERT_TRUE(finishAnimations());
     EXPECT_EQ(card->title(), "会员卡详情");
 
+    ASSERT_TRUE(waitUntil([&] { return card->getCardButton() != nullptr; }));
     card->getTheCard();
     std::shared_ptr<plat::View> pay;
     ASSERT_TRUE(waitUntil([&] { return (pay = findButton(app->window(), "确认支付")) != nullptr; }));
@@ -218,8 +274,9 @@ TEST_F(PaymentHub, BuyingACardGoesThroughThePaymentClientAndIsConfirmed)
     EXPECT_EQ(orders[0].value("state"), "0");
     EXPECT_EQ(orders[1].value("state"), "1");
     EXPECT_EQ(orders[1].value("tid"), "3");
-    EXPECT_EQ(orders[1].value("ordernum"), card->ordernum());
-    EXPECT_FALSE(card->ordernum().isEmpty());
+    EXPECT_EQ(objects, QStringList{orders[1].value("ordernum")});
+    EXPECT_FALSE(orders[1].value("ordernum").isEmpty());
+    EXPECT_TRUE(card->orderId().isEmpty()); // confirmed once, then forgotten
     EXPECT_FALSE(app->isLingQuHuiYuanKa());
 }
 

@@ -2,16 +2,22 @@
 // parsed, and while a list screen takes a 1 MB page the whole way (request, reply parsed, rows
 // taken, table reloaded and its visible rows laid out); max_busy_ms, the main thread's own work
 // between two 1 ms ticks, must stay under 16 ms; max_stall_ms is the wall-clock gap, which also
-// holds time the system gave to others. Also 100 requests in flight at once. The server runs on
-// its own thread so that only the client's work lands on the main thread. The merchant page
-// and three pages of its reviews, from the seed, with one download per picture address.
+// holds time the system gave to others. Also 100 requests in flight at once, and the card bag
+// with many tiles, whose pictures must each be downloaded once. The server runs on its own
+// thread so that only the client's work lands on the main thread. The merchant page and three
+// pages of its reviews, from the seed, with one download per picture address.
 #include "account/MyFavListViewController.h"
+#include "cards/CardBoxView.h"
+#include "cards/MemberCardView.h"
+#include "cards/QORThirdViewController.h"
 #include "merchants/ClientCommentViewController.h"
 #include "merchants/QORClientDetailViewController.h"
+#include "platform/core/Image.h"
 #include "net/LQHttpClient.h"
 #include "platform/core/AppFolders.h"
 #include "platform/net/HttpClient.h"
 #include "platform/view/Application.h"
+#include "platform/view/ImageView.h"
 #include "platform/view/NavigationController.h"
 #include "platform/view/Window.h"
 #include "platform/view/Font.h"
@@ -22,6 +28,7 @@
 #include "ui/ListPager.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -34,6 +41,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <ctime>
 
 namespace {
@@ -53,6 +61,11 @@ public:
                 server_->script("big", sample::Reply::raw(bigReply(), "application/json; charset=utf-8"));
                 server_->script("collectList", sample::Reply::raw(favouritesPage(), "application/json; charset=utf-8"));
                 server_->script("echo", sample::Reply::json(sample::envelope("200", {{"n", 1}})));
+                server_->script("userCards", sample::Reply::raw(cardBag(), "application/json; charset=utf-8"));
+                server_->setFileHandler([this](const sample::Request &) {
+                    ++pictureDownloads_;
+                    return sample::Reply::raw(cardPicture(), "image/png");
+                });
             },
             Qt::BlockingQueuedConnection);
     }
@@ -66,6 +79,10 @@ public:
     qsizetype bigSize() const { return bigSize_; }
     qsizetype pageSize() const { return pageSize_; }
     int pageRows() const { return pageRows_; }
+    // The card bag: how many cards, and how many picture addresses they share.
+    static constexpr int kBagCards = 200;
+    static constexpr int kBagPictures = 40;
+    int pictureDownloads() const { return pictureDownloads_; }
     // The number of requests taken so far.
     std::size_t requestCount()
     {
@@ -130,6 +147,33 @@ private:
     }
 
     QTemporaryDir seedState_;
+    // A bag of many cards of every kind, several cards to a picture.
+    static QByteArray cardBag()
+    {
+        QJsonArray rows;
+        for (int i = 0; i < kBagCards; ++i)
+            rows.append(QJsonObject{{"id", QString::number(i + 1)},
+                                    {"title", QStringLiteral("泉城路会员卡 %1").arg(i + 1)},
+                                    {"image", QStringLiteral("upload/card/%1.png").arg(i % kBagPictures)},
+                                    {"state", QString::number(i % 4)},
+                                    {"top", i == 0 ? "1" : "0"},
+                                    {"code", QStringLiteral("QV%1").arg(1000000 + i)},
+                                    {"mapx", "36.6512"},
+                                    {"mapy", "117.1201"}});
+        return QJsonDocument(QJsonObject{{"status", "200"}, {"dataList", rows}}).toJson(QJsonDocument::Compact);
+    }
+    static QByteArray cardPicture()
+    {
+        QImage picture(590, 212, QImage::Format_RGB32);
+        picture.fill(QColor(52, 173, 142));
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        return png;
+    }
+
+    std::atomic<int> pictureDownloads_{0};
     QThread thread_;
     QObject context_;
     sample::SampleServer *server_ = nullptr;
@@ -265,6 +309,63 @@ void BM_LargeJSONPageToListScreen(benchmark::State &state)
 #endif
 }
 BENCHMARK(BM_LargeJSONPageToListScreen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+
+// The card bag tab with many cards: the list asked, every tile built and stacked, and every
+// picture shown. Each picture address is downloaded once over the whole run.
+void BM_CardBagManyTiles(benchmark::State &state)
+{
+    auto window = std::make_shared<plat::Window>(plat::Application::mainScreenBounds());
+    auto nav = plat::NavigationController::initWithRootViewController(plat::ViewController::make());
+    window->setRootViewController(nav);
+    window->makeKeyAndVisible();
+    const auto moren = plat::Image::named(QStringLiteral("moren"));
+    Stalls worst;
+    std::size_t tiles = 0;
+    // One round first, unmeasured: the process's one-time costs (the first tile's resources,
+    // fonts and picture decoding set up) are not the bag's work.
+    for (int round = -1; round < 0 || state.KeepRunning(); ++round) {
+        auto bag = std::make_shared<QORThirdViewController>();
+        nav->pushViewController(bag, false);
+        const Stalls stalls = runMeasuringStalls([&] {
+            auto box = bag->cardBoxView();
+            if (!box || box->cunCarArray().size() != std::size_t(ServerThread::kBagCards))
+                return false;
+            for (const auto &tile : box->cunCarArray())
+                if (tile->cardBgImgView()->image() == moren)
+                    return false;
+            return true;
+        });
+        if (round >= 0)
+            worst.merge(stalls);
+        tiles = bag->cardBoxView() ? bag->cardBoxView()->cunCarArray().size() : 0;
+        if (round >= 0)
+            state.PauseTiming();
+        nav->popViewControllerAnimated(false);
+        bag.reset();
+        runMeasuringStalls([] { return false; }, 50);
+        if (round >= 0)
+            state.ResumeTiming();
+    }
+    if (tiles != std::size_t(ServerThread::kBagCards))
+        state.SkipWithError("the bag did not show every card");
+    else if (server->pictureDownloads() != ServerThread::kBagPictures) {
+        qWarning("%d downloads for %d pictures", server->pictureDownloads(), ServerThread::kBagPictures);
+        state.SkipWithError("a picture was downloaded more than once");
+    }
+    state.counters["max_stall_ms"] = worst.wall;
+    state.counters["max_busy_ms"] = worst.busy;
+    state.counters["tiles"] = double(tiles);
+    state.counters["downloads"] = server->pictureDownloads();
+#ifdef __SANITIZE_ADDRESS__
+    state.counters["sanitized"] = 1;
+#else
+    if (worst.busy >= 16.0) {
+        const std::string text = "the main thread was busy for " + std::to_string(worst.busy) + " ms at once";
+        state.SkipWithError(text.c_str());
+    }
+#endif
+}
+BENCHMARK(BM_CardBagManyTiles)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 // Whether every picture view under `root` that waits for an address shows its picture.
 bool picturesShown(const std::shared_ptr<plat::View> &root)

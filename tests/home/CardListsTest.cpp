@@ -103,6 +103,7 @@ TEST_F(NearbyTab, GroupsShowTwoCardsUntilOpened)
     ASSERT_TRUE(third);
     EXPECT_FALSE(third->titleLabel()->isHidden());
     EXPECT_TRUE(third->textLabel()->text().isEmpty());
+    waitForPictures(window);
     EXPECT_FALSE(renderToArtifact(window, "nearby-group-opened.png").isEmpty());
     ASSERT_TRUE(tap(third));
     finishAnimations();
@@ -310,6 +311,7 @@ TEST_F(CardList, AKeywordListRunsOverSeveralPagesAndRowsOpenTheirCard)
     ASSERT_TRUE(waitUntil([&] { return list->dataArray().size() == 40; }));
     ASSERT_TRUE(settled(list->pager(), list->view()));
     list->listView()->setContentOffset(QPointF(0, -list->listView()->contentInset().top));
+    waitForPictures(window);
     EXPECT_FALSE(renderToArtifact(window, "card-list.png").isEmpty());
 
     const plat::JsonValue row = list->dataArray().front();

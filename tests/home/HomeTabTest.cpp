@@ -139,6 +139,7 @@ TEST_F(HomeTab, TheFirstReplyBuildsThePageLaterOnesOnlyTheBadge)
     EXPECT_EQ(home->mainScrollView()->contentSize(), QSizeF(w, n * 100 + 287));
     EXPECT_TRUE(home->hotClientView()->isHidden());
     EXPECT_EQ(UserInfo::SharedUserfo().iOSDownUrl(), "https://example.com/qorvane/download");
+    waitForPictures(window);
     EXPECT_FALSE(renderToArtifact(window, "home-tab.png").isEmpty());
 
     struct Step {
@@ -397,6 +398,7 @@ TEST_F(HomeTab, BarControlsAndThePlusMenu)
     ASSERT_TRUE(home->plusMenu());
     EXPECT_EQ(home->plusMenu()->frame(), QRectF(220, 64, 320, 160));
     EXPECT_FALSE(bar->scanBtn()->isUserInteractionEnabled());
+    waitForPictures(window);
     EXPECT_FALSE(renderToArtifact(window, "home-plus-menu.png").isEmpty());
 
     ASSERT_TRUE(tap(findButton(home->plusMenu(), "拍照存卡")));

@@ -280,6 +280,7 @@ TEST_F(SearchScreens, MoreCategoriesLayOutGroupPanels)
     ASSERT_EQ(panels.size(), 6u);
     EXPECT_EQ(panels[1]->frame(), QRectF(0, 115, 320, 115));
     EXPECT_EQ(more->mainScrollView()->contentSize(), QSizeF(320, 15 + 6 * 115));
+    waitForPictures(window);
     EXPECT_FALSE(renderToArtifact(window, "more-categories.png").isEmpty());
 
     for (auto [count, height] : {std::pair{0, 65.0}, {3, 115.0}, {4, 165.0}, {7, 215.0}})

@@ -261,7 +261,7 @@ TEST_F(SeededServer, StatusCodesOfErrorCases)
         {"useCard", {{"id", "2"}, {"money", "1000"}}, "502"},
         {"useCard", {{"id", "2"}, {"money", "abc"}}, "500"},
         {"integralOrder", {{"state", "0"}, {"id", "1"}, {"uid", "1"}}, "503"},
-        {"myCards", {{"id", "1"}, {"title", ""}}, "501"},
+        {"myCards", {{"id", "1"}, {"title", "不存在的卡"}}, "501"},
         {"cardORActList", {{"cityId", "370100"}, {"state", "0"}, {"title", "不存在的卡"}}, "202"},
         {"moreList", {{"state", "9"}}, "500"},
         {"userBillAdd", {{"id", "1"}, {"content", "x"}, {"money", "-3"}, {"time", "2024-03-01"}, {"state", "0"}}, "500"},

@@ -1,5 +1,6 @@
 #include "tests/support/ViewTesting.h"
 
+#include "platform/net/ImageLoader.h"
 #include "platform/view/Button.h"
 #include "platform/view/Label.h"
 #include "tests/support/TestSupport.h"
@@ -90,6 +91,13 @@ void drag(const std::shared_ptr<plat::Window> &window, const QPointF &from, cons
     for (int i = 1; i <= steps; ++i)
         moveTo(window, from + (to - from) * (double(i) / steps));
     release(window, to);
+}
+
+bool waitForPictures(const std::shared_ptr<plat::View> &view, int timeoutMs)
+{
+    if (view)
+        view->layoutIfNeeded();
+    return waitUntil([] { return plat::ImageLoader::shared().downloadCount() == 0; }, timeoutMs);
 }
 
 QString renderToArtifact(const std::shared_ptr<plat::View> &view, const QString &name, double scale)

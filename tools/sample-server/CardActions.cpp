@@ -281,30 +281,6 @@ void installCardActions(SampleServer &server, const StatePtr &state)
         return ok({{"ordernum", r.value("ordernum")}});
     });
 
-    // Meal orders (status "0") and table bookings (status "1") at a merchant.
-    server.setAction("otherOrder", [state, &db](const Request &r) {
-        const qint64 uid = state->userId(r.value("uid"));
-        const QJsonObject m = state->merchant(r.value("id"));
-        const QString kind = r.value("status") == "1" ? "table" : "meal";
-        if (!uid || m.isEmpty())
-            return fail("500", {{"msg", "订单生成失败"}});
-        if (r.value("state") == "0") {
-            double money = 0;
-            if (!r.value("money").trimmed().isEmpty() && r.value("money").trimmed().toDouble() != 0
-                && !parseMoney(r.value("money"), &money))
-                return fail("500", {{"msg", "金额不正确"}});
-            const QString n = state->newOrderNumber();
-            db.exec("INSERT INTO orders (ordernum, uid, kind, item, title, image, money, content, created) "
-                    "VALUES (?,?,?,?,?,?,?,?,?)",
-                    {n, uid, kind, r.value("id"), m.value("title").toString() + (kind == "table" ? " 订座" : " 订餐"),
-                     m.value("image").toString(), money, r.value("content"), nowText()});
-            return ok({{"ordernum", n}, {"money", moneyText(money)}});
-        }
-        if (!confirmOrder(db, r.value("ordernum"), uid, kind, nullptr))
-            return fail("500", {{"msg", "确认失败"}});
-        return ok({{"ordernum", r.value("ordernum")}});
-    });
-
     // Orders: state "0" a page of the list (status "0" orders, "1" consumption records, "2"
     // refund records); state "1" one order by its id.
     server.setAction("orderlist", [state, &db](const Request &r) {
@@ -345,15 +321,17 @@ void installCardActions(SampleServer &server, const StatePtr &state)
     server.setAction("userCards", [state, &db](const Request &r) {
         const qint64 uid = state->userId(r.value("id"));
         const QString title = r.value("title"), cls = r.value("classId");
+        // The bag's category rows: "0" (or none) every kind, "1" 储值卡, "4" 优惠券, "3" 会员卡
+        // (discount and count cards); the row names are taken too.
         QStringList kinds;
-        if (cls == "储值卡" || cls == "3")
+        if (cls == "1" || cls == "储值卡")
             kinds = {"3"};
-        else if (cls == "优惠券" || cls == "优惠卡" || cls == "0")
+        else if (cls == "4" || cls == "优惠券" || cls == "优惠卡")
             kinds = {"0"};
-        else if (cls == "会员卡")
+        else if (cls == "3" || cls == "会员卡")
             kinds = {"1", "2"};
-        else if (cls == "1" || cls == "2" || cls == "打折卡" || cls == "计次卡")
-            kinds = {cls == "打折卡" ? "1" : cls == "计次卡" ? "2" : cls};
+        else if (!cls.isEmpty() && cls != "0" && cls != "全部类型")
+            kinds = {"none"};
         QJsonArray rows;
         for (const QVariantMap &b : db.query("SELECT * FROM bag WHERE uid = ? ORDER BY top DESC, id", {uid})) {
             const QJsonObject card = state->card(str(b.value("card")));

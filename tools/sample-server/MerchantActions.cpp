@@ -158,31 +158,6 @@ void installMerchantActions(SampleServer &server, const StatePtr &state)
         return Reply::json(page(rows, r, 15));
     });
 
-    // Reservation merchants: state "0" meals, "1" tables.
-    server.setAction("partnerList", [state](const Request &r) {
-        QJsonArray rows;
-        for (const QJsonValue &v : state->merchants) {
-            const QJsonObject m = v.toObject();
-            if (m.value("category").toString() != "1")
-                continue;
-            rows.append(QJsonObject{{"id", m.value("id")}, {"title", m.value("title")}, {"image", m.value("image")},
-                                    {"summary", m.value("summary")}, {"positive", m.value("positive")},
-                                    {"deposit", m.value("deposit")}});
-        }
-        return Reply::json(page(rows, r, 15));
-    });
-
-    server.setAction("otherDetail", [state](const Request &r) {
-        const QJsonObject m = state->merchant(r.value("id"));
-        if (m.isEmpty())
-            return fail("500", {{"msg", "加载数据失败"}});
-        return ok({{"id", m.value("id")},
-                   {"title", m.value("title")},
-                   {"imgs", m.value("imgList")},
-                   {"dataList", m.value("dishes")},
-                   {"iosDetail", "page/partner/" + m.value("id").toString() + ".html"}});
-    });
-
     server.setAction("applist", [state](const Request &r) {
         return Reply::json(page(state->content.value("apps").toArray(), r, 15));
     });

@@ -1,4 +1,5 @@
 // The information pages of act=pabout, detail pages and pictures under the server root.
+#include "tools/sample-server/CodePictures.h"
 #include "tools/sample-server/ServerState.h"
 
 #include <QBuffer>
@@ -45,28 +46,48 @@ QByteArray contentType(const QString &path)
     return "application/octet-stream";
 }
 
+// A category icon: a coloured disc with the first character of its name.
+QImage drawIcon(size_t seed, const QString &caption)
+{
+    QImage image(120, 120, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor::fromHsv(int(seed % 360), 150, 220));
+    p.drawEllipse(image.rect().adjusted(2, 2, -2, -2));
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()) && !caption.isEmpty()) {
+        QFont font;
+        font.setPixelSize(56);
+        font.setBold(true);
+        p.setFont(font);
+        p.setPen(Qt::white);
+        p.drawText(image.rect(), Qt::AlignCenter, caption.left(1));
+    }
+    return image;
+}
+
 // A coloured tile with its caption (the caption needs fonts, so only under a GUI application),
-// or for upload/code/ a code-like pattern of the card's number.
+// for upload/type/ a round category icon, or for upload/code/ the card's member number as a
+// real QR or bar code.
 QByteArray drawPicture(const QString &path, const QString &caption)
 {
     const size_t seed = qHash(path);
     const QString name = QFileInfo(path).completeBaseName();
-    const bool qr = path.startsWith("upload/code/qr-"), bar = path.startsWith("upload/code/bar-");
-    QImage image(qr ? QSize(200, 200) : bar ? QSize(300, 100) : QSize(320, 200), QImage::Format_RGB32);
-    QPainter p(&image);
-    if (qr || bar) {
+    QString member;
+    MemberCode kind = MemberCode::QR;
+    const bool code = memberCodePath(path, &member, &kind);
+    const bool icon = path.startsWith(QLatin1String("upload/type/"));
+    QImage image = code   ? memberCodeImage(member, kind)
+                   : icon ? drawIcon(seed, caption)
+                          : QImage(320, 200, QImage::Format_RGB32);
+    if (image.isNull()) {
+        image = QImage(200, 200, QImage::Format_RGB32);
         image.fill(Qt::white);
-        QRandomGenerator gen{quint32(seed)};
-        if (qr) {
-            for (int y = 0; y < 21; ++y)
-                for (int x = 0; x < 21; ++x)
-                    if (gen.bounded(2))
-                        p.fillRect(16 + x * 8, 16 + y * 8, 8, 8, Qt::black);
-        } else {
-            for (int x = 10; x < 290; x += 3)
-                if (gen.bounded(2))
-                    p.fillRect(x, 10, 2, 80, Qt::black);
-        }
+    }
+    QPainter p(&image);
+    if (code || icon) {
+        // Drawn already.
     } else {
         image.fill(QColor::fromHsv(int(seed % 360), 120, 200));
         p.setRenderHint(QPainter::Antialiasing);
@@ -113,6 +134,11 @@ void installPages(SampleServer &server, const StatePtr &state)
                 body += "<li>" + v.toObject().value("title").toString().toHtmlEscaped() + " ￥"
                         + v.toObject().value("price").toString().toHtmlEscaped() + "</li>";
             return htmlReply(html(m.value("title").toString(), body + "</ul>"));
+        }
+        if (kind == "danner" || kind == "table") {
+            QString title;
+            const QByteArray body = reservationPage(*state, kind, id, &title);
+            return body.isEmpty() ? notFound() : htmlReply(html(title, QString::fromUtf8(body)));
         }
         if (kind == "card" || kind == "activity") {
             const QJsonObject c = kind == "card" ? state->card(id) : state->activity(id);

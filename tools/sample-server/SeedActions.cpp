@@ -24,6 +24,7 @@ bool installSeedActions(SampleServer &server, const QString &dataDir, const QStr
     installPortalActions(server, state);
     installClassifiedActions(server, state);
     installNeedToKnowActions(server, state);
+    installReservationActions(server, state);
     installPages(server, state);
     return installNewsActions(server, state, seedDir, error);
 }

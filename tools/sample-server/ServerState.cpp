@@ -194,6 +194,7 @@ bool ServerState::loadSeed(const QString &seedDir, QString *error)
     index(activities, &activityById);
     for (const QJsonValue &v : {QJsonValue(merchants), QJsonValue(cards), QJsonValue(activities), QJsonValue(content)})
         collectCaptions(v);
+    collectCardBagCaptions(*this, seedDir);
     return true;
 }
 
@@ -259,6 +260,7 @@ bool ServerState::createDatabase(const QString &seedDir, QString *error)
                  r.value("star").toString().toInt(), r.value("time").toString(),
                  QString::fromUtf8(QJsonDocument(r.value("images").toArray()).toJson(QJsonDocument::Compact))});
     }
+    seedCardBags(*this, seedDir);
     if (!db.exec("COMMIT")) {
         if (error)
             *error = "database: " + db.lastError();

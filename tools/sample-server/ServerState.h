@@ -82,6 +82,10 @@ bool parseMoney(const QString &text, double *money);
 
 // Adds the demo account's orders, favourites and reviews of seed/demo.json.
 bool addDemoActivity(ServerState &state, const QString &seedDir, QString *error);
+// The seed account's further cards (bag.json): their picture captions, and their rows in a
+// fresh state database.
+void collectCardBagCaptions(ServerState &state, const QString &seedDir);
+void seedCardBags(ServerState &state, const QString &seedDir);
 
 // The action files.
 void installAccountActions(SampleServer &server, const StatePtr &state);
@@ -95,7 +99,11 @@ void installNeedToKnowActions(SampleServer &server, const StatePtr &state);
 // made anew) and the merchant report.
 bool addMerchantPageSeed(ServerState &state, const QString &seedDir, QString *error);
 void installMerchantPageActions(SampleServer &server, const StatePtr &state);
+void installReservationActions(SampleServer &server, const StatePtr &state);
 void installPages(SampleServer &server, const StatePtr &state);
+// The body of a meal package's page (kind "danner") or a restaurant's ("table"), and its
+// title; empty for an unknown id.
+QByteArray reservationPage(const ServerState &state, const QString &kind, const QString &id, QString *title);
 // The news actions read their own seed file (news.json); false when it cannot be read.
 bool installNewsActions(SampleServer &server, const StatePtr &state, const QString &seedDir, QString *error);
 

@@ -123,6 +123,27 @@ TEST_F(WebImageTest, ReusedViewNeverShowsTheOldPicture)
     EXPECT_EQ(cell->image(), nullptr);
 }
 
+// A picture on its way is never stopped and asked again: not when a view (a reloaded row) is
+// given the same address again, nor when a new view asks for the address of one that went.
+TEST_F(WebImageTest, APictureOnItsWayIsDownloadedOnce)
+{
+    auto row = std::make_shared<ImageView>();
+    setImageWithURL(*row, url("red.png"), placeholder);
+    ASSERT_TRUE(server.waitForRequests(1));
+    setImageWithURL(*row, url("red.png"), placeholder);
+    {
+        auto gone = std::make_shared<ImageView>();
+        setImageWithURL(*gone, url("red.png"), placeholder);
+    }
+    auto fresh = std::make_shared<ImageView>();
+    for (int i = 0; i < 100; ++i) // enough views for the stale waits to be swept
+        setImageWithURL(*std::make_shared<ImageView>(), QString(), placeholder);
+    setImageWithURL(*fresh, url("red.png"), placeholder);
+    ASSERT_TRUE(waitUntil([&] { return colourOf(row->image()) == QColor(Qt::red); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return colourOf(fresh->image()) == QColor(Qt::red); }, 3000));
+    EXPECT_EQ(requestsFor("red.png"), 1u);
+}
+
 // A view that goes away gets nothing (and nothing touches it); a view not held by a shared
 // pointer gets only a picture in memory.
 TEST_F(WebImageTest, GoneAndUnsharedViews)

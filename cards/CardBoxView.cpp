@@ -1,0 +1,231 @@
+#include "cards/CardBoxView.h"
+
+#include "platform/core/Image.h"
+#include "platform/view/Application.h"
+#include "platform/view/Color.h"
+#include "platform/view/GestureRecognizer.h"
+#include "platform/view/ImageView.h"
+#include "platform/view/Label.h"
+#include "platform/view/ScrollView.h"
+
+#include <algorithm>
+
+namespace {
+double cardBoxScreenWidth() { return plat::Application::mainScreenBounds().width(); }
+
+void slideTilePicture(const std::shared_ptr<MemberCardView> &card, double x)
+{
+    const QRectF f = card->cardBgImgView()->frame();
+    card->cardBgImgView()->setFrame(QRectF(x, f.y(), double(float(cardBoxScreenWidth() - 25)), 106));
+}
+
+void placeTile(const std::shared_ptr<MemberCardView> &card, double x, double y)
+{
+    card->setFrame(QRectF(x, y, double(float(cardBoxScreenWidth() - 25)), CardBoxView::kTileHeight));
+}
+} // namespace
+
+CardBoxView::CardBoxView(const QRectF &frame) : plat::View(frame) {}
+CardBoxView::~CardBoxView() = default;
+
+std::shared_ptr<CardBoxView> CardBoxView::initWithFrame(const QRectF &frame, const QJsonArray &cardArray)
+{
+    auto box = std::make_shared<CardBoxView>(frame);
+    box->cardArray_ = cardArray;
+    box->build();
+    box->loadTheCard(cardArray);
+    return box;
+}
+
+void CardBoxView::build()
+{
+    setBackgroundColor(plat::Color::clearColor());
+    mainScrollView_ = std::make_shared<plat::ScrollView>(QRectF(0, 0, cardBoxScreenWidth(), frame().height() - 10));
+    mainScrollView_->setShowsHorizontalScrollIndicator(false);
+    mainScrollView_->setShowsVerticalScrollIndicator(false);
+    addSubview(mainScrollView_);
+}
+
+QRectF CardBoxView::tileFrame(int index)
+{
+    return QRectF(12.5, kTileStep * index, double(float(cardBoxScreenWidth() - 25)), kTileHeight);
+}
+
+int CardBoxView::indexOf(const MemberCardView *card) const
+{
+    for (std::size_t i = 0; i < cunCarArray_.size(); ++i)
+        if (cunCarArray_[i].get() == card)
+            return int(i);
+    return -1;
+}
+
+void CardBoxView::loadTheCard(const QJsonArray &records)
+{
+    ++generation_;
+    cunCarArray_.clear();
+    dataArray_.clear();
+    mainScrollView_->setContentSize(QSizeF(cardBoxScreenWidth(), kTileStep * records.size()));
+    for (const QJsonValue &r : records)
+        dataArray_.emplace_back(r);
+
+    std::weak_ptr<CardBoxView> weak = std::static_pointer_cast<CardBoxView>(shared_from_this());
+    for (std::size_t i = 0; i < dataArray_.size(); ++i) {
+        const plat::JsonValue &record = dataArray_[i];
+        auto card = MemberCardView::initWithFrame(tileFrame(int(i)), nullptr,
+                                                  plat::Color::whiteColor(), record["image"].text());
+        if (record["top"].string() == QLatin1String("1"))
+            card->setPinned(true);
+        card->deleteLable()->setHidden(true);
+        card->upLable()->setHidden(true);
+        card->titleLable()->setText(record["title"].string());
+        const QString icon = MemberCardView::kindIconName(record["state"].string());
+        card->flagImg()->setImage(icon.isEmpty() ? nullptr : plat::Image::named(icon));
+        card->setTag(int(i));
+        card->setDelegate(weak);
+
+        card->addGestureRecognizer(std::make_shared<plat::TapGestureRecognizer>([weak](plat::GestureRecognizer &g) {
+            if (auto self = weak.lock())
+                self->jumpToTheCardDetail(g);
+        }));
+        for (auto direction : {plat::SwipeGestureRecognizer::Left, plat::SwipeGestureRecognizer::Right}) {
+            auto swipe = std::make_shared<plat::SwipeGestureRecognizer>([weak](plat::GestureRecognizer &g) {
+                if (auto self = weak.lock())
+                    self->swipeTheCar(g);
+            });
+            swipe->setDirection(direction);
+            card->addGestureRecognizer(swipe);
+        }
+        cunCarArray_.push_back(card);
+        mainScrollView_->addSubview(card);
+    }
+}
+
+void CardBoxView::deleteTheAll()
+{
+    ++generation_;
+    for (const auto &card : cunCarArray_)
+        card->removeFromSuperview();
+}
+
+void CardBoxView::jumpToTheCardDetail(plat::GestureRecognizer &recognizer)
+{
+    auto card = std::dynamic_pointer_cast<MemberCardView>(recognizer.view());
+    if (!card || card->isBeingDeleted())
+        return;
+    const int index = indexOf(card.get());
+    if (index < 0)
+        return;
+    if (auto d = delegate())
+        d->jumpToTheMemberCardDetailView(dataArray_[std::size_t(index)]);
+}
+
+void CardBoxView::swipeTheCar(plat::GestureRecognizer &recognizer)
+{
+    auto swipe = dynamic_cast<plat::SwipeGestureRecognizer *>(&recognizer);
+    auto card = std::dynamic_pointer_cast<MemberCardView>(recognizer.view());
+    if (!swipe || !card)
+        return;
+    const bool left = swipe->direction() & plat::SwipeGestureRecognizer::Left;
+    const double stages[2][3] = {{5, -5, 0}, {-107.5, -97.5, -102.5}};
+    const double *x = stages[left ? 1 : 0];
+    plat::View::animate(0.2, [card, x] { slideTilePicture(card, x[0]); }, [card, left, x0 = x[1], x1 = x[2]](bool) {
+        card->upLable()->setHidden(!left);
+        card->deleteLable()->setHidden(!left);
+        plat::View::animate(0.2, [card, x0] { slideTilePicture(card, x0); }, [card, x1](bool) {
+            plat::View::animate(0.2, [card, x1] { slideTilePicture(card, x1); });
+        });
+    });
+}
+
+void CardBoxView::becomeToTheFirst(const std::shared_ptr<MemberCardView> &s)
+{
+    const int ks = indexOf(s.get());
+    if (ks < 0 || cunCarArray_.empty())
+        return;
+    std::shared_ptr<MemberCardView> c = cunCarArray_.front();
+    if (s->isBeingDeleted() || c->isBeingDeleted())
+        return;
+    if (auto d = delegate())
+        d->upTheCard(dataArray_[std::size_t(ks)], s);
+    if (indexOf(s.get()) != ks || cunCarArray_.front() != c)
+        return; // the owner changed the box meanwhile
+
+    const double y0 = s->frame().y();
+    c->setTag(ks);
+    s->setTag(0);
+    std::swap(dataArray_[0], dataArray_[std::size_t(ks)]);
+    std::swap(cunCarArray_[0], cunCarArray_[std::size_t(ks)]);
+
+    std::weak_ptr<CardBoxView> weak = std::static_pointer_cast<CardBoxView>(shared_from_this());
+    const int generation = generation_;
+    plat::View::animate(
+        0.2,
+        [c, s, y0] {
+            placeTile(c, 22.5, y0);
+            slideTilePicture(s, 0);
+        },
+        [weak, c, s, generation](bool) {
+            plat::View::animate(
+                0.2,
+                [c, s] {
+                    placeTile(c, -320, c->frame().y());
+                    placeTile(s, -320, s->frame().y());
+                },
+                [weak, c, s, generation](bool) {
+                    auto self = weak.lock();
+                    if (!self || self->generation_ != generation)
+                        return;
+                    c->setPinned(false);
+                    s->setPinned(true);
+                    const int ic = self->indexOf(c.get()), is = self->indexOf(s.get());
+                    if (is >= 0)
+                        self->mainScrollView_->sendSubviewToBack(s);
+                    if (ic >= 0 && c != s)
+                        self->mainScrollView_->insertSubview(c, ic);
+                    plat::View::animate(0.2, [c, s, ic, is] {
+                        if (ic >= 0)
+                            placeTile(c, 12.5, tileFrame(ic).y());
+                        if (is >= 0)
+                            placeTile(s, 12.5, tileFrame(is).y());
+                    });
+                });
+        });
+}
+
+void CardBoxView::deleteSelfFromTheBox(const std::shared_ptr<MemberCardView> &s)
+{
+    const int k = indexOf(s.get());
+    if (k < 0 || s->isBeingDeleted())
+        return;
+    s->setBeingDeleted(true);
+    if (auto d = delegate())
+        d->deleteTheCard(dataArray_[std::size_t(k)]);
+
+    std::weak_ptr<CardBoxView> weak = std::static_pointer_cast<CardBoxView>(shared_from_this());
+    const int generation = generation_;
+    plat::View::animate(0.2, [s] { slideTilePicture(s, -77.5); }, [weak, s, generation](bool) {
+        plat::View::animate(0.2, [s] { slideTilePicture(s, -320); }, [weak, s, generation](bool) {
+            if (auto self = weak.lock())
+                self->finishDeletion(s, generation);
+        });
+    });
+}
+
+void CardBoxView::finishDeletion(const std::shared_ptr<MemberCardView> &card, int generation)
+{
+    if (generation != generation_)
+        return; // emptied or reloaded meanwhile: the lists are new
+    const int k = indexOf(card.get());
+    if (k < 0)
+        return;
+    cunCarArray_.erase(cunCarArray_.begin() + k);
+    dataArray_.erase(dataArray_.begin() + k);
+    const QSizeF size = mainScrollView_->contentSize();
+    mainScrollView_->setContentSize(QSizeF(size.width(), size.height() - kTileStep));
+    card->removeFromSuperview();
+    for (std::size_t i = std::size_t(k); i < cunCarArray_.size(); ++i) {
+        auto tile = cunCarArray_[i];
+        tile->setTag(int(i));
+        plat::View::animate(0.15, [tile, i] { placeTile(tile, 12.5, tileFrame(int(i)).y()); });
+    }
+}

@@ -1,0 +1,251 @@
+// The card bag tab: cloud and local segments, filters, search, nearest first, pin, unpin and
+// delete on the server, and opening the cards.
+#include "cards/QORThirdViewController.h"
+
+#include "cards/MyCardDetailViewController.h"
+#include "cards/MyLocalCardDetailViewController.h"
+#include "platform/core/Image.h"
+#include "platform/view/ImageView.h"
+#include "platform/view/Button.h"
+#include "platform/view/Label.h"
+#include "platform/view/SegmentedControl.h"
+#include "platform/view/TextField.h"
+#include "platform/widgets/PopoverView.h"
+#include "tests/cards/CardsTesting.h"
+#include "tests/support/TextTesting.h"
+
+#include <QJsonArray>
+
+namespace {
+
+using namespace cards_testing;
+
+class CardBag : public CardScreens {
+protected:
+    void SetUp() override
+    {
+        CardScreens::SetUp();
+        app->mainVC()->setSelectedIndex(2);
+        ASSERT_TRUE(finishAnimations());
+        bag = std::dynamic_pointer_cast<QORThirdViewController>(tabNav(2)->viewControllers().front());
+        ASSERT_TRUE(bag);
+        ASSERT_TRUE(waitForList(1));
+    }
+    // Waits until `count` list requests have been answered and handled.
+    bool waitForList(std::size_t count)
+    {
+        return waitUntil([&] { return requestsFor("userCards").size() + requestsFor("myCards").size() >= count; })
+               && waitUntil([&] {
+                      for (auto &hud : findAll<plat::ProgressHUD>(bag->view()))
+                          if (!hud->isToast())
+                              return false;
+                      return true;
+                  })
+               && finishAnimations();
+    }
+    QStringList titles() const
+    {
+        QStringList out;
+        for (const auto &r : bag->cardBoxView()->dataArray())
+            out << r["title"].text();
+        return out;
+    }
+    QString cloudQuery(const QString &title, const QString &classId)
+    {
+        return "act=userCards&id=" + userId + "&title=" + title + "&classId=" + classId + "&mapx=36.6512&mapy=117.1201";
+    }
+    void switchTo(int segment)
+    {
+        bag->segmentControl()->setSelectedSegmentIndex(segment);
+        bag->segClick(segment);
+    }
+    // Opens the tile's labels with a left stroke and taps one.
+    void tapTileLabel(int i, bool pin)
+    {
+        auto tile = bag->cardBoxView()->cunCarArray().at(std::size_t(i));
+        const QRectF f = tile->convertRectToView(tile->bounds(), nullptr);
+        drag(app->window(), QPointF(f.center().x() + 60, f.y() + 40), QPointF(f.center().x() - 60, f.y() + 40), 4);
+        ASSERT_TRUE(finishAnimations());
+        ASSERT_TRUE(tap(pin ? tile->upLable() : tile->deleteLable()));
+    }
+
+    std::shared_ptr<QORThirdViewController> bag;
+};
+
+TEST_F(CardBag, CloudListByCategorySearchAndTheFlagsThatGoWithThem)
+{
+    EXPECT_EQ(bag->title(), "卡包");
+    EXPECT_EQ(queryOf(requestsFor("userCards").back()), cloudQuery("", ""));
+    EXPECT_EQ(titles().size(), 8);
+    EXPECT_EQ(titles().first(), "栈桥海鲜楼打折卡"); // pinned first
+    EXPECT_TRUE(waitUntil([&] {
+        for (const auto &tile : bag->cardBoxView()->cunCarArray())
+            if (tile->cardBgImgView()->image() == plat::Image::named("moren"))
+                return false;
+        return true;
+    }));
+    EXPECT_FALSE(renderToArtifact(app->window(), "card-bag-cloud.png").isEmpty());
+
+    // The category popover: each row sends its class number and shows only that kind.
+    ASSERT_TRUE(tap(bag->memberCenterView()->button(0)));
+    ASSERT_TRUE(finishAnimations());
+    ASSERT_TRUE(bag->popView());
+    EXPECT_FALSE(renderToArtifact(app->window(), "card-bag-categories.png").isEmpty());
+    struct Row {
+        int row;
+        QString classId;
+        int count;
+    };
+    for (const Row &r : {Row{1, "1", 2}, Row{2, "4", 2}, Row{3, "3", 4}, Row{0, "0", 8}}) {
+        SCOPED_TRACE(r.row);
+        if (!bag->popView() || !bag->popView()->superview())
+            bag->goToTheThressClasses(0);
+        ASSERT_TRUE(finishAnimations());
+        const std::size_t before = requestsFor("userCards").size();
+        bag->didSelectRowAtIndexPath(*bag->classTableView(), plat::IndexPath::indexPathForRow(r.row, 0));
+        ASSERT_TRUE(waitForList(before + 1));
+        EXPECT_EQ(queryOf(requestsFor("userCards").back()), cloudQuery("", r.classId));
+        EXPECT_EQ(titles().size(), r.count);
+        EXPECT_FALSE(bag->isClass());
+    }
+
+    // A keyword search with nothing found keeps its flag; a category then sends no keyword.
+    ASSERT_TRUE(tap(bag->memberCenterView()->button(1)));
+    auto field = bag->memberCenterView()->seachText();
+    EXPECT_FALSE(bag->memberCenterView()->sechBgView()->isHidden());
+    typeText(field, "没有这张卡");
+    pressReturn(field);
+    ASSERT_TRUE(waitUntil([&] { return hasToast(bag->view(), "暂无数据"); }));
+    EXPECT_EQ(queryOf(requestsFor("userCards").back()), cloudQuery("没有这张卡", ""));
+    endToasts(bag->view());
+    EXPECT_TRUE(titles().isEmpty() || bag->cardBoxView()->cunCarArray().front()->superview() == nullptr);
+    EXPECT_TRUE(bag->isSeach());
+    const std::size_t before = requestsFor("userCards").size();
+    bag->didSelectRowAtIndexPath(*bag->classTableView(), plat::IndexPath::indexPathForRow(1, 0));
+    ASSERT_TRUE(waitForList(before + 1));
+    EXPECT_EQ(queryOf(requestsFor("userCards").back()), cloudQuery("", "1"));
+}
+
+TEST_F(CardBag, NearestFirstOrdersTheLastReplyWithoutSending)
+{
+    QJsonArray rows;
+    const char *ranges[][2] = {{"a", "3.5"}, {"b", "1.2"}, {"c", "x"}, {"d", "1.2"}};
+    for (auto &r : ranges)
+        rows.append(QJsonObject{{"id", r[0]}, {"title", r[0]}, {"range", r[1]}, {"code", "C"}, {"top", "0"}, {"image", ""}});
+    server->script("userCards", sample::Reply::json({{"status", "200"}, {"dataList", rows}}));
+    const std::size_t before = requestsFor("userCards").size();
+    bag->searchTheText("");
+    ASSERT_TRUE(waitForList(before + 1));
+    ASSERT_TRUE(tap(bag->memberCenterView()->button(2)));
+    EXPECT_EQ(requestsFor("userCards").size(), before + 1);
+    EXPECT_EQ(titles(), (QStringList{"c", "d", "b", "a"})); // equal distances in reverse reply order
+}
+
+TEST_F(CardBag, ALateReplyForAnotherSegmentIsDropped)
+{
+    server->script("userCards", sample::Reply::slow(600));
+    bag->viewWillAppear(false); // a cloud reload on its way
+    switchTo(1);
+    ASSERT_TRUE(waitUntil([&] { return requestsFor("userCards").size() >= 2 && requestsFor("myCards").size() == 1; }));
+    spin(900);
+    finishAnimations();
+    EXPECT_EQ(titles(), (QStringList{"银座商城购物卡", "利群超市会员卡"}));
+    EXPECT_FALSE(renderToArtifact(app->window(), "card-bag-local.png").isEmpty());
+    server->clearScripts();
+
+    // Pin and delete here carry the local type.
+    tapTileLabel(1, false);
+    ASSERT_TRUE(waitToast(bag->view(), "删除成功"));
+    EXPECT_EQ(requestsFor("myCardTopOrDel").back().value("type"), "0");
+}
+
+TEST_F(CardBag, PinUnpinAndDeleteSendTheirRequestsBySegment)
+{
+    struct Case {
+        int segment, tile;
+        bool pin;
+        QString act, state, type, toast;
+    };
+    // Cloud: tile 0 is pinned (unpin), tile 1 is not (pin); local: tile 0 pinned, tile 1 not.
+    const Case cases[] = {
+        {0, 1, true, "myCardTopOrDel", "0", "1", "置顶成功"},
+        {0, 1, true, "cancelOperate", "1", "0", "取消置顶成功"},
+        {0, 2, false, "myCardTopOrDel", "1", "1", "删除成功"},
+        {1, 0, true, "cancelOperate", "0", "0", "取消置顶成功"},
+        {1, 1, true, "myCardTopOrDel", "0", "0", "置顶成功"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.toast.toStdString() + " " + c.act.toStdString());
+        if (bag->type() != c.segment) {
+            const std::size_t lists = requestsFor("userCards").size() + requestsFor("myCards").size();
+            switchTo(c.segment);
+            ASSERT_TRUE(waitForList(lists + 1));
+        }
+        const auto record = bag->cardBoxView()->dataArray().at(std::size_t(c.tile));
+        const std::size_t lists = requestsFor("userCards").size() + requestsFor("myCards").size();
+        tapTileLabel(c.tile, c.pin);
+        ASSERT_TRUE(waitToast(bag->view(), c.toast));
+        const auto sent = requestsFor(c.act);
+        ASSERT_FALSE(sent.empty());
+        EXPECT_EQ(queryOf(sent.back()), "act=" + c.act + "&id=" + record["id"].text() + "&state=" + c.state + "&type=" + c.type);
+        endToasts(bag->view());
+        if (c.pin) // reloaded once the toast has gone
+            ASSERT_TRUE(waitForList(lists + 1));
+        else
+            EXPECT_EQ(requestsFor("userCards").size() + requestsFor("myCards").size(), lists);
+        finishAnimations();
+    }
+}
+
+TEST_F(CardBag, ADeleteTheServerRefusesShowsTheCardAgain)
+{
+    server->script("myCardTopOrDel", sample::Reply::json({{"status", "500"}}));
+    const QStringList before = titles();
+    const std::size_t lists = requestsFor("userCards").size();
+    tapTileLabel(3, false);
+    ASSERT_TRUE(waitForList(lists + 1));
+    spin(500);
+    finishAnimations();
+    EXPECT_EQ(titles(), before);
+    EXPECT_EQ(bag->cardBoxView()->cunCarArray().size(), std::size_t(before.size()));
+}
+
+TEST_F(CardBag, LocalSearchAndOpeningCards)
+{
+    // A cloud tile opens the card with its code; a local one the local card.
+    const auto cloud = bag->cardBoxView()->dataArray().front();
+    ASSERT_TRUE(tap(bag->cardBoxView()->cunCarArray().front()));
+    ASSERT_TRUE(finishAnimations());
+    auto detail = std::dynamic_pointer_cast<MyCardDetailViewController>(tabNav(2)->topViewController());
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->cId(), cloud["code"].text());
+    EXPECT_EQ(detail->cardId(), cloud["id"].text());
+    EXPECT_TRUE(detail->hidesBottomBarWhenPushed());
+    const std::size_t lists = requestsFor("userCards").size();
+    ASSERT_TRUE(tapBackButton(tabNav(2)));
+    ASSERT_TRUE(waitForList(lists + 1)); // reloaded on return
+
+    const std::size_t beforeLocal = requestsFor("myCards").size();
+    switchTo(1);
+    ASSERT_TRUE(waitForList(lists + 2));
+    EXPECT_EQ(lastQuery("myCards"), "act=myCards&id=" + userId + "&title=");
+    auto field = bag->cardSearchView()->textField();
+    ASSERT_TRUE(tap(field));
+    EXPECT_TRUE(bag->cardSearchView()->cancleBtn());
+    pressReturn(field); // empty: nothing sent
+    spin(50);
+    EXPECT_EQ(requestsFor("myCards").size(), beforeLocal + 1);
+    typeText(field, "利群");
+    pressReturn(field);
+    ASSERT_TRUE(waitForList(lists + 3));
+    EXPECT_EQ(lastQuery("myCards"), "act=myCards&id=" + userId + "&title=利群");
+    EXPECT_EQ(titles(), QStringList{"利群超市会员卡"});
+    const auto local = bag->cardBoxView()->dataArray().front();
+    ASSERT_TRUE(tap(bag->cardBoxView()->cunCarArray().front()));
+    ASSERT_TRUE(finishAnimations());
+    auto localDetail = std::dynamic_pointer_cast<MyLocalCardDetailViewController>(tabNav(2)->topViewController());
+    ASSERT_TRUE(localDetail);
+    EXPECT_EQ(localDetail->cardId(), local["id"].text());
+}
+
+} // namespace

@@ -1,0 +1,237 @@
+// My card detail: the page, the code popups, paying from the balance and topping up through
+// the payment hub.
+#include "cards/MyCardDetailViewController.h"
+
+#include "cards/CardView.h"
+#include "cards/MemberCardDetailViewController.h"
+#include "cards/ThePopErWeiView.h"
+#include "platform/core/Image.h"
+#include "platform/device/CodeReader.h"
+#include "platform/view/Button.h"
+#include "platform/view/ImageView.h"
+#include "platform/view/ScrollView.h"
+#include "platform/view/TextField.h"
+#include "platform/view/WebView.h"
+#include "tests/cards/CardsTesting.h"
+#include "tests/support/TextTesting.h"
+
+#include <QImage>
+#include <QJsonArray>
+
+namespace {
+
+using namespace cards_testing;
+
+class MyCard : public CardScreens {
+protected:
+    // The bag row of the seed account's card of that id.
+    QJsonObject bagRow(const QString &cardId)
+    {
+        const QJsonObject bag = client.act("userCards", {{"id", userId}, {"title", ""}, {"classId", ""}});
+        for (const QJsonValue &row : bag.value("dataList").toArray())
+            if (row.toObject().value("cardId").toString() == cardId)
+                return row.toObject();
+        return {};
+    }
+    std::shared_ptr<MyCardDetailViewController> open(const QString &cardId)
+    {
+        const QJsonObject row = bagRow(cardId);
+        EXPECT_FALSE(row.isEmpty());
+        auto screen = std::make_shared<MyCardDetailViewController>();
+        screen->setCId(row.value("code").toString());
+        screen->setCardId(row.value("id").toString());
+        push(screen, 2);
+        EXPECT_TRUE(waitUntil([&] { return screen->webView() != nullptr; }));
+        EXPECT_TRUE(waitUntil([&] { return screen->bottomView()->frame().y() != 345; })); // fitted to the page
+        finishAnimations();
+        return screen;
+    }
+    QString balance(const QString &cardId)
+    {
+        return client.act("pCardDetail", {{"code", bagRow(cardId).value("code").toString()}, {"state", "1"}})
+            .value("card").toObject().value("balance").toString();
+    }
+    // Opens the amount panel from a strip button, types the amount and taps "确定".
+    void enter(const std::shared_ptr<MyCardDetailViewController> &screen, int way, const QString &amount)
+    {
+        const auto panelOpen = [&] { return screen->inputBackgroundView() && screen->inputBackgroundView()->superview(); };
+        if (panelOpen() && screen->selectWay() != way) {
+            ASSERT_TRUE(tap(findButton(screen->inputBackgroundView(), "取消")));
+        }
+        if (!panelOpen()) // the strip may stand below the fold: its button's action
+            screen->fonfirmMonet(way);
+        ASSERT_TRUE(panelOpen());
+        auto field = screen->inputField();
+        ASSERT_TRUE(field);
+        field->setText(QString());
+        if (!amount.isEmpty())
+            typeText(field, amount);
+        ASSERT_TRUE(tap(findButton(screen->inputBackgroundView(), "确定")));
+    }
+    // The picture of a view, as drawn.
+    QImage picture(const std::shared_ptr<plat::View> &view, const QString &name)
+    {
+        return QImage(renderToArtifact(view, name, 3.0));
+    }
+};
+
+TEST_F(MyCard, AStoredValueCardShowsItsFaceStripAndCodesThatReadAsItsNumber)
+{
+    auto screen = open("22");
+    const QString member = bagRow("22").value("code").toString();
+    EXPECT_EQ(lastQuery("pCardDetail"), "act=pCardDetail&code=" + member + "&state=1");
+    EXPECT_EQ(screen->title(), "会员卡详情");
+    EXPECT_EQ(screen->cardView()->downRightLabel()->text(), "会员卡号:" + member);
+    ASSERT_TRUE(screen->strip());
+    const double b = screen->webView()->frame().bottom();
+    EXPECT_EQ(screen->strip()->frame().y(), b + 1);
+    EXPECT_EQ(screen->bottomView()->frame().y(), b + 75);
+    EXPECT_FALSE(renderToArtifact(app->window(), "my-card-detail.png").isEmpty());
+
+    struct Code {
+        double x;
+        QString type, file;
+    };
+    for (const Code &c : {Code{40, plat::kMetadataObjectTypeQRCode, "my-card-qr.png"},
+                          Code{210, plat::kMetadataObjectTypeCode128Code, "my-card-barcode.png"}}) {
+        SCOPED_TRACE(c.file.toStdString());
+        const QPointF zone = screen->useButton()->convertPointToView(QPointF(c.x, 20), nullptr);
+        tapAt(app->window(), zone);
+        ASSERT_TRUE(finishAnimations());
+        auto popup = findFirst<ThePopErWeiView>(screen->view());
+        ASSERT_TRUE(popup);
+        auto code = popup->maView()->erWeiImg();
+        ASSERT_TRUE(waitUntil([&] { return code->image() && code->image() != plat::Image::named("moren"); }));
+        finishAnimations();
+        EXPECT_FALSE(renderToArtifact(app->window(), c.file).isEmpty());
+        plat::CodeReader reader;
+        const auto found = reader.decode(picture(popup->maView(), "panel-" + c.file));
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0].type, c.type);
+        EXPECT_EQ(found[0].stringValue, member);
+        // A tap on the panel keeps it; one on the backdrop takes the popup away.
+        ASSERT_TRUE(tap(popup->maView()));
+        EXPECT_TRUE(popup->superview());
+        tapAt(app->window(), QPointF(20, 120));
+        ASSERT_TRUE(finishAnimations());
+        EXPECT_FALSE(popup->superview());
+    }
+    // The middle of the use button does nothing.
+    tapAt(app->window(), screen->useButton()->convertPointToView(QPointF(125, 20), nullptr));
+    ASSERT_TRUE(finishAnimations());
+    EXPECT_FALSE(findFirst<ThePopErWeiView>(screen->view()));
+
+    enter(screen, 1, "19.90");
+    ASSERT_TRUE(waitUntil([&] { return sheetShown(); }));
+    EXPECT_FALSE(renderToArtifact(app->window(), "my-card-amount-panel.png").isEmpty());
+}
+
+TEST_F(MyCard, AmountsAreCheckedBeforeAnythingIsSent)
+{
+    auto screen = open("22");
+    const QString invalid[] = {"", "abc", "-1", "0", "1,000", "0.005", "10元", "0.", " "};
+    for (int way : {0, 1}) {
+        for (const QString &text : invalid) {
+            SCOPED_TRACE(QString("%1 [%2]").arg(way).arg(text).toStdString());
+            enter(screen, way, text);
+            ASSERT_TRUE(waitToast(screen->view(), "请输入正确的金额"));
+            endToasts(screen->view());
+        }
+    }
+    spin(50);
+    EXPECT_TRUE(requestsFor("useCard").empty());
+    EXPECT_TRUE(requestsFor("recharge").empty());
+    EXPECT_FALSE(sheetShown());
+
+    // Valid amounts are paid and topped up as typed.
+    for (const QString amount : {"0.01", "19.90"}) {
+        SCOPED_TRACE(amount.toStdString());
+        enter(screen, 0, amount);
+        ASSERT_TRUE(waitToast(screen->view(), "支付成功"));
+        endToasts(screen->view());
+        EXPECT_EQ(requestsFor("useCard").back().value("money"), amount);
+        enter(screen, 1, amount);
+        EXPECT_EQ(sheetAmount(), "¥" + amount);
+        ASSERT_TRUE(pay());
+        ASSERT_TRUE(waitToast(screen->view(), "充值成功"));
+        endToasts(screen->view());
+        EXPECT_EQ(requestsFor("recharge").back().value("money"), amount);
+    }
+    EXPECT_EQ(balance("22"), "128.50");
+}
+
+TEST_F(MyCard, ATopUpConfirmsTheAmountPaidWhateverTheFieldShowsLater)
+{
+    auto screen = open("22");
+    enter(screen, 1, "19.90");
+    ASSERT_TRUE(waitUntil([&] { return sheetShown(); }));
+    const auto created = requestsFor("recharge");
+    ASSERT_EQ(created.size(), 1u);
+    const QString id = bagRow("22").value("id").toString();
+    EXPECT_EQ(queryOf(created[0]),
+              "act=recharge&id=" + id + "&uid=" + userId + "&state=0&ordernum=&money=");
+    typeText(screen->inputField(), "00"); // the field now says 19.9000
+    ASSERT_TRUE(pay());
+    ASSERT_TRUE(waitToast(screen->view(), "充值成功"));
+    const auto sent = requestsFor("recharge");
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[1].value("money"), "19.90");
+    EXPECT_EQ(sent[1].value("state"), "0");
+    EXPECT_FALSE(sent[1].value("ordernum").isEmpty());
+    EXPECT_FALSE(screen->inputBackgroundView()->superview()); // the panel closed
+    EXPECT_EQ(balance("22"), "148.40");
+}
+
+TEST_F(MyCard, PayingFromTheBalanceOnceAtATime)
+{
+    auto screen = open("22");
+    enter(screen, 0, "20");
+    ASSERT_TRUE(waitToast(screen->view(), "支付成功"));
+    endToasts(screen->view());
+    EXPECT_EQ(lastQuery("useCard"), "act=useCard&id=" + bagRow("22").value("id").toString() + "&money=20");
+    enter(screen, 0, "9999");
+    ASSERT_TRUE(waitToast(screen->view(), "余额不足"));
+    endToasts(screen->view());
+    EXPECT_EQ(balance("22"), "108.50");
+
+    // "确定" again while a payment is on its way sends nothing more.
+    server->script("useCard", sample::Reply::slow(400));
+    const std::size_t before = requestsFor("useCard").size();
+    enter(screen, 0, "1");
+    screen->chongzhi(1);
+    screen->chongzhi(1);
+    ASSERT_TRUE(waitToast(screen->view(), "支付成功"));
+    EXPECT_EQ(requestsFor("useCard").size(), before + 1);
+}
+
+TEST_F(MyCard, ACancelledPaymentLeavesNothingForALaterTopUpToConfirm)
+{
+    // A card bought elsewhere and cancelled.
+    auto card = std::make_shared<MemberCardDetailViewController>();
+    card->setClientId("3");
+    push(card, 0);
+    ASSERT_TRUE(waitUntil([&] { return card->getCardButton() != nullptr; }));
+    ASSERT_TRUE(tap(card->getCardButton()));
+    ASSERT_TRUE(answerSheet(false));
+    ASSERT_TRUE(tapAlertButton("取消"));
+    EXPECT_FALSE(app->isLingQuHuiYuanKa());
+
+    auto screen = open("22");
+    enter(screen, 1, "5");
+    ASSERT_TRUE(waitUntil([&] { return app->isChongZhiForCard(); }));
+    ASSERT_TRUE(pay());
+    ASSERT_TRUE(waitToast(screen->view(), "充值成功"));
+    spin(100);
+    EXPECT_EQ(requestsFor("receiveCard").size(), 1u); // the cancelled card order stays unconfirmed
+    EXPECT_FALSE(app->isChongZhiForCard());
+    EXPECT_EQ(balance("22"), "133.50");
+}
+
+TEST_F(MyCard, AnotherKindHasNoStripAndTheMerchantRowSitsUnderThePage)
+{
+    auto screen = open("19");
+    EXPECT_FALSE(screen->strip());
+    EXPECT_EQ(screen->bottomView()->frame().y(), screen->webView()->frame().bottom() + 30);
+}
+
+} // namespace
