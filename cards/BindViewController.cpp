@@ -1,7 +1,114 @@
 #include "cards/BindViewController.h"
 
+#include "platform/view/Application.h"
+#include "platform/view/BarButtonItem.h"
+#include "platform/view/Button.h"
+#include "platform/view/Color.h"
+#include "platform/view/NavigationController.h"
+#include "store/UserInfo.h"
+#include "ui/AllUI.h"
+#include "ui/HUDHelpers.h"
+#include "ui/UIAlertViewHUIAddtion.h"
+
+namespace {
+std::shared_ptr<BindViewController> lockBind(const std::weak_ptr<plat::ViewController> &weak)
+{
+    return std::static_pointer_cast<BindViewController>(weak.lock());
+}
+} // namespace
+
+BindViewController::BindViewController() = default;
+BindViewController::~BindViewController() = default;
+
 void BindViewController::viewDidLoad()
 {
     FuUIViewViewController::viewDidLoad();
-    setTitle(type_ == QLatin1String("1") ? QStringLiteral("推荐卡") : QStringLiteral("绑定实体卡"));
+    if (type_ == QLatin1String("0"))
+        setTitle(QStringLiteral("绑定实体卡"));
+    else if (type_ == QLatin1String("1"))
+        setTitle(QStringLiteral("推荐卡"));
+    const double w = plat::Application::mainScreenBounds().width();
+
+    view()->addSubview(AllUI::theLineView(QRectF(0, 74, w, 1)));
+    textField1_ = std::make_shared<plat::TextField>(QRectF(10, 75, w - 20, 44));
+    view()->addSubview(textField1_);
+    view()->addSubview(AllUI::theLineView(QRectF(10, 119, w - 20, 1)));
+    textField2_ = std::make_shared<plat::TextField>(QRectF(10, 120, w - 115, 44));
+    view()->addSubview(textField2_);
+    view()->addSubview(AllUI::theLineView(QRectF(10, 164, w - 20, 1)));
+    textField3_ = std::make_shared<plat::TextField>(QRectF(10, 164, w - 115, 44));
+    view()->addSubview(textField3_);
+    view()->addSubview(AllUI::theLineView(QRectF(0, 209, w, 1)));
+
+    if (type_ == QLatin1String("0")) {
+        textField1_->setText(UserInfo::SharedUserfo().nowPhone());
+        textField1_->setEnabled(false);
+        textField2_->setPlaceholder(QStringLiteral("请输入卡号"));
+        textField3_->setPlaceholder(QStringLiteral("请输入备注"));
+    } else if (type_ == QLatin1String("1")) {
+        textField1_->setPlaceholder(QStringLiteral("请输入商家名"));
+        textField2_->setText(cardId_);
+        textField2_->setEnabled(false);
+        textField3_->setPlaceholder(QStringLiteral("请输入备注"));
+    }
+    auto self = std::static_pointer_cast<BindViewController>(shared_from_this());
+    for (const auto &field : {textField1_, textField2_, textField3_})
+        field->setDelegate(self);
+    loadNavButton();
+}
+
+void BindViewController::loadNavButton()
+{
+    auto button = plat::Button::buttonWithType(plat::ButtonType::Custom);
+    button->setFrame(QRectF(0, 0, 50, 25));
+    button->setTitle(QStringLiteral("提交"));
+    button->setTitleColor(plat::Color::rgb(52, 173, 142));
+    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    button->addTarget([weak](plat::Control &) {
+        if (auto self = lockBind(weak))
+            self->submite();
+    }, plat::ControlEventTouchUpInside);
+    navigationItem().setRightBarButtonItem(plat::BarButtonItem::withCustomView(button));
+}
+
+void BindViewController::submite()
+{
+    if (textField1_->text().isEmpty() || textField2_->text().isEmpty() || textField3_->text().isEmpty()) {
+        UIAlertViewHUIAddtion::showAlertWithTitle(QStringLiteral("提示"), QStringLiteral("请填写必要的信息"),
+                                                  QStringLiteral("确定"));
+        return;
+    }
+    showProgressOverlay(view(), QString(), 2);
+    const QString state = type_ == QLatin1String("0") ? QStringLiteral("1") : QStringLiteral("0");
+    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    requestOperation_ = LQHttpClient::ShareLQHttpClient().theRecommendCardWithState(
+        state, cId_, UserInfo::SharedUserfo().userId(), textField1_->text(), textField2_->text(), textField3_->text(),
+        [weak](const plat::JsonValue &reply) {
+            auto self = lockBind(weak);
+            if (!self)
+                return;
+            hideProgressOverlayOfView(self->view(), 1, [weak, reply] {
+                auto s = lockBind(weak);
+                if (!s)
+                    return;
+                if (reply["status"].string() != QLatin1String("200")) {
+                    showToast(s->view(), QStringLiteral("操作失败"));
+                    return;
+                }
+                showToast(s->view(),
+                          s->type_ == QLatin1String("0") ? QStringLiteral("绑定成功") : QStringLiteral("推荐成功"),
+                          [weak] {
+                              auto screen = lockBind(weak);
+                              auto nav = screen ? screen->navigationController() : nullptr;
+                              if (nav && nav->topViewController() == screen)
+                                  nav->popViewControllerAnimated(true);
+                          });
+            });
+        });
+}
+
+bool BindViewController::textFieldShouldReturn(plat::TextField &field)
+{
+    field.resignFirstResponder();
+    return true;
 }

@@ -1,7 +1,189 @@
 #include "cards/ConfirmCardViewController.h"
 
+#include "platform/core/Image.h"
+#include "platform/core/Timer.h"
+#include "platform/device/CaptureDevice.h"
+#include "platform/device/CaptureVideoPreviewView.h"
+#include "platform/device/CodeReader.h"
+#include "platform/view/Application.h"
+#include "platform/view/BarButtonItem.h"
+#include "platform/view/Button.h"
+#include "platform/view/Color.h"
+#include "platform/view/ImageView.h"
+#include "platform/view/Label.h"
+
+#include <QDebug>
+
+namespace {
+std::shared_ptr<ConfirmCardViewController> lockScanner(const std::weak_ptr<plat::ViewController> &weak)
+{
+    return std::static_pointer_cast<ConfirmCardViewController>(weak.lock());
+}
+} // namespace
+
+ConfirmCardViewController::ConfirmCardViewController() = default;
+
+ConfirmCardViewController::~ConfirmCardViewController()
+{
+    if (timer_)
+        timer_->invalidate();
+    if (session_)
+        session_->stopRunning();
+}
+
 void ConfirmCardViewController::viewDidLoad()
 {
     FuUIViewViewController::viewDidLoad();
     setTitle(QStringLiteral("扫描二维码"));
+    const double w = plat::Application::mainScreenBounds().width();
+    view()->setBackgroundColor(plat::Color::grayColor());
+
+    auto frame = std::make_shared<plat::ImageView>(QRectF(10, 30, 300, 300));
+    frame->setImage(plat::Image::named(QStringLiteral("pick_bg")));
+    view()->addSubview(frame);
+
+    auto hint = std::make_shared<plat::Label>(QRectF(0, 404, w, 50));
+    hint->setNumberOfLines(2);
+    hint->setTextAlignment(plat::TextAlignment::Center);
+    hint->setTextColor(plat::Color::whiteColor());
+    hint->setBackgroundColor(plat::Color::clearColor());
+    hint->setText(QStringLiteral("请将二维码置于框内，即可自动识别"));
+    view()->addSubview(hint);
+
+    line_ = std::make_shared<plat::ImageView>(QRectF(50, 110, 220, 2));
+    line_->setImage(plat::Image::named(QStringLiteral("greenline@2x.png")));
+    view()->addSubview(line_);
+
+    button_ = plat::Button::buttonWithType(plat::ButtonType::System);
+    button_->setFrame(QRectF(0, 0, 26, 26));
+    button_->setBackgroundImage(plat::Image::named(QStringLiteral("n_flash@2x.png")));
+    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    button_->addTarget([weak](plat::Control &) {
+        if (auto self = lockScanner(weak))
+            self->buttonClick();
+    }, plat::ControlEventTouchUpInside);
+    navigationItem().setRightBarButtonItem(plat::BarButtonItem::withCustomView(button_));
+
+    num_ = 0;
+    upOrdown_ = false;
+    openTheLed_ = false;
+}
+
+void ConfirmCardViewController::viewWillAppear(bool animated)
+{
+    FuUIViewViewController::viewWillAppear(animated);
+    setupCamera();
+}
+
+void ConfirmCardViewController::setupCamera()
+{
+    auto self = std::static_pointer_cast<ConfirmCardViewController>(shared_from_this());
+    // One scan-line timer and one capture at a time.
+    if (timer_)
+        timer_->invalidate();
+    timer_ = plat::Timer::scheduledTimer(0.02, self, &ConfirmCardViewController::animation1, true);
+    if (session_)
+        session_->stopRunning();
+    if (preview_)
+        preview_->removeFromSuperview();
+
+    const QRectF screen = plat::Application::mainScreenBounds();
+    device_ = plat::CaptureDevice::defaultVideoDeviceOrPictureFeed();
+    session_ = std::make_shared<plat::CaptureSession>();
+    session_->setMetadataObjectsDelegate(std::static_pointer_cast<plat::CaptureMetadataOutputObjectsDelegate>(self));
+    session_->setSessionPreset(QStringLiteral("AVCaptureSessionPresetHigh"));
+    if (session_->canAddInput(device_))
+        session_->addInput(device_);
+    session_->setMetadataObjectTypes({plat::kMetadataObjectTypeQRCode, plat::kMetadataObjectTypePDF417Code,
+                                      plat::kMetadataObjectTypeCode128Code, plat::kMetadataObjectTypeCode93Code,
+                                      plat::kMetadataObjectTypeEAN8Code, plat::kMetadataObjectTypeEAN13Code,
+                                      plat::kMetadataObjectTypeUPCECode, plat::kMetadataObjectTypeCode39Code,
+                                      plat::kMetadataObjectTypeCode39Mod43Code});
+    preview_ = plat::CaptureVideoPreviewView::layerWithSession(
+        session_, QRectF(20, 94, screen.width() - 40, screen.height() - 284));
+    view()->insertSubview(preview_, 0);
+    session_->startRunning();
+}
+
+QUrl ConfirmCardViewController::addressForScannedText(const QString &text)
+{
+    const QUrl url(text.trimmed(), QUrl::StrictMode);
+    if (!url.isValid() || url.scheme().isEmpty())
+        return {};
+    const QString scheme = url.scheme().toLower();
+    // A code never reaches the app itself (a payment return) nor a local file or a script.
+    static const QStringList refused = {QStringLiteral("qorvane"), QStringLiteral("file"),
+                                        QStringLiteral("javascript"), QStringLiteral("data")};
+    if (refused.contains(scheme))
+        return {};
+    return url;
+}
+
+void ConfirmCardViewController::didOutputMetadataObjects(plat::CaptureSession &session,
+                                                         const std::vector<plat::MetadataMachineReadableCodeObject> &codes)
+{
+    if (&session != session_.get() || !session.isRunning())
+        return;
+    const QString text = codes.empty() ? QString() : codes.front().stringValue;
+    session.stopRunning();
+    qDebug().noquote() << text;
+    if (text.isEmpty())
+        return;
+    // What is no address, or no address a code may open, is handed over and opens nothing.
+    if (const QUrl url = addressForScannedText(text); !url.isEmpty())
+        plat::Application::sharedApplication().openURL(url);
+}
+
+void ConfirmCardViewController::buttonClick()
+{
+    if (openTheLed_)
+        turnOffLed();
+    else
+        turnOnLed();
+    openTheLed_ = !openTheLed_;
+}
+
+void ConfirmCardViewController::turnOnLed()
+{
+    if (device_ && device_->hasTorch() && device_->lockForConfiguration()) {
+        device_->setTorchMode(plat::TorchMode::On);
+        device_->unlockForConfiguration();
+    }
+}
+
+void ConfirmCardViewController::turnOffLed()
+{
+    if (device_ && device_->hasTorch() && device_->lockForConfiguration()) {
+        device_->setTorchMode(plat::TorchMode::Off);
+        device_->unlockForConfiguration();
+    }
+}
+
+void ConfirmCardViewController::animation1()
+{
+    if (!upOrdown_) {
+        ++num_;
+        line_->setFrame(QRectF(50, 94 + 2 * num_, 220, 2));
+        if (num_ >= 140)
+            upOrdown_ = true;
+    } else {
+        --num_;
+        line_->setFrame(QRectF(50, 94 + 2 * num_, 220, 2));
+        if (num_ <= 0)
+            upOrdown_ = false;
+    }
+}
+
+void ConfirmCardViewController::viewDidDisappear(bool animated)
+{
+    FuUIViewViewController::viewDidDisappear(animated);
+    turnOffLed();
+    openTheLed_ = false;
+    if (preview_)
+        preview_->removeFromSuperview();
+    if (timer_)
+        timer_->invalidate();
+    // The capture stops with the screen's picture; the next appearance makes a new one.
+    if (session_)
+        session_->stopRunning();
 }

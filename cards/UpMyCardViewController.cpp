@@ -1,7 +1,208 @@
 #include "cards/UpMyCardViewController.h"
 
+#include "net/LQHttpClient.h"
+#include "platform/core/Image.h"
+#include "platform/net/HttpClient.h"
+#include "platform/view/Application.h"
+#include "platform/view/Button.h"
+#include "platform/view/Color.h"
+#include "platform/view/ScrollView.h"
+#include "store/UserInfo.h"
+#include "ui/AllUI.h"
+#include "ui/HUDHelpers.h"
+#include "ui/UIAlertViewHUIAddtion.h"
+
+namespace {
+std::shared_ptr<UpMyCardViewController> lockUpMyCard(const std::weak_ptr<plat::ViewController> &weak)
+{
+    return std::static_pointer_cast<UpMyCardViewController>(weak.lock());
+}
+} // namespace
+
+UpMyCardViewController::UpMyCardViewController() = default;
+UpMyCardViewController::~UpMyCardViewController() = default;
+
 void UpMyCardViewController::viewDidLoad()
 {
     FuUIViewViewController::viewDidLoad();
     setTitle(QStringLiteral("拍照存卡"));
+    const QRectF screen = plat::Application::mainScreenBounds();
+    const double w = screen.width();
+    scrollView_ = std::make_shared<plat::ScrollView>(QRectF(0, 0, w, screen.height()));
+    scrollView_->setShowsHorizontalScrollIndicator(false);
+    scrollView_->setShowsVerticalScrollIndicator(false);
+    view()->addSubview(scrollView_);
+
+    auto self = std::static_pointer_cast<UpMyCardViewController>(shared_from_this());
+    scrollView_->addSubview(AllUI::theLineView(QRectF(0, 10, w, 1)));
+    textField1_ = std::make_shared<plat::TextField>(QRectF(10, 11, w - 20, 44));
+    textField1_->setPlaceholder(QStringLiteral("请输入卡名"));
+    scrollView_->addSubview(textField1_);
+    scrollView_->addSubview(AllUI::theLineView(QRectF(10, 55, w - 20, 1)));
+    textField2_ = std::make_shared<plat::TextField>(QRectF(10, 56, w - 115, 44));
+    textField2_->setPlaceholder(QStringLiteral("请输入卡号"));
+    scrollView_->addSubview(textField2_);
+    scrollView_->addSubview(AllUI::theLineView(QRectF(10, 100, w - 20, 1)));
+    textField3_ = std::make_shared<plat::TextField>(QRectF(10, 100, w - 115, 44));
+    textField3_->setPlaceholder(QStringLiteral("请输入备注"));
+    scrollView_->addSubview(textField3_);
+    scrollView_->addSubview(AllUI::theLineView(QRectF(0, 145, w, 1)));
+    for (const auto &field : {textField1_, textField2_, textField3_})
+        field->setDelegate(self);
+
+    const double g = (w - 244) / 3;
+    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    leftBtn_ = plat::Button::buttonWithType(plat::ButtonType::Custom);
+    leftBtn_->setFrame(QRectF(g, 160, 122, 65));
+    leftBtn_->addTarget([weak](plat::Control &) {
+        if (auto s = lockUpMyCard(weak))
+            s->addTheLeftImg();
+    }, plat::ControlEventTouchUpInside);
+    rightBtn_ = plat::Button::buttonWithType(plat::ButtonType::Custom);
+    rightBtn_->setFrame(QRectF(2 * g + 122, 160, 122, 65));
+    rightBtn_->addTarget([weak](plat::Control &) {
+        if (auto s = lockUpMyCard(weak))
+            s->addTheRightImg();
+    }, plat::ControlEventTouchUpInside);
+    for (const auto &slot : {leftBtn_, rightBtn_}) {
+        slot->setBackgroundImage(plat::Image::named(QStringLiteral("photo_upload")));
+        scrollView_->addSubview(slot);
+    }
+
+    saveButton_ = plat::Button::buttonWithType(plat::ButtonType::Custom);
+    saveButton_->setFrame(QRectF(22.5, 235, w - 45, 46));
+    saveButton_->setTitle(QStringLiteral("保存"));
+    saveButton_->setTitleColor(plat::Color::whiteColor());
+    saveButton_->setBackgroundColor(plat::Color::rgb(52, 173, 142));
+    saveButton_->layer().setCornerRadius(5);
+    saveButton_->addTarget([weak](plat::Control &) {
+        if (auto s = lockUpMyCard(weak))
+            s->subMite();
+    }, plat::ControlEventTouchUpInside);
+    scrollView_->addSubview(saveButton_);
+}
+
+void UpMyCardViewController::addTheLeftImg()
+{
+    isLeft_ = true;
+    isRight_ = false;
+    showPhotoSources();
+}
+
+void UpMyCardViewController::addTheRightImg()
+{
+    isLeft_ = false;
+    isRight_ = true;
+    showPhotoSources();
+}
+
+void UpMyCardViewController::showPhotoSources()
+{
+    auto sheet = plat::ActionSheet::make(QString(), std::static_pointer_cast<UpMyCardViewController>(shared_from_this()),
+                                         QStringLiteral("取消"), QString(),
+                                         {QStringLiteral("相册"), QStringLiteral("拍照")});
+    sheet->showInView(view());
+}
+
+void UpMyCardViewController::clickedButtonAtIndex(plat::ActionSheet &actionSheet, int buttonIndex)
+{
+    if (buttonIndex == actionSheet.cancelButtonIndex())
+        return;
+    const QString title = actionSheet.buttonTitleAtIndex(buttonIndex);
+    if (title == QStringLiteral("相册")) {
+        presentPicker(plat::ImagePickerSourceType::PhotoLibrary);
+    } else if (title == QStringLiteral("拍照")) {
+        // Without a camera nothing opens; the person is told why.
+        if (!plat::ImagePickerController::isSourceTypeAvailable(plat::ImagePickerSourceType::Camera)) {
+            UIAlertViewHUIAddtion::showAlertWithTitle(QStringLiteral("提示"), QStringLiteral("没有可用的摄像头"),
+                                                      QStringLiteral("确定"));
+            return;
+        }
+        presentPicker(plat::ImagePickerSourceType::Camera);
+    }
+}
+
+void UpMyCardViewController::presentPicker(plat::ImagePickerSourceType source)
+{
+    auto picker = plat::ImagePickerController::make();
+    picker->setSourceType(source);
+    picker->setAllowsEditing(true);
+    picker->setDelegate(std::static_pointer_cast<UpMyCardViewController>(shared_from_this()));
+    presentViewController(picker, true);
+}
+
+void UpMyCardViewController::didFinishPickingMediaWithInfo(plat::ImagePickerController &picker,
+                                                           const plat::ImagePickerInfo &info)
+{
+    const auto edited = info.find(plat::kImagePickerEditedImage);
+    const plat::ImagePtr image = edited != info.end() ? edited->second : nullptr;
+    const QByteArray data = image ? plat::ImageJPEGRepresentation(image, 0.5) : QByteArray();
+    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    picker.dismissViewControllerAnimated(true, [weak, data] {
+        auto s = lockUpMyCard(weak);
+        if (!s || data.isEmpty())
+            return;
+        const auto picture = plat::Image::fromData(data);
+        if (s->isLeft_) {
+            s->leftBtn_->setBackgroundImage(picture);
+            s->leftData_ = data;
+        } else if (s->isRight_) {
+            s->rightBtn_->setBackgroundImage(picture);
+            s->rightData_ = data;
+        }
+    });
+}
+
+void UpMyCardViewController::imagePickerControllerDidCancel(plat::ImagePickerController &picker)
+{
+    picker.dismissViewControllerAnimated(true);
+}
+
+void UpMyCardViewController::subMite()
+{
+    if (textField1_->text().isEmpty() || textField2_->text().isEmpty() || leftData_.isEmpty() || rightData_.isEmpty()) {
+        showToast(view(), QStringLiteral("请填写必要的卡信息"));
+        return;
+    }
+    QString userId = UserInfo::SharedUserfo().userId();
+    if (userId.isNull())
+        userId = QStringLiteral("");
+    const QueryItems fields{{QStringLiteral("id"), userId},
+                            {QStringLiteral("title"), textField1_->text()},
+                            {QStringLiteral("code"), textField2_->text()},
+                            {QStringLiteral("remark"), textField3_->text().isEmpty() ? QStringLiteral("") : textField3_->text()}};
+    showProgressOverlay(view(), QString(), 2);
+
+    LQHttpClient &client = LQHttpClient::ShareLQHttpClient();
+    const QString url = client.baseAddress() + QStringLiteral("act=uploadCard");
+    const QByteArray front = leftData_, side = rightData_;
+    plat::HttpClient &http = client.http();
+    const plat::HttpRequest request = http.multipartFormRequest(
+        "POST", url, fields, [front, side](plat::MultipartFormData &form) {
+            form.appendPartWithFileData(front, QStringLiteral("front"), QStringLiteral("img.jpg"), QStringLiteral("image/jpeg"));
+            form.appendPartWithFileData(side, QStringLiteral("side"), QStringLiteral("img.jpg"), QStringLiteral("image/jpeg"));
+        });
+    // The reply holds the screen, which waits for it behind its overlay.
+    auto self = std::static_pointer_cast<UpMyCardViewController>(shared_from_this());
+    http.startPlainOperation(
+        request, [self](const plat::HttpOperationPtr &, const QByteArray &data) { self->uploadReplied(data); },
+        [](const plat::HttpOperationPtr &, const plat::HttpError &) {});
+}
+
+void UpMyCardViewController::uploadReplied(const QByteArray &data)
+{
+    const plat::JsonValue reply = plat::JsonValue::parse(data);
+    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    hideProgressOverlayOfView(view(), 1, [weak, reply] {
+        if (auto s = lockUpMyCard(weak))
+            showToast(s->view(), reply.isObject() && reply["status"].string() == QLatin1String("200")
+                                     ? QStringLiteral("上传成功")
+                                     : QStringLiteral("上传失败"));
+    });
+}
+
+bool UpMyCardViewController::textFieldShouldReturn(plat::TextField &field)
+{
+    field.resignFirstResponder();
+    return true;
 }

@@ -3,11 +3,15 @@
 #include "platform/core/Image.h"
 #include "platform/core/Json.h"
 #include "platform/view/Application.h"
+#include "platform/view/BarButtonItem.h"
+#include "platform/view/Button.h"
 #include "platform/view/Color.h"
 #include "platform/view/Font.h"
+#include "platform/view/GestureRecognizer.h"
 #include "platform/view/ImageView.h"
 #include "platform/view/Label.h"
 #include "platform/view/ScrollView.h"
+#include "platform/view/TextField.h"
 #include "platform/view/WebView.h"
 
 #include <cmath>
@@ -86,6 +90,65 @@ void reachDown(plat::ScrollView &scrollView, double bottom)
 {
     const double W = plat::Application::mainScreenBounds().width();
     scrollView.setContentSize(QSizeF(W - 15, std::max(bottom, scrollView.contentSize().height())));
+}
+
+namespace {
+std::shared_ptr<plat::BarButtonItem> imageItem(const QString &image, double side, std::function<void()> action)
+{
+    auto button = plat::Button::buttonWithType(plat::ButtonType::Custom);
+    button->setFrame(QRectF(0, 0, side, side));
+    button->setBackgroundImage(plat::Image::named(image));
+    button->addTarget([action = std::move(action)](plat::Control &) {
+        if (action)
+            action();
+    }, plat::ControlEventTouchUpInside);
+    return plat::BarButtonItem::withCustomView(button);
+}
+} // namespace
+
+std::shared_ptr<plat::BarButtonItem> publishItem(std::function<void()> action)
+{
+    return imageItem(QStringLiteral("edit"), 23, std::move(action));
+}
+
+std::vector<std::shared_ptr<plat::BarButtonItem>> shareAndFavItems(std::function<void()> share, std::function<void()> fav)
+{
+    return {imageItem(QStringLiteral("shoucang.png"), 25, std::move(share)),
+            imageItem(QStringLiteral("seconddetail_fav.png"), 23, std::move(fav))};
+}
+
+std::shared_ptr<plat::TextField> searchField(std::weak_ptr<plat::TextFieldDelegate> delegate, std::function<void()> search)
+{
+    const double W = plat::Application::mainScreenBounds().width();
+    auto field = std::make_shared<plat::TextField>(QRectF(10, 5, W - 20, 25));
+    field->setAutoresizingMask(plat::FlexibleWidth | plat::FlexibleRightMargin);
+    field->setBorderStyle(plat::TextBorderStyle::RoundedRect);
+    field->setPlaceholder(QStringLiteral("输入类别或者关键字"));
+    field->setDelegate(std::move(delegate));
+    field->setReturnKeyType(plat::ReturnKeyType::Search);
+    field->setFont(plat::Font::systemFontOfSize(12));
+
+    auto left = std::make_shared<plat::View>(QRectF(0, 0, 25, 15));
+    auto magnifier = std::make_shared<plat::ImageView>(QRectF(5, 0, 15, 15));
+    magnifier->setImage(plat::Image::named(QStringLiteral("Search")));
+    left->addSubview(magnifier);
+    field->setLeftView(left);
+    field->setLeftViewMode(plat::TextFieldViewMode::Always);
+
+    auto searchLabel = std::make_shared<plat::Label>(QRectF(0, 2.5, 40, 20));
+    searchLabel->setTextAlignment(plat::TextAlignment::Center);
+    searchLabel->setTextColor(plat::Color::grayColor());
+    searchLabel->setFont(plat::Font::systemFontOfSize(12));
+    searchLabel->setText(QStringLiteral("搜索"));
+    searchLabel->setUserInteractionEnabled(true);
+    searchLabel->addGestureRecognizer(std::make_shared<plat::TapGestureRecognizer>(
+        [search = std::move(search)](plat::GestureRecognizer &) {
+            if (search)
+                search();
+        }));
+    field->setRightView(searchLabel);
+    field->setRightViewMode(plat::TextFieldViewMode::Always);
+    return field;
 }
 
 } // namespace classified_parts

@@ -6,10 +6,15 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace plat {
+class BarButtonItem;
 class JsonValue;
+class TextField;
+class TextFieldDelegate;
 class Label;
 class ScrollView;
 class View;
@@ -46,5 +51,17 @@ float fitToPage(plat::WebView &webView);
 // Makes everything laid out in the scroll view reachable: the content reaches `bottom` at least
 // (it never shrinks below what is already offered).
 void reachDown(plat::ScrollView &scrollView, double bottom);
+
+// A list's publish button: the right bar item, a 23-point button showing "edit".
+std::shared_ptr<plat::BarButtonItem> publishItem(std::function<void()> action);
+
+// A detail page's right bar items, right to left: share ("shoucang.png", 25 points) and
+// favourite ("seconddetail_fav.png", 23 points).
+std::vector<std::shared_ptr<plat::BarButtonItem>> shareAndFavItems(std::function<void()> share,
+                                                                   std::function<void()> fav);
+
+// A list's search field at (10, 5, W - 20, 25): a magnifier on the left and the label "搜索" on
+// the right, whose tap calls `search`; the delegate hears the keyboard's search key.
+std::shared_ptr<plat::TextField> searchField(std::weak_ptr<plat::TextFieldDelegate> delegate, std::function<void()> search);
 
 } // namespace classified_parts

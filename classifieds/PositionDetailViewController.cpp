@@ -30,26 +30,15 @@ void PositionDetailViewController::viewDidLoad()
 void PositionDetailViewController::addTheRightBtn()
 {
     std::weak_ptr<plat::ViewController> weak = weak_from_this();
-    auto share = plat::Button::buttonWithType(plat::ButtonType::Custom);
-    share->setFrame(QRectF(0, 0, 25, 25));
-    share->setBackgroundImage(plat::Image::named(QStringLiteral("shoucang.png")));
-    share->addTarget(
-        [weak](plat::Control &) {
+    navigationItem().setRightBarButtonItems(classified_parts::shareAndFavItems(
+        [weak] {
             if (auto self = std::static_pointer_cast<PositionDetailViewController>(weak.lock()))
                 self->Share();
         },
-        plat::ControlEventTouchUpInside);
-    auto fav = plat::Button::buttonWithType(plat::ButtonType::Custom);
-    fav->setFrame(QRectF(0, 0, 23, 23));
-    fav->setBackgroundImage(plat::Image::named(QStringLiteral("seconddetail_fav.png")));
-    fav->addTarget(
-        [weak](plat::Control &) {
+        [weak] {
             if (auto self = std::static_pointer_cast<PositionDetailViewController>(weak.lock()))
                 self->fav();
-        },
-        plat::ControlEventTouchUpInside);
-    navigationItem().setRightBarButtonItems(
-        {plat::BarButtonItem::withCustomView(share), plat::BarButtonItem::withCustomView(fav)});
+        }));
 }
 
 void PositionDetailViewController::loadTheScrollView()

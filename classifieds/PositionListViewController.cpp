@@ -1,5 +1,6 @@
 #include "classifieds/PositionListViewController.h"
 
+#include "classifieds/ClassifiedParts.h"
 #include "classifieds/JobForms.h"
 #include "classifieds/PositionDetailViewController.h"
 #include "classifieds/PositionSelectTableViewCell.h"
@@ -45,35 +46,12 @@ void PositionListViewController::viewDidLoad()
 
 void PositionListViewController::theSearch()
 {
-    const double W = plat::Application::mainScreenBounds().width();
-    searchField_ = std::make_shared<plat::TextField>(QRectF(10, 5, W - 20, 25));
-    searchField_->setAutoresizingMask(plat::FlexibleWidth | plat::FlexibleRightMargin);
-    searchField_->setBorderStyle(plat::TextBorderStyle::RoundedRect);
-    searchField_->setPlaceholder(QStringLiteral("输入类别或者关键字"));
-    searchField_->setDelegate(std::static_pointer_cast<PositionListViewController>(shared_from_this()));
-    searchField_->setReturnKeyType(plat::ReturnKeyType::Search);
-    searchField_->setFont(plat::Font::systemFontOfSize(12));
-
-    auto left = std::make_shared<plat::View>(QRectF(0, 0, 25, 15));
-    auto magnifier = std::make_shared<plat::ImageView>(QRectF(5, 0, 15, 15));
-    magnifier->setImage(plat::Image::named(QStringLiteral("Search")));
-    left->addSubview(magnifier);
-    searchField_->setLeftView(left);
-    searchField_->setLeftViewMode(plat::TextFieldViewMode::Always);
-
-    auto searchLabel = std::make_shared<plat::Label>(QRectF(0, 2.5, 40, 20));
-    searchLabel->setTextAlignment(plat::TextAlignment::Center);
-    searchLabel->setTextColor(plat::Color::grayColor());
-    searchLabel->setFont(plat::Font::systemFontOfSize(12));
-    searchLabel->setText(QStringLiteral("搜索"));
-    searchLabel->setUserInteractionEnabled(true);
     std::weak_ptr<plat::ViewController> weak = weak_from_this();
-    searchLabel->addGestureRecognizer(std::make_shared<plat::TapGestureRecognizer>([weak](plat::GestureRecognizer &) {
-        if (auto self = std::static_pointer_cast<PositionListViewController>(weak.lock()))
-            self->search();
-    }));
-    searchField_->setRightView(searchLabel);
-    searchField_->setRightViewMode(plat::TextFieldViewMode::Always);
+    searchField_ = classified_parts::searchField(std::static_pointer_cast<PositionListViewController>(shared_from_this()),
+                                                 [weak] {
+                                                     if (auto self = std::static_pointer_cast<PositionListViewController>(weak.lock()))
+                                                         self->search();
+                                                 });
     view()->addSubview(searchField_);
 }
 
@@ -87,17 +65,11 @@ bool PositionListViewController::textFieldShouldReturn(plat::TextField &)
 
 void PositionListViewController::addTheRightBtn()
 {
-    auto button = plat::Button::buttonWithType(plat::ButtonType::Custom);
-    button->setFrame(QRectF(0, 0, 23, 23));
-    button->setBackgroundImage(plat::Image::named(QStringLiteral("edit")));
     std::weak_ptr<plat::ViewController> weak = weak_from_this();
-    button->addTarget(
-        [weak](plat::Control &) {
-            if (auto self = std::static_pointer_cast<PositionListViewController>(weak.lock()))
-                self->publishYourNeed();
-        },
-        plat::ControlEventTouchUpInside);
-    navigationItem().setRightBarButtonItem(plat::BarButtonItem::withCustomView(button));
+    navigationItem().setRightBarButtonItem(classified_parts::publishItem([weak] {
+        if (auto self = std::static_pointer_cast<PositionListViewController>(weak.lock()))
+            self->publishYourNeed();
+    }));
 }
 
 void PositionListViewController::publishYourNeed()

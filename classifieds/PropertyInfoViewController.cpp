@@ -66,17 +66,11 @@ void PropertyInfoViewController::theHeadView(const plat::JsonValue &array)
 
 void PropertyInfoViewController::addTheRightBtn()
 {
-    auto button = plat::Button::buttonWithType(plat::ButtonType::Custom);
-    button->setFrame(QRectF(0, 0, 23, 23));
-    button->setBackgroundImage(plat::Image::named(QStringLiteral("edit")));
     std::weak_ptr<plat::ViewController> weak = weak_from_this();
-    button->addTarget(
-        [weak](plat::Control &) {
-            if (auto self = std::static_pointer_cast<PropertyInfoViewController>(weak.lock()))
-                self->publishYourNeed();
-        },
-        plat::ControlEventTouchUpInside);
-    navigationItem().setRightBarButtonItem(plat::BarButtonItem::withCustomView(button));
+    navigationItem().setRightBarButtonItem(classified_parts::publishItem([weak] {
+        if (auto self = std::static_pointer_cast<PropertyInfoViewController>(weak.lock()))
+            self->publishYourNeed();
+    }));
 }
 
 void PropertyInfoViewController::publishYourNeed()

@@ -3,6 +3,8 @@
 #include "account/QORLoginViewController.h"
 #include "account/QORPersonInformationViewController.h"
 #include "account/TheSetViewController.h"
+#include "cards/JIfenShopViewController.h"
+#include "cards/TodaySignViewController.h"
 #include "ledger/HuTuZhangViewController.h"
 #include "merchants/SpecialProductViewController.h"
 #include "news/LegalAdviceViewController.h"
@@ -44,8 +46,8 @@ const std::vector<Entry> &entries()
              activities->setType(QStringLiteral("1"));
              return activities;
          }},
-        {QStringLiteral("签到"), "find_app_w", true, {}},
-        {QStringLiteral("积分商城"), "find_mall", false, {}},
+        {QStringLiteral("签到"), "find_app_w", true, [] { return std::make_shared<TodaySignViewController>(); }},
+        {QStringLiteral("积分商城"), "find_mall", false, [] { return std::make_shared<JIfenShopViewController>(); }},
         {QStringLiteral("法律咨询"), "find_law", false, [] { return std::make_shared<LegalAdviceViewController>(); }},
         {QStringLiteral("糊涂账"), "ic_account", true, [] { return std::make_shared<HuTuZhangViewController>(); }},
         {QStringLiteral("设置"), "find_more", false, [] { return std::make_shared<TheSetViewController>(); }},

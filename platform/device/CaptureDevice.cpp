@@ -4,7 +4,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QImageReader>
 #include <QLibrary>
+#include <QTimer>
 
 #include <mutex>
 
@@ -131,5 +133,79 @@ void CaptureDevice::deliver(const CaptureFrame &frame)
     if (sink)
         sink(frame);
 }
+
+} // namespace plat
+
+namespace plat {
+
+std::shared_ptr<CaptureDevice> CaptureDevice::defaultVideoDeviceOrPictureFeed()
+{
+    if (auto camera = defaultVideoDevice())
+        return camera;
+    return std::make_shared<PictureFeeder>();
+}
+
+// The picture and the main-thread timer that passes it on; the timer reaches the feeder only
+// while it exists.
+struct PictureFeeder::Feed {
+    std::mutex mutex;
+    QImage picture; // under mutex
+    QTimer timer;   // main thread
+};
+
+PictureFeeder::PictureFeeder() : feed_(std::make_shared<Feed>())
+{
+    feed_->timer.setInterval(250);
+    QObject::connect(&feed_->timer, &QTimer::timeout, [this] {
+        const QImage image = picture();
+        if (!image.isNull())
+            feed(image);
+    });
+}
+
+PictureFeeder::~PictureFeeder() { feed_->timer.stop(); }
+
+bool PictureFeeder::setPictureFile(const QString &path)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    // A picture file of a code is small; a huge one is refused rather than decoded.
+    const QSize size = reader.size();
+    if (size.isValid() && qint64(size.width()) * size.height() > 40LL * 1000 * 1000)
+        return false;
+    const QImage image = reader.read();
+    if (image.isNull())
+        return false;
+    setPicture(image);
+    return true;
+}
+
+void PictureFeeder::setPicture(const QImage &image)
+{
+    {
+        std::lock_guard lock(feed_->mutex);
+        feed_->picture = image;
+    }
+    if (!image.isNull() && feed_->timer.isActive())
+        feed(image);
+}
+
+QImage PictureFeeder::picture() const
+{
+    std::lock_guard lock(feed_->mutex);
+    return feed_->picture;
+}
+
+void PictureFeeder::setFrameInterval(double seconds) { feed_->timer.setInterval(int(qMax(0.0, seconds) * 1000)); }
+
+void PictureFeeder::startCapture()
+{
+    feed_->timer.start();
+    const QImage image = picture();
+    if (!image.isNull())
+        feed(image);
+}
+
+void PictureFeeder::stopCapture() { feed_->timer.stop(); }
 
 } // namespace plat

@@ -29,6 +29,8 @@ public:
 
     // The default camera; null when the machine has none. A stand-in set for tests wins.
     static std::shared_ptr<CaptureDevice> defaultVideoDevice();
+    // The default camera, else a new PictureFeeder: a scanner then reads codes from pictures.
+    static std::shared_ptr<CaptureDevice> defaultVideoDeviceOrPictureFeed();
     static void setDefaultVideoDeviceForTesting(std::shared_ptr<CaptureDevice> device); // null restores
 
     virtual QString localizedName() const = 0;
@@ -74,6 +76,30 @@ protected:
 
 private:
     bool hasTorch_;
+};
+
+// The stand-in where the machine has no camera: while capturing it passes on one chosen picture
+// (a picture file the person picks on the preview, or an image handed to it) several times a
+// second, as a camera would keep showing the same scene.
+class PictureFeeder : public FrameFeeder {
+public:
+    PictureFeeder();
+    ~PictureFeeder() override;
+    QString localizedName() const override { return QStringLiteral("Picture feed"); }
+    // False, keeping the picture it had, when the file is not a picture.
+    bool setPictureFile(const QString &path);
+    void setPicture(const QImage &image);
+    QImage picture() const;
+    // Seconds between two frames (0.25 by default).
+    void setFrameInterval(double seconds);
+
+protected:
+    void startCapture() override;
+    void stopCapture() override;
+
+private:
+    struct Feed;
+    std::shared_ptr<Feed> feed_;
 };
 
 } // namespace plat

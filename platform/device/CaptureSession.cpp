@@ -20,6 +20,8 @@ struct CaptureSession::State {
     unsigned long long generation = 0; // under mutex; a new one per start
     qint64 intervalMs = 250;    // under mutex
     QElapsedTimer sinceDecode;  // under mutex
+    std::function<void(const CaptureFrame &)> preview; // under mutex
+    QElapsedTimer sincePreview; // under mutex
 
     // Main thread only.
     CaptureSession *owner = nullptr;
@@ -32,6 +34,17 @@ void CaptureSession::State::onFrame(const std::shared_ptr<State> &state, const C
 {
     CodeReader reader;
     unsigned long long generation = 0;
+    std::function<void(const CaptureFrame &)> preview;
+    {
+        std::lock_guard lock(state->mutex);
+        if (state->running && state->preview
+            && (!state->sincePreview.isValid() || state->sincePreview.elapsed() >= 100)) {
+            state->sincePreview.start();
+            preview = state->preview;
+        }
+    }
+    if (preview)
+        preview(frame);
     {
         std::lock_guard lock(state->mutex);
         if (!state->running || state->decoding)
@@ -95,6 +108,13 @@ QStringList CaptureSession::metadataObjectTypes() const
 {
     std::lock_guard lock(state_->mutex);
     return state_->reader.metadataObjectTypes();
+}
+
+void CaptureSession::setPreviewFrameHandler(std::function<void(const CaptureFrame &)> handler)
+{
+    std::lock_guard lock(state_->mutex);
+    state_->preview = std::move(handler);
+    state_->sincePreview.invalidate();
 }
 
 void CaptureSession::setMinimumFrameInterval(double seconds)

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 #include <memory>
 #include <vector>
 
@@ -50,6 +52,9 @@ public:
 
     void setMetadataObjectTypes(const QStringList &types);
     QStringList metadataObjectTypes() const;
+    // Receives frames for a preview while the session runs, at most ten a second, on the
+    // capture's thread (null: none).
+    void setPreviewFrameHandler(std::function<void(const CaptureFrame &)> handler);
     // Seconds between two decoded frames; 0 decodes every frame that finds the reader free.
     void setMinimumFrameInterval(double seconds);
 

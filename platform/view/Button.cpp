@@ -142,10 +142,15 @@ void Button::layoutSubviews()
     titleRect.translate(shift(titleInsets_));
     imageView_->setFrame(imageRect);
     titleLabel_->setFrame(titleRect);
+    // As on the phone, the button's own image and title lie under the views put on it.
     if (image && !imageView_->superview())
-        addSubview(imageView_);
-    if (!title.isEmpty() && !titleLabel_->superview())
-        addSubview(titleLabel_);
+        insertSubview(imageView_, 0);
+    if (!title.isEmpty() && !titleLabel_->superview()) {
+        if (imageView_->superview())
+            insertSubviewAbove(titleLabel_, imageView_);
+        else
+            insertSubview(titleLabel_, 0);
+    }
     setNeedsDisplay();
 }
 

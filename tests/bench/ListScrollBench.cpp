@@ -1,9 +1,10 @@
-// Scrolling the real list screens over the seeded sample server: the home tab, the nearby tab
-// and the card list are pushed, scrolled from top to bottom a screen's tenth per frame (paging
+// Scrolling the real list screens over the seeded sample server: the home tab, the nearby tab,
+// the card list and the points shop are pushed, scrolled from top to bottom a screen's tenth per frame (paging
 // as they go), while their pictures arrive. max_busy_ms, the main thread's longest own work
 // between two 1 ms ticks, must stay under 16 ms; every picture address is downloaded once per
 // round (each round starts with no picture in memory). The server runs on its own thread so that only the app's work lands on the
 // main thread.
+#include "cards/JIfenShopViewController.h"
 #include "home/FirstListViewController.h"
 #include "home/QORFirstViewController.h"
 #include "home/QORSecondViewController.h"
@@ -14,12 +15,11 @@
 #include "platform/view/NavigationController.h"
 #include "platform/view/TableView.h"
 #include "platform/view/Window.h"
+#include "tests/bench/MainLoopStalls.h"
 #include "tools/sample-server/SampleServer.h"
 #include "tools/sample-server/SeedActions.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QHash>
 #include <QTemporaryDir>
 #include <QThread>
@@ -28,7 +28,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <ctime>
 
 namespace {
 
@@ -80,47 +79,8 @@ private:
 
 SeededServerThread *server = nullptr;
 
-qint64 threadCpuNs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
-
-struct Stalls {
-    double wall = 0;
-    double busy = 0;
-    void merge(const Stalls &o) { wall = std::max(wall, o.wall), busy = std::max(busy, o.busy); }
-};
-
-// Runs the main loop, calling `step` every 16 ms until it returns false (or `limitMs` passes),
-// and measures the longest gaps between 1 ms ticks: wall time and the main thread's own CPU.
-Stalls runMeasuringStalls(const std::function<bool()> &step, qint64 limitMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    qint64 last = clock.nsecsElapsed(), lastCpu = threadCpuNs(), worst = 0, worstCpu = 0;
-    QEventLoop loop;
-    QTimer ticker, frames;
-    ticker.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed(), cpu = threadCpuNs();
-        worst = std::max(worst, now - last);
-        worstCpu = std::max(worstCpu, cpu - lastCpu);
-        last = now;
-        lastCpu = cpu;
-        if (clock.elapsed() > limitMs)
-            loop.quit();
-    });
-    QObject::connect(&frames, &QTimer::timeout, [&] {
-        if (!step())
-            loop.quit();
-    });
-    ticker.start(1);
-    frames.start(16);
-    loop.exec();
-    return {worst / 1e6, worstCpu / 1e6};
-}
+using bench_support::runMeasuringStalls;
+using bench_support::Stalls;
 
 // Pushes the screen, waits for its first rows, then scrolls its table down to the end, where
 // the footer asks the next pages, until the end stays put for half a second.
@@ -142,6 +102,7 @@ void scrollScreen(benchmark::State &state, const std::function<std::shared_ptr<S
         nav->pushViewController(screen, false);
         int still = 0;
         const Stalls stalls = runMeasuringStalls(
+            [] { return false; }, 20000,
             [&] {
                 auto table = tableOf(*screen);
                 if (!table || table->numberOfSections() == 0)
@@ -155,8 +116,7 @@ void scrollScreen(benchmark::State &state, const std::function<std::shared_ptr<S
                 still = 0;
                 table->setContentOffset(QPointF(0, std::min(end, y + table->bounds().height() / 10)));
                 return true;
-            },
-            20000);
+            });
         if (round >= 0)
             worst.merge(stalls);
         if (auto table = tableOf(*screen))
@@ -165,7 +125,7 @@ void scrollScreen(benchmark::State &state, const std::function<std::shared_ptr<S
         if (round >= 0)
             state.PauseTiming();
         // Pictures still on their way belong to this round.
-        runMeasuringStalls([] { return plat::ImageLoader::shared().downloadCount() > 0; }, 5000);
+        runMeasuringStalls([] { return plat::ImageLoader::shared().downloadCount() == 0; }, 5000);
         const auto after = server->pictureRequests();
         for (auto it = after.begin(); it != after.end(); ++it) {
             const int n = it.value() - before.value(it.key());
@@ -177,27 +137,18 @@ void scrollScreen(benchmark::State &state, const std::function<std::shared_ptr<S
         }
         nav->popViewControllerAnimated(false);
         screen.reset();
-        runMeasuringStalls([] { return true; }, 50);
+        runMeasuringStalls([] { return false; }, 50);
         plat::ImageLoader::shared().clearMemory();
         if (round >= 0)
             state.ResumeTiming();
     }
-    state.counters["max_stall_ms"] = worst.wall;
-    state.counters["max_busy_ms"] = worst.busy;
     state.counters["rows"] = rows;
     state.counters["picture_downloads"] = downloads;
     if (rows == 0)
         state.SkipWithError("the screen showed no rows");
     else if (twice)
         state.SkipWithError("a picture was downloaded more than once");
-#ifdef __SANITIZE_ADDRESS__
-    state.counters["sanitized"] = 1;
-#else
-    if (worst.busy >= 16.0) {
-        const std::string text = "the main thread was busy for " + std::to_string(worst.busy) + " ms at once";
-        state.SkipWithError(text.c_str());
-    }
-#endif
+    bench_support::reportStalls(state, worst);
 }
 
 void BM_HomeTabScroll(benchmark::State &state)
@@ -230,6 +181,14 @@ void BM_CardListScroll(benchmark::State &state)
         [](FirstListViewController &s) { return s.listView(); });
 }
 BENCHMARK(BM_CardListScroll)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_PointsShopScroll(benchmark::State &state)
+{
+    scrollScreen<JIfenShopViewController>(
+        state, [] { return std::make_shared<JIfenShopViewController>(); },
+        [](JIfenShopViewController &s) { return s.listView(); });
+}
+BENCHMARK(BM_PointsShopScroll)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace
 

@@ -21,8 +21,8 @@
 #include "platform/view/NavigationController.h"
 #include "platform/view/Window.h"
 #include "platform/view/Font.h"
-#include "platform/view/ImageView.h"
 #include "platform/widgets/WebImage.h"
+#include "tests/bench/MainLoopStalls.h"
 #include "tools/sample-server/SampleServer.h"
 #include "tools/sample-server/SeedActions.h"
 #include "ui/ListPager.h"
@@ -33,7 +33,6 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QJsonArray>
 #include <QThread>
 #include <QTimer>
@@ -42,7 +41,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <ctime>
 
 namespace {
 
@@ -184,50 +182,8 @@ private:
 
 ServerThread *server = nullptr;
 
-qint64 threadCpuNs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
-
-// The longest gaps between 1 ms ticks of the main loop, in ms: wall time (includes time the
-// system gave to other processes) and the main thread's own CPU time in that gap.
-struct Stalls {
-    double wall = 0;
-    double busy = 0;
-    void merge(const Stalls &o) { wall = std::max(wall, o.wall), busy = std::max(busy, o.busy); }
-};
-
-// Runs the main loop until `done` holds (or `limitMs` passes), measuring its stalls.
-Stalls runMeasuringStalls(const std::function<bool()> &done, qint64 limitMs = 10000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    qint64 last = clock.nsecsElapsed();
-    qint64 lastCpu = threadCpuNs();
-    qint64 worst = 0;
-    qint64 worstCpu = 0;
-    const auto tick = [&] {
-        const qint64 now = clock.nsecsElapsed();
-        const qint64 cpu = threadCpuNs();
-        worst = std::max(worst, now - last);
-        worstCpu = std::max(worstCpu, cpu - lastCpu);
-        last = now;
-        lastCpu = cpu;
-    };
-    QEventLoop loop;
-    QTimer ticker;
-    ticker.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        tick();
-        if (done() || clock.elapsed() > limitMs)
-            loop.quit();
-    });
-    ticker.start(1);
-    loop.exec();
-    return {worst / 1e6, worstCpu / 1e6};
-}
+using bench_support::runMeasuringStalls;
+using bench_support::Stalls;
 
 void BM_LargeJSONReplyMainThreadStall(benchmark::State &state)
 {
@@ -253,19 +209,9 @@ void BM_LargeJSONReplyMainThreadStall(benchmark::State &state)
         reply = {}; // the app keeps its reply; freeing it is not the transfer's cost
         state.ResumeTiming();
     }
-    state.counters["max_stall_ms"] = worst.wall;
-    state.counters["max_busy_ms"] = worst.busy;
     state.counters["rows"] = rows;
     state.counters["reply_bytes"] = double(server->bigSize());
-#ifdef __SANITIZE_ADDRESS__
-    // Sanitizers slow every copy several times over; the limit holds for normal builds.
-    state.counters["sanitized"] = 1;
-#else
-    if (worst.busy >= 16.0) {
-        const std::string text = "the main thread was busy for " + std::to_string(worst.busy) + " ms at once";
-        state.SkipWithError(text.c_str());
-    }
-#endif
+    bench_support::reportStalls(state, worst);
 }
 BENCHMARK(BM_LargeJSONReplyMainThreadStall)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
@@ -295,18 +241,9 @@ void BM_LargeJSONPageToListScreen(benchmark::State &state)
     }
     if (rows != server->pageRows())
         state.SkipWithError("the list did not show the page");
-    state.counters["max_stall_ms"] = worst.wall;
-    state.counters["max_busy_ms"] = worst.busy;
     state.counters["rows"] = rows;
     state.counters["reply_bytes"] = double(server->pageSize());
-#ifdef __SANITIZE_ADDRESS__
-    state.counters["sanitized"] = 1;
-#else
-    if (worst.busy >= 16.0) {
-        const std::string text = "the main thread was busy for " + std::to_string(worst.busy) + " ms at once";
-        state.SkipWithError(text.c_str());
-    }
-#endif
+    bench_support::reportStalls(state, worst);
 }
 BENCHMARK(BM_LargeJSONPageToListScreen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
@@ -319,6 +256,7 @@ void BM_CardBagManyTiles(benchmark::State &state)
     window->setRootViewController(nav);
     window->makeKeyAndVisible();
     const auto moren = plat::Image::named(QStringLiteral("moren"));
+    const int downloadsBefore = server->pictureDownloads(); // the other benchmarks' pictures
     Stalls worst;
     std::size_t tiles = 0;
     // One round first, unmeasured: the process's one-time costs (the first tile's resources,
@@ -348,22 +286,11 @@ void BM_CardBagManyTiles(benchmark::State &state)
     }
     if (tiles != std::size_t(ServerThread::kBagCards))
         state.SkipWithError("the bag did not show every card");
-    else if (server->pictureDownloads() != ServerThread::kBagPictures) {
-        qWarning("%d downloads for %d pictures", server->pictureDownloads(), ServerThread::kBagPictures);
+    else if (server->pictureDownloads() - downloadsBefore != ServerThread::kBagPictures)
         state.SkipWithError("a picture was downloaded more than once");
-    }
-    state.counters["max_stall_ms"] = worst.wall;
-    state.counters["max_busy_ms"] = worst.busy;
     state.counters["tiles"] = double(tiles);
-    state.counters["downloads"] = server->pictureDownloads();
-#ifdef __SANITIZE_ADDRESS__
-    state.counters["sanitized"] = 1;
-#else
-    if (worst.busy >= 16.0) {
-        const std::string text = "the main thread was busy for " + std::to_string(worst.busy) + " ms at once";
-        state.SkipWithError(text.c_str());
-    }
-#endif
+    state.counters["downloads"] = server->pictureDownloads() - downloadsBefore;
+    bench_support::reportStalls(state, worst);
 }
 BENCHMARK(BM_CardBagManyTiles)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 

@@ -1,5 +1,6 @@
 #include "classifieds/HousingForms.h"
 #include "classifieds/JobForms.h"
+#include "classifieds/SecondHandForms.h"
 
 #include "platform/device/CaptureDevice.h"
 #include "platform/core/UserDefaults.h"
@@ -119,6 +120,11 @@ TEST_F(PublishForm, EachFormHasItsRowsRecordAndButtons)
          {"brithday", "comment", "eduBackGround", "expence", "from", "name", "phone", "position", "salary"},
          {"创建简历"}, true, 0, 64},
         {[] { return std::make_shared<ResumeViewController>(); }, "简历中心", {6, 2, 1}, {}, {"保存"}, false, 0, 64},
+        {[] { return std::make_shared<SecondMarkPublishViewController>(); }, "二手交易", {2, 1, 1, 3},
+         {"description", "from", "linkMan", "phone", "price", "region", "title"}, {"发布"}, true, 0, 64},
+        {[] { return std::make_shared<SecondCarPublishViewController>(); }, "二手车", {6, 3},
+         {"category", "description", "distance", "from", "linkMan", "phone", "price", "region", "time"},
+         {"保存", "发布"}, true, 0, 64},
     };
     for (const auto &f : forms) {
         auto form = push(f.make());
@@ -380,4 +386,54 @@ TEST_F(PublishForm, WholeFlatAlbumHandsNothingBack)
     ASSERT_TRUE(albumNav);
     auto album = std::dynamic_pointer_cast<MainViewController>(albumNav->topViewController());
     ASSERT_TRUE(album && !album->delegate());
+}
+
+TEST_F(PublishForm, SecondHandFormsKeepWhatIsTypedAndChosenAndTheirAddTileDoesNothing)
+{
+    const struct {
+        std::function<std::shared_ptr<PublishFormViewController>()> make;
+        int choiceSection;
+        QStringList captions; // section 0, in order
+        QStringList hints;
+    } forms[] = {
+        {[] { return std::make_shared<SecondMarkPublishViewController>(); }, 3, {"标题", "描述"}, {"平板电脑", "iPad"}},
+        {[] { return std::make_shared<SecondCarPublishViewController>(); }, 1,
+         {"区域", "类别", "上牌时间", "行驶里程", "描述", "价格"}, {"大众 朗逸 1.6L", "黑色", "2014年", "万里", "好车", "万元"}},
+    };
+    writePhotos(2);
+    for (const auto &f : forms) {
+        auto form = push(f.make());
+        SCOPED_TRACE(form->title().toStdString());
+        for (int r = 0; r < f.captions.size(); ++r) {
+            auto cell = row(form, 0, r);
+            EXPECT_EQ(cell->leftLabel()->text(), f.captions[r]);
+            EXPECT_EQ(cell->rightTextField()->placeholder(), f.hints[r]);
+            EXPECT_EQ(cell->accessoryType(), plat::TableViewCellAccessoryType::DisclosureIndicator);
+        }
+        // A new form marks 个人; 商家 stores "1" and stays marked through scrolling.
+        auto choice = row(form, f.choiceSection, 2);
+        EXPECT_TRUE(findLabel(choice, "个人") && findLabel(choice, "商家"));
+        EXPECT_EQ(choice->tmrCheckBox()->selectedIndex(), 0);
+        ASSERT_TRUE(tap(choice->tmrCheckBox()->items().at(1)));
+        EXPECT_EQ(form->dataDic().value("from"), QString("1"));
+        // Nothing is checked or completed: a mileage or a price is stored as typed.
+        const int typedRow = f.captions.size() > 2 ? 3 : 0;
+        const QString key = form->layout().sections[0][size_t(typedRow)].key;
+        ASSERT_NO_FATAL_FAILURE(typeInto(form, 0, typedRow, "12"));
+        ASSERT_NO_FATAL_FAILURE(typeInto(form, f.choiceSection, 1, "abc"));
+        scrollAwayAndBack(form);
+        expectOneInputPerRow(form);
+        EXPECT_EQ(row(form, f.choiceSection, 2)->tmrCheckBox()->selectedIndex(), 1);
+        EXPECT_EQ(row(form, 0, typedRow)->rightTextField()->text(), "12");
+        EXPECT_EQ(form->dataDic().value(key), QString("12"));
+        EXPECT_EQ(form->dataDic().value("phone"), QString("abc"));
+
+        // The add tile neither offers photos nor opens the album.
+        EXPECT_FALSE(tapAddTile(form));
+        EXPECT_FALSE(form->presentedViewController());
+        EXPECT_EQ(form->addPictureView()->addImageView()->superview(), form->addPictureView());
+        nav->popToRootViewControllerAnimated(false);
+        finishAnimations();
+    }
+    EXPECT_TRUE(server->server().requests().empty());
 }

@@ -6,6 +6,8 @@
 #include "account/QORLoginViewController.h"
 #include "account/QORPersonInformationViewController.h"
 #include "account/TheSetViewController.h"
+#include "cards/JIfenShopViewController.h"
+#include "cards/TodaySignViewController.h"
 #include "app/FuNavigationViewController.h"
 #include "net/LQHttpClient.h"
 #include "platform/view/Button.h"
@@ -140,6 +142,8 @@ TEST_F(DiscoverTab, EveryEntryOpensItsScreenWithOrWithoutTheGate)
     };
     const auto isLegal = [](const plat::ViewControllerPtr &c) { return std::dynamic_pointer_cast<LegalAdviceViewController>(c) != nullptr; };
     const auto isLedger = [](const plat::ViewControllerPtr &c) { return std::dynamic_pointer_cast<HuTuZhangViewController>(c) != nullptr; };
+    const auto isSignIn = [](const plat::ViewControllerPtr &c) { return std::dynamic_pointer_cast<TodaySignViewController>(c) != nullptr; };
+    const auto isShop = [](const plat::ViewControllerPtr &c) { return std::dynamic_pointer_cast<JIfenShopViewController>(c) != nullptr; };
     enum class Gate { None, Cancel, Login, SignedIn };
     struct Case {
         int tag;
@@ -154,8 +158,8 @@ TEST_F(DiscoverTab, EveryEntryOpensItsScreenWithOrWithoutTheGate)
         {4, Gate::Login, isLedger, "糊涂账"},
         {4, Gate::SignedIn, isLedger, "糊涂账"},
         {0, Gate::SignedIn, isActivities, nullptr},
-        {1, Gate::SignedIn, nullptr, nullptr}, // the sign-in screen is not part of the app yet
-        {2, Gate::None, nullptr, nullptr},      // nor the points shop
+        {1, Gate::SignedIn, isSignIn, "签到"},
+        {2, Gate::None, isShop, "积分商城"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.tag);

@@ -340,7 +340,7 @@ TEST_F(NewsList, TheListRendersWithItsBarAndBannerAndDownloadsEachPictureOnce)
     // Each stop waits for its pictures, as a person looking at the rows does.
     for (int row : {39, 0, 20, 39, 0}) {
         rowCell(list->listView(), row);
-        spin(400);
+        ASSERT_TRUE(waitForPictures(list->view()));
     }
     ASSERT_TRUE(waitUntil([&] {
         QSet<QString> icons;

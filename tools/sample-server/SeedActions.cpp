@@ -16,6 +16,8 @@ bool installSeedActions(SampleServer &server, const QString &dataDir, const QStr
         return false;
     if (demoActivity && state->created && !addDemoActivity(*state, seedDir, error))
         return false;
+    if (state->created)
+        seedSignIns(*state);
     installAccountActions(server, state);
     installCardActions(server, state);
     installMerchantActions(server, state);

@@ -101,6 +101,8 @@ bool addMerchantPageSeed(ServerState &state, const QString &seedDir, QString *er
 void installMerchantPageActions(SampleServer &server, const StatePtr &state);
 void installReservationActions(SampleServer &server, const StatePtr &state);
 void installPages(SampleServer &server, const StatePtr &state);
+// Sign-ins of the seed account on earlier days of this month (a new state only).
+void seedSignIns(ServerState &state);
 // The body of a meal package's page (kind "danner") or a restaurant's ("table"), and its
 // title; empty for an unknown id.
 QByteArray reservationPage(const ServerState &state, const QString &kind, const QString &id, QString *title);

@@ -1,4 +1,6 @@
+#include "platform/core/Image.h"
 #include "platform/view/Button.h"
+#include "platform/view/Label.h"
 #include "platform/view/GestureRecognizer.h"
 #include "platform/view/Switch.h"
 #include "platform/view/Window.h"
@@ -184,4 +186,28 @@ TEST(Touch, AControlRemovedByItsOwnActionIsSafe)
     tapAt(window, QPointF(20, 20));
     EXPECT_TRUE(weak.expired());
     EXPECT_TRUE(window->subviews().empty());
+}
+
+TEST(Touch, ViewsPutOnAButtonLieAboveItsImageAndTitle)
+{
+    auto window = std::make_shared<plat::Window>();
+    auto button = plat::Button::buttonWithType(plat::ButtonType::Custom);
+    button->setFrame(QRectF(10, 10, 300, 60));
+    window->addSubview(button);
+    button->setImage(plat::Image::fromQImage(QImage(40, 40, QImage::Format_ARGB32)), plat::ControlStateNormal);
+    button->setTitle(QStringLiteral("标题"));
+    auto caption = std::make_shared<plat::Label>(QRectF(70, 10, 200, 20));
+    caption->setText(QStringLiteral("说明"));
+    button->addSubview(caption);
+    window->layoutIfNeeded();
+    const auto &views = button->subviews();
+    ASSERT_EQ(views.size(), 3u);
+    EXPECT_EQ(views[0], button->imageView());
+    EXPECT_EQ(views[1], button->titleLabel());
+    EXPECT_EQ(views[2], caption);
+    // A tap on the caption still reaches the button.
+    int taps = 0;
+    button->addTarget([&](plat::Control &) { ++taps; }, plat::ControlEventTouchUpInside);
+    EXPECT_TRUE(tap(caption));
+    EXPECT_EQ(taps, 1);
 }

@@ -1,0 +1,177 @@
+#include "cards/TodaySignViewController.h"
+
+#include "cards/JIfenShopViewController.h"
+#include "platform/core/Format.h"
+#include "platform/core/Image.h"
+#include "platform/view/Application.h"
+#include "platform/view/BarButtonItem.h"
+#include "platform/view/Button.h"
+#include "platform/view/Color.h"
+#include "platform/view/Font.h"
+#include "platform/view/ImageView.h"
+#include "platform/view/Label.h"
+#include "platform/view/NavigationController.h"
+#include "platform/view/ScrollView.h"
+#include "platform/widgets/WebImage.h"
+#include "store/UserInfo.h"
+#include "ui/HUDHelpers.h"
+#include "ui/UILabelHUIAddtion.h"
+
+namespace {
+std::shared_ptr<TodaySignViewController> lockTodaySign(const std::weak_ptr<plat::ViewController> &weak)
+{
+    return std::static_pointer_cast<TodaySignViewController>(weak.lock());
+}
+} // namespace
+
+TodaySignViewController::TodaySignViewController() = default;
+TodaySignViewController::~TodaySignViewController() = default;
+
+void TodaySignViewController::viewDidLoad()
+{
+    FuUIViewViewController::viewDidLoad();
+    setTitle(QStringLiteral("签到"));
+    const QRectF screen = plat::Application::mainScreenBounds();
+    mainScrollView_ = std::make_shared<plat::ScrollView>(QRectF(0, 0, screen.width(), screen.height()));
+    mainScrollView_->setShowsHorizontalScrollIndicator(false);
+    mainScrollView_->setShowsVerticalScrollIndicator(false);
+    view()->addSubview(mainScrollView_);
+    loadTheUI();
+
+    // The stamp grows from nothing about the screen's centre.
+    img_ = std::make_shared<plat::ImageView>(QRectF(0, 0, 0, 0));
+    img_->setImage(plat::Image::named(QStringLiteral("sign")));
+    img_->setCenter(view()->bounds().center());
+    view()->addSubview(img_);
+
+    requestTheSignUpRecord();
+    loadNavButton();
+}
+
+void TodaySignViewController::loadNavButton()
+{
+    auto button = plat::Button::buttonWithType(plat::ButtonType::Custom);
+    button->setFrame(QRectF(0, 0, 80, 25));
+    button->setTitle(QStringLiteral("积分商城"));
+    button->titleLabel()->setFont(plat::Font::systemFontOfSize(15));
+    button->setTitleColor(plat::Color::rgb(52, 173, 142));
+    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    button->addTarget([weak](plat::Control &) {
+        if (auto self = lockTodaySign(weak))
+            self->myjifen();
+    }, plat::ControlEventTouchUpInside);
+    navigationItem().setRightBarButtonItem(plat::BarButtonItem::withCustomView(button));
+}
+
+void TodaySignViewController::loadTheUI()
+{
+    const double w = plat::Application::mainScreenBounds().width();
+    UserInfo &user = UserInfo::SharedUserfo();
+
+    auto background = std::make_shared<plat::ImageView>(QRectF(0, 0, w, 241));
+    background->setImage(plat::Image::named(QStringLiteral("checkin_bg")));
+    background->setBackgroundColor(plat::Color::clearColor());
+    background->setUserInteractionEnabled(true);
+    mainScrollView_->addSubview(background);
+
+    headImg_ = std::make_shared<plat::ImageView>(QRectF(w / 2 - 25, 17, 50, 50));
+    headImg_->setBackgroundColor(plat::Color::greenColor());
+    headImg_->layer().setCornerRadius(25);
+    headImg_->setClipsToBounds(true);
+    plat::setImageWithURL(*headImg_, LQHttpClient::ShareLQHttpClient().pictureURL(user.userheadIcon()),
+                          plat::Image::named(QStringLiteral("moren")));
+    background->addSubview(headImg_);
+
+    QString score = user.myselfScore();
+    if (score.isEmpty())
+        score = QStringLiteral("0");
+    scoreLabel_ = UILabelHUIAddtion::labelWithFrame(QRectF(w / 2 - 100, 77, 200, 20), plat::Color::clearColor(), 1);
+    scoreLabel_->setText(plat::format("积分:%@", {score}));
+    scoreLabel_->setTextColor(plat::Color::whiteColor());
+    scoreLabel_->setFont(plat::Font::systemFontOfSize(15));
+    background->addSubview(scoreLabel_);
+
+    auto signButton = plat::Button::buttonWithType(plat::ButtonType::Custom);
+    signButton->setFrame(QRectF(w / 2 - 46.5, 107, 93, 44));
+    signButton->setBackgroundImage(plat::Image::named(QStringLiteral("sign_si")));
+    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    signButton->addTarget([weak](plat::Control &) {
+        if (auto self = lockTodaySign(weak))
+            self->signUpToday();
+    }, plat::ControlEventTouchUpInside);
+    background->addSubview(signButton);
+}
+
+void TodaySignViewController::requestTheSignUpRecord()
+{
+    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    recordRequestOperation_ = LQHttpClient::ShareLQHttpClient().theSignUpRecordWithUserId(
+        UserInfo::SharedUserfo().userId(), [weak](const plat::JsonValue &reply) {
+            auto self = lockTodaySign(weak);
+            if (!self || self->jLeadPlanView_)
+                return;
+            const double w = plat::Application::mainScreenBounds().width();
+            auto calendar = std::make_shared<JLeadPlanViewController>();
+            QVariantList days;
+            const plat::JsonValue list = reply["dataList"];
+            for (qsizetype i = 0; list.isArray() && i < list.count(); ++i)
+                days.append(list[i].intValue());
+            calendar->setAy(days);
+            auto calendarView = calendar->view();
+            calendarView->setFrame(QRectF(0, 176, w, 392));
+            calendarView->setUserInteractionEnabled(false);
+            calendar->setType(QStringLiteral("0"));
+            self->mainScrollView_->addSubview(calendarView);
+            calendar->setDelegate(std::static_pointer_cast<JLeadPlanViewControllerDelegate>(self));
+            self->mainScrollView_->setContentSize(QSizeF(w, 568));
+            self->jLeadPlanView_ = calendar;
+        });
+}
+
+void TodaySignViewController::signUpToday()
+{
+    showProgressOverlay(view(), QString(), 2);
+    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    requestOperation_ = LQHttpClient::ShareLQHttpClient().signupTodayWithUserId(
+        UserInfo::SharedUserfo().userId(), [weak](const plat::JsonValue &reply) {
+            auto self = lockTodaySign(weak);
+            if (!self)
+                return;
+            hideProgressOverlayOfView(self->view(), 1, [weak, reply] {
+                auto s = lockTodaySign(weak);
+                if (!s)
+                    return;
+                const QString status = reply["status"].string();
+                if (status == QLatin1String("200"))
+                    s->loadTheSuccessImg();
+                else if (status == QLatin1String("504"))
+                    showToast(s->view(), QStringLiteral("不可重复签到"));
+            });
+        });
+}
+
+void TodaySignViewController::loadTheSuccessImg()
+{
+    auto stamp = img_;
+    if (!stamp || !stamp->superview())
+        return;
+    const QPointF centre = stamp->center();
+    const auto sized = [stamp, centre](double w, double h) {
+        stamp->setFrame(QRectF(centre.x() - w / 2, centre.y() - h / 2, w, h));
+    };
+    plat::View::animate(0.35, [sized] { sized(257, 188); }, [stamp, sized](bool) {
+        plat::View::animate(0.35, [sized] { sized(237, 168); }, [stamp, sized](bool) {
+            plat::View::animate(0.35, [sized] { sized(247, 178); },
+                                [stamp](bool) { stamp->removeFromSuperview(); });
+        });
+    });
+}
+
+void TodaySignViewController::myjifen()
+{
+    if (auto nav = navigationController())
+        nav->pushViewController(std::make_shared<JIfenShopViewController>(), true);
+}
+
+void TodaySignViewController::theSelectNumber(const QString &) {}
+void TodaySignViewController::theSelectDate(const QString &) {}

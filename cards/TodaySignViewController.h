@@ -1,0 +1,47 @@
+#pragma once
+
+#include "app/FuUIViewViewController.h"
+#include "net/LQHttpClient.h"
+#include "ui/JLeadPlanViewController.h"
+
+#include <memory>
+
+namespace plat {
+class ImageView;
+class Label;
+class ScrollView;
+} // namespace plat
+
+// The daily sign-in: the user's picture and points over a background, the sign-in button, and
+// the month with the days already signed in marked (the calendar takes no touches here). A
+// sign-in the server accepts plays the stamp once; "504" says it was already done today.
+class TodaySignViewController : public FuUIViewViewController, public JLeadPlanViewControllerDelegate {
+public:
+    TodaySignViewController();
+    ~TodaySignViewController() override;
+
+    void viewDidLoad() override;
+    void loadNavButton();
+    void loadTheUI();
+    void requestTheSignUpRecord();
+    void signUpToday();
+    void loadTheSuccessImg();
+    void myjifen();
+    void theSelectNumber(const QString &number) override;
+    void theSelectDate(const QString &date) override;
+
+    std::shared_ptr<plat::ScrollView> mainScrollView() const { return mainScrollView_; }
+    std::shared_ptr<plat::ImageView> img() const { return img_; }
+    std::shared_ptr<JLeadPlanViewController> jLeadPlanView() const { return jLeadPlanView_; }
+    std::shared_ptr<plat::Label> scoreLabel() const { return scoreLabel_; }
+    std::shared_ptr<plat::ImageView> headImg() const { return headImg_; }
+
+private:
+    std::shared_ptr<plat::ScrollView> mainScrollView_;
+    std::shared_ptr<plat::ImageView> img_;
+    std::shared_ptr<plat::ImageView> headImg_;
+    std::shared_ptr<plat::Label> scoreLabel_;
+    std::shared_ptr<JLeadPlanViewController> jLeadPlanView_;
+    RequestOperation requestOperation_;
+    RequestOperation recordRequestOperation_;
+};
