@@ -71,6 +71,14 @@ RequestOperation LQHttpClient::juBaoTheClientWithClientId(const QString &clientI
     return send("feedback", {{"id", clientId}, {"reason", reason}, {"other", other}}, std::move(completion));
 }
 
+RequestOperation LQHttpClient::juBaoTheClientWithClientId(const QString &clientId, const QString &reason,
+                                                          const QString &other, const QString &pid,
+                                                          RequestCompletionBlock completion)
+{
+    return send("feedback", {{"id", clientId}, {"reason", reason}, {"other", other}, {"pid", pid}},
+                std::move(completion));
+}
+
 RequestOperation LQHttpClient::gettHeCardWithUserId(const QString &userId, const QString &cardId, const QString &state,
                                                     const QString &ordernum, RequestCompletionBlock completion)
 {

@@ -80,6 +80,8 @@ public:
     RequestOperation favSomeThingWithUserId(const QString &userId, const QString &sId, const QString &state, RequestCompletionBlock completion);
     RequestOperation theMoreClassWithAct(RequestCompletionBlock completion);
     RequestOperation juBaoTheClientWithClientId(const QString &clientId, const QString &reason, const QString &other, RequestCompletionBlock completion);
+    // The same report naming the merchant reported, sent as `pid` after the other three.
+    RequestOperation juBaoTheClientWithClientId(const QString &clientId, const QString &reason, const QString &other, const QString &pid, RequestCompletionBlock completion);
     RequestOperation gettHeCardWithUserId(const QString &userId, const QString &cardId, const QString &state, const QString &ordernum, RequestCompletionBlock completion);
     RequestOperation chongzhiForMemberCardWithUserId(const QString &userId, const QString &cardId, const QString &state, const QString &ordernum, const QString &money, RequestCompletionBlock completion);
     RequestOperation orderDannerWithState(const QString &state, const QString &status, const QString &clientId, const QString &userId, const QString &content, const QString &money, const QString &ordernum, RequestCompletionBlock completion);

@@ -6,6 +6,7 @@
 #include "platform/view/Font.h"
 #include "platform/view/ImageView.h"
 #include "platform/view/Label.h"
+#include "ui/HUDHelpers.h"
 #include "ui/ImgWall.h"
 #include "ui/RatingView.h"
 #include "ui/UILabelHUIAddtion.h"
@@ -31,6 +32,17 @@ std::shared_ptr<MyCommentCell> MyCommentCell::initWithStyle(plat::TableViewCellS
     auto cell = std::make_shared<MyCommentCell>(style, reuseIdentifier);
     cell->build();
     return cell;
+}
+
+QSizeF MyCommentCell::contentSize(const QString &content)
+{
+    const double w = plat::Application::mainScreenBounds().width();
+    return textBoundingSizeWithFontSize(content, 13, QSizeF(w - 20, 200));
+}
+
+double MyCommentCell::rowHeight(const QString &content, int pictureCount)
+{
+    return contentSize(content).height() + 105 + ImgWall::wallHeight(pictureCount);
 }
 
 void MyCommentCell::build()

@@ -4,11 +4,14 @@
 // between two 1 ms ticks, must stay under 16 ms; max_stall_ms is the wall-clock gap, which also
 // holds time the system gave to others. Also 100 requests in flight at once, and the card bag
 // with many tiles, whose pictures must each be downloaded once. The server runs on its own
-// thread so that only the client's work lands on the main thread.
+// thread so that only the client's work lands on the main thread. The merchant page and three
+// pages of its reviews, from the seed, with one download per picture address.
 #include "account/MyFavListViewController.h"
 #include "cards/CardBoxView.h"
 #include "cards/MemberCardView.h"
 #include "cards/QORThirdViewController.h"
+#include "merchants/ClientCommentViewController.h"
+#include "merchants/QORClientDetailViewController.h"
 #include "platform/core/Image.h"
 #include "net/LQHttpClient.h"
 #include "platform/core/AppFolders.h"
@@ -17,12 +20,17 @@
 #include "platform/view/ImageView.h"
 #include "platform/view/NavigationController.h"
 #include "platform/view/Window.h"
+#include "platform/view/Font.h"
+#include "platform/widgets/WebImage.h"
 #include "tests/bench/MainLoopStalls.h"
 #include "tools/sample-server/SampleServer.h"
+#include "tools/sample-server/SeedActions.h"
+#include "ui/ListPager.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -47,6 +55,7 @@ public:
             [this] {
                 server_ = new sample::SampleServer;
                 server_->listenLocal(0);
+                sample::installSeedActions(*server_, seedState_.path());
                 server_->script("big", sample::Reply::raw(bigReply(), "application/json; charset=utf-8"));
                 server_->script("collectList", sample::Reply::raw(favouritesPage(), "application/json; charset=utf-8"));
                 server_->script("echo", sample::Reply::json(sample::envelope("200", {{"n", 1}})));
@@ -72,6 +81,30 @@ public:
     static constexpr int kBagCards = 200;
     static constexpr int kBagPictures = 40;
     int pictureDownloads() const { return pictureDownloads_; }
+    // The number of requests taken so far.
+    std::size_t requestCount()
+    {
+        std::size_t count = 0;
+        QMetaObject::invokeMethod(&context_, [this, &count] { count = server_->requests().size(); },
+                                  Qt::BlockingQueuedConnection);
+        return count;
+    }
+    // The picture addresses asked more than once since request number `from`.
+    QStringList picturesAskedTwice(std::size_t from)
+    {
+        QStringList twice;
+        QMetaObject::invokeMethod(
+            &context_,
+            [this, &twice, from] {
+                QMap<QString, int> asked;
+                const auto &requests = server_->requests();
+                for (std::size_t i = from; i < requests.size(); ++i)
+                    if (requests[i].path.startsWith("/upload/") && ++asked[requests[i].path] == 2)
+                        twice << requests[i].path;
+            },
+            Qt::BlockingQueuedConnection);
+        return twice;
+    }
 
 private:
     QByteArray bigReply()
@@ -111,6 +144,7 @@ private:
         return body;
     }
 
+    QTemporaryDir seedState_;
     // A bag of many cards of every kind, several cards to a picture.
     static QByteArray cardBag()
     {
@@ -259,6 +293,123 @@ void BM_CardBagManyTiles(benchmark::State &state)
     bench_support::reportStalls(state, worst);
 }
 BENCHMARK(BM_CardBagManyTiles)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+// Whether every picture view under `root` that waits for an address shows its picture.
+bool picturesShown(const std::shared_ptr<plat::View> &root)
+{
+    if (auto image = std::dynamic_pointer_cast<plat::ImageView>(root))
+        if (!plat::imageURL(*image).isEmpty() && image->image() == plat::Image::named(QStringLiteral("moren")))
+            return false;
+    for (const auto &child : root->subviews())
+        if (!picturesShown(child))
+            return false;
+    return true;
+}
+
+// What the app's first screens did long before a merchant screen opens: the Chinese font at
+// the sizes these screens use is loaded and its glyphs drawn once.
+void warmChineseFont()
+{
+    QImage canvas(400, 40, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&canvas);
+    for (double size : {12.0, 13.0, 15.0, 17.0}) {
+        painter.setFont(plat::Font::systemFontOfSize(size));
+        painter.drawText(QRectF(0, 0, 400, 40), QStringLiteral("泉城老菜馆评价列表商家详情点击图片看大图人喜欢参与"));
+    }
+}
+
+void reportBusy(benchmark::State &state, const Stalls &worst, std::size_t firstRequest)
+{
+    state.counters["max_stall_ms"] = worst.wall;
+    state.counters["max_busy_ms"] = worst.busy;
+    const QStringList twice = server->picturesAskedTwice(firstRequest);
+    if (!twice.isEmpty())
+        state.SkipWithError(("a picture was downloaded twice: " + twice.first()).toStdString().c_str());
+#ifdef __SANITIZE_ADDRESS__
+    state.counters["sanitized"] = 1;
+#else
+    if (worst.busy >= 16.0) {
+        const std::string text = "the main thread was busy for " + std::to_string(worst.busy) + " ms at once";
+        state.SkipWithError(text.c_str());
+    }
+#endif
+}
+
+// The merchant page from its push until the page and every picture on it show.
+void BM_MerchantPage(benchmark::State &state)
+{
+    auto window = std::make_shared<plat::Window>(plat::Application::mainScreenBounds());
+    auto nav = plat::NavigationController::initWithRootViewController(plat::ViewController::make());
+    window->setRootViewController(nav);
+    window->makeKeyAndVisible();
+    warmChineseFont();
+    Stalls worst;
+    const std::size_t firstRequest = server->requestCount();
+    for (auto _ : state) {
+        auto screen = std::make_shared<QORClientDetailViewController>();
+        screen->setClientId(QStringLiteral("1"));
+        nav->pushViewController(screen, false);
+        worst.merge(runMeasuringStalls([&] {
+            return !screen->dic().isAbsent() && picturesShown(screen->mainScrollView());
+        }));
+        if (screen->dic().isAbsent())
+            state.SkipWithError("the page did not show");
+        state.PauseTiming();
+        nav->popViewControllerAnimated(false);
+        screen.reset();
+        runMeasuringStalls([] { return false; }, 50);
+        state.ResumeTiming();
+    }
+    reportBusy(state, worst, firstRequest);
+}
+BENCHMARK(BM_MerchantPage)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+// The merchant's reviews: three pages asked and the list scrolled from top to bottom.
+void BM_ThreePagesOfReviews(benchmark::State &state)
+{
+    auto window = std::make_shared<plat::Window>(plat::Application::mainScreenBounds());
+    auto nav = plat::NavigationController::initWithRootViewController(plat::ViewController::make());
+    window->setRootViewController(nav);
+    window->makeKeyAndVisible();
+    Stalls worst;
+    qsizetype rows = 0;
+    const std::size_t firstRequest = server->requestCount();
+    for (auto _ : state) {
+        auto screen = std::make_shared<ClientCommentViewController>();
+        screen->setClientId(QStringLiteral("1"));
+        screen->setSTitle(QStringLiteral("泉城老菜馆"));
+        nav->pushViewController(screen, false);
+        double offset = 0;
+        worst.merge(runMeasuringStalls([&] {
+            auto pager = screen->pager();
+            if (!pager || pager->isAsking())
+                return false;
+            if (pager->currentPage() <= pager->totalPage()) {
+                pager->askNow();
+                return false;
+            }
+            auto table = screen->listView();
+            const double end = table->contentSize().height() - table->bounds().height();
+            if (offset < end) { // a finger's pace: 40 points a tick
+                offset = std::min(end, offset + 40);
+                table->setContentOffset(QPointF(0, offset));
+                return false;
+            }
+            return picturesShown(table);
+        }));
+        rows = screen->dataArray().size();
+        state.PauseTiming();
+        nav->popViewControllerAnimated(false);
+        screen.reset();
+        runMeasuringStalls([] { return false; }, 50);
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = double(rows);
+    if (rows != 40)
+        state.SkipWithError("the three pages did not show");
+    reportBusy(state, worst, firstRequest);
+}
+BENCHMARK(BM_ThreePagesOfReviews)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 void BM_HundredRequestsInFlight(benchmark::State &state)
 {

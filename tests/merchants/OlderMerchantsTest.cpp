@@ -127,13 +127,13 @@ TEST_F(OlderMerchants, SixCategoriesFillTwoRowsAndSevenThree)
 
 TEST_F(OlderMerchants, TheFooterAsksEachLaterPageOnceAndNoPageBeyondTheLast)
 {
-    // Sub-category 101 holds 22 merchants of 济南: two pages.
+    // Sub-category 101 holds 24 merchants: two pages.
     auto list = openList(subCategories());
     ASSERT_TRUE(settled(list, 15));
     EXPECT_EQ(list->pager()->totalPage(), 2);
     pullUp(list->pager()->footer());
-    ASSERT_TRUE(settled(list, 22));
-    const qsizetype all = 22;
+    ASSERT_TRUE(settled(list, 24));
+    const qsizetype all = 24;
     pullUp(list->pager()->footer());
     pullUp(list->pager()->footer());
     ASSERT_TRUE(waitUntil([&] { return !list->pager()->footer()->isRefreshing(); }));

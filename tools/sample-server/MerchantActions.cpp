@@ -33,10 +33,12 @@ QJsonObject partnerRecord(const StatePtr &state, const QJsonObject &m)
     return p;
 }
 
-QJsonArray productRows(const QJsonObject &m)
+QJsonArray productRows(const QJsonObject &m, qsizetype most = -1)
 {
     QJsonArray rows;
     for (const QJsonValue &v : m.value("products").toArray()) {
+        if (most >= 0 && rows.size() >= most)
+            break;
         const QJsonObject p = v.toObject();
         rows.append(QJsonObject{{"id", p.value("id")}, {"title", p.value("title")},
                                 {"image", p.value("image")}, {"price", p.value("price")}});
@@ -60,7 +62,7 @@ void installMerchantActions(SampleServer &server, const StatePtr &state)
         return ok({{"partner", partnerRecord(state, m)},
                    {"imgList", QJsonArray{QJsonObject{{"image", m.value("image")}}}},
                    {"imageList", m.value("imgList")},
-                   {"productList", productRows(m)},
+                   {"productList", productRows(m, 4)},  // the page shows the first few
                    {"commentList", comments}});
     });
 
@@ -94,7 +96,7 @@ void installMerchantActions(SampleServer &server, const StatePtr &state)
                     return fail("500", {{"msg", problem}});
         db.exec("INSERT INTO reviews (pid, uid, username, content, star, time, images) VALUES (?,?,?,?,?,?,?)",
                 {pid, user->value("id"), str(user->value("realname")), text("content"),
-                 qBound(0, text("star").toInt(), 5), nowText(), "[]"});
+                 qBound(0, text("star").toInt(), 5), today(), "[]"});
         const qint64 id = db.lastInsertId();
         QJsonArray images;
         for (const char *name : {"image1", "image2"})
@@ -123,7 +125,9 @@ void installMerchantActions(SampleServer &server, const StatePtr &state)
                            {"comments", str(state->db.scalar("SELECT COUNT(*) FROM reviews WHERE pid = ?",
                                                              {mv.toObject().value("id").toString()}))},
                            {"iosDetail", "page/product/" + p.value("id").toString() + ".html"},
-                           {"imgList", QJsonArray{QJsonObject{{"image", p.value("image")}}}},
+                           {"imgList", p.value("image").toString().isEmpty()
+                                           ? QJsonArray{}
+                                           : QJsonArray{QJsonObject{{"image", p.value("image")}}}},
                            {"imageList", QJsonArray{}}});
             }
         return fail("500", {{"msg", "产品不存在"}});

@@ -12,6 +12,8 @@ bool installSeedActions(SampleServer &server, const QString &dataDir, const QStr
     auto state = std::make_shared<ServerState>();
     if (!state->open(dataDir, seedDir, error))
         return false;
+    if (!addMerchantPageSeed(*state, seedDir, error))
+        return false;
     if (demoActivity && state->created && !addDemoActivity(*state, seedDir, error))
         return false;
     if (state->created)
@@ -19,6 +21,7 @@ bool installSeedActions(SampleServer &server, const QString &dataDir, const QStr
     installAccountActions(server, state);
     installCardActions(server, state);
     installMerchantActions(server, state);
+    installMerchantPageActions(server, state);
     installLedgerActions(server, state);
     installPortalActions(server, state);
     installClassifiedActions(server, state);

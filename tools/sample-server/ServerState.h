@@ -96,6 +96,10 @@ void installPortalActions(SampleServer &server, const StatePtr &state);
 void installClassifiedActions(SampleServer &server, const StatePtr &state);
 void installNeedToKnowActions(SampleServer &server, const StatePtr &state);
 void installOlderPortalActions(SampleServer &server, const StatePtr &state);
+// The merchant pages: their further seed (seed/merchant-pages.json; reviews only into a database
+// made anew) and the merchant report.
+bool addMerchantPageSeed(ServerState &state, const QString &seedDir, QString *error);
+void installMerchantPageActions(SampleServer &server, const StatePtr &state);
 void installReservationActions(SampleServer &server, const StatePtr &state);
 void installPages(SampleServer &server, const StatePtr &state);
 // Sign-ins of the seed account on earlier days of this month (a new state only).

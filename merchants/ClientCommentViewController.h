@@ -1,0 +1,55 @@
+#pragma once
+
+#include "app/FuUIViewViewController.h"
+#include "net/LQHttpClient.h"
+#include "platform/view/TableView.h"
+#include "ui/ImgWall.h"
+
+#include <QJsonArray>
+
+#include <memory>
+
+class ListPager;
+class MyCommentCell;
+
+// "评价列表": the reviews of the merchant `clientId`, 15 a page, each row titled with the
+// merchant's name `sTitle`; a tapped review picture opens in the full-screen viewer.
+class ClientCommentViewController : public FuUIViewViewController,
+                                    public plat::TableViewDataSource,
+                                    public plat::TableViewDelegate,
+                                    public ImgWallDelegate {
+public:
+    ClientCommentViewController();
+    ~ClientCommentViewController() override;
+
+    QString clientId() const { return clientId_; }
+    void setClientId(const QString &id) { clientId_ = id; }
+    QString sTitle() const { return sTitle_; }
+    void setSTitle(const QString &title) { sTitle_ = title; }
+    const QJsonArray &dataArray() const { return dataArray_; }
+    std::shared_ptr<plat::TableView> listView() const { return listView_; }
+    std::shared_ptr<ListPager> pager() const { return pager_; }
+    RequestOperation requestOperation() const { return requestOperation_; }
+
+    void viewDidLoad() override;
+    RequestOperation requestData(int page, RequestCompletionBlock completion);
+
+    int numberOfRowsInSection(plat::TableView &tableView, int section) override;
+    std::shared_ptr<plat::TableViewCell> cellForRowAtIndexPath(plat::TableView &tableView,
+                                                               const plat::IndexPath &indexPath) override;
+    std::optional<double> heightForRowAtIndexPath(plat::TableView &tableView, const plat::IndexPath &indexPath) override;
+    void didSelectRowAtIndexPath(plat::TableView &tableView, const plat::IndexPath &indexPath) override;
+
+    void zoomThePic(const plat::ImagePtr &image) override;
+    bool respondsToZoomThePic() const override { return true; }
+
+private:
+    void pageReplied(const plat::JsonValue &reply);
+
+    QString clientId_;
+    QString sTitle_;
+    QJsonArray dataArray_;
+    std::shared_ptr<plat::TableView> listView_;
+    std::shared_ptr<ListPager> pager_;
+    RequestOperation requestOperation_;
+};

@@ -1,0 +1,86 @@
+#include "merchants/ProductDetailViewController.h"
+
+#include "platform/view/Application.h"
+#include "platform/view/Color.h"
+#include "platform/widgets/ImageViewer.h"
+#include "platform/widgets/ProgressHUD.h"
+#include "ui/HUDHelpers.h"
+
+#include <QUrl>
+
+void ProductDetailViewController::viewDidLoad()
+{
+    FuUIViewViewController::viewDidLoad();
+    setTitle(QStringLiteral("产品详情"));
+    const QRectF screen = plat::Application::mainScreenBounds();
+    mainScrollView_ = std::make_shared<plat::ScrollView>(QRectF(0, 0, screen.width(), screen.height()));
+    mainScrollView_->setShowsVerticalScrollIndicator(false);
+    mainScrollView_->setShowsHorizontalScrollIndicator(false);
+    view()->addSubview(mainScrollView_);
+    reuqestData();
+}
+
+void ProductDetailViewController::reuqestData()
+{
+    showProgressOverlay(view(), QString(), 2);
+    auto self = std::static_pointer_cast<ProductDetailViewController>(shared_from_this());
+    requestOperation_ = LQHttpClient::ShareLQHttpClient().theProductDetailWithProductId(
+        productId_, [self](const plat::JsonValue &reply) {
+            hideProgressOverlayOfView(self->view(), 1, [self, reply] {
+                if (reply["status"].string() == QLatin1String("200") && self->dic_.isAbsent()) {
+                    self->dic_ = reply;
+                    self->loadTheMainScrollView();
+                }
+            });
+        });
+}
+
+void ProductDetailViewController::loadTheMainScrollView()
+{
+    const QRectF screen = plat::Application::mainScreenBounds();
+    const double w = screen.width();
+    auto self = std::static_pointer_cast<ProductDetailViewController>(shared_from_this());
+    headView_ = ClientDetailHeadView::initWithFrame(QRectF(0, 0, w, 210), dic_, dic_["title"].text(), dic_["star"],
+                                                    dic_["comments"]);
+    headView_->setBackgroundColor(plat::Color::whiteColor());
+    headView_->setDelegate(self);
+    mainScrollView_->addSubview(headView_);
+
+    webView_ = std::make_shared<plat::WebView>(QRectF(0, 210, w, screen.height() - 210));
+    webView_->setDelegate(self);
+    webView_->setScrollEnabled(false);
+    mainScrollView_->addSubview(webView_);
+    // The page's path is relative to the server root.
+    const QString path = dic_["iosDetail"].text();
+    if (!path.isEmpty())
+        webView_->loadRequest(QUrl(LQHttpClient::ShareLQHttpClient().serverRoot() + path));
+}
+
+void ProductDetailViewController::webViewDidFinishLoad(plat::WebView &)
+{
+    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    hideProgressOverlayOfView(view(), 1, [weak] {
+        if (auto self = std::static_pointer_cast<ProductDetailViewController>(weak.lock()))
+            self->fitThePage();
+    });
+}
+
+void ProductDetailViewController::fitThePage()
+{
+    if (!webView_)
+        return;
+    bool ok = false;
+    const float height =
+        webView_->stringByEvaluatingJavaScriptFromString(QStringLiteral("document.body.scrollHeight;")).toFloat(&ok);
+    QRectF frame = webView_->frame();
+    frame.setHeight(ok ? double(height) : 0.0);
+    webView_->setFrame(frame);
+    mainScrollView_->setContentSize(
+        QSizeF(plat::Application::mainScreenBounds().width(), frame.y() + frame.height() + 15));
+}
+
+void ProductDetailViewController::ZoomIngThePicture(plat::ImageView &imageView)
+{
+    if (auto image = imageView.image())
+        plat::ImageViewer::showImage(image, view()->window());
+}

@@ -1,0 +1,244 @@
+#include "merchants/WriteCommentViewController.h"
+
+#include "app/FuNavigationViewController.h"
+#include "net/LQHttpClient.h"
+#include "platform/net/HttpClient.h"
+#include "platform/net/MultipartFormData.h"
+#include "platform/view/Application.h"
+#include "platform/view/BarButtonItem.h"
+#include "platform/view/Button.h"
+#include "platform/view/Color.h"
+#include "platform/view/Font.h"
+#include "platform/view/ImageView.h"
+#include "platform/view/NavigationController.h"
+#include "store/UserInfo.h"
+#include "ui/HUDHelpers.h"
+#include "ui/UIAlertViewHUIAddtion.h"
+
+#include <cmath>
+
+namespace {
+const QColor kWriteCommentTheme = plat::Color::rgb(52, 173, 142);
+}
+
+int WriteCommentViewController::starsForNumber(float starNumber)
+{
+    // The fraction times five in single precision, printed "%f" and its whole part read back.
+    const float stars = starNumber * 5.0f;
+    return QString::asprintf("%f", double(stars)).section(QLatin1Char('.'), 0, 0).toInt();
+}
+
+void WriteCommentViewController::viewDidLoad()
+{
+    FuUIViewViewController::viewDidLoad();
+    setTitle(QStringLiteral("写评价"));
+    starNumber_ = 1.0f;
+    view()->setBackgroundColor(plat::Color::rgb(240, 240, 240));
+    imgDataArray_.clear();
+    images_.clear();
+    const double w = plat::Application::mainScreenBounds().width();
+    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+
+    starRatingView_ = std::make_shared<plat::StarRatingView>(QRectF((w - 150) * 0.5, 74, 150, 30));
+    starRatingView_->setStepping(plat::StarRatingView::Stepping::Exact);
+    starRatingView_->setRating(5);
+    starRatingView_->ratingChanged = [weak](plat::StarRatingView &, double rating) {
+        if (auto self = std::static_pointer_cast<WriteCommentViewController>(weak.lock()))
+            self->ratingChanged(rating);
+    };
+    view()->addSubview(starRatingView_);
+
+    textView1_ = std::make_shared<plat::TextView>(QRectF(0, 104, w, 60));
+    textView1_->setFont(plat::Font::systemFontOfSize(17));
+    textView1_->setDelegate(std::static_pointer_cast<WriteCommentViewController>(shared_from_this()));
+    view()->addSubview(textView1_);
+
+    auto upload = plat::Button::buttonWithType(plat::ButtonType::Custom);
+    upload->setFrame(QRectF(50, 184, w - 100, 40));
+    upload->setTitle(QStringLiteral("上传图片"));
+    upload->setTitleColor(plat::Color::grayColor());
+    upload->setBackgroundColor(plat::Color::whiteColor());
+    upload->layer().setBorderWidth(1);
+    upload->layer().setBorderColor(plat::Color::rgb(215, 215, 215));
+    upload->layer().setCornerRadius(5);
+    upload->addTarget([weak](plat::Control &) {
+        if (auto self = std::static_pointer_cast<WriteCommentViewController>(weak.lock()))
+            self->addThePicture();
+    }, plat::ControlEventTouchUpInside);
+    view()->addSubview(upload);
+
+    scrollView_ = std::make_shared<plat::ScrollView>(QRectF(10, 234, w - 20, view()->frame().height() - 234));
+    scrollView_->setShowsHorizontalScrollIndicator(false);
+    scrollView_->setShowsVerticalScrollIndicator(false);
+    view()->addSubview(scrollView_);
+    loadTheNavButton();
+}
+
+void WriteCommentViewController::loadTheNavButton()
+{
+    auto button = plat::Button::buttonWithType(plat::ButtonType::Custom);
+    button->setFrame(QRectF(0, 0, 40, 40));
+    button->setTitle(QStringLiteral("提交"));
+    button->setTitleColor(kWriteCommentTheme);
+    button->setBackgroundColor(plat::Color::clearColor());
+    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    button->addTarget([weak](plat::Control &) {
+        if (auto self = std::static_pointer_cast<WriteCommentViewController>(weak.lock()))
+            self->submite();
+    }, plat::ControlEventTouchUpInside);
+    navigationItem().setRightBarButtonItem(plat::BarButtonItem::withCustomView(button));
+}
+
+void WriteCommentViewController::ratingChanged(double rating)
+{
+    const double fraction = std::clamp(rating / 5.0, 0.0, 1.0);
+    starNumber_ = float(std::round(fraction * 100) / 100);
+}
+
+bool WriteCommentViewController::shouldChangeTextInRange(plat::TextView &textView, plat::TextRange, const QString &text)
+{
+    if (text == QLatin1String("\n")) {
+        textView.resignFirstResponder();
+        return false;
+    }
+    return true;
+}
+
+void WriteCommentViewController::addThePicture()
+{
+    auto sheet = plat::ActionSheet::make(QStringLiteral("上传照片"),
+                                         std::static_pointer_cast<WriteCommentViewController>(shared_from_this()),
+                                         QStringLiteral("取消"), QString(),
+                                         {QStringLiteral("从相册中上传"), QStringLiteral("拍照上传")});
+    sheet->showInView(view());
+}
+
+void WriteCommentViewController::clickedButtonAtIndex(plat::ActionSheet &, int buttonIndex)
+{
+    auto self = std::static_pointer_cast<WriteCommentViewController>(shared_from_this());
+    if (buttonIndex == 0) {
+        auto album = std::make_shared<MainViewController>();
+        album->setDelegate(self);
+        presentViewController(FuNavigationViewController::initWithRootViewController(album), true);
+    } else if (buttonIndex == 1) {
+        if (!plat::ImagePickerController::isSourceTypeAvailable(plat::ImagePickerSourceType::Camera)) {
+            UIAlertViewHUIAddtion::showAlertWithTitle(QStringLiteral("提示"), QStringLiteral("此设备没有可用的相机"),
+                                                      QStringLiteral("确定"));
+            return;
+        }
+        auto picker = plat::ImagePickerController::make();
+        picker->setDelegate(self);
+        picker->setAllowsEditing(true);
+        picker->setSourceType(plat::ImagePickerSourceType::Camera);
+        presentViewController(picker, true);
+    }
+}
+
+void WriteCommentViewController::selectTheImg(const std::vector<plat::ImagePtr> &images)
+{
+    // Only what will be sent is kept: the first pictures collected, up to the limit.
+    for (const auto &image : images) {
+        if (imgDataArray_.size() >= kMostPictures)
+            break;
+        if (!image)
+            continue;
+        imgDataArray_.append(plat::ImageJPEGRepresentation(image, 0.5));
+        images_.push_back(image);
+    }
+    addTheScrollView();
+}
+
+void WriteCommentViewController::addTheScrollView()
+{
+    const auto drawn = scrollView_->subviews();
+    for (const auto &old : drawn)
+        if (std::dynamic_pointer_cast<plat::ImageView>(old))
+            old->removeFromSuperview();
+    const float areaWidth = float(scrollView_->frame().width());
+    const float c = (areaWidth - 10) / 3;
+    const float d = c + 5;
+    const int n = int(images_.size());
+    for (int i = 0; i < n; ++i) {
+        auto picture = std::make_shared<plat::ImageView>(QRectF(double(d) * (i % 3), double(d) * (i / 3), c, c));
+        picture->setImage(images_[std::size_t(i)]);
+        scrollView_->addSubview(picture);
+    }
+    scrollView_->setContentSize(QSizeF(areaWidth, double(d) * std::ceil(n / 3.0)));
+}
+
+void WriteCommentViewController::didFinishPickingMediaWithInfo(plat::ImagePickerController &,
+                                                               const plat::ImagePickerInfo &info)
+{
+    imgDataArray_.clear();
+    images_.clear();
+    auto found = info.find(plat::kImagePickerEditedImage);
+    const plat::ImagePtr image = found != info.end() ? found->second : nullptr;
+    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    dismissViewControllerAnimated(true, [weak, image] {
+        auto self = std::static_pointer_cast<WriteCommentViewController>(weak.lock());
+        if (!self)
+            return;
+        if (image) {
+            self->imgDataArray_.append(plat::ImageJPEGRepresentation(image, 0.5));
+            self->images_.push_back(image);
+        }
+        self->addTheScrollView();
+    });
+}
+
+void WriteCommentViewController::imagePickerControllerDidCancel(plat::ImagePickerController &)
+{
+    dismissViewControllerAnimated(true);
+}
+
+void WriteCommentViewController::submite()
+{
+    // One upload at a time.
+    if (uploading_)
+        return;
+    uploading_ = true;
+    const QString content = textView1_->text();
+    QueryItems fields;
+    fields.emplace_back(QStringLiteral("uid"), UserInfo::SharedUserfo().userId());
+    fields.emplace_back(QStringLiteral("id"), clientId_);
+    fields.emplace_back(QStringLiteral("content"), content.isEmpty() ? QStringLiteral("") : content);
+    fields.emplace_back(QStringLiteral("star"), QString::number(starsForNumber(starNumber_)));
+
+    showProgressOverlay(view(), QString(), 2);
+    LQHttpClient &client = LQHttpClient::ShareLQHttpClient();
+    const QString url = client.baseAddress() + QStringLiteral("act=addComment");
+    const QList<QByteArray> pictures = imgDataArray_.mid(0, kMostPictures);
+    plat::HttpClient &http = client.http();
+    const plat::HttpRequest request =
+        http.multipartFormRequest("POST", url, fields, [pictures](plat::MultipartFormData &form) {
+            for (qsizetype i = 0; i < pictures.size(); ++i)
+                form.appendPartWithFileData(pictures[i], QStringLiteral("image%1").arg(i + 1),
+                                            QStringLiteral("img.jpg"), QStringLiteral("image/jpeg"));
+        });
+    // The reply holds the screen, which waits for it under its overlay.
+    auto self = std::static_pointer_cast<WriteCommentViewController>(shared_from_this());
+    http.startPlainOperation(
+        request, [self](const plat::HttpOperationPtr &, const QByteArray &data) { self->uploadReplied(data); },
+        [self](const plat::HttpOperationPtr &, const plat::HttpError &) { self->uploading_ = false; });
+}
+
+void WriteCommentViewController::uploadReplied(const QByteArray &data)
+{
+    const plat::JsonValue reply = plat::JsonValue::parse(data);
+    auto self = std::static_pointer_cast<WriteCommentViewController>(shared_from_this());
+    hideProgressOverlayOfView(view(), 1, [self, reply] {
+        if (reply["status"].string() == QLatin1String("200")) {
+            std::weak_ptr<plat::ViewController> weak = self;
+            showToast(self->view(), QStringLiteral("评论成功"), [weak] {
+                auto screen = weak.lock();
+                if (!screen)
+                    return;
+                if (auto nav = screen->navigationController(); nav && nav->topViewController() == screen)
+                    nav->popViewControllerAnimated(true);
+            });
+            return;
+        }
+        self->uploading_ = false;
+        showToast(self->view(), QStringLiteral("评论失败"));
+    });
+}
