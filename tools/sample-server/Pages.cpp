@@ -7,9 +7,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QRandomGenerator>
+
+#include <memory>
 
 namespace sample {
 
@@ -199,7 +202,8 @@ void installPages(SampleServer &server, const StatePtr &state)
         return notFound();
     };
 
-    server.setFileHandler([state, page](const Request &r) -> Reply {
+    auto drawn = std::make_shared<QHash<QString, QByteArray>>(); // seed pictures drawn so far
+    server.setFileHandler([state, page, drawn](const Request &r) -> Reply {
         if (r.path == "/" || r.path.isEmpty())
             return htmlReply(html("Qorvane sample server", para("GET /mobile.do?act=…")));
         const QString relative = r.path.mid(1);
@@ -222,19 +226,18 @@ void installPages(SampleServer &server, const StatePtr &state)
                 return notFound();
             return Reply::raw(f.readAll(), contentType(file));
         }
-        // Seed pictures are drawn on first use and kept; code pictures are drawn per request.
+        // Seed pictures are drawn on first use and kept in memory for the run (never on disk, so
+        // a newer server never serves an older drawing); code pictures are drawn per request.
         const bool known = state->pictureCaptions.contains(relative)
                            || (relative.startsWith("upload/code/") && segments.size() == 3);
         if (!known || !relative.endsWith(".png"))
             return notFound();
+        if (const auto kept = drawn->constFind(relative); kept != drawn->constEnd())
+            return Reply::raw(*kept, "image/png");
         const QByteArray png = drawPicture(relative, state->pictureCaptions.value(relative));
-        if (state->pictureCaptions.contains(relative)) { // a fixed set: kept once drawn
-            QDir().mkpath(info.absolutePath());
-            QFile out(file);
-            if (out.open(QIODevice::WriteOnly))
-                out.write(png);
-        }
-        return Reply::raw(png, "image/png"); // codes of any name are drawn anew, never stored
+        if (state->pictureCaptions.contains(relative)) // a fixed set
+            drawn->insert(relative, png);
+        return Reply::raw(png, "image/png"); // codes of any name are drawn anew, never kept
     });
 }
 
