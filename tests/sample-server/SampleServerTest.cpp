@@ -4,10 +4,12 @@
 #include "tools/sample-server/SeedActions.h"
 
 #include <QDate>
+#include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonArray>
 #include <QTcpSocket>
@@ -403,6 +405,16 @@ TEST_F(SeededServer, PagesAndPictures)
     EXPECT_EQ(picture.contentType, "image/png");
     EXPECT_TRUE(picture.body.startsWith("\x89PNG"));
     EXPECT_EQ(client.get(server->baseUrl() + "upload/card/unknown.png").status, 404);
+    // A drawing an older server left in the data folder is not served: seed pictures are drawn.
+    const QString stale = server->dataDir() + "/upload/type/1.png";
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(stale).absolutePath()));
+    QFile staleFile(stale);
+    ASSERT_TRUE(staleFile.open(QIODevice::WriteOnly));
+    staleFile.write("old drawing");
+    staleFile.close();
+    const Fetched icon = client.get(server->baseUrl() + "upload/type/1.png");
+    EXPECT_TRUE(icon.body.startsWith("\x89PNG"));
+    EXPECT_EQ(QImage::fromData(icon.body).size(), QSize(120, 120)); // a round category icon
 
     // Traversal out of the data folders, sent as is on a raw socket.
     for (const QByteArray &target : {QByteArray("/upload/../state.sqlite"), QByteArray("/upload/%2e%2e/state.sqlite"),

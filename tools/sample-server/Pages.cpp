@@ -215,6 +215,17 @@ void installPages(SampleServer &server, const StatePtr &state)
             return page(segments.at(1), segments.at(2).chopped(5));
         if (segments.first() != "upload" || segments.size() < 2)
             return notFound();
+        // Seed pictures are drawn on first use and kept in memory for the run, never on disk (a
+        // drawing an older server left in the data folder is not served); uploads have names of
+        // their own and are read from the data folder.
+        const bool seed = state->pictureCaptions.contains(relative) && relative.endsWith(".png");
+        if (seed) {
+            if (const auto kept = drawn->constFind(relative); kept != drawn->constEnd())
+                return Reply::raw(*kept, "image/png");
+            const QByteArray png = drawPicture(relative, state->pictureCaptions.value(relative));
+            drawn->insert(relative, png);
+            return Reply::raw(png, "image/png");
+        }
         const QString root = QDir(state->dataDir + "/upload").canonicalPath();
         const QString file = state->dataDir + "/" + relative;
         const QFileInfo info(file);
@@ -226,17 +237,10 @@ void installPages(SampleServer &server, const StatePtr &state)
                 return notFound();
             return Reply::raw(f.readAll(), contentType(file));
         }
-        // Seed pictures are drawn on first use and kept in memory for the run (never on disk, so
-        // a newer server never serves an older drawing); code pictures are drawn per request.
-        const bool known = state->pictureCaptions.contains(relative)
-                           || (relative.startsWith("upload/code/") && segments.size() == 3);
-        if (!known || !relative.endsWith(".png"))
+        // Code pictures are drawn per request.
+        if (!relative.startsWith("upload/code/") || segments.size() != 3 || !relative.endsWith(".png"))
             return notFound();
-        if (const auto kept = drawn->constFind(relative); kept != drawn->constEnd())
-            return Reply::raw(*kept, "image/png");
-        const QByteArray png = drawPicture(relative, state->pictureCaptions.value(relative));
-        if (state->pictureCaptions.contains(relative)) // a fixed set
-            drawn->insert(relative, png);
+        const QByteArray png = drawPicture(relative, QString());
         return Reply::raw(png, "image/png"); // codes of any name are drawn anew, never kept
     });
 }
