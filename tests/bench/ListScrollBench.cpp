@@ -9,17 +9,16 @@
 #include "home/QORFirstViewController.h"
 #include "home/QORSecondViewController.h"
 #include "net/LQHttpClient.h"
-#include "platform/core/AppFolders.h"
 #include "platform/net/ImageLoader.h"
 #include "platform/view/Application.h"
 #include "platform/view/NavigationController.h"
 #include "platform/view/TableView.h"
 #include "platform/view/Window.h"
+#include "tests/bench/BenchMain.h"
 #include "tests/bench/MainLoopStalls.h"
 #include "tools/sample-server/SampleServer.h"
 #include "tools/sample-server/SeedActions.h"
 
-#include <QApplication>
 #include <QHash>
 #include <QTemporaryDir>
 #include <QThread>
@@ -192,19 +191,4 @@ BENCHMARK(BM_PointsShopScroll)->Unit(benchmark::kMillisecond)->UseRealTime()->It
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    QTemporaryDir home;
-    plat::AppFolders::setRoot(home.path());
-    SeededServerThread serverThread;
-    server = &serverThread;
-    LQHttpClient::ShareLQHttpClient().setServerRoot(serverThread.baseUrl());
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    server = nullptr;
-    return 0;
-}
+int main(int argc, char **argv) { return bench_support::benchMain(argc, argv, server); }

@@ -14,7 +14,6 @@
 #include "merchants/QORClientDetailViewController.h"
 #include "platform/core/Image.h"
 #include "net/LQHttpClient.h"
-#include "platform/core/AppFolders.h"
 #include "platform/net/HttpClient.h"
 #include "platform/view/Application.h"
 #include "platform/view/ImageView.h"
@@ -22,12 +21,12 @@
 #include "platform/view/Window.h"
 #include "platform/view/Font.h"
 #include "platform/widgets/WebImage.h"
+#include "tests/bench/BenchMain.h"
 #include "tests/bench/MainLoopStalls.h"
 #include "tools/sample-server/SampleServer.h"
 #include "tools/sample-server/SeedActions.h"
 #include "ui/ListPager.h"
 
-#include <QApplication>
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
@@ -436,19 +435,4 @@ BENCHMARK(BM_HundredRequestsInFlight)->Unit(benchmark::kMillisecond)->UseRealTim
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    QTemporaryDir home;
-    plat::AppFolders::setRoot(home.path());
-    ServerThread serverThread;
-    server = &serverThread;
-    LQHttpClient::ShareLQHttpClient().setServerRoot(serverThread.baseUrl());
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    server = nullptr;
-    return 0;
-}
+int main(int argc, char **argv) { return bench_support::benchMain(argc, argv, server); }
