@@ -54,7 +54,7 @@ bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &)
 {
     window_ = std::make_shared<plat::Window>(plat::Application::mainScreenBounds());
 
-    DataBase::sharedDataBase().createTable(QStringLiteral("MyFootData"));
+    DataBase::sharedDataBase().createTableOnFirstUse(QStringLiteral("MyFootData"));
 
     plat::SpeechRecognizer::setLogFile(-1);
     plat::SpeechRecognizer::showLogcat(false);

@@ -5,6 +5,8 @@
 
 #include <QDebug>
 
+#include <utility>
+
 namespace {
 
 // How the rows of one table are found for delete and update.
@@ -50,8 +52,22 @@ DataBase::~DataBase() = default;
 
 QString DataBase::createDBPath(const QString &name) const { return plat::AppFolders::documentPath(name); }
 
+void DataBase::createTableOnFirstUse(const QString &name)
+{
+    dbQueue_.reset();
+    pendingName_ = name;
+}
+
+bool DataBase::opened()
+{
+    if (!dbQueue_ && !pendingName_.isEmpty())
+        createTable(std::exchange(pendingName_, QString()));
+    return dbQueue_ != nullptr;
+}
+
 void DataBase::createTable(const QString &name)
 {
+    pendingName_.clear();
     dbQueue_ = plat::DatabaseQueue::databaseQueueWithPath(createDBPath(name));
     if (!dbQueue_) {
         qWarning().noquote() << "DataBase: cannot open" << createDBPath(name);
@@ -70,7 +86,7 @@ void DataBase::createTable(const QString &name)
 bool DataBase::insertMsg(const DataItem &item, const QString &tableName)
 {
     const Table *table = knownTable(tableName);
-    if (!table || !dbQueue_)
+    if (!table || !opened())
         return false;
     return update(QStringLiteral("INSERT INTO %1 VALUES (?,?,?,?)").arg(*table->name),
                   {bound(item.title()), bound(item.detail()), bound(item.imgUrl()), bound(item.type())}, "插入成功",
@@ -93,7 +109,7 @@ QList<DataItem> DataBase::selecetItem(const DataItem *, const QString &tableName
 {
     QList<DataItem> items;
     const Table *table = knownTable(tableName);
-    if (!table || !dbQueue_)
+    if (!table || !opened())
         return items;
     dbQueue_->inDatabase([&](plat::Database &db) {
         if (!db.open())
@@ -115,7 +131,7 @@ QList<DataItem> DataBase::selecetItem(const DataItem *, const QString &tableName
 bool DataBase::deleteAllTableName(const QString &tableName)
 {
     const Table *table = knownTable(tableName);
-    if (!table || !dbQueue_)
+    if (!table || !opened())
         return false;
     return update(QStringLiteral("DELETE FROM %1").arg(*table->name), {}, "删除成功", "删除失败");
 }
@@ -123,7 +139,7 @@ bool DataBase::deleteAllTableName(const QString &tableName)
 bool DataBase::deleteItem(const DataItem &item, const QString &tableName)
 {
     const Table *table = knownTable(tableName);
-    if (!table || !dbQueue_)
+    if (!table || !opened())
         return false;
     return update(QStringLiteral("DELETE FROM %1 WHERE %2 IS ?").arg(*table->name, table->keyColumn),
                   {bound((item.*table->key)())}, "删除成功", "删除失败");
@@ -132,7 +148,7 @@ bool DataBase::deleteItem(const DataItem &item, const QString &tableName)
 bool DataBase::upDataItem(const DataItem &item, const QString &tableName)
 {
     const Table *table = knownTable(tableName);
-    if (!table || !dbQueue_)
+    if (!table || !opened())
         return false;
     // The key column stays; the other three take the item's values.
     QStringList columns{QStringLiteral("TITLE"), QStringLiteral("DETAIL"), QStringLiteral("IMGURL"),

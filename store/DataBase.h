@@ -18,7 +18,8 @@ class DatabaseQueue;
 // so its effect is visible on return. Values are always bound; only the two known table names
 // are accepted (any other makes the call fail without touching the file).
 //
-// Before createTable() there is no queue: writes fail and reads give an empty list.
+// Before createTable() (or the first call after createTableOnFirstUse()) there is no queue:
+// writes fail and reads give an empty list.
 class DataBase {
 public:
     static inline const QString kFootRecord = QStringLiteral("FootRecord");
@@ -37,6 +38,9 @@ public:
     // Opens (creating when needed) the file `name` in the documents folder and both tables.
     // When the file cannot be opened there is no queue afterwards.
     void createTable(const QString &name);
+    // The same, done by the first call that needs the store, so that a launch does not open the
+    // file before its first frame. A file already open is let go at once.
+    void createTableOnFirstUse(const QString &name);
 
     // Appends a row with the item's four values. False when it failed (logged).
     bool insertMsg(const DataItem &item, const QString &tableName);
@@ -57,5 +61,9 @@ private:
     // One statement on the queue, its outcome logged with the two texts.
     bool update(const QString &sql, const QVariantList &arguments, const char *success, const char *failure);
 
+    // Opens the file createTableOnFirstUse() named, if any; whether there is a queue.
+    bool opened();
+
     std::shared_ptr<plat::DatabaseQueue> dbQueue_;
+    QString pendingName_;
 };

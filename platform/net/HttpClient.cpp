@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QLocale>
-#include <QNetworkAccessManager>
 #include <QSysInfo>
 
 #include <algorithm>
@@ -10,8 +9,7 @@
 namespace plat {
 
 HttpClient::HttpClient(const QUrl &baseURL)
-    : baseURL_(baseURL), manager_(std::make_unique<QNetworkAccessManager>()),
-      registry_(std::make_shared<HttpOperation::Registry>())
+    : baseURL_(baseURL), registry_(std::make_shared<HttpOperation::Registry>())
 {
     QStringList languages = QLocale().uiLanguages();
     if (languages.size() > 6)
@@ -68,9 +66,8 @@ HttpRequest HttpClient::request(const QByteArray &method, const QString &URLStri
     const QString text = method == "GET" || method == "HEAD" || method == "DELETE"
                              ? buildURL(URLString, parameters)
                              : URLString;
-    out.request.setUrl(resolveURL(text));
-    for (const auto &[name, value] : defaultHeaders_)
-        out.request.setRawHeader(name, value);
+    out.url = resolveURL(text);
+    out.headers = defaultHeaders_;
     return out;
 }
 
@@ -89,7 +86,7 @@ HttpRequest HttpClient::multipartFormRequest(const QByteArray &method, const QSt
     if (constructingBody)
         constructingBody(form);
     out.body = form.body();
-    out.request.setRawHeader("Content-Type", form.contentType());
+    out.setRawHeader("Content-Type", form.contentType());
     return out;
 }
 
@@ -130,7 +127,7 @@ HttpOperationPtr HttpClient::startPlainOperation(const HttpRequest &request,
 HttpOperationPtr HttpClient::start(const HttpOperationPtr &operation)
 {
     operation->maxBytes_ = maxResponseBytes_;
-    operation->start(manager_.get(), timeoutMs_, registry_);
+    operation->start(timeoutMs_, registry_);
     return operation;
 }
 

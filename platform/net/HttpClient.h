@@ -10,12 +10,11 @@
 #include <algorithm>
 #include <memory>
 
-class QNetworkAccessManager;
-
 namespace plat {
 
-// Asynchronous HTTP over QNetworkAccessManager, used from the main thread. Requests run side by
-// side and may answer in any order; each returns its operation, which can be cancelled.
+// Asynchronous HTTP over the network module (HttpTransport), used from the main thread. Requests
+// run side by side and may answer in any order; each returns its operation, which can be
+// cancelled. A request started before the app's first frame goes out right after it.
 //
 // URLs are taken as finished, encoded text (build them with buildURL): they are not escaped
 // again. A relative path is resolved against the base URL.
@@ -82,7 +81,6 @@ private:
     QList<QPair<QByteArray, QByteArray>> defaultHeaders_;
     int timeoutMs_ = 30000;
     qint64 maxResponseBytes_ = kDefaultMaximumResponseBytes;
-    std::unique_ptr<QNetworkAccessManager> manager_;
     std::shared_ptr<HttpOperation::Registry> registry_;
 };
 

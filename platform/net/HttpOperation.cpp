@@ -1,13 +1,17 @@
 #include "platform/net/HttpOperation.h"
 
+#include "platform/core/FirstFrame.h"
+
 #include <QCoreApplication>
+#include <QDir>
 #include <QFuture>
 #include <QJsonDocument>
 #include <QJsonParseError>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
+#include <QLibrary>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <vector>
 
 namespace plat {
 
@@ -41,6 +45,59 @@ QString statusText(int status)
 {
     return QStringLiteral("Request failed with status %1").arg(status);
 }
+
+// The network module, loaded once when the first request goes out, after the first frame.
+struct TransportModule {
+    bool loaded = false;
+    bool asked = false;
+    HttpTransportFactory factory = nullptr; // null when the module cannot be found
+    std::vector<std::function<void()>> waiting;
+};
+TransportModule &transportModule()
+{
+    static TransportModule module;
+    return module;
+}
+
+HttpTransportFactory loadTransportFactory()
+{
+    const QStringList folders = {QString::fromUtf8(QORVANE_PLUGIN_DIR), QCoreApplication::applicationDirPath(),
+                                 QCoreApplication::applicationDirPath() + QStringLiteral("/plugins")};
+    for (const QString &folder : folders) {
+        if (folder.isEmpty())
+            continue;
+        QLibrary library(QDir(folder).filePath(QStringLiteral("qorvane_http")));
+        if (!library.load())
+            continue;
+        if (auto f = reinterpret_cast<HttpTransportFactory>(library.resolve(kHttpTransportFactoryName)))
+            return f;
+    }
+    qWarning("network module not found: no request can go out");
+    return nullptr;
+}
+
+// Runs `work` once the network module is loaded: at once when it is, else after the first frame.
+void whenTransportLoaded(std::function<void()> work)
+{
+    TransportModule &module = transportModule();
+    if (module.loaded) {
+        work();
+        return;
+    }
+    module.waiting.push_back(std::move(work));
+    if (module.asked)
+        return;
+    module.asked = true;
+    FirstFrame::after([] {
+        TransportModule &module = transportModule();
+        module.factory = loadTransportFactory();
+        module.loaded = true;
+        std::vector<std::function<void()>> waiting;
+        waiting.swap(module.waiting);
+        for (auto &w : waiting)
+            w();
+    });
+}
 } // namespace
 
 bool HttpOperation::isAcceptableJSONContentType(const QByteArray &contentType)
@@ -68,28 +125,13 @@ HttpOperation::~HttpOperation()
     releaseReply();
 }
 
-void HttpOperation::start(QNetworkAccessManager *manager, int timeoutMs,
-                          const std::shared_ptr<Registry> &registry)
+void HttpOperation::start(int timeoutMs, const std::shared_ptr<Registry> &registry)
 {
     started_ = true;
     registry_ = registry;
     registry->running.insert(shared_from_this());
 
-    if (request_.method == "GET")
-        reply_ = manager->get(request_.request);
-    else
-        reply_ = manager->sendCustomRequest(request_.request, request_.method, request_.body);
-
     const std::weak_ptr<HttpOperation> weak = weak_from_this();
-    // The body is taken as it arrives, so that no single turn of the main loop copies all of it.
-    QObject::connect(reply_.data(), &QNetworkReply::readyRead, context_.get(), [weak] {
-        if (auto self = weak.lock())
-            self->takeData();
-    });
-    QObject::connect(reply_.data(), &QNetworkReply::finished, context_.get(), [weak] {
-        if (auto self = weak.lock())
-            self->replyFinished();
-    });
     timer_ = new QTimer(context_.get());
     timer_->setSingleShot(true);
     QObject::connect(timer_.data(), &QTimer::timeout, context_.get(), [weak] {
@@ -97,6 +139,37 @@ void HttpOperation::start(QNetworkAccessManager *manager, int timeoutMs,
             self->timedOut();
     });
     timer_->start(timeoutMs);
+    whenTransportLoaded([weak] {
+        if (auto self = weak.lock())
+            self->send();
+    });
+}
+
+// Puts the request on the wire, through the client's transport (made by its first request).
+void HttpOperation::send()
+{
+    const std::shared_ptr<Registry> registry = registry_.lock();
+    if (finished_ || cancelled_ || !registry)
+        return;
+    if (!registry->transport && transportModule().factory)
+        registry->transport.reset(transportModule().factory());
+    if (!registry->transport) {
+        fail({HttpError::TransportDomain, HttpError::ConnectionFailed,
+              QStringLiteral("The network module is missing."), 0});
+        return;
+    }
+    const std::weak_ptr<HttpOperation> weak = weak_from_this();
+    // The body is taken as it arrives, so that no single turn of the main loop copies all of it.
+    HttpExchange::Events events;
+    events.readyRead = [weak] {
+        if (auto self = weak.lock())
+            self->takeData();
+    };
+    events.finished = [weak] {
+        if (auto self = weak.lock())
+            self->replyFinished();
+    };
+    exchange_ = registry->transport->start(request_, std::move(events));
 }
 
 void HttpOperation::cancel()
@@ -110,19 +183,19 @@ void HttpOperation::cancel()
 
 void HttpOperation::takeData()
 {
-    if (!reply_ || finished_ || cancelled_)
+    if (!exchange_ || finished_ || cancelled_)
         return;
-    const qint64 length = reply_->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+    const qint64 length = exchange_->announcedLength();
     if (maxBytes_ > 0
-        && (length > maxBytes_ || responseData_.size() + reply_->bytesAvailable() > maxBytes_)) {
-        statusCode_ = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        && (length > maxBytes_ || responseData_.size() + exchange_->bytesAvailable() > maxBytes_)) {
+        statusCode_ = exchange_->statusCode();
         fail({HttpError::ResponseDomain, HttpError::TooLarge,
               QStringLiteral("The reply is longer than %1 bytes.").arg(maxBytes_), statusCode_});
         return;
     }
     if (responseData_.isEmpty() && length > 0)
         responseData_.reserve(length);
-    responseData_.append(reply_->readAll());
+    responseData_.append(exchange_->readAll());
 }
 
 void HttpOperation::timedOut()
@@ -135,23 +208,22 @@ void HttpOperation::timedOut()
 
 void HttpOperation::replyFinished()
 {
-    if (finished_ || cancelled_ || !reply_)
+    if (finished_ || cancelled_ || !exchange_)
         return;
-    QNetworkReply *reply = reply_;
-    statusCode_ = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    contentType_ = reply->rawHeader("Content-Type");
+    statusCode_ = exchange_->statusCode();
+    contentType_ = exchange_->replyHeader("Content-Type");
     takeData();
     if (finished_)
         return; // too long
-    const QNetworkReply::NetworkError networkError = reply->error();
-    const QString errorText = reply->errorString();
+    const bool transportFailed = exchange_->failed();
+    const QString errorText = exchange_->errorString();
     releaseReply();
 
     if (statusCode_ != 0 && (statusCode_ < 200 || statusCode_ > 299)) {
         fail({HttpError::ResponseDomain, HttpError::BadStatus, statusText(statusCode_), statusCode_});
         return;
     }
-    if (networkError != QNetworkReply::NoError || statusCode_ == 0) {
+    if (transportFailed || statusCode_ == 0) {
         fail({HttpError::TransportDomain, HttpError::ConnectionFailed, errorText, statusCode_});
         return;
     }
@@ -242,14 +314,8 @@ void HttpOperation::finish()
 
 void HttpOperation::releaseReply()
 {
-    if (!reply_)
-        return;
-    QNetworkReply *reply = reply_;
-    reply_ = nullptr;
-    QObject::disconnect(reply, nullptr, context_.get(), nullptr);
-    if (reply->isRunning())
-        reply->abort();
-    reply->deleteLater();
+    // Moved out first: destroying the exchange stops its transfer, which may signal.
+    std::unique_ptr<HttpExchange> exchange = std::move(exchange_);
 }
 
 } // namespace plat

@@ -3,6 +3,7 @@
 #include "platform/core/Json.h"
 #include "platform/net/HttpError.h"
 #include "platform/net/HttpRequest.h"
+#include "platform/net/HttpTransport.h"
 
 #include <QPointer>
 
@@ -11,8 +12,6 @@
 #include <optional>
 #include <unordered_set>
 
-class QNetworkAccessManager;
-class QNetworkReply;
 class QObject;
 class QTimer;
 
@@ -46,7 +45,7 @@ public:
 
     Kind kind() const { return kind_; }
     const HttpRequest &request() const { return request_; }
-    QUrl url() const { return request_.url(); }
+    QUrl url() const { return request_.url; }
 
     // What came back (empty until the reply is complete).
     int statusCode() const { return statusCode_; }
@@ -62,13 +61,15 @@ public:
 
 private:
     friend class HttpClient;
-    // What a client keeps running.
+    // What a client keeps running, and its transport (made when its first request goes out).
     struct Registry {
+        std::unique_ptr<HttpTransport> transport;
         std::unordered_set<HttpOperationPtr> running;
     };
 
     HttpOperation(Kind kind, HttpRequest request);
-    void start(QNetworkAccessManager *manager, int timeoutMs, const std::shared_ptr<Registry> &registry);
+    void start(int timeoutMs, const std::shared_ptr<Registry> &registry);
+    void send();
     void takeData();
     void replyFinished();
     void timedOut();
@@ -89,8 +90,8 @@ private:
         void operator()(QObject *context) const;
     };
 
-    QPointer<QNetworkReply> reply_;
-    // Receiver of the reply's signal, the timer and the parse result. Its handlers hold the
+    std::unique_ptr<HttpExchange> exchange_;
+    // Receiver of the timer and the parse result. Its handlers hold the
     // operation weakly; it is deleted later, so that no handler deletes what is running it.
     std::unique_ptr<QObject, ContextDeleter> context_;
     QPointer<QTimer> timer_;

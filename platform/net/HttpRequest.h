@@ -1,19 +1,36 @@
 #pragma once
 
 #include <QByteArray>
-#include <QNetworkRequest>
+#include <QList>
+#include <QPair>
 #include <QUrl>
 
 namespace plat {
 
 // A request ready to run: method, URL with headers, and body.
 struct HttpRequest {
+    using Headers = QList<QPair<QByteArray, QByteArray>>;
+
     QByteArray method = "GET";
-    QNetworkRequest request;
+    QUrl url;
+    Headers headers; // names as given; one entry per name
     QByteArray body;
 
-    QUrl url() const { return request.url(); }
-    QByteArray header(const QByteArray &name) const { return request.rawHeader(name); }
+    // The value of a header (names compare ignoring case); empty when there is none.
+    QByteArray header(const QByteArray &name) const
+    {
+        for (const auto &[k, v] : headers)
+            if (k.compare(name, Qt::CaseInsensitive) == 0)
+                return v;
+        return {};
+    }
+    // Sets a header, replacing one of the same name; a null value removes it.
+    void setRawHeader(const QByteArray &name, const QByteArray &value)
+    {
+        headers.removeIf([&](const auto &h) { return h.first.compare(name, Qt::CaseInsensitive) == 0; });
+        if (!value.isNull())
+            headers.append({name, value});
+    }
 };
 
 } // namespace plat

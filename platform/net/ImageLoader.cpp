@@ -92,7 +92,7 @@ struct ImageLoadToken::Impl : std::enable_shared_from_this<ImageLoadToken::Impl>
                 self->finished(key, image);
         };
         HttpRequest request = client.request("GET", QString::fromLatin1(url.toEncoded()));
-        request.request.setRawHeader("Accept", "image/*;q=0.8");
+        request.setRawHeader("Accept", "image/*;q=0.8");
         downloads[key].operation = client.startPlainOperation(
             request,
             [weak, key, done](const HttpOperationPtr &, const QByteArray &data) {

@@ -154,7 +154,7 @@ void WebView::begin(const QUrl &url, const QString *html, WebViewNavigationType 
             return;
         }
         HttpRequest request = client_->request("GET", QString::fromUtf8(url.toEncoded()));
-        request.request.setRawHeader("Accept", "text/html,*/*");
+        request.setRawHeader("Accept", "text/html,*/*");
         operation_ = client_->startPlainOperation(
             request,
             [this, weak, generation](const HttpOperationPtr &op, const QByteArray &data) {

@@ -1,7 +1,7 @@
 #include "platform/view/Window.h"
 
 #include "platform/core/ApplicationMain.h"
-#include "platform/core/Dispatch.h"
+#include "platform/core/FirstFrame.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/view/Animation.h"
 #include "platform/view/Font.h"
@@ -12,7 +12,6 @@
 #include <QLineF>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QTimer>
 #include <QWheelEvent>
 
 namespace plat {
@@ -29,31 +28,8 @@ std::weak_ptr<Window> &keyWindowRef()
     return key;
 }
 
-// Work waiting for the first frame, and whether one has been painted.
-struct FirstFrame {
-    bool painted = false;
-    std::vector<std::function<void()>> waiting;
-};
-FirstFrame &firstFrame()
-{
-    static FirstFrame state;
-    return state;
-}
-
-void runWaitingForFirstFrame()
-{
-    std::vector<std::function<void()>> work;
-    work.swap(firstFrame().waiting);
-    for (auto &w : work)
-        w();
-}
-
-constexpr int kFirstFrameWaitMs = 2000;
-
 bool aWindowAwaitsItsFirstFrame()
 {
-    if (firstFrame().painted)
-        return false;
     for (Window *w : liveWindows())
         if (w->host() && w->host()->isVisible())
             return true;
@@ -162,11 +138,7 @@ void WindowHost::paintEvent(QPaintEvent *event)
     if (window_)
         window_->layoutIfNeeded();
     QGraphicsView::paintEvent(event);
-    if (!firstFrame().painted) {
-        firstFrame().painted = true;
-        // On the next turn, once the frame has gone to the screen.
-        dispatchMain(runWaitingForFirstFrame);
-    }
+    FirstFrame::framePainted();
 }
 
 // --- Window --------------------------------------------------------------------------------
@@ -181,23 +153,11 @@ double Window::screenScale()
     return scale;
 }
 
-void Window::afterFirstFrame(std::function<void()> work)
-{
-    // Decided on the next turn: a launch shows its window after asking.
-    dispatchMain([work = std::move(work)]() mutable {
-        if (!aWindowAwaitsItsFirstFrame()) {
-            work();
-            return;
-        }
-        firstFrame().waiting.push_back(std::move(work));
-        // A window that never paints (hidden again at once) does not hold the work for ever.
-        if (firstFrame().waiting.size() == 1)
-            QTimer::singleShot(kFirstFrameWaitMs, QCoreApplication::instance(), runWaitingForFirstFrame);
-    });
-}
+void Window::afterFirstFrame(std::function<void()> work) { FirstFrame::after(std::move(work)); }
 
 Window::Window(const QRectF &frame) : View(frame)
 {
+    FirstFrame::setAwaitedTest(aWindowAwaitsItsFirstFrame);
     scene_ = new QGraphicsScene;
     scene_->setSceneRect(QRectF(QPointF(0, 0), frame.size()));
     scene_->setItemIndexMethod(QGraphicsScene::NoIndex);

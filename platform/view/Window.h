@@ -50,8 +50,7 @@ public:
     static double screenScale(); // points to desktop pixels
 
     // Runs `work` on the main loop once the first frame of a shown window is on screen, so that
-    // work the first screen does not need waits until it is seen. When no window is waiting for
-    // its first frame (none shown, or one has painted) it runs on the next turn.
+    // work the first screen does not need waits until it is seen (FirstFrame::after).
     static void afterFirstFrame(std::function<void()> work);
 
     void makeKeyAndVisible();

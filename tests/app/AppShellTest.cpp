@@ -19,6 +19,7 @@
 #include "platform/view/Label.h"
 #include "platform/view/NavigationController.h"
 #include "platform/view/TableView.h"
+#include "store/DataBase.h"
 #include "platform/view/TabBarController.h"
 #include "platform/view/Window.h"
 #include "platform/widgets/WebImage.h"
@@ -137,7 +138,9 @@ TEST_F(AppShell, LaunchBuildsTheFourTabsAndRegistersItsObservers)
     EXPECT_EQ(tabs()->selectedIndex(), 0);
     EXPECT_EQ(tabs()->tabBar()->tintColor(), QColor(52, 173, 142));
 
-    // The footprint database exists.
+    // The footprint database is opened by its first use, not before the first frame.
+    EXPECT_FALSE(DataBase::sharedDataBase().dbQueue());
+    EXPECT_TRUE(DataBase::sharedDataBase().selecetItem(nullptr, DataBase::kFootRecord).isEmpty());
     EXPECT_TRUE(QFileInfo::exists(plat::AppFolders::documentPath("MyFootData")) ||
                 QFileInfo::exists(plat::AppFolders::documentPath("MyFootData.sqlite")) ||
                 QFileInfo::exists(plat::AppFolders::documentPath("MyFootData.db")));

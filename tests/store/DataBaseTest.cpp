@@ -4,6 +4,7 @@
 #include "platform/sqlite/Database.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <thread>
@@ -167,6 +168,30 @@ TEST_F(DataBaseTest, RowsSurviveAnotherStartAndNothingHappensBeforeTheTablesAreM
     blocked.createTable("Blocked");
     EXPECT_FALSE(blocked.dbQueue());
     EXPECT_TRUE(blocked.selecetItem(nullptr, kFoot).isEmpty());
+}
+
+TEST_F(DataBaseTest, AStoreOpenedOnFirstUseMakesItsFileOnlyWhenACallNeedsIt)
+{
+    const QString path = plat::AppFolders::documentPath("LaterData");
+    QFile::remove(path);
+    DataBase later;
+    later.createTableOnFirstUse("LaterData");
+    EXPECT_FALSE(later.dbQueue());
+    EXPECT_FALSE(QFileInfo::exists(path));
+
+    // The first call opens the file and makes both tables before it runs.
+    EXPECT_TRUE(later.selecetItem(nullptr, kOld).isEmpty());
+    EXPECT_TRUE(QFileInfo(path).isFile());
+    ASSERT_TRUE(later.insertMsg(card("9", "九号卡"), kFoot));
+    EXPECT_EQ(titles(later.selecetItem(nullptr, kFoot)), QStringList({"九号卡"}));
+
+    // Naming another file lets the open one go: the next call reads the new one.
+    later.createTableOnFirstUse("OtherData");
+    EXPECT_FALSE(later.dbQueue());
+    EXPECT_TRUE(later.selecetItem(nullptr, kFoot).isEmpty());
+    EXPECT_TRUE(QFileInfo(plat::AppFolders::documentPath("OtherData")).isFile());
+    later.createTableOnFirstUse("LaterData");
+    EXPECT_EQ(titles(later.selecetItem(nullptr, kFoot)), QStringList({"九号卡"}));
 }
 
 TEST_F(DataBaseTest, CallsFromSeveralThreadsAreSerialised)
