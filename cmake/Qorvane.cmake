@@ -27,3 +27,19 @@ function(qorvane_library target folder)
   target_link_libraries(${target} PUBLIC qorvane_pch)
   qorvane_warnings(${target})
 endfunction()
+
+# A module of the app: code that only a later screen needs (or that need not come before the
+# first frame) with the third-party or Qt library it links, loaded on first use
+# (platform/core/Module.h) so that the app does not map that library at start. Built into the
+# build's plugin folder, where the app and the tests find it; OWNER (the library that loads it)
+# depends on it. A module links Qt and its own library only, never a plat_* library (their
+# statics would be duplicated); only Qt Core and Gui types cross its interface header.
+function(qorvane_module target)
+  cmake_parse_arguments(ARG "" "OWNER" "SOURCES;LIBS" ${ARGN})
+  add_library(${target} MODULE ${ARG_SOURCES})
+  set_target_properties(${target} PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY "${QORVANE_PLUGIN_DIR}")
+  target_include_directories(${target} PRIVATE "${CMAKE_SOURCE_DIR}")
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS})
+  qorvane_warnings(${target})
+  add_dependencies(${ARG_OWNER} ${target})
+endfunction()

@@ -1,18 +1,12 @@
 #include "platform/device/CaptureDevice.h"
 
+#include "platform/core/Module.h"
 #include "platform/device/CameraBackend.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QImageReader>
-#include <QLibrary>
 #include <QTimer>
 
 #include <mutex>
-
-#ifndef QORVANE_PLUGIN_DIR
-#define QORVANE_PLUGIN_DIR ""
-#endif
 
 namespace plat {
 
@@ -23,25 +17,10 @@ std::shared_ptr<CaptureDevice> &testingDevice()
     return device;
 }
 
-// The camera module's factory, resolved once: from the build's plugin folder, else beside the
-// program. Null when the module cannot be found; the library stays loaded for the whole run.
+// The camera module's factory, resolved once; null when the module cannot be found.
 CameraBackendFactory cameraFactory()
 {
-    static CameraBackendFactory factory = [] () -> CameraBackendFactory {
-        const QStringList folders = {QString::fromUtf8(QORVANE_PLUGIN_DIR), QCoreApplication::applicationDirPath(),
-                                     QCoreApplication::applicationDirPath() + QStringLiteral("/plugins")};
-        for (const QString &folder : folders) {
-            if (folder.isEmpty())
-                continue;
-            QLibrary library(QDir(folder).filePath(QStringLiteral("qorvane_camera")));
-            if (!library.load())
-                continue;
-            if (auto f = reinterpret_cast<CameraBackendFactory>(library.resolve(kCameraBackendFactoryName)))
-                return f;
-        }
-        qWarning("camera module not found: no camera");
-        return nullptr;
-    }();
+    static const auto factory = moduleFunction<CameraBackendFactory>("qorvane_camera", kCameraBackendFactoryName);
     return factory;
 }
 

@@ -1,36 +1,44 @@
 #include "platform/device/CodeReader.h"
 
-#include <ZXing/ReadBarcode.h>
+#include "platform/core/Module.h"
+#include "platform/device/CodeBackend.h"
 
 namespace plat {
 
 namespace {
-struct TypeFormat {
+struct CodeTypeFormat {
     const QString *type;
-    ZXing::BarcodeFormat format;
+    unsigned format;
 };
 
-const std::vector<TypeFormat> &typeFormats()
+const std::vector<CodeTypeFormat> &codeTypeFormats()
 {
-    static const std::vector<TypeFormat> table{
-        {&kMetadataObjectTypeQRCode, ZXing::BarcodeFormat::QRCode},
-        {&kMetadataObjectTypePDF417Code, ZXing::BarcodeFormat::PDF417},
-        {&kMetadataObjectTypeCode128Code, ZXing::BarcodeFormat::Code128},
-        {&kMetadataObjectTypeCode93Code, ZXing::BarcodeFormat::Code93},
-        {&kMetadataObjectTypeEAN8Code, ZXing::BarcodeFormat::EAN8},
-        {&kMetadataObjectTypeEAN13Code, ZXing::BarcodeFormat::EAN13},
-        {&kMetadataObjectTypeUPCECode, ZXing::BarcodeFormat::UPCE},
-        {&kMetadataObjectTypeCode39Code, ZXing::BarcodeFormat::Code39},
-        {&kMetadataObjectTypeCode39Mod43Code, ZXing::BarcodeFormat::Code39},
+    static const std::vector<CodeTypeFormat> table{
+        {&kMetadataObjectTypeQRCode, kCodeFormatQR},
+        {&kMetadataObjectTypePDF417Code, kCodeFormatPDF417},
+        {&kMetadataObjectTypeCode128Code, kCodeFormatCode128},
+        {&kMetadataObjectTypeCode93Code, kCodeFormatCode93},
+        {&kMetadataObjectTypeEAN8Code, kCodeFormatEAN8},
+        {&kMetadataObjectTypeEAN13Code, kCodeFormatEAN13},
+        {&kMetadataObjectTypeUPCECode, kCodeFormatUPCE},
+        {&kMetadataObjectTypeCode39Code, kCodeFormatCode39},
+        {&kMetadataObjectTypeCode39Mod43Code, kCodeFormatCode39},
     };
     return table;
+}
+
+// The codes module's decoder, resolved once; null when the module cannot be found.
+CodeDecodeFunction codeDecoder()
+{
+    static const auto decode = moduleFunction<CodeDecodeFunction>("qorvane_codes", kCodeDecodeFunctionName);
+    return decode;
 }
 } // namespace
 
 QStringList CodeReader::availableMetadataObjectTypes()
 {
     QStringList types;
-    for (const auto &tf : typeFormats())
+    for (const auto &tf : codeTypeFormats())
         types << *tf.type;
     return types;
 }
@@ -41,33 +49,28 @@ std::vector<MetadataMachineReadableCodeObject> CodeReader::decode(const QImage &
     if (image.isNull() || types_.isEmpty())
         return codes;
 
-    ZXing::BarcodeFormats formats;
-    for (const auto &tf : typeFormats())
+    unsigned formats = 0;
+    for (const auto &tf : codeTypeFormats())
         if (types_.contains(*tf.type))
             formats |= tf.format;
-    if (formats.empty())
+    if (formats == 0)
         return codes;
 
-    const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
-    const ZXing::ImageView view(gray.constBits(), gray.width(), gray.height(), ZXing::ImageFormat::Lum,
-                                int(gray.bytesPerLine()));
-    ZXing::DecodeHints hints;
-    hints.setFormats(formats).setTryHarder(true).setTryRotate(true);
-
-    for (const auto &result : ZXing::ReadBarcodes(view, hints)) {
-        if (!result.isValid())
-            continue;
+    const CodeDecodeFunction decodeCodes = codeDecoder();
+    if (!decodeCodes)
+        return codes;
+    std::vector<DecodedCode> found;
+    decodeCodes(image, formats, &found);
+    for (auto &result : found) {
         MetadataMachineReadableCodeObject code;
         // Code 39 is reported under the first of its two names that was asked for.
-        for (const auto &tf : typeFormats())
-            if (tf.format == result.format() && types_.contains(*tf.type)) {
+        for (const auto &tf : codeTypeFormats())
+            if (tf.format == result.format && types_.contains(*tf.type)) {
                 code.type = *tf.type;
                 break;
             }
-        code.stringValue = QString::fromStdString(result.text());
-        const auto &pos = result.position();
-        for (int i = 0; i < 4; ++i)
-            code.corners << QPointF(pos[i].x, pos[i].y);
+        code.stringValue = std::move(result.text);
+        code.corners = std::move(result.corners);
         codes.push_back(std::move(code));
     }
     return codes;

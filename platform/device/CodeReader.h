@@ -27,8 +27,9 @@ struct MetadataMachineReadableCodeObject {
     QPolygonF corners;   // in image pixels
 };
 
-// Finds QR and bar codes in a picture (ZXing). Safe to use from any thread: decode() touches
-// nothing shared.
+// Finds QR and bar codes in a picture (ZXing, in the codes module, loaded by the first decode;
+// without the module nothing is found). Safe to use from any thread: decode() touches nothing
+// shared.
 class CodeReader {
 public:
     // Every type above.

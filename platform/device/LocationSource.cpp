@@ -1,15 +1,16 @@
 #include "platform/device/LocationSource.h"
 
 #include "platform/core/Dispatch.h"
+#include "platform/core/Module.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/device/LocationManager.h"
+#include "platform/device/PositionBackend.h"
 
 #include "platform/view/Window.h"
 
-#include <QGeoPositionInfo>
-#include <QGeoPositionInfoSource>
 #include <QTimer>
 
+#include <cmath>
 #include <vector>
 
 namespace plat {
@@ -24,16 +25,20 @@ bool authorized()
     return s == AuthorizationStatus::AuthorizedAlways || s == AuthorizationStatus::AuthorizedWhenInUse;
 }
 
-Location fromPositionInfo(const QGeoPositionInfo &info)
+Location fromPositionFix(const PositionFix &fix)
 {
-    const QGeoCoordinate c = info.coordinate();
-    const double altitude = c.type() == QGeoCoordinate::Coordinate3D ? c.altitude() : 0;
-    const double hAcc = info.hasAttribute(QGeoPositionInfo::HorizontalAccuracy)
-                            ? info.attribute(QGeoPositionInfo::HorizontalAccuracy) : 65;
-    const double vAcc = info.hasAttribute(QGeoPositionInfo::VerticalAccuracy)
-                            ? info.attribute(QGeoPositionInfo::VerticalAccuracy) : -1;
-    return Location({c.latitude(), c.longitude()}, altitude, hAcc, vAcc,
-                    info.timestamp().isValid() ? info.timestamp() : QDateTime::currentDateTime());
+    return Location({fix.latitude, fix.longitude}, std::isnan(fix.altitude) ? 0 : fix.altitude,
+                    std::isnan(fix.horizontalAccuracy) ? 65 : fix.horizontalAccuracy,
+                    std::isnan(fix.verticalAccuracy) ? -1 : fix.verticalAccuracy,
+                    fix.timestamp.isValid() ? fix.timestamp : QDateTime::currentDateTime());
+}
+
+// The position module's factory, resolved once; null when the module cannot be found.
+PositionBackendFactory positionBackendFactory()
+{
+    static const auto factory =
+        moduleFunction<PositionBackendFactory>("qorvane_position", kPositionBackendFactoryName);
+    return factory;
 }
 } // namespace
 
@@ -44,6 +49,8 @@ LocationSource &LocationSource::shared()
 }
 
 LocationSource::LocationSource() = default;
+
+LocationSource::~LocationSource() = default;
 
 void LocationSource::setMode(Mode mode)
 {
@@ -120,8 +127,8 @@ void LocationSource::managerStarted(LocationManager *manager)
         }
         if (!startPositioning())
             deliverConfigured(manager);
-        else if (positioning_->lastKnownPosition().isValid())
-            deliverLater(manager, fromPositionInfo(positioning_->lastKnownPosition()));
+        else if (const PositionFix last = positioning_->lastKnownPosition(); last.valid)
+            deliverLater(manager, fromPositionFix(last));
         return;
     }
 }
@@ -168,25 +175,26 @@ bool LocationSource::startPositioning()
         return false;
     if (!positioningTried_) {
         positioningTried_ = true;
-        positioning_ = QGeoPositionInfoSource::createDefaultSource(this);
+        const PositionBackendFactory factory = positionBackendFactory();
+        positioning_.reset(factory ? factory() : nullptr);
         if (!positioning_) {
             positioningFailed_ = true;
             return false;
         }
-        connect(positioning_, &QGeoPositionInfoSource::positionUpdated, this, [this](const QGeoPositionInfo &info) {
-            if (firstFixTimer_)
-                firstFixTimer_->stop();
-            if (info.isValid() && mode_ == Mode::Automatic)
-                deliverToAll(fromPositionInfo(info));
-        });
-        connect(positioning_, &QGeoPositionInfoSource::errorOccurred, this,
-                [this](QGeoPositionInfoSource::Error) { positioningFailed(); });
+        positioning_->setSinks(
+            [this](const PositionFix &fix) {
+                if (firstFixTimer_)
+                    firstFixTimer_->stop();
+                if (fix.valid && mode_ == Mode::Automatic)
+                    deliverToAll(fromPositionFix(fix));
+            },
+            [this] { positioningFailed(); });
         firstFixTimer_ = new QTimer(this);
         firstFixTimer_->setSingleShot(true);
         connect(firstFixTimer_, &QTimer::timeout, this, [this] { positioningFailed(); });
     }
     positioning_->startUpdates();
-    if (!firstFixTimer_->isActive() && !positioning_->lastKnownPosition().isValid())
+    if (!firstFixTimer_->isActive() && !positioning_->lastKnownPosition().valid)
         firstFixTimer_->start(kFirstFixTimeoutMs);
     return true;
 }

@@ -8,21 +8,21 @@
 #include <memory>
 #include <set>
 
-class QGeoPositionInfoSource;
-class QGeoPositionInfo;
 class QTimer;
 
 namespace plat {
 
 class LocationManager;
+class PositionBackend;
 
 // Where every location manager's fixes come from. In automatic mode the machine's position
 // source (Qt Positioning's default) is used when there is one that answers; otherwise each
 // manager that starts gets the configured position once. Tests switch to injected-only mode and
 // hand fixes in with LocationManager::injectLocation. Main thread only, apart from injection.
 //
-// The machine's position source (its plugins) is opened only after the first frame of the app's
-// window: a manager started before waits for it.
+// The machine's position source (the position module and Qt's position plugins) is opened only
+// after the first frame of the app's window: a manager started before waits for it. Without the
+// module there is no machine source.
 //
 // The configured position, first found wins: the environment variable QORVANE_LOCATION, the
 // user defaults key "location" (both "lat,lon"), then the centre of Jinan.
@@ -48,6 +48,7 @@ public:
 private:
     friend class LocationManager;
     LocationSource();
+    ~LocationSource() override;
     void attach(LocationManager *manager);
     void detach(LocationManager *manager);
     void managerStarted(LocationManager *manager);
@@ -64,7 +65,7 @@ private:
 
     Mode mode_ = Mode::Automatic;
     std::set<LocationManager *> managers_;
-    QGeoPositionInfoSource *positioning_ = nullptr;
+    std::unique_ptr<PositionBackend> positioning_;
     QTimer *firstFixTimer_ = nullptr;
     bool positioningTried_ = false;
     bool firstFramePassed_ = false;

@@ -5,8 +5,11 @@
 
 namespace plat {
 
-// RSA with SHA-1 and PKCS #1 v1.5 padding (OpenSSL libcrypto), signatures in standard base64.
+// RSA with SHA-1 and PKCS #1 v1.5 padding (OpenSSL libcrypto, in the RSA module, loaded by the
+// first key read; without the module no key is valid), signatures in standard base64.
 // Keys are read from PEM text in memory or from a file and kept only in memory.
+
+class RsaKey;
 
 class RsaSigner {
 public:
@@ -26,7 +29,7 @@ public:
 
 private:
     RsaSigner() = default;
-    void *key_ = nullptr; // EVP_PKEY
+    RsaKey *key_ = nullptr;
     QString error_;
 };
 
@@ -47,7 +50,7 @@ public:
 
 private:
     RsaVerifier() = default;
-    void *key_ = nullptr; // EVP_PKEY
+    RsaKey *key_ = nullptr;
     QString error_;
 };
 

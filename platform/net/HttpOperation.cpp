@@ -1,13 +1,12 @@
 #include "platform/net/HttpOperation.h"
 
 #include "platform/core/FirstFrame.h"
+#include "platform/core/Module.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFuture>
 #include <QJsonDocument>
 #include <QJsonParseError>
-#include <QLibrary>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -59,23 +58,6 @@ TransportModule &transportModule()
     return module;
 }
 
-HttpTransportFactory loadTransportFactory()
-{
-    const QStringList folders = {QString::fromUtf8(QORVANE_PLUGIN_DIR), QCoreApplication::applicationDirPath(),
-                                 QCoreApplication::applicationDirPath() + QStringLiteral("/plugins")};
-    for (const QString &folder : folders) {
-        if (folder.isEmpty())
-            continue;
-        QLibrary library(QDir(folder).filePath(QStringLiteral("qorvane_http")));
-        if (!library.load())
-            continue;
-        if (auto f = reinterpret_cast<HttpTransportFactory>(library.resolve(kHttpTransportFactoryName)))
-            return f;
-    }
-    qWarning("network module not found: no request can go out");
-    return nullptr;
-}
-
 // Runs `work` once the network module is loaded: at once when it is, else after the first frame.
 void whenTransportLoaded(std::function<void()> work)
 {
@@ -90,7 +72,7 @@ void whenTransportLoaded(std::function<void()> work)
     module.asked = true;
     FirstFrame::after([] {
         TransportModule &module = transportModule();
-        module.factory = loadTransportFactory();
+        module.factory = moduleFunction<HttpTransportFactory>("qorvane_http", kHttpTransportFactoryName);
         module.loaded = true;
         std::vector<std::function<void()>> waiting;
         waiting.swap(module.waiting);
