@@ -10,7 +10,6 @@
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include <vector>
 
 namespace plat {
 
@@ -48,9 +47,7 @@ QString statusText(int status)
 // The network module, loaded once when the first request goes out, after the first frame.
 struct TransportModule {
     bool loaded = false;
-    bool asked = false;
     HttpTransportFactory factory = nullptr; // null when the module cannot be found
-    std::vector<std::function<void()>> waiting;
 };
 TransportModule &transportModule()
 {
@@ -58,26 +55,21 @@ TransportModule &transportModule()
     return module;
 }
 
-// Runs `work` once the network module is loaded: at once when it is, else after the first frame.
-void whenTransportLoaded(std::function<void()> work)
+// Runs `work` once the app's first frame is on screen and the network module is loaded: at once
+// when both are, else on the main loop after the first frame (loading the module then).
+void whenReadyToSend(std::function<void()> work)
 {
-    TransportModule &module = transportModule();
-    if (module.loaded) {
+    if (transportModule().loaded && FirstFrame::painted()) {
         work();
         return;
     }
-    module.waiting.push_back(std::move(work));
-    if (module.asked)
-        return;
-    module.asked = true;
-    FirstFrame::after([] {
+    FirstFrame::after([work = std::move(work)] {
         TransportModule &module = transportModule();
-        module.factory = moduleFunction<HttpTransportFactory>("qorvane_http", kHttpTransportFactoryName);
-        module.loaded = true;
-        std::vector<std::function<void()>> waiting;
-        waiting.swap(module.waiting);
-        for (auto &w : waiting)
-            w();
+        if (!module.loaded) {
+            module.factory = moduleFunction<HttpTransportFactory>("qorvane_http", kHttpTransportFactoryName);
+            module.loaded = true;
+        }
+        work();
     });
 }
 } // namespace
@@ -121,7 +113,7 @@ void HttpOperation::start(int timeoutMs, const std::shared_ptr<Registry> &regist
             self->timedOut();
     });
     timer_->start(timeoutMs);
-    whenTransportLoaded([weak] {
+    whenReadyToSend([weak] {
         if (auto self = weak.lock())
             self->send();
     });

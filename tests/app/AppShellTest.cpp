@@ -32,9 +32,13 @@
 #include "tests/support/ViewTesting.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QJsonObject>
+
+#include <cstdlib>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -109,6 +113,58 @@ protected:
     std::shared_ptr<AppDelegate> app;
     std::size_t observersBefore = 0;
 };
+
+namespace {
+bool networkModuleMapped()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("qorvane_http");
+}
+
+// Launches the app and leaves the process: 0 when the network module was not there and no
+// request had arrived when the window's first paint began, and both came right after it.
+[[noreturn]] void launchAndLeave()
+{
+    auto server = TestServer::withSeed();
+    LQHttpClient::ShareLQHttpClient().setServerRoot(server->baseUrl());
+    auto app = std::make_shared<AppDelegate>();
+    plat::setApplicationDelegate(app);
+    if (networkModuleMapped() || !app->didFinishLaunchingWithOptions({}))
+        std::_Exit(2);
+    struct PaintSpy : QObject {
+        std::function<void()> onPaint;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint && onPaint)
+                std::exchange(onPaint, nullptr)();
+            return false;
+        }
+    } spy;
+    bool painted = false;
+    bool mappedAtPaint = false;
+    std::size_t requestsAtPaint = 0;
+    spy.onPaint = [&] {
+        painted = true;
+        mappedAtPaint = networkModuleMapped();
+        requestsAtPaint = server->server().requests().size();
+    };
+    app->window()->host()->viewport()->installEventFilter(&spy);
+    if (!waitUntil([&] { return painted; }))
+        std::_Exit(3);
+    if (mappedAtPaint || requestsAtPaint != 0)
+        std::_Exit(4);
+    std::_Exit(server->waitForRequests(1) && networkModuleMapped() ? 0 : 5);
+}
+} // namespace
+
+// A launch draws its first frame before the network module is loaded and any request goes out
+// (the home tab asks for its page during the launch). Run in a fresh process, a death test, where
+// no earlier test has loaded the module.
+TEST(Launch, TheNetworkComesAfterTheFirstFrame)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(launchAndLeave(), ::testing::ExitedWithCode(0), "");
+}
 
 TEST_F(AppShell, LaunchBuildsTheFourTabsAndRegistersItsObservers)
 {
