@@ -4,7 +4,7 @@ set(QORVANE_ROOT "${CMAKE_SOURCE_DIR}")
 
 # Qt headers precompiled once and reused by every target.
 add_library(qorvane_pch STATIC "${CMAKE_SOURCE_DIR}/cmake/pch.cpp")
-target_link_libraries(qorvane_pch PUBLIC Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network)
+target_link_libraries(qorvane_pch PUBLIC Qt6::Core Qt6::Gui Qt6::Widgets)
 target_precompile_headers(qorvane_pch PRIVATE "${CMAKE_SOURCE_DIR}/cmake/pch.h")
 
 function(qorvane_warnings target)

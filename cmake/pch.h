@@ -1,9 +1,9 @@
 #pragma once
-// Precompiled: the heavy, stable headers every folder uses.
+// Precompiled: the heavy, stable headers every folder uses. Not Qt Network: only the network
+// module (platform/net/transport) and the sample server use it.
 #include <QtCore/QtCore>
 #include <QtGui/QtGui>
 #include <QtWidgets/QtWidgets>
-#include <QtNetwork/QtNetwork>
 
 #include <functional>
 #include <memory>
