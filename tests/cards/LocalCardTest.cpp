@@ -44,8 +44,9 @@ protected:
         auto screen = std::make_shared<MyLocalCardDetailViewController>();
         screen->setCardId(id);
         push(screen, 2);
-        if (waitForReply)
+        if (waitForReply) {
             EXPECT_TRUE(waitUntil([&] { return !plat::ProgressHUD::HUDForView(screen->view()); }));
+        }
         return screen;
     }
     std::shared_ptr<BindViewController> openBind(const QString &type, const QString &cId, const QString &cardId = {})

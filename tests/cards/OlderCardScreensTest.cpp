@@ -112,8 +112,9 @@ TEST_F(OlderCardScreens, EntriesShowTheirAmountByStateAlsoInAReusedCell)
         EXPECT_EQ(cell->leftUpLabel()->text(), "每日签到");
         EXPECT_EQ(cell->leftDownLabel()->text(), "2014-09-28 09:00");
         EXPECT_EQ(cell->rightUpLabel()->text(), c.amount) << c.state.toStdString();
-        if (c.colour.isValid())
+        if (c.colour.isValid()) {
             EXPECT_EQ(cell->rightUpLabel()->textColor(), c.colour);
+        }
     }
     EXPECT_EQ(cell->rightUpLabel()->frame(), QRectF(320 - 20 - 140, 15, 140, 30));
 }

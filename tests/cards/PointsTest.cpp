@@ -123,8 +123,9 @@ TEST_F(Points, SignInStampsOnceThenRefusesASecondSignIn)
     // The seed account signed in on earlier days of this month, never today.
     const QDate today = QDate::currentDate();
     EXPECT_EQ(markedDays(screen->jLeadPlanView()).contains(today.day()), false);
-    if (today.day() > 2)
+    if (today.day() > 2) {
         EXPECT_FALSE(markedDays(screen->jLeadPlanView()).isEmpty());
+    }
     EXPECT_FALSE(renderToArtifact(app->window(), "sign-in.png").isEmpty());
 
     ASSERT_TRUE(tap(findFirst<plat::Button>(screen->mainScrollView())));
@@ -334,8 +335,9 @@ TEST_F(Points, SignedOutEitherConfirmationButtonOpensTheLoginGate)
     UserInfo::SharedUserfo().setHasLogin("0");
     for (const char *button : {"取消", "确定"}) {
         SCOPED_TRACE(button);
-        if (!screen->inputBackgroundView())
+        if (!screen->inputBackgroundView()) {
             ASSERT_TRUE(tap(screen->button()));
+        }
         ASSERT_TRUE(tap(findButton(screen->inputBackgroundView(), button)));
         finishAnimations();
         EXPECT_TRUE(loginShown());

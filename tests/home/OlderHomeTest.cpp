@@ -115,8 +115,9 @@ TEST_F(OlderHome, EachTileOpensItsScreenAndTheGroupBuyGetsTheListsOnceTheyHaveCo
         ASSERT_NE(screen, home) << tag;
         EXPECT_TRUE(typeid(*screen) == *type) << tag;
         EXPECT_TRUE(screen->hidesBottomBarWhenPushed()) << tag;
-        if (tag == 0)
+        if (tag == 0) {
             EXPECT_EQ(std::dynamic_pointer_cast<LocalNewsViewController>(screen)->type(), "1");
+        }
         if (tag == 2) {
             auto group = std::dynamic_pointer_cast<GroupViewController>(screen);
             EXPECT_EQ(group->firstArray().count(), 4);
@@ -147,8 +148,9 @@ TEST_F(OlderHome, TheClientDropDownOpensClosesAndOpensAgainWithItsArrow)
         auto cell = home->clientTable()->cellForRowAtIndexPath(plat::IndexPath::indexPathForRow(0, 0));
         ASSERT_NE(cell, nullptr);
         EXPECT_EQ(cell->textLabel()->text(), "Client");
-        if (round == 0)
+        if (round == 0) {
             EXPECT_FALSE(renderToArtifact(window, "tile-home-clients.png").isEmpty());
+        }
         // A tap outside the panel closes it and turns the arrow upright.
         tapAt(window, QPointF(300, 500));
         finishAnimations();

@@ -296,8 +296,9 @@ TEST_F(OlderMerchants, TheGroupBuyListFiltersNothingAndOpensTheDetailWhoseButton
         group->segView()->selectTheLabel(segment);
         ASSERT_NE(group->segView()->tableView(), nullptr);
         ASSERT_EQ(group->segView()->tableView()->numberOfRowsInSection(0), 2);
-        if (segment == 0)
+        if (segment == 0) {
             EXPECT_FALSE(renderToArtifact(window, "group-buy-dropdown.png").isEmpty());
+        }
         group->segView()->tableView()->delegate()->didSelectRowAtIndexPath(*group->segView()->tableView(),
                                                                             plat::IndexPath::indexPathForRow(1, 0));
         finishAnimations();

@@ -172,10 +172,12 @@ TEST_F(CarInfo, RowsOfEachKind)
         }
         screen->listView()->setContentOffset(QPointF(0, 0));
         window->layoutIfNeeded();
-        if (type == "1" || type == "2" || type == "3" || type == "7")
+        if (type == "1" || type == "2" || type == "3" || type == "7") {
             EXPECT_FALSE(renderToArtifact(window, "car-list-" + type + ".png").isEmpty());
-        if (type == "5")
+        }
+        if (type == "5") {
             ASSERT_NO_FATAL_FAILURE(sample_screen_testing::expectPullsChangeNothing(*screen, server.server()));
+        }
         ASSERT_NO_FATAL_FAILURE(sample_screen_testing::expectSmoothScrolling(*screen, *window, server.server()));
         nav->popToRootViewControllerAnimated(false);
         finishAnimations();

@@ -308,8 +308,9 @@ TEST_F(LegalAdvice, ScrollsSmoothlyAndFetchesEachPictureOnce)
             table->setContentOffset(QPointF(0, y));
             window->layoutIfNeeded();
             worst = std::max(worst, step.elapsed());
-            if (pass == 0)
+            if (pass == 0) {
                 ASSERT_TRUE(waitUntil(picturesShown));
+            }
             QCoreApplication::processEvents();
         }
         if (pass == 0)

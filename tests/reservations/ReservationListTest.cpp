@@ -266,8 +266,9 @@ TEST_F(ReservationList, ScrollsSmoothlyAndFetchesEachPictureOnce)
             table->setContentOffset(QPointF(0, std::clamp(y, top, bottom)));
             window->layoutIfNeeded();
             worst = std::max(worst, step.elapsed());
-            if (pass == 0)
+            if (pass == 0) {
                 ASSERT_TRUE(waitUntil(picturesShown));
+            }
             QCoreApplication::processEvents();
         }
         if (pass == 0)

@@ -44,8 +44,9 @@ TEST_F(MerchantPagesSeed, TheFirstMerchantFillsThreePagesOfProductsAndReviews)
     for (const QJsonValue &v : products) {
         const QString image = v.toObject().value("image").toString();
         withoutPicture |= image.isEmpty();
-        if (!image.isEmpty())
+        if (!image.isEmpty()) {
             EXPECT_TRUE(pictureServed(image)) << image.toStdString();
+        }
     }
     EXPECT_TRUE(withoutPicture);
 

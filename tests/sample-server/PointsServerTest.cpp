@@ -22,8 +22,9 @@ TEST(SeededPoints, EarlierSignInsOfTheMonthLeaveTodayFree)
     const int today = QDate::currentDate().day();
     for (const QJsonValue &d : days)
         EXPECT_LT(d.toString().toInt(), today);
-    if (today > 2)
+    if (today > 2) {
         EXPECT_FALSE(days.isEmpty());
+    }
     EXPECT_EQ(client.status("daysign", {{"id", uid}}), "200");
     EXPECT_EQ(client.status("daysign", {{"id", uid}}), "504");
 }

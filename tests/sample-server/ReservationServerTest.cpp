@@ -59,8 +59,9 @@ TEST_F(ReservationServer, ListsPackagesAndRestaurantsOverTwoPagesWithPicturesAnd
             EXPECT_TRUE(row.contains("deposit"));
             cities << row.value("summary").toString().left(2);
         }
-        if (QLatin1String(state) == "1")
+        if (QLatin1String(state) == "1") {
             EXPECT_EQ(cities, QSet<QString>({"济南", "青岛"}));
+        }
         const Fetched picture = client.get(server->baseUrl() + rows.at(0).toObject().value("image").toString());
         EXPECT_EQ(picture.status, 200);
         EXPECT_EQ(picture.contentType, "image/png");

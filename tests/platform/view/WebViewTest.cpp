@@ -446,8 +446,9 @@ TEST(WebViewHostile, EveryHostileAnswerEndsTheLoad)
         EXPECT_EQ(std::count(log->calls.begin(), log->calls.end(), "finish")
                       + std::count(log->calls.begin(), log->calls.end(), "fail"),
                   1);
-        if (hostility == H::Endless)
+        if (hostility == H::Endless) {
             EXPECT_EQ(log->error->code, plat::HttpError::TooLarge);
+        }
         window->renderToImage(1.0);
     }
 }
