@@ -44,33 +44,14 @@ QString statusText(int status)
     return QStringLiteral("Request failed with status %1").arg(status);
 }
 
-// The network module, loaded once when the first request goes out, after the first frame.
-struct TransportModule {
-    bool loaded = false;
-    HttpTransportFactory factory = nullptr; // null when the module cannot be found
-};
-TransportModule &transportModule()
-{
-    static TransportModule module;
-    return module;
-}
-
-// Runs `work` once the app's first frame is on screen and the network module is loaded: at once
-// when both are, else on the main loop after the first frame (loading the module then).
+// Runs `work` once the app's first frame is on screen: at once when it is, else on the main loop
+// after it. The network module is loaded by the first request that goes out (send()).
 void whenReadyToSend(std::function<void()> work)
 {
-    if (transportModule().loaded && FirstFrame::painted()) {
+    if (FirstFrame::painted())
         work();
-        return;
-    }
-    FirstFrame::after([work = std::move(work)] {
-        TransportModule &module = transportModule();
-        if (!module.loaded) {
-            module.factory = moduleFunction<HttpTransportFactory>("qorvane_http", kHttpTransportFactoryName);
-            module.loaded = true;
-        }
-        work();
-    });
+    else
+        FirstFrame::after(std::move(work));
 }
 } // namespace
 
@@ -125,8 +106,11 @@ void HttpOperation::send()
     const std::shared_ptr<Registry> registry = registry_.lock();
     if (finished_ || cancelled_ || !registry)
         return;
-    if (!registry->transport && transportModule().factory)
-        registry->transport.reset(transportModule().factory());
+    if (!registry->transport) {
+        // The loader loads the module once and keeps it; null when it is missing.
+        if (const auto factory = moduleFunction<HttpTransportFactory>("qorvane_http", kHttpTransportFactoryName))
+            registry->transport.reset(factory());
+    }
     if (!registry->transport) {
         fail({HttpError::TransportDomain, HttpError::ConnectionFailed,
               QStringLiteral("The network module is missing."), 0});
