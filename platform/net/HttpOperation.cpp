@@ -2,13 +2,12 @@
 
 #include "platform/core/FirstFrame.h"
 #include "platform/core/Module.h"
+#include "platform/net/Background.h"
 
 #include <QCoreApplication>
-#include <QFuture>
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QTimer>
-#include <QtConcurrent/QtConcurrentRun>
 
 
 namespace plat {
@@ -208,7 +207,7 @@ void HttpOperation::parseJSON()
     // Parsing runs on the thread pool; the result comes back to the context object on the main
     // thread, and is dropped if the operation is cancelled or gone by then.
     const std::weak_ptr<HttpOperation> weak = weak_from_this();
-    QtConcurrent::run(parseBody, responseData_).then(context_.get(), [weak](const Parsed &parsed) {
+    runInBackground(context_.get(), [body = responseData_] { return parseBody(body); }, [weak](const Parsed &parsed) {
         const HttpOperationPtr self = weak.lock();
         if (!self || self->finished_ || self->cancelled_)
             return;

@@ -1,13 +1,12 @@
 #include "platform/net/ImageLoader.h"
 
 #include "platform/core/Dispatch.h"
+#include "platform/net/Background.h"
 #include "platform/net/HttpClient.h"
 
 #include <QCoreApplication>
-#include <QFuture>
 #include <QHash>
 #include <QImage>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <list>
 #include <vector>
@@ -99,10 +98,10 @@ struct ImageLoadToken::Impl : std::enable_shared_from_this<ImageLoadToken::Impl>
                 auto self = weak.lock();
                 if (!self)
                     return;
-                QtConcurrent::run([data] { return QImage::fromData(data); })
-                    .then(self->context.get(), [done](const QImage &pixels) {
-                        done(pixels.isNull() ? nullptr : Image::fromQImage(pixels));
-                    });
+                runInBackground(self->context.get(), [data] { return QImage::fromData(data); },
+                                [done](const QImage &pixels) {
+                                    done(pixels.isNull() ? nullptr : Image::fromQImage(pixels));
+                                });
             },
             [done](const HttpOperationPtr &, const HttpError &) { done(nullptr); });
     }

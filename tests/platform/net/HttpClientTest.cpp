@@ -3,6 +3,10 @@
 #include "tests/support/TestServer.h"
 #include "tests/support/TestSupport.h"
 
+#include <QJsonObject>
+#include <QSemaphore>
+#include <QThreadPool>
+
 #include <gtest/gtest.h>
 
 using plat::HttpClient;
@@ -190,6 +194,31 @@ TEST_F(HttpClientTest, CancelledRequestsCallNothing)
     }
     ASSERT_TRUE(waitUntil([&] { return afterClient.done; }));
     testing_support::spin(200);
+}
+
+// The reply is parsed on the thread pool; an operation dropped before the parse ends gets
+// nothing back, and the parse's end touches nothing that went with it.
+TEST_F(HttpClientTest, AnOperationDroppedWhileItsReplyIsParsedCallsNothing)
+{
+    // Every pool thread waits, so the parse stays queued until the operation is gone.
+    QThreadPool &pool = *QThreadPool::globalInstance();
+    QSemaphore release;
+    for (int i = 0; i < pool.maxThreadCount(); ++i)
+        pool.start([&release] { release.acquire(); });
+
+    server->script("big", Reply::json(QJsonObject{{"status", "200"}, {"text", QString(4096, 'x')}}));
+    Outcome dropped;
+    HttpOperationPtr op = get(url({{"act", "big"}}), dropped);
+    ASSERT_TRUE(waitUntil([&] { return !op->responseData().isEmpty(); }));
+    testing_support::spin(100); // the reply's end, which queues the parse
+    op->cancel();
+    op.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    release.release(pool.maxThreadCount());
+    pool.waitForDone();
+    testing_support::spin(20);
+    EXPECT_EQ(dropped.calls, 0);
 }
 
 TEST_F(HttpClientTest, ValuesAreEncodedOneByOneAndReachTheServerIntact)
