@@ -63,7 +63,15 @@ AnimationEngine::AnimationEngine()
     connect(&timer_, &QTimer::timeout, this, [this] { tick(); });
 }
 
-double AnimationEngine::now() const { return clock_.nsecsElapsed() / 1e9; }
+double AnimationEngine::now() const { return base_ + speed_ * double(clock_.nsecsElapsed()) / 1e9; }
+
+void AnimationEngine::setSpeed(double speed)
+{
+    // The clock goes on from where it is, so running animations do not jump.
+    base_ = now();
+    clock_.restart();
+    speed_ = speed > 0 ? speed : 1.0;
+}
 
 const AnimationEngine::Context *AnimationEngine::current() const
 {

@@ -48,8 +48,13 @@ public:
     bool blocksInteraction(const View *view) const;
     // Runs a block's completion: now when every animation of it is done, later otherwise.
     void closeGroup(const std::shared_ptr<Group> &group);
-    // Seconds since the engine started (monotonic).
+    // Seconds on the engine's clock since it started (monotonic). Animations, scroll and picker
+    // deceleration and touch timing follow this clock.
     double now() const;
+    // How fast the clock runs against real time: 1 in the app. Tests raise it, so that they do
+    // not wait out every slide and fade in real time; durations keep their meaning on the clock.
+    void setSpeed(double speed);
+    double speed() const { return speed_; }
 
     static QVariant interpolate(const QVariant &from, const QVariant &to, double t);
 
@@ -68,6 +73,8 @@ private:
 
     QTimer timer_;
     QElapsedTimer clock_;
+    double base_ = 0;  // clock time when the speed last changed
+    double speed_ = 1;
     std::vector<Record> records_;
     std::vector<Context> stack_;
     std::vector<std::pair<std::shared_ptr<Group>, bool>> due_;

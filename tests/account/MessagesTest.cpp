@@ -131,6 +131,7 @@ TEST_F(Messages, OpeningAMessageShowsItAndPostsTheUnreadCount)
     ASSERT_TRUE(detail->webView());
     // The body's address comes with the detail's reply, which may still be on its way.
     ASSERT_TRUE(waitUntil([&] { return !detail->webView()->url().isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !detail->webView()->url().isEmpty(); })); // the load starts on the next turn
     EXPECT_EQ(detail->webView()->url().toString(), server.baseUrl() + "page/notice/2.html");
     EXPECT_EQ(detail->scrollView()->frame(), QRectF(7.5, 64, 305, 568 - 15 - 64));
     EXPECT_DOUBLE_EQ(detail->scrollView()->alpha(), 0.7);

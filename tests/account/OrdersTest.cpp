@@ -295,6 +295,7 @@ TEST_F(Orders, RequestingARefundEndToEnd)
     // The page fits the web view and the content is 185 points taller.
     auto web = detail->webView();
     ASSERT_TRUE(web);
+    ASSERT_TRUE(waitUntil([&] { return !web->url().isEmpty(); })); // the load starts on the next turn
     EXPECT_EQ(web->url().toString(), server.baseUrl() + "page/order/" + orderId + ".html");
     ASSERT_TRUE(waitUntil([&] { return detail->mainScrollView()->contentSize().height() > 0; }));
     EXPECT_EQ(web->frame().y(), 170);

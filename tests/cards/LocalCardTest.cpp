@@ -45,7 +45,11 @@ protected:
         screen->setCardId(id);
         push(screen, 2);
         if (waitForReply) {
-            EXPECT_TRUE(waitUntil([&] { return !plat::ProgressHUD::HUDForView(screen->view()); }));
+            // The reply is shown once the overlay has gone: its hide ends by filling the screen.
+            EXPECT_TRUE(waitUntil([&] {
+                const auto overlays = findAll<plat::ProgressHUD>(screen->view());
+                return std::none_of(overlays.begin(), overlays.end(), [](const auto &hud) { return !hud->isToast(); });
+            }));
         }
         return screen;
     }

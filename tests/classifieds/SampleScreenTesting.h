@@ -14,7 +14,6 @@
 #include "ui/ClientBottomView.h"
 #include "ui/GroupTableViewCell.h"
 
-#include <QElapsedTimer>
 
 #include <algorithm>
 #include <vector>
@@ -65,23 +64,22 @@ inline std::shared_ptr<GroupTableViewCell> rowCell(SampleListViewController &lis
 
 // Scrolls the whole list down and back: every step is short (sanitizer builds are several times
 // slower than the phone's 16 ms a frame), a screenful of cells is reused, and nothing is fetched.
-// After a first pass that makes the cells, each step's time is the least of three passes, so a
-// busy machine's pauses do not count and a step that is always slow does.
+// After a first pass that makes the cells, each step's time (the main thread's own) is the least
+// of three passes, so a step that is always slow counts and a one-off pause does not.
 inline void expectSmoothScrolling(SampleListViewController &list, plat::Window &window, sample::SampleServer &server)
 {
     const size_t requests = server.requests().size();
     auto table = list.listView();
     window.layoutIfNeeded();
     const double top = table->minimumContentOffset().y(), bottom = table->maximumContentOffset().y();
-    std::vector<qint64> least;
+    std::vector<double> least;
     for (int pass = 0; pass < 4; ++pass) {
         size_t index = 0;
         for (double y = top; y <= bottom + 29; y += 29, ++index) {
-            QElapsedTimer step;
-            step.start();
-            table->setContentOffset(QPointF(0, std::min(y, bottom)));
-            window.layoutIfNeeded();
-            const qint64 took = step.elapsed();
+            const double took = testing_support::threadCpuMs([&] {
+                table->setContentOffset(QPointF(0, std::min(y, bottom)));
+                window.layoutIfNeeded();
+            });
             if (pass == 1)
                 least.push_back(took);
             else if (pass > 1 && index < least.size())

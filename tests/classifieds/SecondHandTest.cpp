@@ -125,6 +125,7 @@ TEST_F(SecondHand, DetailLaysOutTheOfferAndFitsEachLoadedPage)
 
     // The fixed page of the second web server, not scrolling on its own.
     auto web = detail->webView();
+    ASSERT_TRUE(waitUntil([&] { return !web->url().isEmpty(); })); // the load starts on the next turn
     EXPECT_EQ(web->url().toString(), SecondServer::buyNeedToknowPageURL());
     EXPECT_FALSE(web->isScrollEnabled());
     ASSERT_TRUE(pageFitted(*detail, 15));

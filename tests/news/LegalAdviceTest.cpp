@@ -18,7 +18,6 @@
 #include "tests/support/ViewTesting.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -121,6 +120,7 @@ TEST_F(LegalAdvice, ListsTheNearestProvidersAndRendersThem)
     EXPECT_EQ(first->ageLabel()->frame(), QRectF(67.5, 40, 174.5, 15));
     EXPECT_EQ(first->webView()->frame(), QRectF(67.5, 55, 174.5, 30));
     EXPECT_FALSE(first->webView()->isScrollEnabled());
+    ASSERT_TRUE(waitUntil([&] { return !first->webView()->url().isEmpty(); })); // the load starts on the next turn
     EXPECT_EQ(first->webView()->url().toString(), server.baseUrl() + record["iosContent"].string());
     EXPECT_EQ(plat::imageURL(*first->headImg()), server.baseUrl() + record["image"].string());
     EXPECT_EQ(first->telButton()->frame(), QRectF(278, 31.5, 32, 32));
@@ -298,16 +298,15 @@ TEST_F(LegalAdvice, ScrollsSmoothlyAndFetchesEachPictureOnce)
     };
     // Down at a reading pace (each screen's pictures come in), then back up and down again fast:
     // pictures already seen come from memory.
-    qint64 worst = 0;
+    double worst = 0;
     const double top = table->minimumContentOffset().y(), bottom = table->maximumContentOffset().y();
     for (int pass = 0; pass < 3; ++pass) {
         const bool down = pass != 1;
         for (double y = down ? top : bottom; down ? y <= bottom : y >= top; y += down ? 24 : -24) {
-            QElapsedTimer step;
-            step.start();
-            table->setContentOffset(QPointF(0, y));
-            window->layoutIfNeeded();
-            worst = std::max(worst, step.elapsed());
+            worst = std::max(worst, testing_support::threadCpuMs([&] {
+                                 table->setContentOffset(QPointF(0, y));
+                                 window->layoutIfNeeded();
+                             }));
             if (pass == 0) {
                 ASSERT_TRUE(waitUntil(picturesShown));
             }

@@ -67,6 +67,7 @@ TEST_F(NewsDetail, AnArticleShowsItsTitleTimeAndTheFixedPageAsTallAsItsDocument)
     EXPECT_EQ(detail->sumHeight(), 50);
 
     auto web = detail->webView();
+    ASSERT_TRUE(waitUntil([&] { return !web->url().isEmpty(); })); // the load starts on the next turn
     EXPECT_EQ(web->url().toString(), server.baseUrl() + "mobile.do?act=buyNeedToknow&id=ff80808146dae1880146db631180002e"
                                                           "&type=1&state=1");
     EXPECT_FALSE(web->isScrollEnabled());

@@ -15,7 +15,6 @@
 #include "ui/MemCarCell.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -136,13 +135,12 @@ TEST_F(MealOrder, FromTheListToAPaidAndConfirmedMeal)
     auto window = app->window();
     auto scroll = detail->mainScrollView();
     window->layoutIfNeeded();
-    qint64 worst = 0;
+    double worst = 0;
     for (double y = scroll->minimumContentOffset().y(); y <= scroll->maximumContentOffset().y(); y += 25) {
-        QElapsedTimer step;
-        step.start();
-        scroll->setContentOffset(QPointF(0, y));
-        window->layoutIfNeeded();
-        worst = std::max(worst, step.elapsed());
+        worst = std::max(worst, testing_support::threadCpuMs([&] {
+                             scroll->setContentOffset(QPointF(0, y));
+                             window->layoutIfNeeded();
+                         }));
         QCoreApplication::processEvents();
     }
     scroll->setContentOffset(scroll->minimumContentOffset());

@@ -15,7 +15,6 @@
 #include "ui/MemCarCell.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -255,17 +254,16 @@ TEST_F(ReservationList, ScrollsSmoothlyAndFetchesEachPictureOnce)
     // Down at a reading pace (each screen's pictures come in), then back up and down again fast:
     // pictures already seen come from memory.
     window->layoutIfNeeded();
-    qint64 worst = 0;
+    double worst = 0;
     std::size_t afterFirstPass = 0;
     const double top = table->minimumContentOffset().y(), bottom = table->maximumContentOffset().y();
     for (int pass = 0; pass < 3; ++pass) {
         const bool down = pass != 1;
         for (double y = down ? top : bottom; down ? y <= bottom + 24 : y >= top - 24; y += down ? 25 : -25) {
-            QElapsedTimer step;
-            step.start();
-            table->setContentOffset(QPointF(0, std::clamp(y, top, bottom)));
-            window->layoutIfNeeded();
-            worst = std::max(worst, step.elapsed());
+            worst = std::max(worst, testing_support::threadCpuMs([&] {
+                                 table->setContentOffset(QPointF(0, std::clamp(y, top, bottom)));
+                                 window->layoutIfNeeded();
+                             }));
             if (pass == 0) {
                 ASSERT_TRUE(waitUntil(picturesShown));
             }

@@ -280,7 +280,7 @@ TEST_F(TableBooking, ARefusedOrUnreadableCreateBooksNothing)
 
 TEST_F(TableBooking, TheRepliesAmountReachesThePaymentWithItsCents)
 {
-    for (const QJsonValue money : {QJsonValue(25.55), QJsonValue("25.55")}) {
+    for (const QJsonValue &money : {QJsonValue(25.55), QJsonValue("25.55")}) {
         SCOPED_TRACE(money.toVariant().toString().toStdString());
         server->script("otherOrder", sample::Reply::json({{"status", "200"}, {"ordernum", "T9"}, {"money", money}}));
         auto form = openForm("R103", "25.55");

@@ -4,6 +4,7 @@
 #include "platform/core/Image.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/view/ActionSheet.h"
+#include "platform/view/Animation.h"
 #include "platform/view/AlertView.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <memory>
 
 namespace testing_support {
@@ -58,6 +60,18 @@ void spin(int ms)
         turnOnce();
 }
 
+double threadCpuMs(const std::function<void()> &step)
+{
+    const auto now = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+    };
+    const double start = now();
+    step();
+    return now() - start;
+}
+
 QString appRoot() { return plat::AppFolders::root(); }
 
 QString artifactPath(const QString &name)
@@ -67,14 +81,16 @@ QString artifactPath(const QString &name)
     return dir + "/" + name;
 }
 
-// Gives every test a fresh app root, fresh shared preferences and a clean screen: tests share
-// one process, so what an earlier test left up (an alert, a sheet) is taken down.
+// Gives every test a fresh app root, fresh shared preferences, the test animation speed and a
+// clean screen: tests share one process, so what an earlier test left up (an alert, a sheet) is
+// taken down.
 class FreshRoot : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo &) override
     {
         tempRoot() = std::make_unique<QTemporaryDir>();
         plat::AppFolders::setRoot(tempRoot()->path());
         plat::UserDefaults::resetStandardUserDefaults();
+        plat::AnimationEngine::instance().setSpeed(kTestAnimationSpeed);
     }
     void OnTestEnd(const ::testing::TestInfo &) override
     {

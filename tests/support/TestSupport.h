@@ -15,6 +15,15 @@ bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 5000);
 // Turns the event loop for `ms` (for checking that something does not happen).
 void spin(int ms);
 
+// Runs `step` and returns the CPU time the calling thread spent in it, in milliseconds: the step's
+// own work, which other programs sharing the cores do not lengthen (for smoothness checks).
+double threadCpuMs(const std::function<void()> &step);
+
+// How fast the animation clock runs in a test unless the test sets it: slides and fades take a
+// fifth of their time. A test that times an animation or a fade sets it back to 1
+// (plat::AnimationEngine::instance().setSpeed(1)); the next test starts at this speed again.
+inline constexpr double kTestAnimationSpeed = 5;
+
 // The app root of the running test (fresh for each test).
 QString appRoot();
 // A folder under the build tree for pictures that people can look at.

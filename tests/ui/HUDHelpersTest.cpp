@@ -3,6 +3,7 @@
 #include "ui/UILabelHUIAddtion.h"
 
 #include "platform/view/AlertView.h"
+#include "platform/view/Animation.h"
 #include "platform/view/BarButtonItem.h"
 #include "platform/view/Label.h"
 #include "platform/view/Window.h"
@@ -90,6 +91,7 @@ TEST(HUDHelpers, HidingTheScreensOverlayLeavesAToastAboveIt)
 
 TEST(HUDHelpers, ToastHidesItselfAndSkipsNothingToShow)
 {
+    plat::AnimationEngine::instance().setSpeed(1); // times the fade in real time
     auto window = makeWindow();
     bool ran = false;
     showToast(window, QString(), [&] { ran = true; });

@@ -8,6 +8,7 @@
 #include "ui/TmrSegMentView.h"
 
 #include "platform/core/Image.h"
+#include "platform/view/Animation.h"
 #include "platform/view/Color.h"
 #include "platform/view/ImageView.h"
 #include "platform/view/Window.h"
@@ -156,6 +157,7 @@ TEST(CustomSeg, TheUnderlineSlidesUnderTheTappedButtonAndReports)
 
 TEST(Popup, WrapsLongTextAndLeavesAfterItsFade)
 {
+    plat::AnimationEngine::instance().setSpeed(1); // times the fade in real time
     auto window = makeToastWindow();
     auto box = PopupView::initWithFrame(QRectF(100, 300, 0, 0));
     box->setParentView(window);
@@ -178,6 +180,7 @@ TEST(Popup, WrapsLongTextAndLeavesAfterItsFade)
 
 TEST(Popup, ASecondTextRestartsTheFadeAndTheBoxLeavesOnce)
 {
+    plat::AnimationEngine::instance().setSpeed(1); // times the fade in real time
     auto window = makeToastWindow();
     auto box = PopupView::initWithFrame(QRectF(100, 300, 0, 0));
     box->setParentView(window);

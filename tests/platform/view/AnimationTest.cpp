@@ -1,3 +1,4 @@
+#include "platform/view/Animation.h"
 #include "platform/view/View.h"
 #include "platform/view/Window.h"
 #include "tests/support/TestSupport.h"
@@ -6,7 +7,15 @@
 
 using plat::View;
 
-TEST(Animation, ReachesEndValuesAndCompletesOnce)
+namespace {
+// These tests time the engine itself, so its clock runs at real speed.
+class Animation : public ::testing::Test {
+protected:
+    void SetUp() override { plat::AnimationEngine::instance().setSpeed(1); }
+};
+} // namespace
+
+TEST_F(Animation, ReachesEndValuesAndCompletesOnce)
 {
     auto window = std::make_shared<plat::Window>();
     auto v = View::make(QRectF(0, 0, 10, 10));
@@ -39,7 +48,7 @@ TEST(Animation, ReachesEndValuesAndCompletesOnce)
     EXPECT_EQ(calls, 1);
 }
 
-TEST(Animation, InterruptionsCompleteUnfinished)
+TEST_F(Animation, InterruptionsCompleteUnfinished)
 {
     auto v = View::make(QRectF(0, 0, 10, 10));
     std::vector<bool> results;
@@ -68,7 +77,7 @@ TEST(Animation, InterruptionsCompleteUnfinished)
     EXPECT_EQ(results.size(), 1u);
 }
 
-TEST(Animation, ChainedNestedZeroDurationAndLifetime)
+TEST_F(Animation, ChainedNestedZeroDurationAndLifetime)
 {
     std::vector<std::string> order;
     std::weak_ptr<View> weak;
@@ -106,7 +115,7 @@ TEST(Animation, ChainedNestedZeroDurationAndLifetime)
     EXPECT_TRUE(waitUntil([&] { return inner == 1; }, 1000));
 }
 
-TEST(Animation, AnimatingViewsIgnoreTouchesUnlessAllowed)
+TEST_F(Animation, AnimatingViewsIgnoreTouchesUnlessAllowed)
 {
     auto window = std::make_shared<plat::Window>();
     auto v = View::make(QRectF(0, 0, 100, 100));

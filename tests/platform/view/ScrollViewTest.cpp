@@ -1,3 +1,4 @@
+#include "platform/view/Animation.h"
 #include "platform/view/Button.h"
 #include "platform/view/ScrollView.h"
 #include "platform/view/Window.h"
@@ -96,6 +97,7 @@ TEST(ScrollView, RubberBandsPastTheEdgeAndComesBack)
 // Released part way, a pager settles on the nearest page; a quick flick goes on to the next.
 TEST(ScrollView, PagingSettlesOnPageBoundaries)
 {
+    plat::AnimationEngine::instance().setSpeed(1); // the fling's speed is measured on the clock
     struct Case {
         double startOffset, dragBy;
         bool flick;

@@ -1,4 +1,5 @@
 #include "platform/view/ActivityIndicatorView.h"
+#include "platform/view/Animation.h"
 #include "platform/view/Button.h"
 #include "platform/view/Color.h"
 #include "platform/view/Label.h"
@@ -28,6 +29,7 @@ struct Screen {
 
     Screen()
     {
+        plat::AnimationEngine::instance().setSpeed(1); // the tests time fades and delays
         back->setFrame(QRectF(0, 20, 60, 44));
         back->addTarget([this](Control &) { ++backTaps; }, ControlEventTouchUpInside);
         window->addSubview(back);
