@@ -14,16 +14,6 @@
 namespace plat {
 
 namespace {
-struct DeleteLater {
-    void operator()(QObject *object) const
-    {
-        if (QCoreApplication::instance())
-            object->deleteLater();
-        else
-            delete object;
-    }
-};
-
 QString keyFor(const QUrl &url) { return url.toString(QUrl::FullyEncoded); }
 } // namespace
 
@@ -39,6 +29,16 @@ struct ImageLoadToken::Impl : std::enable_shared_from_this<ImageLoadToken::Impl>
     };
 
     HttpClient client;
+    // Receiver of decoded pictures; deleted later, so that no handler deletes what runs it.
+    struct DeleteLater {
+        void operator()(QObject *object) const
+        {
+            if (QCoreApplication::instance())
+                object->deleteLater();
+            else
+                delete object;
+        }
+    };
     std::unique_ptr<QObject, DeleteLater> context{new QObject};
     QHash<QString, Download> downloads;
     QHash<QString, Entry> cache;
