@@ -1,16 +1,12 @@
 #include "platform/core/AppFolders.h"
 
+#include "platform/core/BuildPaths.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#ifndef QORVANE_RESOURCE_DIR
-#define QORVANE_RESOURCE_DIR ""
-#endif
-#ifndef QORVANE_GENERATED_RESOURCE_DIR
-#define QORVANE_GENERATED_RESOURCE_DIR ""
-#endif
 
 namespace plat {
 
@@ -27,7 +23,7 @@ QString &resourcesPath()
 }
 QString &generatedPath()
 {
-    static QString path = QString::fromUtf8(QORVANE_GENERATED_RESOURCE_DIR);
+    static QString path = QString::fromUtf8(build_paths::generatedResourceDir());
     return path;
 }
 // A folder of the app's, readable by its owner only.
@@ -69,7 +65,7 @@ QString AppFolders::resources()
     QString &r = resourcesPath();
     if (r.isEmpty()) {
         QString fromEnv = qEnvironmentVariable("QORVANE_RESOURCES");
-        r = !fromEnv.isEmpty() ? fromEnv : QString::fromUtf8(QORVANE_RESOURCE_DIR);
+        r = !fromEnv.isEmpty() ? fromEnv : QString::fromUtf8(build_paths::resourceDir());
     }
     return r;
 }

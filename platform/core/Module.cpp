@@ -1,5 +1,7 @@
 #include "platform/core/Module.h"
 
+#include "platform/core/BuildPaths.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -11,9 +13,6 @@
 #include <mutex>
 #include <string>
 
-#ifndef QORVANE_PLUGIN_DIR
-#define QORVANE_PLUGIN_DIR ""
-#endif
 
 namespace plat {
 
@@ -37,7 +36,7 @@ std::map<std::string, LoadedModule> &loadedModules()
 
 QStringList moduleFolders()
 {
-    QStringList folders{QString::fromUtf8(QORVANE_PLUGIN_DIR)};
+    QStringList folders{QString::fromUtf8(build_paths::pluginDir())};
     if (QCoreApplication::instance()) {
         const QString programDir = QCoreApplication::applicationDirPath();
         folders << programDir << programDir + QStringLiteral("/plugins");

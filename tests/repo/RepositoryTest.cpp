@@ -1,5 +1,6 @@
 // Checks over the source tree itself.
 #include "platform/core/AppFolders.h"
+#include "platform/core/BuildPaths.h"
 #include "platform/core/Image.h"
 
 #include <QDirIterator>
@@ -9,7 +10,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-const QString kRoot = QStringLiteral(QORVANE_SOURCE_DIR);
+const QString kRoot = QString::fromUtf8(build_paths::sourceDir());
 const QStringList kAppFolders = {"app", "net", "store", "location", "ui", "account", "home", "cards",
                                  "merchants", "ledger", "reservations", "news", "classifieds"};
 

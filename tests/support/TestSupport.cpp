@@ -1,6 +1,7 @@
 #include "tests/support/TestSupport.h"
 
 #include "platform/core/AppFolders.h"
+#include "platform/core/BuildPaths.h"
 #include "platform/core/Image.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/view/ActionSheet.h"
@@ -76,7 +77,7 @@ QString appRoot() { return plat::AppFolders::root(); }
 
 QString artifactPath(const QString &name)
 {
-    const QString dir = QStringLiteral(QORVANE_BINARY_DIR) + "/screens";
+    const QString dir = QString::fromUtf8(build_paths::binaryDir()) + "/screens";
     QDir().mkpath(dir);
     return dir + "/" + name;
 }
@@ -113,7 +114,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
-    plat::AppFolders::setResources(QStringLiteral(QORVANE_SOURCE_DIR) + "/resources");
+    plat::AppFolders::setResources(QString::fromUtf8(build_paths::resourceDir()));
     ::testing::UnitTest::GetInstance()->listeners().Append(new testing_support::FreshRoot);
     return RUN_ALL_TESTS();
 }

@@ -1,10 +1,11 @@
 #include "tools/sample-server/SeedActions.h"
 
+#include "platform/core/BuildPaths.h"
 #include "tools/sample-server/ServerState.h"
 
 namespace sample {
 
-QString defaultSeedDir() { return QStringLiteral(QORVANE_SEED_DIR); }
+QString defaultSeedDir() { return QString::fromUtf8(build_paths::seedDir()); }
 
 bool installSeedActions(SampleServer &server, const QString &dataDir, const QString &seedDir, QString *error,
                         bool demoActivity)
