@@ -334,8 +334,11 @@ TEST_F(NewsList, TheListRendersWithItsBarAndBannerAndDownloadsEachPictureOnce)
 {
     auto list = open("1");
     ASSERT_TRUE(settled(list));
+    // A picture still coming when its row scrolls away is given up, and fetched again later.
+    ASSERT_TRUE(waitForPictures(list->view()));
     pullUp(list->pager()->footer());
     ASSERT_TRUE(settled(list));
+    ASSERT_TRUE(waitForPictures(list->view()));
     // Scroll through every row and back.
     // Each stop waits for its pictures, as a person looking at the rows does.
     for (int row : {39, 0, 20, 39, 0}) {
