@@ -153,7 +153,7 @@ TEST_F(CardDetail, ReplyStatusesShowTheirToasts)
         if (c.toast.isEmpty())
             EXPECT_TRUE(findAll<plat::ProgressHUD>(screen->view()).empty());
         else
-            EXPECT_TRUE(hasToast(screen->view(), c.toast));
+            EXPECT_TRUE(waitToast(screen->view(), c.toast)); // shown once the reply is in
         EXPECT_FALSE(sheetShown());
         EXPECT_FALSE(app->isLingQuHuiYuanKa());
         endToasts(screen->view());
