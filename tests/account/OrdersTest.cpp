@@ -327,7 +327,8 @@ TEST_F(Orders, RequestingARefundEndToEnd)
     ASSERT_TRUE(settled(refunds));
     ASSERT_EQ(refunds->dataArray().size(), 1);
     EXPECT_EQ(refunds->dataArray()[0].toObject().value("id").toString(), orderId);
-    EXPECT_TRUE(findLabel(refunds->view(), "￥88.80"));
+    // The rows come with the table's next layout.
+    EXPECT_TRUE(waitUntil([&] { return findLabel(refunds->view(), "￥88.80") != nullptr; }));
     EXPECT_EQ(requestsFor("cancelOperate").size(), 1u);
 }
 
