@@ -13,7 +13,6 @@
 #include <mutex>
 #include <string>
 
-
 namespace plat {
 
 namespace {

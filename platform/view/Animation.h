@@ -54,7 +54,6 @@ public:
     // How fast the clock runs against real time: 1 in the app. Tests raise it, so that they do
     // not wait out every slide and fade in real time; durations keep their meaning on the clock.
     void setSpeed(double speed);
-    double speed() const { return speed_; }
 
     static QVariant interpolate(const QVariant &from, const QVariant &to, double t);
 

@@ -95,6 +95,14 @@ protected:
                 return true;
         return false;
     }
+    // A progress overlay (not a toast) covers the view; its hide has ended once it is gone.
+    static bool overlayShown(const std::shared_ptr<plat::View> &view)
+    {
+        for (auto &hud : findAll<plat::ProgressHUD>(view))
+            if (!hud->isToast())
+                return true;
+        return false;
+    }
     static bool waitToast(const std::shared_ptr<plat::View> &view, const QString &text)
     {
         return waitUntil([&] { return hasToast(view, text); });

@@ -46,10 +46,7 @@ protected:
         push(screen, 2);
         if (waitForReply) {
             // The reply is shown once the overlay has gone: its hide ends by filling the screen.
-            EXPECT_TRUE(waitUntil([&] {
-                const auto overlays = findAll<plat::ProgressHUD>(screen->view());
-                return std::none_of(overlays.begin(), overlays.end(), [](const auto &hud) { return !hud->isToast(); });
-            }));
+            EXPECT_TRUE(waitUntil([&] { return !overlayShown(screen->view()); }));
         }
         return screen;
     }

@@ -143,12 +143,7 @@ TEST_F(CardDetail, ReplyStatusesShowTheirToasts)
             screen->getTheCard();
         ASSERT_TRUE(waitUntil([&] { return requestsFor(c.act).size() == before + 1; }));
         spin(50);
-        ASSERT_TRUE(waitUntil([&] {
-            for (auto &hud : findAll<plat::ProgressHUD>(screen->view()))
-                if (!hud->isToast())
-                    return false;
-            return true;
-        }));
+        ASSERT_TRUE(waitUntil([&] { return !overlayShown(screen->view()); }));
         finishAnimations();
         if (c.toast.isEmpty())
             EXPECT_TRUE(findAll<plat::ProgressHUD>(screen->view()).empty());
