@@ -5,7 +5,6 @@
 #include "net/LQHttpClient.h"
 #include "platform/view/TableView.h"
 #include "platform/view/Window.h"
-#include "platform/widgets/ProgressHUD.h"
 #include "platform/widgets/RefreshFooter.h"
 #include "platform/widgets/RefreshHeader.h"
 #include "store/UserInfo.h"
@@ -61,20 +60,6 @@ protected:
         finishAnimations();
     }
     std::vector<sample::Request> requestsFor(const QString &act) { return server->requestsFor(act); }
-    bool hasToast(const std::shared_ptr<plat::View> &view, const QString &text)
-    {
-        for (auto &hud : findAll<plat::ProgressHUD>(view))
-            if (hud->isToast() && hud->labelText() == text)
-                return true;
-        return false;
-    }
-    bool spinnerShown(const std::shared_ptr<plat::View> &view)
-    {
-        for (auto &hud : findAll<plat::ProgressHUD>(view))
-            if (!hud->isToast())
-                return true;
-        return false;
-    }
 
     // Pulls the list up past its end (after its footer has ended refreshing), as a finger does.
     void pullUp(const std::shared_ptr<plat::TableView> &table, const std::shared_ptr<plat::RefreshFooter> &footer)

@@ -8,7 +8,6 @@
 #include "platform/view/TableView.h"
 #include "platform/view/TextField.h"
 #include "platform/view/Window.h"
-#include "platform/widgets/ProgressHUD.h"
 #include "tests/support/ControllerTesting.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/TestSupport.h"
@@ -52,21 +51,6 @@ protected:
         return screen;
     }
     static bool transitionsBusy() { return plat::ViewController::transitionsInFlight() != 0; }
-    static bool hasToast(const std::shared_ptr<plat::View> &view, const QString &text)
-    {
-        for (auto &hud : testing_support::findAll<plat::ProgressHUD>(view))
-            if (hud->isToast() && hud->labelText() == text)
-                return true;
-        return false;
-    }
-    // Ends the toasts on the view now instead of after their 1.5 s (they take the view's touches).
-    static void endToasts(const std::shared_ptr<plat::View> &view)
-    {
-        for (auto &hud : testing_support::findAll<plat::ProgressHUD>(view))
-            if (hud->isToast())
-                hud->hide(false);
-        testing_support::finishAnimations();
-    }
     static std::shared_ptr<plat::TextField> rowField(const std::shared_ptr<plat::TableView> &table, int row)
     {
         auto cell = std::dynamic_pointer_cast<LoginInputrCell>(

@@ -17,22 +17,6 @@
 // Driving a paged list screen the way a person does: pulls, row taps and swipe-to-delete.
 namespace list_testing {
 
-inline bool hasToast(const std::shared_ptr<plat::View> &view, const QString &text)
-{
-    for (auto &hud : testing_support::findAll<plat::ProgressHUD>(view))
-        if (hud->isToast() && hud->labelText() == text)
-            return true;
-    return false;
-}
-
-inline bool overlayGone(const std::shared_ptr<plat::View> &view)
-{
-    for (auto &hud : testing_support::findAll<plat::ProgressHUD>(view))
-        if (!hud->isToast())
-            return false;
-    return true;
-}
-
 // Waits until both indicators have ended and no overlay or toast covers the screen, scrolls to
 // the list's end and drags past it: up past the bottom for the footer, down past the top for
 // the header, then lets go. True when that indicator is refreshing.

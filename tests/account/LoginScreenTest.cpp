@@ -9,9 +9,9 @@
 #include "platform/view/Label.h"
 #include "platform/view/TextField.h"
 #include "platform/view/Window.h"
-#include "platform/widgets/ProgressHUD.h"
 #include "store/UserInfo.h"
 #include "tests/support/ControllerTesting.h"
+#include "tests/support/HudTesting.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/TextTesting.h"
@@ -68,13 +68,7 @@ protected:
         typeText(field(1), password);
     }
     bool tapLogin() { return tap(findButton(login->view(), "登录")); }
-    bool hasToast(const QString &text) const
-    {
-        for (auto &hud : findAll<plat::ProgressHUD>(login->view()))
-            if (hud->isToast() && hud->labelText() == text)
-                return true;
-        return false;
-    }
+    bool hasToast(const QString &text) const { return toastShown(login->view(), text); }
 
     TestServer server;
     std::shared_ptr<FuNavigationViewController> host;

@@ -11,6 +11,7 @@
 #include "platform/view/WebView.h"
 #include "store/UserInfo.h"
 #include "tests/support/ControllerTesting.h"
+#include "tests/support/HudTesting.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/ViewTesting.h"
@@ -70,7 +71,7 @@ protected:
             pages << r.value("currentPage");
         return pages;
     }
-    bool settled() { return waitUntil([&] { return !list->pager()->isAsking() && overlayGone(list->view()); }); }
+    bool settled() { return waitUntil([&] { return !list->pager()->isAsking() && !overlayShown(list->view()); }); }
     std::shared_ptr<MessageDetailViewController> openRow(int row)
     {
         if (!tap(rowCell(list->listView(), row)) || !finishAnimations())
@@ -137,7 +138,7 @@ TEST_F(Messages, OpeningAMessageShowsItAndPostsTheUnreadCount)
     EXPECT_DOUBLE_EQ(detail->scrollView()->alpha(), 0.7);
     EXPECT_DOUBLE_EQ(detail->sumHeight(), 50);
     // The body's height once the page has loaded, with 10 points below it.
-    ASSERT_TRUE(waitUntil([&] { return overlayGone(detail->view()) && detail->webView()->frame().height() != 200; }));
+    ASSERT_TRUE(waitUntil([&] { return !overlayShown(detail->view()) && detail->webView()->frame().height() != 200; }));
     EXPECT_TRUE(detail->webView()->plainText().contains("积分商城新增多种礼品"));
     EXPECT_FALSE(detail->webView()->isScrollEnabled());
     EXPECT_DOUBLE_EQ(detail->scrollView()->contentSize().height(), detail->webView()->frame().height() + 10 + 50);
@@ -170,7 +171,7 @@ TEST_F(Messages, AFailedOrCountlessDetailReply)
     server->script("notice", sample::Reply::json({{"status", "500"}}));
     auto detail = openRow(0);
     ASSERT_TRUE(detail);
-    ASSERT_TRUE(waitUntil([&] { return hasToast(detail->view(), "暂无消息"); }));
+    ASSERT_TRUE(waitUntil([&] { return toastShown(detail->view(), "暂无消息"); }));
     EXPECT_FALSE(detail->webView());
     EXPECT_TRUE(counts.isEmpty());
     ASSERT_TRUE(tapBackButton(host));
@@ -202,7 +203,7 @@ TEST_F(Messages, SwipeDeletesTheRowAtOnceAndTheServerForgetsIt)
     EXPECT_EQ(list->listView()->numberOfRowsInSection(0), 2);
     ASSERT_TRUE(waitUntil([&] { return server->requestsFor("cancelOperate").size() == 1; }));
     EXPECT_EQ(target(server->requestsFor("cancelOperate")[0]), "/mobile.do?act=cancelOperate&id=3&state=&type=3");
-    ASSERT_TRUE(waitUntil([&] { return hasToast(list->view(), "删除成功"); }));
+    ASSERT_TRUE(waitUntil([&] { return toastShown(list->view(), "删除成功"); }));
     server->clearScripts();
 
     // A new list asks again: the deleted message is gone on the server.
@@ -224,7 +225,7 @@ TEST_F(Messages, DeletingTheLastRowLeavesAnEmptyListThatPagesAsBefore)
     ASSERT_TRUE(swipeDelete(window, list->listView(), 0));
     EXPECT_TRUE(list->dataArray().isEmpty());
     EXPECT_EQ(list->listView()->numberOfRowsInSection(0), 0);
-    ASSERT_TRUE(waitUntil([&] { return hasToast(list->view(), "删除成功"); }));
+    ASSERT_TRUE(waitUntil([&] { return toastShown(list->view(), "删除成功"); }));
     // Page 1 came with one page: neither pull asks again.
     ASSERT_TRUE(pull(window, list->pager(), false));
     ASSERT_TRUE(pull(window, list->pager(), true));
@@ -242,7 +243,7 @@ TEST_F(Messages, AFailedDeleteKeepsTheRowRemoved)
     ASSERT_TRUE(settled());
     server->script("cancelOperate", sample::Reply::json({{"status", "500"}}));
     ASSERT_TRUE(swipeDelete(window, list->listView(), 1));
-    ASSERT_TRUE(waitUntil([&] { return hasToast(list->view(), "删除失败"); }));
+    ASSERT_TRUE(waitUntil([&] { return toastShown(list->view(), "删除失败"); }));
     EXPECT_EQ(titles(), QStringList({"会员日活动", "欢迎使用Qorvane"}));
     EXPECT_EQ(list->listView()->numberOfRowsInSection(0), 2);
     server->clearScripts();
@@ -299,7 +300,7 @@ TEST_F(Messages, NoMessagesShowTheToastAndBadFlagsShowNoIcon)
     useServer(server);
     server->script("notice", sample::Reply::json({{"status", "202"}}));
     openList();
-    ASSERT_TRUE(waitUntil([&] { return hasToast(list->view(), "暂无消息"); }));
+    ASSERT_TRUE(waitUntil([&] { return toastShown(list->view(), "暂无消息"); }));
     ASSERT_TRUE(settled());
     EXPECT_TRUE(list->dataArray().isEmpty());
     EXPECT_EQ(list->currentPage(), 1);

@@ -10,6 +10,7 @@
 #include "ui/ImgWall.h"
 #include "ui/MyCommentCell.h"
 #include "ui/RatingView.h"
+#include "tests/support/HudTesting.h"
 
 #include <QJsonArray>
 
@@ -43,7 +44,7 @@ protected:
     }
     bool settled(const std::shared_ptr<MyCommentListViewController> &list)
     {
-        return waitUntil([&] { return !list->pager()->isAsking() && !spinnerShown(list->view()); });
+        return waitUntil([&] { return !list->pager()->isAsking() && !overlayShown(list->view()); });
     }
     QStringList pagesAsked()
     {
@@ -123,10 +124,10 @@ TEST_F(MyReviews, ASecondPullWhileAPageIsOnItsWaySendsNoSecondRequest)
 TEST_F(MyReviews, NoReviewsShowTheToastAndPullingDownAsksAgain)
 {
     auto list = openList();
-    ASSERT_TRUE(waitUntil([&] { return hasToast(list->view(), "暂无数据"); }));
+    ASSERT_TRUE(waitUntil([&] { return toastShown(list->view(), "暂无数据"); }));
     ASSERT_TRUE(settled(list));
     EXPECT_EQ(list->dataArray().size(), 0);
-    ASSERT_TRUE(waitUntil([&] { return !hasToast(list->view(), "暂无数据"); }));
+    ASSERT_TRUE(waitUntil([&] { return !toastShown(list->view(), "暂无数据"); }));
     writeReviews(1);
     pullDown(list->listView(), list->pager()->header());
     ASSERT_TRUE(waitUntil([&] { return list->dataArray().size() == 1; }));

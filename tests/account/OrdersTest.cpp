@@ -11,6 +11,7 @@
 #include "platform/widgets/WebImage.h"
 #include "tests/account/AccountListTesting.h"
 #include "ui/MemCarCell.h"
+#include "tests/support/HudTesting.h"
 
 #include <QJsonArray>
 
@@ -73,7 +74,7 @@ protected:
     }
     bool settled(const std::shared_ptr<MyAccountListViewController> &list)
     {
-        return waitUntil([&] { return !list->pager()->isAsking() && !spinnerShown(list->view()); });
+        return waitUntil([&] { return !list->pager()->isAsking() && !overlayShown(list->view()); });
     }
     QStringList pagesAsked()
     {
@@ -93,7 +94,7 @@ protected:
     }
     bool loaded(const std::shared_ptr<OrderDetailViewController> &detail)
     {
-        return waitUntil([&] { return detail->button() != nullptr && !spinnerShown(detail->view()); });
+        return waitUntil([&] { return detail->button() != nullptr && !overlayShown(detail->view()); });
     }
     sample::Reply detailReply(const QString &status)
     {
@@ -215,11 +216,11 @@ TEST_F(Orders, ASecondPullWhileAPageIsOnItsWaySendsNoSecondRequest)
 TEST_F(Orders, NoDataShowsTheToastAndPullingDownAsksAgain)
 {
     auto list = openList("2");
-    ASSERT_TRUE(waitUntil([&] { return hasToast(list->view(), "暂无数据"); }));
+    ASSERT_TRUE(waitUntil([&] { return toastShown(list->view(), "暂无数据"); }));
     ASSERT_TRUE(settled(list));
     EXPECT_EQ(list->dataArray().size(), 0);
     // The toast takes touches while it shows.
-    ASSERT_TRUE(waitUntil([&] { return !hasToast(list->view(), "暂无数据"); }));
+    ASSERT_TRUE(waitUntil([&] { return !toastShown(list->view(), "暂无数据"); }));
     pullUp(list->listView(), list->pager()->footer());
     ASSERT_TRUE(settled(list));
     EXPECT_EQ(pagesAsked(), QStringList({"1"}));
@@ -238,7 +239,7 @@ TEST_F(Orders, OtherStatusesAreSilentAndAskAgain)
     auto list = openList("0");
     ASSERT_TRUE(waitUntil([&] { return pagesAsked().size() == 1; }));
     ASSERT_TRUE(settled(list));
-    EXPECT_FALSE(hasToast(list->view(), "暂无数据"));
+    EXPECT_FALSE(toastShown(list->view(), "暂无数据"));
     server->clearScripts();
     makeOrders(2);
     pullDown(list->listView(), list->pager()->header());
@@ -311,7 +312,7 @@ TEST_F(Orders, RequestingARefundEndToEnd)
     ASSERT_TRUE(tap(button));
     // A second request while the first is on its way is not sent.
     detail->tuiKuan();
-    ASSERT_TRUE(waitUntil([&] { return hasToast(detail->view(), "退款申请中"); }));
+    ASSERT_TRUE(waitUntil([&] { return toastShown(detail->view(), "退款申请中"); }));
     detail->tuiKuan();
     ASSERT_EQ(requestsFor("cancelOperate").size(), 1u);
     EXPECT_EQ(requestsFor("cancelOperate")[0].target, "/mobile.do?act=cancelOperate&id=" + orderId.toLatin1() + "&state=&type=2");
@@ -340,9 +341,9 @@ TEST_F(Orders, ARefusedRefundLeavesTheButtonReady)
     auto detail = openDetail("0", orderId);
     ASSERT_TRUE(loaded(detail));
     ASSERT_TRUE(tap(detail->button()));
-    ASSERT_TRUE(waitUntil([&] { return requestsFor("cancelOperate").size() == 1 && !spinnerShown(detail->view()); }));
+    ASSERT_TRUE(waitUntil([&] { return requestsFor("cancelOperate").size() == 1 && !overlayShown(detail->view()); }));
     finishAnimations();
-    EXPECT_FALSE(hasToast(detail->view(), "退款申请中"));
+    EXPECT_FALSE(toastShown(detail->view(), "退款申请中"));
     EXPECT_EQ(detail->button()->currentTitle(), "退款");
     EXPECT_TRUE(detail->button()->isUserInteractionEnabled());
     ASSERT_TRUE(tap(detail->button()));
@@ -377,7 +378,7 @@ TEST_F(Orders, TheButtonFollowsTheRefundStatus)
         EXPECT_EQ(button->isUserInteractionEnabled(), c.reacts);
         EXPECT_EQ(detail->title(), "消费详情");
         tap(button);
-        ASSERT_TRUE(waitUntil([&] { return !spinnerShown(detail->view()); }));
+        ASSERT_TRUE(waitUntil([&] { return !overlayShown(detail->view()); }));
         spin(50);
         EXPECT_EQ(requestsFor("cancelOperate").size(), c.reacts ? 1u : 0u);
         nav->popViewControllerAnimated(false);
@@ -389,7 +390,7 @@ TEST_F(Orders, AFailedDetailLeavesTheScreenWithoutContent)
 {
     server->script("orderlist", sample::Reply::json({{"status", "500"}}));
     auto detail = openDetail("0", "42");
-    ASSERT_TRUE(waitUntil([&] { return requestsFor("orderlist").size() == 1 && !spinnerShown(detail->view()); }));
+    ASSERT_TRUE(waitUntil([&] { return requestsFor("orderlist").size() == 1 && !overlayShown(detail->view()); }));
     finishAnimations();
     EXPECT_EQ(detail->title(), "订单详情");
     EXPECT_FALSE(detail->button());
@@ -459,7 +460,7 @@ TEST_F(Orders, RepliesOfTheWrongShapeNeverBreakTheListOrTheDetail)
     server->script("orderlist", sample::Reply::raw("", "application/json"));
     server->clearRequests();
     detail = openDetail("0", "1");
-    ASSERT_TRUE(waitUntil([&] { return requestsFor("orderlist").size() == 1 && !spinnerShown(detail->view()); }));
+    ASSERT_TRUE(waitUntil([&] { return requestsFor("orderlist").size() == 1 && !overlayShown(detail->view()); }));
     finishAnimations();
     EXPECT_FALSE(detail->button());
 }

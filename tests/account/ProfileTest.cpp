@@ -14,10 +14,10 @@
 #include "platform/view/ImageView.h"
 #include "platform/view/Label.h"
 #include "platform/view/TextField.h"
-#include "platform/widgets/ProgressHUD.h"
 #include "platform/widgets/WebImage.h"
 #include "store/UserInfo.h"
 #include "tests/support/ControllerTesting.h"
+#include "tests/support/HudTesting.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/TextTesting.h"
@@ -98,20 +98,8 @@ protected:
     }
     bool tapSubmit() { return tap(findButton(nav->navigationBar(), "提交")); }
 
-    bool hasToast(const QString &text) const
-    {
-        for (auto &hud : findAll<plat::ProgressHUD>(editor->view()))
-            if (hud->isToast() && hud->labelText() == text)
-                return true;
-        return false;
-    }
-    bool hasSpinner() const
-    {
-        for (auto &hud : findAll<plat::ProgressHUD>(editor->view()))
-            if (!hud->isToast())
-                return true;
-        return false;
-    }
+    bool hasToast(const QString &text) const { return toastShown(editor->view(), text); }
+    bool hasSpinner() const { return overlayShown(editor->view()); }
 
     // The profile uploads that reached the server, and the parts of one.
     std::vector<sample::Request> uploads() const { return server->server().requestsFor("updateUserInfo"); }

@@ -14,6 +14,7 @@
 #include "platform/view/TabBarController.h"
 #include "store/UserInfo.h"
 #include "tests/account/AccountTesting.h"
+#include "tests/support/HudTesting.h"
 #include "tests/support/TextTesting.h"
 #include "ui/TheWebViewController.h"
 #include "ui/UserCenterCell.h"
@@ -91,13 +92,6 @@ protected:
             return QString();
         return QUrlQuery(opened.last().query()).queryItemValue("body", QUrl::FullyDecoded);
     }
-    static bool hasToast(const std::shared_ptr<plat::View> &view, const QString &text)
-    {
-        for (auto &hud : findAll<plat::ProgressHUD>(view))
-            if (hud->isToast() && hud->labelText() == text)
-                return true;
-        return false;
-    }
 
     std::unique_ptr<TestServer> server;
     std::shared_ptr<plat::ViewController> root;
@@ -173,7 +167,7 @@ TEST_F(Settings, ClearingTheCacheEmptiesTheImageCache)
 
     auto screen = open();
     ASSERT_TRUE(select(screen, 0, 0));
-    ASSERT_TRUE(waitUntil([&] { return hasToast(screen->view(), "清空成功"); }));
+    ASSERT_TRUE(waitUntil([&] { return toastShown(screen->view(), "清空成功"); }));
     EXPECT_EQ(loader.cachedCount(), 0);
     EXPECT_EQ(loader.memoryCost(), 0);
     EXPECT_FALSE(cell(screen, 0, 0)->isSelected());

@@ -12,6 +12,7 @@
 #include "platform/view/TextField.h"
 #include "platform/widgets/PopoverView.h"
 #include "tests/cards/CardsTesting.h"
+#include "tests/support/HudTesting.h"
 #include "tests/support/TextTesting.h"
 
 #include <QJsonArray>
@@ -35,13 +36,7 @@ protected:
     bool waitForList(std::size_t count)
     {
         return waitUntil([&] { return requestsFor("userCards").size() + requestsFor("myCards").size() >= count; })
-               && waitUntil([&] {
-                      for (auto &hud : findAll<plat::ProgressHUD>(bag->view()))
-                          if (!hud->isToast())
-                              return false;
-                      return true;
-                  })
-               && finishAnimations();
+               && waitUntil([&] { return !overlayShown(bag->view()); }) && finishAnimations();
     }
     QStringList titles() const
     {
@@ -115,7 +110,7 @@ TEST_F(CardBag, CloudListByCategorySearchAndTheFlagsThatGoWithThem)
     EXPECT_FALSE(bag->memberCenterView()->sechBgView()->isHidden());
     typeText(field, "没有这张卡");
     pressReturn(field);
-    ASSERT_TRUE(waitUntil([&] { return hasToast(bag->view(), "暂无数据"); }));
+    ASSERT_TRUE(waitUntil([&] { return toastShown(bag->view(), "暂无数据"); }));
     EXPECT_EQ(queryOf(requestsFor("userCards").back()), cloudQuery("没有这张卡", ""));
     endToasts(bag->view());
     EXPECT_TRUE(titles().isEmpty() || bag->cardBoxView()->cunCarArray().front()->superview() == nullptr);

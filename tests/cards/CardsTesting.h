@@ -12,7 +12,6 @@
 #include "platform/view/NavigationController.h"
 #include "platform/view/TabBarController.h"
 #include "platform/view/Window.h"
-#include "platform/widgets/ProgressHUD.h"
 #include "store/UserInfo.h"
 #include "tests/sample-server/Client.h"
 #include "tests/support/ControllerTesting.h"
@@ -88,33 +87,6 @@ protected:
         return all.empty() ? QString() : queryOf(all.back());
     }
 
-    static bool hasToast(const std::shared_ptr<plat::View> &view, const QString &text)
-    {
-        for (auto &hud : findAll<plat::ProgressHUD>(view))
-            if (hud->isToast() && hud->labelText() == text)
-                return true;
-        return false;
-    }
-    // A progress overlay (not a toast) covers the view; its hide has ended once it is gone.
-    static bool overlayShown(const std::shared_ptr<plat::View> &view)
-    {
-        for (auto &hud : findAll<plat::ProgressHUD>(view))
-            if (!hud->isToast())
-                return true;
-        return false;
-    }
-    static bool waitToast(const std::shared_ptr<plat::View> &view, const QString &text)
-    {
-        return waitUntil([&] { return hasToast(view, text); });
-    }
-    // Ends the toasts on the view now (their completions run).
-    static void endToasts(const std::shared_ptr<plat::View> &view)
-    {
-        for (auto &hud : findAll<plat::ProgressHUD>(view))
-            if (hud->isToast())
-                hud->hide(false);
-        finishAnimations();
-    }
     bool sheetShown() { return findButton(app->window(), "确认支付") != nullptr; }
     // Answers the payment sheet ("确认支付" or "取消") and waits for the hub's result alert.
     bool answerSheet(bool pay)

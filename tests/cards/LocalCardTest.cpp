@@ -13,6 +13,7 @@
 #include "platform/view/TextField.h"
 #include "platform/widgets/ImageViewer.h"
 #include "tests/cards/CardsTesting.h"
+#include "tests/support/HudTesting.h"
 #include "tests/support/TextTesting.h"
 #include "tools/sample-server/Multipart.h"
 
@@ -297,7 +298,7 @@ TEST_F(LocalCards, UploadChecksTheFormBeforeSending)
             ++sent;
             ASSERT_TRUE(waitToast(screen->view(), "上传成功"));
         } else {
-            EXPECT_TRUE(hasToast(screen->view(), "请填写必要的卡信息"));
+            EXPECT_TRUE(toastShown(screen->view(), "请填写必要的卡信息"));
         }
         EXPECT_EQ(requestsFor("uploadCard").size(), sent);
         endToasts(screen->view());

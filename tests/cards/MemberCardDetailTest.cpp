@@ -11,6 +11,7 @@
 #include "platform/view/WebView.h"
 #include "store/DataBase.h"
 #include "tests/cards/CardsTesting.h"
+#include "tests/support/HudTesting.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -13,6 +13,7 @@
 #include "platform/view/TextField.h"
 #include "platform/view/WebView.h"
 #include "tests/cards/CardsTesting.h"
+#include "tests/support/HudTesting.h"
 #include "tests/support/TextTesting.h"
 
 #include <QImage>

@@ -10,6 +10,7 @@
 #include "platform/widgets/RefreshHeader.h"
 #include "tests/cards/CardsTesting.h"
 #include "ui/ListPager.h"
+#include "tests/support/HudTesting.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -30,13 +31,6 @@ protected:
         ListPager::setIndicatorSeconds(1.0);
         CardScreens::TearDown();
     }
-    bool spinnerShown(const std::shared_ptr<plat::View> &view)
-    {
-        for (auto &hud : findAll<plat::ProgressHUD>(view))
-            if (!hud->isToast())
-                return true;
-        return false;
-    }
     void pullUp(const std::shared_ptr<plat::RefreshFooter> &footer)
     {
         ASSERT_TRUE(waitUntil([&] { return !footer->isRefreshing(); }));
@@ -49,7 +43,7 @@ TEST_F(OlderCardScreens, ThePointsHistoryListsGainsAndSpendsUnderTheBalanceAndPa
 {
     auto points = push(std::make_shared<MyJiFenViewController>());
     EXPECT_EQ(points->title(), "我的积分");
-    ASSERT_TRUE(waitUntil([&] { return points->dataArray().size() == 15 && !spinnerShown(points->view()); }));
+    ASSERT_TRUE(waitUntil([&] { return points->dataArray().size() == 15 && !overlayShown(points->view()); }));
     ASSERT_EQ(requestsFor("integral").size(), 1u);
     EXPECT_EQ(requestsFor("integral")[0].target,
               "/mobile.do?act=integral&state=1&id=" + userId.toUtf8() + "&currentPage=1&rowCountPerPage=15");
@@ -62,7 +56,7 @@ TEST_F(OlderCardScreens, ThePointsHistoryListsGainsAndSpendsUnderTheBalanceAndPa
 
     // The footer asks page 2, the last, once.
     pullUp(points->pager()->footer());
-    ASSERT_TRUE(waitUntil([&] { return points->dataArray().size() > 15 && !spinnerShown(points->view()); }));
+    ASSERT_TRUE(waitUntil([&] { return points->dataArray().size() > 15 && !overlayShown(points->view()); }));
     pullUp(points->pager()->footer());
     ASSERT_TRUE(waitUntil([&] { return !points->pager()->footer()->isRefreshing(); }));
     QStringList pages;
@@ -132,7 +126,7 @@ TEST_F(OlderCardScreens, TheLocalCardBoxLoadsSearchesAndSaysWhenThereIsNoCard)
     auto box = push(std::make_shared<MyCardBoxViewController>());
     EXPECT_EQ(box->title(), "本地卡包");
     EXPECT_EQ(box->cardBoxView()->frame(), QRectF(0, 119, 320, 568 - 119));
-    ASSERT_TRUE(waitUntil([&] { return box->cardBoxView()->dataArray().size() == 2 && !spinnerShown(box->view()); }));
+    ASSERT_TRUE(waitUntil([&] { return box->cardBoxView()->dataArray().size() == 2 && !overlayShown(box->view()); }));
     EXPECT_EQ(requestsFor("myCards")[0].target, "/mobile.do?act=myCards&id=" + userId.toUtf8() + "&title=");
     waitUntil([] { return false; }, 400); // the card pictures
     EXPECT_FALSE(renderToArtifact(app->window(), "local-card-box.png").isEmpty());
@@ -147,7 +141,7 @@ TEST_F(OlderCardScreens, TheLocalCardBoxLoadsSearchesAndSaysWhenThereIsNoCard)
     // A keyword, then nothing found ("501"): the toast, the box keeps its card.
     box->seachText()->setText("银座");
     box->textFieldShouldReturn(*box->seachText());
-    ASSERT_TRUE(waitUntil([&] { return box->cardBoxView()->dataArray().size() == 1 && !spinnerShown(box->view()); }));
+    ASSERT_TRUE(waitUntil([&] { return box->cardBoxView()->dataArray().size() == 1 && !overlayShown(box->view()); }));
     box->seachText()->setText("不存在的卡");
     box->textFieldShouldReturn(*box->seachText());
     ASSERT_TRUE(waitToast(box->view(), "暂无卡片"));
@@ -155,7 +149,7 @@ TEST_F(OlderCardScreens, TheLocalCardBoxLoadsSearchesAndSaysWhenThereIsNoCard)
     // An empty keyword loads every local card again.
     box->seachText()->setText("");
     box->textFieldShouldReturn(*box->seachText());
-    ASSERT_TRUE(waitUntil([&] { return box->cardBoxView()->dataArray().size() == 2 && !spinnerShown(box->view()); }));
+    ASSERT_TRUE(waitUntil([&] { return box->cardBoxView()->dataArray().size() == 2 && !overlayShown(box->view()); }));
     EXPECT_EQ(requestsFor("myCards").back().value("title"), "");
     EXPECT_TRUE(requestsFor("myCards").back().has("title"));
 
@@ -171,7 +165,7 @@ TEST_F(OlderCardScreens, TheLocalCardBoxLoadsSearchesAndSaysWhenThereIsNoCard)
 TEST_F(OlderCardScreens, PinUnpinAndDeleteSendTheirRequestsWithTypeZero)
 {
     auto box = push(std::make_shared<MyCardBoxViewController>());
-    ASSERT_TRUE(waitUntil([&] { return box->cardBoxView()->dataArray().size() == 2 && !spinnerShown(box->view()); }));
+    ASSERT_TRUE(waitUntil([&] { return box->cardBoxView()->dataArray().size() == 2 && !overlayShown(box->view()); }));
     const plat::JsonValue pinned = box->cardBoxView()->dataArray()[0];
     const plat::JsonValue plain = box->cardBoxView()->dataArray()[1];
     ASSERT_EQ(pinned["top"].string(), "1");
@@ -199,7 +193,7 @@ TEST_F(OlderCardScreens, PinUnpinAndDeleteSendTheirRequestsWithTypeZero)
         // When the toast has gone the list is asked again, with no keyword.
         ASSERT_TRUE(waitUntil([&] { return requestsFor("myCards").size() == 1; }, 4000));
         EXPECT_EQ(requestsFor("myCards")[0].value("title"), "");
-        ASSERT_TRUE(waitUntil([&] { return !spinnerShown(box->view()); }));
+        ASSERT_TRUE(waitUntil([&] { return !overlayShown(box->view()); }));
     }
 
     server->clearRequests();

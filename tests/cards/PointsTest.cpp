@@ -16,6 +16,7 @@
 #include "tests/cards/CardsTesting.h"
 #include "ui/JButton.h"
 #include "ui/ListPager.h"
+#include "tests/support/HudTesting.h"
 
 #include <QDate>
 #include <QJsonArray>

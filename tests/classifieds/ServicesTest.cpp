@@ -9,9 +9,9 @@
 #include "platform/view/Color.h"
 #include "platform/view/ImageView.h"
 #include "platform/view/TextField.h"
-#include "platform/widgets/ProgressHUD.h"
 #include "tests/classifieds/ClassifiedsTesting.h"
 #include "tests/classifieds/SampleScreenTesting.h"
+#include "tests/support/HudTesting.h"
 #include "tests/support/TextTesting.h"
 #include "ui/HUDHelpers.h"
 #include "ui/HeadScrollView.h"
@@ -38,13 +38,6 @@ protected:
         plat::setDeviceURLOpener({});
         ListPager::setIndicatorSeconds(1.0);
         ClassifiedScreenTest::TearDown();
-    }
-    static bool spinnerShown(const std::shared_ptr<plat::View> &view)
-    {
-        for (auto &hud : findAll<plat::ProgressHUD>(view))
-            if (!hud->isToast())
-                return true;
-        return false;
     }
     static std::shared_ptr<plat::Button> tile(const std::shared_ptr<BeautyPersonViewController> &hub, int tag)
     {
@@ -262,7 +255,7 @@ TEST_F(Services, HousekeepingDetailKeepsItsOverlayUntilThePageHasLoaded)
 {
     // The seeded page, as a person sees it once loaded.
     auto shown = push<HouseServiceDetailViewController>();
-    ASSERT_TRUE(waitUntil([&] { return !spinnerShown(shown->view()) && shown->webView()->frame().height() != 200; }));
+    ASSERT_TRUE(waitUntil([&] { return !overlayShown(shown->view()) && shown->webView()->frame().height() != 200; }));
     EXPECT_EQ(shown->scrollView()->contentSize(), QSizeF(305, shown->webView()->frame().height() + 60));
     EXPECT_FALSE(renderToArtifact(window, "housekeeping-detail.png").isEmpty());
     nav->popToRootViewControllerAnimated(false);
@@ -279,7 +272,7 @@ TEST_F(Services, HousekeepingDetailKeepsItsOverlayUntilThePageHasLoaded)
     EXPECT_EQ(detail->dateLabel()->text(), "2014年12月06日");
     EXPECT_EQ(detail->webView()->frame(), QRectF(0, 50, 305, 200));
     EXPECT_FLOAT_EQ(detail->sumHeight(), 50);
-    EXPECT_TRUE(spinnerShown(detail->view()));
+    EXPECT_TRUE(overlayShown(detail->view()));
 
     // One share line per tap, nothing else.
     const auto items = detail->navigationItem().rightBarButtonItems();
@@ -296,7 +289,7 @@ TEST_F(Services, HousekeepingDetailKeepsItsOverlayUntilThePageHasLoaded)
         const double previous = web->frame().height();
         web->loadHTMLString(pageOfHeight(height), QUrl(server->baseUrl()));
         ASSERT_TRUE(waitUntil([&] { return !web->isLoading() && web->frame().height() != previous; }));
-        EXPECT_FALSE(spinnerShown(detail->view()));
+        EXPECT_FALSE(overlayShown(detail->view()));
         const double page = web->stringByEvaluatingJavaScriptFromString("document.body.scrollHeight;").toDouble();
         EXPECT_EQ(web->frame(), QRectF(0, 50, 305, page));
         EXPECT_EQ(scroll->contentSize(), QSizeF(305, page + 60));
@@ -308,6 +301,6 @@ TEST_F(Services, HousekeepingDetailKeepsItsOverlayUntilThePageHasLoaded)
     ASSERT_TRUE(waitUntil([&] { return server->server().requestsFor("buyNeedToknow").size() == 3; }));
     ASSERT_TRUE(waitUntil([&] { return !failing->webView()->isLoading(); }));
     spin(200);
-    EXPECT_TRUE(spinnerShown(failing->view()));
+    EXPECT_TRUE(overlayShown(failing->view()));
     EXPECT_EQ(failing->webView()->frame().height(), 200);
 }

@@ -10,6 +10,7 @@
 #include "ui/MemCarCell.h"
 #include "ui/SelectListView.h"
 #include "ui/TmrSegMentView.h"
+#include "tests/support/HudTesting.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -231,7 +232,7 @@ TEST_F(NearbyTab, RepliesSentBeforeAResetAreDropped)
     ASSERT_TRUE(settled());
     EXPECT_EQ(nearby->dataArray().size(), qingdao);
     EXPECT_EQ(nearby->pager()->currentPage(), 2);
-    EXPECT_FALSE(spinnerShown(nearby->view()));
+    EXPECT_FALSE(overlayShown(nearby->view()));
 }
 
 class CardList : public HomeListTest {
@@ -328,10 +329,10 @@ TEST_F(CardList, AKeywordListRunsOverSeveralPagesAndRowsOpenTheirCard)
 TEST_F(CardList, NoRowsShowTheToastAndPullingDownAsksAgain)
 {
     auto list = open("搜索", "", "不存在的卡");
-    ASSERT_TRUE(waitUntil([&] { return hasToast(list->view(), "暂无数据"); }));
+    ASSERT_TRUE(waitUntil([&] { return toastShown(list->view(), "暂无数据"); }));
     ASSERT_TRUE(settled(list->pager(), list->view()));
     EXPECT_TRUE(list->dataArray().isEmpty());
-    ASSERT_TRUE(waitUntil([&] { return !hasToast(list->view(), "暂无数据"); }));
+    ASSERT_TRUE(waitUntil([&] { return !toastShown(list->view(), "暂无数据"); }));
     (*server)->script("cardORActList", onePage(1, false));
     pullDown(list->listView(), list->pager()->header());
     ASSERT_TRUE(waitUntil([&] { return list->dataArray().size() == 1; }));

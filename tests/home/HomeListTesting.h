@@ -4,11 +4,11 @@
 #include "net/LQHttpClient.h"
 #include "platform/view/TableView.h"
 #include "platform/view/Window.h"
-#include "platform/widgets/ProgressHUD.h"
 #include "platform/widgets/RefreshFooter.h"
 #include "platform/widgets/RefreshHeader.h"
 #include "store/UserInfo.h"
 #include "tests/support/ControllerTesting.h"
+#include "tests/support/HudTesting.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/ViewTesting.h"
@@ -50,23 +50,9 @@ protected:
             pages << r.value("currentPage");
         return pages;
     }
-    bool spinnerShown(const std::shared_ptr<plat::View> &view)
-    {
-        for (auto &hud : testing_support::findAll<plat::ProgressHUD>(view))
-            if (!hud->isToast())
-                return true;
-        return false;
-    }
-    bool hasToast(const std::shared_ptr<plat::View> &view, const QString &text)
-    {
-        for (auto &hud : testing_support::findAll<plat::ProgressHUD>(view))
-            if (hud->isToast() && hud->labelText() == text)
-                return true;
-        return false;
-    }
     bool settled(const std::shared_ptr<ListPager> &pager, const std::shared_ptr<plat::View> &view)
     {
-        return waitUntil([&] { return !pager->isAsking() && !spinnerShown(view); });
+        return waitUntil([&] { return !pager->isAsking() && !overlayShown(view); });
     }
     // Pulls the list up past its end, as a finger does.
     void pullUp(const std::shared_ptr<plat::TableView> &table, const std::shared_ptr<plat::RefreshFooter> &footer)

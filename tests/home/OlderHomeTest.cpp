@@ -29,6 +29,7 @@
 #include "ui/GroupTableViewCell.h"
 #include "ui/HeadScrollView.h"
 #include "ui/SegListView.h"
+#include "tests/support/HudTesting.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -70,7 +71,7 @@ TEST_F(OlderHome, TheTileHomeLaysOutTwelveTilesAndTheBannerOfItsReply)
     }
     EXPECT_EQ(home->scrollView()->frame().topLeft(), QPointF(0, 150));
     EXPECT_EQ(home->scrollView()->contentSize(), QSizeF(320, 294));
-    ASSERT_TRUE(waitUntil([&] { return home->imgArray().size() == 3 && !spinnerShown(home->view()); }));
+    ASSERT_TRUE(waitUntil([&] { return home->imgArray().size() == 3 && !overlayShown(home->view()); }));
     EXPECT_EQ(home->banner()->number(), 3);
     EXPECT_EQ(requestsFor("initProgram")[0].target, "/mobile.do?act=initProgram");
     EXPECT_EQ(requestsFor("preTeam")[0].target, "/mobile.do?act=preTeam");
@@ -134,7 +135,7 @@ TEST_F(OlderHome, TheClientDropDownOpensClosesAndOpensAgainWithItsArrow)
 {
     auto home = std::make_shared<FirstViewController>();
     push(home);
-    ASSERT_TRUE(waitUntil([&] { return !spinnerShown(home->view()); }));
+    ASSERT_TRUE(waitUntil([&] { return !overlayShown(home->view()); }));
     EXPECT_TRUE(home->isDown());
     EXPECT_EQ(home->clientTable()->frame(), QRectF(0, 0, 320 / 3.0, 200));
     for (int round = 0; round < 2; ++round) {
@@ -221,7 +222,7 @@ TEST_F(OlderHome, FeaturedAppsPageUpToTheLastPageOneAtATime)
     auto apps = std::make_shared<YingyongViewController>();
     push(apps);
     EXPECT_EQ(apps->title(), "精品应用");
-    ASSERT_TRUE(waitUntil([&] { return apps->dataArray().size() == 15 && !spinnerShown(apps->view()); }));
+    ASSERT_TRUE(waitUntil([&] { return apps->dataArray().size() == 15 && !overlayShown(apps->view()); }));
     EXPECT_EQ(requestsFor("applist")[0].target, "/mobile.do?act=applist&currentPage=1&rowCountPerPage=15");
     EXPECT_EQ(apps->pager()->totalPage(), 2);
     auto cell = std::dynamic_pointer_cast<YingyongCell>(rowCell(apps->listView(), 0));
@@ -238,7 +239,7 @@ TEST_F(OlderHome, FeaturedAppsPageUpToTheLastPageOneAtATime)
     apps->pager()->header()->beginRefreshing();
     pullUp(apps->pager()->footer());
     pullUp(apps->pager()->footer());
-    ASSERT_TRUE(waitUntil([&] { return apps->dataArray().size() == 25 && !spinnerShown(apps->view()); }));
+    ASSERT_TRUE(waitUntil([&] { return apps->dataArray().size() == 25 && !overlayShown(apps->view()); }));
     pullUp(apps->pager()->footer());
     ASSERT_TRUE(waitUntil([&] { return !apps->pager()->footer()->isRefreshing(); }));
     QStringList pages;

@@ -12,6 +12,7 @@
 #include "platform/view/TextField.h"
 #include "store/DataBase.h"
 #include "tests/home/HomeListTesting.h"
+#include "tests/support/HudTesting.h"
 #include "tests/support/TextTesting.h"
 #include "ui/PopupView.h"
 
@@ -272,7 +273,7 @@ TEST_F(SearchScreens, MoreCategoriesLayOutGroupPanels)
     nav->pushViewController(more, false);
     finishAnimations();
     ASSERT_TRUE(waitUntil([&] { return more->dic().isObject(); }));
-    ASSERT_TRUE(waitUntil([&] { return !spinnerShown(more->view()); }));
+    ASSERT_TRUE(waitUntil([&] { return !overlayShown(more->view()); }));
     EXPECT_EQ(more->title(), "更多分类");
     EXPECT_EQ((*server)->requestsFor("cates").front().query, (QList<QPair<QString, QString>>{{"act", "cates"}}));
     // Seeded groups of 3, 2, 2, 2, 2, 2 sub-categories: one row each, 115 high.
@@ -298,7 +299,7 @@ TEST_F(SearchScreens, MoreCategoriesLayOutGroupPanels)
     auto empty = std::make_shared<MoreViewController>();
     nav->pushViewController(empty, false);
     finishAnimations();
-    ASSERT_TRUE(waitUntil([&] { return hasToast(empty->view(), "暂无更多分类"); }));
+    ASSERT_TRUE(waitUntil([&] { return toastShown(empty->view(), "暂无更多分类"); }));
     EXPECT_TRUE(findAll<MoreSelectView>(empty->mainScrollView()).empty());
 }
 
@@ -313,7 +314,7 @@ TEST_F(SearchScreens, TheOlderCategoryListOpensByRowState)
     nav->pushViewController(older, false);
     finishAnimations();
     ASSERT_TRUE(waitUntil([&] { return older->dataArray().size() == 3; }));
-    ASSERT_TRUE(waitUntil([&] { return !spinnerShown(older->view()); }));
+    ASSERT_TRUE(waitUntil([&] { return !overlayShown(older->view()); }));
     EXPECT_EQ(older->title(), "更多分类");
     auto rowCell = [&](int row) { return older->tableView()->cellForRowAtIndexPath(plat::IndexPath::indexPathForRow(row, 0)); };
 

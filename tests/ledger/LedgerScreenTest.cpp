@@ -10,6 +10,7 @@
 #include "platform/view/TableViewCell.h"
 #include "platform/view/TextField.h"
 #include "tests/ledger/LedgerTesting.h"
+#include "tests/support/HudTesting.h"
 #include "tests/support/TextTesting.h"
 
 namespace {
@@ -154,7 +155,7 @@ TEST_F(LedgerScreen, FirstReplyWithoutDataKeepsTheEmptyHeader)
     useServer(server);
     server->script("userBillList", sample::Reply::json(billReply({}, 5, 6, "202")));
     open();
-    ASSERT_TRUE(waitUntil([&] { return hasToast(ledger->view(), "暂无数据"); }));
+    ASSERT_TRUE(waitUntil([&] { return toastShown(ledger->view(), "暂无数据"); }));
     ASSERT_TRUE(settled());
     EXPECT_EQ(expense(), "0");
     EXPECT_EQ(income(), "0");
@@ -226,7 +227,7 @@ TEST_F(LedgerScreen, MonthChoiceShowsOnlyThatMonth)
 
     // An empty month: "暂无数据", and the totals stay empty.
     chooseMonth(QDate(2014, 10, 31));
-    ASSERT_TRUE(waitUntil([&] { return hasToast(ledger->view(), "暂无数据"); }));
+    ASSERT_TRUE(waitUntil([&] { return toastShown(ledger->view(), "暂无数据"); }));
     ASSERT_TRUE(settled());
     EXPECT_EQ(expense(), "0");
     EXPECT_EQ(income(), "0");

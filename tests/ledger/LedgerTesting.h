@@ -23,14 +23,6 @@ namespace ledger_testing {
 
 using namespace testing_support;
 
-inline bool hasToast(const std::shared_ptr<plat::View> &view, const QString &text)
-{
-    for (auto &hud : findAll<plat::ProgressHUD>(view))
-        if (hud->isToast() && hud->labelText() == text)
-            return true;
-    return false;
-}
-
 // No overlay and no toast left on the view.
 inline bool quiet(const std::shared_ptr<plat::View> &view) { return findAll<plat::ProgressHUD>(view).empty(); }
 

@@ -11,6 +11,7 @@
 #include "ui/ImgWall.h"
 #include "ui/MyCommentCell.h"
 #include "ui/RatingView.h"
+#include "tests/support/HudTesting.h"
 
 #include <QJsonArray>
 #include <QSet>
@@ -370,7 +371,7 @@ TEST_F(MerchantReviews, RowHeightsAndStarsFromTheirRecords)
 TEST_F(MerchantReviews, AMerchantWithoutReviewsSaysSo)
 {
     auto list = open("120", "泉城路新开小馆");
-    ASSERT_TRUE(waitUntil([&] { return hasToast(list->view(), "暂无数据"); }));
+    ASSERT_TRUE(waitUntil([&] { return toastShown(list->view(), "暂无数据"); }));
     EXPECT_EQ(list->dataArray().size(), 0);
     EXPECT_EQ(list->listView()->numberOfRowsInSection(0), 0);
     EXPECT_EQ(list->pager()->currentPage(), 1);

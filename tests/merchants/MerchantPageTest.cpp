@@ -14,6 +14,7 @@
 #include "ui/ImgWall.h"
 #include "ui/RatingView.h"
 #include "ui/TheWebViewController.h"
+#include "tests/support/HudTesting.h"
 
 #include <QJsonArray>
 
@@ -58,7 +59,7 @@ protected:
         auto page = std::make_shared<QORClientDetailViewController>();
         page->setClientId(id);
         push(page);
-        EXPECT_TRUE(waitUntil([&] { return !page->dic().isAbsent() || !spinnerShown(page->view()); }));
+        EXPECT_TRUE(waitUntil([&] { return !page->dic().isAbsent() || !overlayShown(page->view()); }));
         finishAnimations();
         return page;
     }
@@ -273,12 +274,12 @@ TEST_F(MerchantPage, FavouritingTwiceSaysItIsKeptAlready)
     auto item = page->navigationItem().rightBarButtonItem();
     ASSERT_TRUE(item && item->customView());
     ASSERT_TRUE(tap(item->customView()));
-    ASSERT_TRUE(waitUntil([&] { return hasToast(page->view(), "收藏成功"); }));
+    ASSERT_TRUE(waitUntil([&] { return toastShown(page->view(), "收藏成功"); }));
     ASSERT_EQ(requestsFor("addCollect").size(), 1u);
     EXPECT_EQ(requestsFor("addCollect")[0].target, "/mobile.do?act=addCollect&id=2&uid=" + userId.toLatin1() + "&state=5");
-    ASSERT_TRUE(waitUntil([&] { return !hasToast(page->view(), "收藏成功"); }));
+    ASSERT_TRUE(waitUntil([&] { return !toastShown(page->view(), "收藏成功"); }));
     ASSERT_TRUE(tap(item->customView()));
-    ASSERT_TRUE(waitUntil([&] { return hasToast(page->view(), "已经收藏"); }));
+    ASSERT_TRUE(waitUntil([&] { return toastShown(page->view(), "已经收藏"); }));
 
     // Before the detail has come the button sends nothing.
     server->script("partnerDetail", sample::Reply::slow(400));
@@ -352,7 +353,7 @@ TEST_F(MerchantPage, AHeaderPictureOpensFullScreenAndFailuresLeaveThePageEmpty)
                                                    {"commentList", QJsonArray{1, "a"}}, {"imgList", "y"}})}) {
         server->script("partnerDetail", reply);
         auto other = open("999");
-        EXPECT_TRUE(waitUntil([&] { return !spinnerShown(other->view()); }));
+        EXPECT_TRUE(waitUntil([&] { return !overlayShown(other->view()); }));
         EXPECT_FALSE(other->productTiles());
     }
 }

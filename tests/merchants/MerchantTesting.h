@@ -10,12 +10,12 @@
 #include "platform/view/ScrollView.h"
 #include "platform/view/TableView.h"
 #include "platform/view/Window.h"
-#include "platform/widgets/ProgressHUD.h"
 #include "platform/widgets/RefreshFooter.h"
 #include "platform/widgets/RefreshHeader.h"
 #include "store/UserInfo.h"
 #include "tests/sample-server/Client.h"
 #include "tests/support/ControllerTesting.h"
+#include "tests/support/HudTesting.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/TextTesting.h"
@@ -85,23 +85,9 @@ protected:
         finishAnimations();
     }
     std::vector<sample::Request> requestsFor(const QString &act) { return server->requestsFor(act); }
-    bool hasToast(const std::shared_ptr<plat::View> &view, const QString &text)
-    {
-        for (auto &hud : findAll<plat::ProgressHUD>(view))
-            if (hud->isToast() && hud->labelText() == text)
-                return true;
-        return false;
-    }
-    bool spinnerShown(const std::shared_ptr<plat::View> &view)
-    {
-        for (auto &hud : findAll<plat::ProgressHUD>(view))
-            if (!hud->isToast())
-                return true;
-        return false;
-    }
     bool settled(const std::shared_ptr<plat::View> &view, const std::shared_ptr<ListPager> &pager = nullptr)
     {
-        return waitUntil([&] { return (!pager || !pager->isAsking()) && !spinnerShown(view); });
+        return waitUntil([&] { return (!pager || !pager->isAsking()) && !overlayShown(view); });
     }
 
     // Scrolls `scroll` so that `view` (inside it) is on screen.

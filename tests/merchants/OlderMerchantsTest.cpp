@@ -20,6 +20,7 @@
 #include "ui/HUDHelpers.h"
 #include "ui/HeadScrollView.h"
 #include "ui/SegListView.h"
+#include "tests/support/HudTesting.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -52,7 +53,7 @@ protected:
     }
     bool settled(const std::shared_ptr<ClientListViewController> &list, qsizetype rows)
     {
-        return waitUntil([&] { return list->dataArray().size() == rows && !spinnerShown(list->view()); });
+        return waitUntil([&] { return list->dataArray().size() == rows && !overlayShown(list->view()); });
     }
     static QJsonArray subCategories()
     {
@@ -67,7 +68,7 @@ TEST_F(OlderMerchants, TheCategoryGridOpensTheMerchantListOfItsSubCategories)
     push(local);
     EXPECT_EQ(local->title(), "本地商家");
     EXPECT_EQ(local->mainScrollView()->frame(), QRectF(0, 185, 320, 568 - 64 - 35 - 150));
-    ASSERT_TRUE(waitUntil([&] { return !local->tiles().empty() && !spinnerShown(local->view()); }));
+    ASSERT_TRUE(waitUntil([&] { return !local->tiles().empty() && !overlayShown(local->view()); }));
     ASSERT_EQ(requestsFor("category").size(), 1u);
     EXPECT_EQ(requestsFor("category")[0].target, "/mobile.do?act=category");
     ASSERT_NE(local->banner(), nullptr);
@@ -120,7 +121,7 @@ TEST_F(OlderMerchants, SixCategoriesFillTwoRowsAndSevenThree)
     server->script("category", sample::Reply::json({{"succeed", "001"}, {"maxList", QJsonArray{QJsonObject{{"name", "x"}}}}}));
     auto local = std::make_shared<LocalClientViewController>();
     push(local);
-    ASSERT_TRUE(waitUntil([&] { return !spinnerShown(local->view()); }));
+    ASSERT_TRUE(waitUntil([&] { return !overlayShown(local->view()); }));
     EXPECT_TRUE(local->tiles().empty());
     EXPECT_EQ(local->banner(), nullptr);
 }
@@ -152,7 +153,7 @@ TEST_F(OlderMerchants, TheFooterAsksEachLaterPageOnceAndNoPageBeyondTheLast)
     EXPECT_EQ(list->listView()->numberOfRowsInSection(0), 0);
     EXPECT_EQ(list->labelArray()[2]->textColor(), QColor(0, 0, 255));
     EXPECT_EQ(list->labelArray()[0]->textColor(), QColor(0, 0, 0));
-    ASSERT_TRUE(waitUntil([&] { return !list->dataArray().isEmpty() && !spinnerShown(list->view()); }));
+    ASSERT_TRUE(waitUntil([&] { return !list->dataArray().isEmpty() && !overlayShown(list->view()); }));
     EXPECT_EQ(list->pager()->totalPage(), 1);
     pullUp(list->pager()->footer());
     ASSERT_TRUE(waitUntil([&] { return !list->pager()->footer()->isRefreshing(); }));
@@ -171,7 +172,7 @@ TEST_F(OlderMerchants, ASlowReplyOfAnEarlierSubCategoryIsDroppedAndAFailedPageAs
     ASSERT_TRUE(settled(list, 7));
     waitUntil([] { return false; }, 900);
     EXPECT_EQ(list->dataArray().size(), 7);
-    EXPECT_FALSE(spinnerShown(list->view()));
+    EXPECT_FALSE(overlayShown(list->view()));
 
     // Back to 鲁菜; its page 1 is lost on the way, and the next pull asks it again.
     ASSERT_TRUE(tap(list->labelArray()[0]));
@@ -214,7 +215,7 @@ TEST_F(OlderMerchants, TheOlderDetailShowsItsFieldsThePageAndThreePicturesUnderI
     detail->setClientDetailId("501");
     push(detail);
     EXPECT_EQ(detail->title(), "商家详情");
-    ASSERT_TRUE(waitUntil([&] { return detail->pictures().size() == 3 && !spinnerShown(detail->view()); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return detail->pictures().size() == 3 && !overlayShown(detail->view()); }, 10000));
     ASSERT_EQ(requestsFor("partnerDetails").size(), 1u);
     EXPECT_EQ(requestsFor("partnerDetails")[0].target, "/mobile.do?act=partnerDetails&id=501");
     ASSERT_EQ(detail->labels().size(), 5u);
@@ -255,7 +256,7 @@ TEST_F(OlderMerchants, ADetailOfAnUnknownMerchantOrAFailedPageStaysBare)
     auto detail = std::make_shared<ClientDetailViewController>();
     detail->setClientDetailId("99999");
     push(detail);
-    ASSERT_TRUE(waitUntil([&] { return requestsFor("partnerDetails").size() == 1 && !spinnerShown(detail->view()); }));
+    ASSERT_TRUE(waitUntil([&] { return requestsFor("partnerDetails").size() == 1 && !overlayShown(detail->view()); }));
     EXPECT_EQ(detail->scrollView(), nullptr);
 
     server->script("buyNeedToknow", sample::Reply::raw("gone", "text/plain", 404));

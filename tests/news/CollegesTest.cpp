@@ -17,6 +17,7 @@
 #include "tests/news/NewsTesting.h"
 #include "ui/GroupTableViewCell.h"
 #include "ui/HeadScrollView.h"
+#include "tests/support/HudTesting.h"
 
 #include <QJsonArray>
 
@@ -189,7 +190,7 @@ TEST_F(Colleges, EveryNearbyTileOpensTheMerchantsOfEveryCategory)
         EXPECT_EQ(list->classScrollView(), nullptr);
         EXPECT_EQ(list->listView()->frame(), QRectF(0, 0, 320, 568 - 64));
         // A full first page of the 40 seeded merchants.
-        ASSERT_TRUE(waitUntil([&] { return list->dataArray().size() == 15 && !spinnerShown(list->view()); }));
+        ASSERT_TRUE(waitUntil([&] { return list->dataArray().size() == 15 && !overlayShown(list->view()); }));
         ASSERT_EQ(requestsFor("partner").size(), 1u);
         EXPECT_EQ(requestsFor("partner")[0].target, "/mobile.do?act=partner&id=&currentPage=0&rowCountPerPage=15");
         if (i == 0) {
@@ -216,11 +217,11 @@ TEST_F(Colleges, TheMerchantListLoadsTheChosenSubCategoryFromItsFirstPage)
     EXPECT_EQ(list->labelArray()[0]->textColor(), QColor(0, 0, 255));
     EXPECT_EQ(list->listView()->frame(), QRectF(0, 35, 320, 568 - 64 - 35));
     // The seed holds 15 merchants of category 1 (one full page) and 7 of category 2.
-    ASSERT_TRUE(waitUntil([&] { return list->dataArray().size() == 15 && !spinnerShown(list->view()); }));
+    ASSERT_TRUE(waitUntil([&] { return list->dataArray().size() == 15 && !overlayShown(list->view()); }));
     ASSERT_TRUE(tap(list->labelArray()[1]));
     EXPECT_EQ(list->labelArray()[1]->textColor(), QColor(0, 0, 255));
     EXPECT_EQ(list->labelArray()[0]->textColor(), QColor(0, 0, 0));
-    ASSERT_TRUE(waitUntil([&] { return list->dataArray().size() == 7 && !spinnerShown(list->view()); }));
+    ASSERT_TRUE(waitUntil([&] { return list->dataArray().size() == 7 && !overlayShown(list->view()); }));
     QStringList asked;
     for (const auto &r : requestsFor("partner"))
         asked << r.value("id") + ":" + r.value("currentPage");

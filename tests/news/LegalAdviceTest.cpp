@@ -13,6 +13,7 @@
 #include "store/UserInfo.h"
 #include "tests/account/ListScreenTesting.h"
 #include "tests/support/ControllerTesting.h"
+#include "tests/support/HudTesting.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/ViewTesting.h"
@@ -78,7 +79,7 @@ protected:
         host->pushViewController(list, false);
         ASSERT_TRUE(finishAnimations());
     }
-    bool settled() { return waitUntil([&] { return !list->pager()->isAsking() && overlayGone(list->view()); }); }
+    bool settled() { return waitUntil([&] { return !list->pager()->isAsking() && !overlayShown(list->view()); }); }
     std::shared_ptr<DrivingCell> cell(int row) { return std::dynamic_pointer_cast<DrivingCell>(rowCell(list->listView(), row)); }
     static QStringList pagesAsked(TestServer &s)
     {
@@ -180,7 +181,7 @@ TEST_F(LegalAdvice, NoDataKeepsPageOneForTheNextPullDown)
     useServer(server);
     server->script("moreList", sample::Reply::json({{"status", "202"}}));
     open();
-    ASSERT_TRUE(waitUntil([&] { return hasToast(list->view(), "暂无数据"); }));
+    ASSERT_TRUE(waitUntil([&] { return toastShown(list->view(), "暂无数据"); }));
     ASSERT_TRUE(settled());
     EXPECT_EQ(list->currentPage(), 1);
     server->clearScripts();

@@ -5,6 +5,7 @@
 #include "platform/view/Label.h"
 #include "platform/view/ScrollView.h"
 #include "tests/news/NewsTesting.h"
+#include "tests/support/HudTesting.h"
 
 using namespace news_testing;
 
@@ -30,7 +31,7 @@ protected:
     {
         return waitUntil([&] {
             return detail->webView() && !detail->webView()->isLoading() && detail->webView()->frame().height() != 200
-                   && !spinnerShown(detail->view());
+                   && !overlayShown(detail->view());
         });
     }
 };
@@ -111,7 +112,7 @@ TEST_F(NewsDetail, APageOf1200PointsGivesAContentHeightOf1260)
 TEST_F(NewsDetail, WithoutAnIdTheRequestSaysNull)
 {
     auto detail = open(QString(), "公益");
-    ASSERT_TRUE(waitUntil([&] { return requestsFor("newsDetails").size() == 1 && !spinnerShown(detail->view()); }));
+    ASSERT_TRUE(waitUntil([&] { return requestsFor("newsDetails").size() == 1 && !overlayShown(detail->view()); }));
     EXPECT_EQ(requestsFor("newsDetails")[0].value("id"), "(null)");
     // The server knows no such article: nothing is built.
     EXPECT_EQ(detail->scrollView(), nullptr);
@@ -121,7 +122,7 @@ TEST_F(NewsDetail, ARefusedReplyBuildsNothingAndAFailedTransferKeepsTheOverlay)
 {
     server->script("newsDetails", sample::Reply::json({{"succeed", "001"}, {"news", QJsonObject{{"title", "x"}}}}));
     auto refused = open("jn001");
-    ASSERT_TRUE(waitUntil([&] { return !spinnerShown(refused->view()); }));
+    ASSERT_TRUE(waitUntil([&] { return !overlayShown(refused->view()); }));
     EXPECT_EQ(refused->scrollView(), nullptr);
     EXPECT_EQ(requestsFor("buyNeedToknow").size(), 0u);
 
@@ -129,7 +130,7 @@ TEST_F(NewsDetail, ARefusedReplyBuildsNothingAndAFailedTransferKeepsTheOverlay)
     auto failed = open("jn001");
     ASSERT_TRUE(waitUntil([&] { return requestsFor("newsDetails").size() == 2; }));
     spin(300);
-    EXPECT_TRUE(spinnerShown(failed->view()));
+    EXPECT_TRUE(overlayShown(failed->view()));
     EXPECT_EQ(failed->scrollView(), nullptr);
 }
 
@@ -139,7 +140,7 @@ TEST_F(NewsDetail, APageThatFailsKeepsItsOverlayAndTheFirstHeight)
     auto detail = open("jn001");
     ASSERT_TRUE(waitUntil([&] { return detail->webView() && requestsFor("buyNeedToknow").size() == 1; }));
     spin(300);
-    EXPECT_TRUE(spinnerShown(detail->view()));
+    EXPECT_TRUE(overlayShown(detail->view()));
     EXPECT_EQ(detail->webView()->frame().height(), 200);
 }
 

@@ -7,6 +7,7 @@
 #include "ui/GroupTableViewCell.h"
 #include "ui/HeadScrollView.h"
 #include "ui/SegListView.h"
+#include "tests/support/HudTesting.h"
 
 #include <QJsonArray>
 #include <QSet>
@@ -31,7 +32,7 @@ protected:
     bool settled(const std::shared_ptr<LocalNewsViewController> &list)
     {
         return waitUntil([&] {
-            return list->pager() && !list->pager()->isAsking() && !spinnerShown(list->view());
+            return list->pager() && !list->pager()->isAsking() && !overlayShown(list->view());
         });
     }
     // "category:page" of every list request, in order.
@@ -211,7 +212,7 @@ TEST_F(NewsList, ALateReplyOfTheEarlierCategoryNeverShowsUnderTheNewOne)
     ASSERT_TRUE(waitUntil([&] { return list->dataArray().size() == 5; }));
     // A's reply comes after B's.
     spin(1000);
-    ASSERT_TRUE(waitUntil([&] { return !spinnerShown(list->view()); }));
+    ASSERT_TRUE(waitUntil([&] { return !overlayShown(list->view()); }));
     EXPECT_EQ(list->dataArray().size(), 5);
     EXPECT_EQ(list->dataArray()[0]["id"].string(), "b0");
     EXPECT_EQ(list->imageArray().size(), 1);
@@ -284,7 +285,7 @@ TEST_F(NewsList, RepliesWithoutCategoriesOrWithARefusalChangeNothing)
     server->clearScripts();
     server->script("news", sample::Reply::json({{"succeed", "001"}, {"news", articles("x", 3)}, {"totalPage", "2"}}));
     auto refused = open("2");
-    ASSERT_TRUE(waitUntil([&] { return requestsFor("news").size() == 1 && !spinnerShown(refused->view()); }));
+    ASSERT_TRUE(waitUntil([&] { return requestsFor("news").size() == 1 && !overlayShown(refused->view()); }));
     EXPECT_TRUE(refused->dataArray().isEmpty());
     EXPECT_EQ(refused->headView(), nullptr);
     EXPECT_EQ(refused->pager()->totalPage(), 0);

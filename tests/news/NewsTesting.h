@@ -6,7 +6,6 @@
 #include "net/LQHttpClient.h"
 #include "platform/view/TableView.h"
 #include "platform/view/Window.h"
-#include "platform/widgets/ProgressHUD.h"
 #include "platform/widgets/RefreshFooter.h"
 #include "tests/support/ControllerTesting.h"
 #include "tests/support/TestServer.h"
@@ -39,13 +38,6 @@ protected:
         finishAnimations();
     }
     std::vector<sample::Request> requestsFor(const QString &act) { return server->requestsFor(act); }
-    bool spinnerShown(const std::shared_ptr<plat::View> &view)
-    {
-        for (auto &hud : findAll<plat::ProgressHUD>(view))
-            if (!hud->isToast())
-                return true;
-        return false;
-    }
     // What a pull-up does once the footer has ended: it starts refreshing again.
     void pullUp(const std::shared_ptr<plat::RefreshFooter> &footer)
     {

@@ -13,6 +13,7 @@
 #include "tests/reservations/ReservationTesting.h"
 #include "ui/AllUI.h"
 #include "ui/MemCarCell.h"
+#include "tests/support/HudTesting.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -58,7 +59,7 @@ protected:
         detail->setDannerId(id);
         detail->setDannerTitle("双人精品套餐");
         push(detail);
-        EXPECT_TRUE(waitUntil([&] { return detail->buyButton() && overlayGone(detail->view()); }));
+        EXPECT_TRUE(waitUntil([&] { return detail->buyButton() && !overlayShown(detail->view()); }));
         return detail;
     }
     static void plus(const std::shared_ptr<OrderDannerDetailViewController> &detail, int row, int times = 1)
@@ -120,7 +121,7 @@ TEST_F(MealOrder, FromTheListToAPaidAndConfirmedMeal)
     auto list = std::make_shared<OrderTableViewController>();
     list->setType("0");
     push(list);
-    ASSERT_TRUE(waitUntil([&] { return list->dataArray().size() == 15 && overlayGone(list->view()); }));
+    ASSERT_TRUE(waitUntil([&] { return list->dataArray().size() == 15 && !overlayShown(list->view()); }));
     ASSERT_TRUE(tap(list->listView()->cellForRowAtIndexPath(plat::IndexPath::indexPathForRow(1, 0))));
     auto detail = top<OrderDannerDetailViewController>();
     ASSERT_TRUE(detail);
@@ -321,7 +322,7 @@ TEST_F(MealOrder, TheCreateRepliesAmountReachesThePaymentWithItsCents)
             ASSERT_TRUE(tapAlertButton("确定"));
             ASSERT_TRUE(waitUntil([&] { return confirms() == 1; }));
             EXPECT_EQ(requestsFor("otherOrder").back().value("money"), c.sumPrice);
-            ASSERT_TRUE(waitUntil([&] { return overlayGone(payment->view()); }));
+            ASSERT_TRUE(waitUntil([&] { return !overlayShown(payment->view()); }));
         }
         nav()->popToRootViewControllerAnimated(false);
         finishAnimations();

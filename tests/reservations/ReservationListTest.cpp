@@ -9,6 +9,7 @@
 #include "reservations/OrderTableDetailViewController.h"
 #include "tests/account/ListScreenTesting.h"
 #include "tests/support/ControllerTesting.h"
+#include "tests/support/HudTesting.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/ViewTesting.h"
@@ -57,7 +58,7 @@ protected:
         host->pushViewController(list, false);
         ASSERT_TRUE(finishAnimations());
     }
-    bool settled() { return waitUntil([&] { return !list->pager()->isAsking() && overlayGone(list->view()); }); }
+    bool settled() { return waitUntil([&] { return !list->pager()->isAsking() && !overlayShown(list->view()); }); }
     std::shared_ptr<MemCarCell> cell(int row) { return std::dynamic_pointer_cast<MemCarCell>(rowCell(list->listView(), row)); }
     static QStringList pagesAsked(TestServer &s)
     {
@@ -216,7 +217,7 @@ TEST_F(ReservationList, AFirstReplyWithoutDataKeepsPageOneForTheNextPull)
     useServer(server);
     server->script("partnerList", sample::Reply::json({{"status", "202"}}));
     open("0");
-    ASSERT_TRUE(waitUntil([&] { return hasToast(list->view(), "暂无数据"); }));
+    ASSERT_TRUE(waitUntil([&] { return toastShown(list->view(), "暂无数据"); }));
     ASSERT_TRUE(settled());
     EXPECT_EQ(list->currentPage(), 1);
     EXPECT_TRUE(list->dataArray().isEmpty());

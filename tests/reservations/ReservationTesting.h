@@ -13,7 +13,6 @@
 #include "platform/view/NavigationController.h"
 #include "platform/view/TabBarController.h"
 #include "platform/view/Window.h"
-#include "platform/widgets/ProgressHUD.h"
 #include "store/UserInfo.h"
 #include "tests/sample-server/Client.h"
 #include "tests/support/ControllerTesting.h"
@@ -88,24 +87,6 @@ protected:
         return all.empty() ? QString() : all.back().value(key);
     }
 
-    static bool hasToast(const std::shared_ptr<plat::View> &view, const QString &text)
-    {
-        for (auto &hud : findAll<plat::ProgressHUD>(view))
-            if (hud->isToast() && hud->labelText() == text)
-                return true;
-        return false;
-    }
-    static bool waitToast(const std::shared_ptr<plat::View> &view, const QString &text)
-    {
-        return waitUntil([&] { return hasToast(view, text); });
-    }
-    static bool overlayGone(const std::shared_ptr<plat::View> &view)
-    {
-        for (auto &hud : findAll<plat::ProgressHUD>(view))
-            if (!hud->isToast())
-                return false;
-        return true;
-    }
     bool sheetShown() { return findFirst<plat::PaymentSheet>(app->window()) != nullptr && findButton(app->window(), "确认支付"); }
     // Answers the payment sheet ("确认支付" or "取消") and waits for the hub's result alert.
     bool answerSheet(bool pay)

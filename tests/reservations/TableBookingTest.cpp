@@ -9,6 +9,7 @@
 #include "platform/view/TextField.h"
 #include "tests/reservations/ReservationTesting.h"
 #include "ui/AllUI.h"
+#include "tests/support/HudTesting.h"
 
 #include <QJsonObject>
 
@@ -184,7 +185,7 @@ TEST_F(TableBooking, ValidatesInOrderAndBuildsTheContent)
         } else {
             spin(50);
             EXPECT_TRUE(requestsFor("otherOrder").empty());
-            EXPECT_TRUE(overlayGone(form->view()));
+            EXPECT_TRUE(!overlayShown(form->view()));
         }
         server->clearScripts();
         server->clearRequests();

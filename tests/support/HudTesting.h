@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/widgets/ProgressHUD.h"
+#include "tests/support/ControllerTesting.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/ViewTesting.h"
+
+#include <QString>
+
+#include <memory>
+
+// What progress overlays and toasts are up over a view.
+namespace testing_support {
+
+// Whether a progress overlay (a HUD that is not a toast) is in the subtree of `view`. It leaves
+// the tree when its hide has ended.
+inline bool overlayShown(const std::shared_ptr<plat::View> &view)
+{
+    for (auto &hud : findAll<plat::ProgressHUD>(view))
+        if (!hud->isToast())
+            return true;
+    return false;
+}
+
+// Whether a toast reading `text` (exactly) is in the subtree of `view`.
+inline bool toastShown(const std::shared_ptr<plat::View> &view, const QString &text)
+{
+    for (auto &hud : findAll<plat::ProgressHUD>(view))
+        if (hud->isToast() && hud->labelText() == text)
+            return true;
+    return false;
+}
+
+// Waits (bounded) until such a toast is up.
+inline bool waitToast(const std::shared_ptr<plat::View> &view, const QString &text)
+{
+    return waitUntil([&] { return toastShown(view, text); });
+}
+
+// Ends the toasts on the view now instead of after their 1.5 s (they take the view's touches);
+// their completions run.
+inline void endToasts(const std::shared_ptr<plat::View> &view)
+{
+    for (auto &hud : findAll<plat::ProgressHUD>(view))
+        if (hud->isToast())
+            hud->hide(false);
+    finishAnimations();
+}
+
+} // namespace testing_support
+
+using testing_support::endToasts;
+using testing_support::overlayShown;
+using testing_support::toastShown;
+using testing_support::waitToast;
