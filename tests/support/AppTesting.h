@@ -1,0 +1,99 @@
+#pragma once
+// The launched app (the payment hub, the tab shell) over a seeded server with the seed account
+// signed in and the merchant's payment keys set, and the payment sheet answered by taps: the
+// base of the fixtures of screens that pay.
+
+#include "app/AppDelegate.h"
+#include "net/LQHttpClient.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/device/PaymentSheet.h"
+#include "platform/view/AlertView.h"
+#include "platform/view/Label.h"
+#include "platform/view/NavigationController.h"
+#include "platform/view/TabBarController.h"
+#include "platform/view/Window.h"
+#include "store/UserInfo.h"
+#include "tests/sample-server/Client.h"
+#include "tests/support/ControllerTesting.h"
+#include "tests/support/TestKeys.h"
+#include "tests/support/TestServer.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/ViewTesting.h"
+
+#include <gtest/gtest.h>
+
+namespace testing_support {
+
+class SignedInApp : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        LQHttpClient::ShareLQHttpClient().setServerRoot(server.baseUrl());
+        const auto keys = makeKeys("merchant");
+        plat::UserDefaults::standardUserDefaults().setObject(keys.privatePem, "payment/privateKey");
+        plat::UserDefaults::standardUserDefaults().setObject(keys.publicPem, "payment/publicKey");
+        const QJsonObject login = client.act("plogin", {{"username", "13800000000"}, {"password", "123456"}});
+        ASSERT_EQ(login.value("status").toString(), "200");
+        userId = login.value("id").toString();
+        signIn(true);
+        app = std::make_shared<AppDelegate>();
+        plat::setApplicationDelegate(app);
+        ASSERT_TRUE(app->didFinishLaunchingWithOptions({}));
+        ASSERT_TRUE(finishAnimations());
+    }
+    void TearDown() override
+    {
+        while (currentAlert() && currentAlert()->numberOfButtons() > 0)
+            if (!tapAlertButton(currentAlert()->buttonTitleAtIndex(0)))
+                break;
+        plat::setApplicationDelegate(nullptr);
+    }
+
+    // The seed account in (or out of) the app's user record.
+    void signIn(bool in)
+    {
+        UserInfo &user = UserInfo::SharedUserfo();
+        user.setUserId(in ? userId : QString());
+        user.setHasLogin(in ? "1" : "0");
+    }
+    std::shared_ptr<plat::NavigationController> tabNav(int index) const
+    {
+        return std::static_pointer_cast<plat::NavigationController>(app->mainVC()->viewControllers().at(std::size_t(index)));
+    }
+    std::vector<sample::Request> requestsFor(const QString &act) { return server->requestsFor(act); }
+
+    bool sheetShown() { return findFirst<plat::PaymentSheet>(app->window()) != nullptr && findButton(app->window(), "确认支付"); }
+    // Answers the payment sheet ("确认支付" or "取消") and waits for the hub's result alert.
+    bool answerSheet(bool pay)
+    {
+        if (!waitUntil([&] { return sheetShown(); }))
+            return false;
+        finishAnimations();
+        auto button = findButton(findFirst<plat::PaymentSheet>(app->window()), pay ? "确认支付" : "取消");
+        if (!button || !tap(button))
+            return false;
+        return waitUntil([&] {
+            auto alert = currentAlert();
+            return alert && alert->message() == (pay ? "支付成功" : "支付失败");
+        });
+    }
+    // Pays through the sheet and dismisses the success alert.
+    bool pay() { return answerSheet(true) && tapAlertButton("确定"); }
+    // The amount the sheet shows ("¥25.55").
+    QString sheetAmount()
+    {
+        if (!waitUntil([&] { return sheetShown(); }))
+            return {};
+        for (auto &label : findAll<plat::Label>(findFirst<plat::PaymentSheet>(app->window())))
+            if (label->text().startsWith(QStringLiteral("¥")))
+                return label->text();
+        return {};
+    }
+
+    TestServer server{TestServer::Mode::Seeded};
+    Client client{server.baseUrl()};
+    QString userId;
+    std::shared_ptr<AppDelegate> app;
+};
+
+} // namespace testing_support
