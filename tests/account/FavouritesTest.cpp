@@ -40,20 +40,15 @@ sample::Reply favPage(const QJsonArray &rows, int totalPage, int delayMs = 0)
     return reply;
 }
 
-class Favourites : public ::testing::Test {
+class Favourites : public ListScreenTest<MyFavListViewController> {
 protected:
     void SetUp() override
     {
-        ListPager::setIndicatorSeconds(0.05);
         UserInfo &user = UserInfo::SharedUserfo();
         user.setHasLogin("1");
         user.setUserId("1");
-        host = FuNavigationViewController::initWithRootViewController(std::make_shared<plat::ViewController>());
-        window = showInWindow(host);
+        ListScreenTest::SetUp();
     }
-    void TearDown() override { ListPager::setIndicatorSeconds(1.0); }
-
-    void useServer(TestServer &s) { LQHttpClient::ShareLQHttpClient().setServerRoot(s.baseUrl()); }
     // Marks favourites on the server as the detail screens do: card 1, activity 101, merchant 1.
     void addSeedFavourites()
     {
@@ -68,13 +63,7 @@ protected:
             done = 0;
         }
     }
-    void openList()
-    {
-        list = std::make_shared<MyFavListViewController>();
-        host->pushViewController(list, false);
-        ASSERT_TRUE(finishAnimations());
-    }
-    bool settled() { return waitUntil([&] { return !list->pager()->isAsking() && !overlayShown(list->view()); }); }
+    void openList() { show(std::make_shared<MyFavListViewController>()); }
     std::shared_ptr<MemCarCell> cell(int row) { return std::dynamic_pointer_cast<MemCarCell>(rowCell(list->listView(), row)); }
     QStringList titles() const
     {
@@ -83,13 +72,7 @@ protected:
             out << row["title"].string();
         return out;
     }
-    static QStringList pagesAsked(TestServer &s)
-    {
-        QStringList pages;
-        for (const auto &r : s->requestsFor("collectList"))
-            pages << r.value("currentPage");
-        return pages;
-    }
+    static QStringList pagesAsked(TestServer &s) { return list_testing::pagesAsked(s, "collectList"); }
     plat::ViewControllerPtr openRow(int row)
     {
         if (!waitUntil([&] { return findAll<plat::ProgressHUD>(window).empty(); }) || !tap(cell(row))
@@ -102,10 +85,6 @@ protected:
         ASSERT_TRUE(tapBackButton(host));
         ASSERT_TRUE(finishAnimations());
     }
-
-    std::shared_ptr<FuNavigationViewController> host;
-    std::shared_ptr<plat::Window> window;
-    std::shared_ptr<MyFavListViewController> list;
 };
 
 TEST_F(Favourites, ListsTheServersFavouritesInTheCardRowAndRendersThem)

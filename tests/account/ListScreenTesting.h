@@ -1,16 +1,24 @@
 #pragma once
 
+#include "app/FuNavigationViewController.h"
+#include "net/LQHttpClient.h"
 #include "platform/view/TableView.h"
 #include "platform/view/Window.h"
 #include "platform/widgets/ProgressHUD.h"
 #include "platform/widgets/RefreshFooter.h"
 #include "platform/widgets/RefreshHeader.h"
+#include "tests/support/ControllerTesting.h"
+#include "tests/support/HudTesting.h"
+#include "tests/support/TestServer.h"
 #include "tests/support/TestSupport.h"
-#include "tools/sample-server/SampleServer.h"
 #include "tests/support/ViewTesting.h"
+#include "tools/sample-server/SampleServer.h"
 #include "ui/ListPager.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <gtest/gtest.h>
 
 #include <memory>
 
@@ -72,5 +80,46 @@ inline bool swipeDelete(const std::shared_ptr<plat::Window> &window, const std::
     auto button = testing_support::findButton(table, QStringLiteral("删除"));
     return button && testing_support::tap(button);
 }
+
+// The pages (their currentPage values) the server was asked for by `act`, in order.
+inline QStringList pagesAsked(testing_support::TestServer &server, const QString &act)
+{
+    QStringList pages;
+    for (const auto &r : server->requestsFor(act))
+        pages << r.value("currentPage");
+    return pages;
+}
+
+// One paged list screen of type Screen on a navigation stack in a window, the pager's
+// indicators shortened to 0.05 s; each test points the app at a server of its own.
+template <class Screen>
+class ListScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ListPager::setIndicatorSeconds(0.05);
+        host = FuNavigationViewController::initWithRootViewController(std::make_shared<plat::ViewController>());
+        window = testing_support::showInWindow(host);
+    }
+    void TearDown() override { ListPager::setIndicatorSeconds(1.0); }
+
+    static void useServer(testing_support::TestServer &s) { LQHttpClient::ShareLQHttpClient().setServerRoot(s.baseUrl()); }
+    // Pushes `screen` as the list (without animation) and waits for it.
+    void show(const std::shared_ptr<Screen> &screen)
+    {
+        list = screen;
+        host->pushViewController(list, false);
+        ASSERT_TRUE(testing_support::finishAnimations());
+    }
+    // No page on its way and no overlay over the list.
+    bool settled()
+    {
+        return testing_support::waitUntil([&] { return !list->pager()->isAsking() && !overlayShown(list->view()); });
+    }
+
+    std::shared_ptr<FuNavigationViewController> host;
+    std::shared_ptr<plat::Window> window;
+    std::shared_ptr<Screen> list;
+};
 
 } // namespace list_testing

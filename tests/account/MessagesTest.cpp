@@ -37,26 +37,16 @@ sample::Reply messagePage(int first, int count, int totalPage, int delayMs = 0)
     return reply;
 }
 
-class Messages : public ::testing::Test {
+class Messages : public ListScreenTest<FirstMessageViewController> {
 protected:
     void SetUp() override
     {
-        ListPager::setIndicatorSeconds(0.05);
         UserInfo &user = UserInfo::SharedUserfo();
         user.setHasLogin("1");
         user.setUserId("1");
-        host = FuNavigationViewController::initWithRootViewController(std::make_shared<plat::ViewController>());
-        window = showInWindow(host);
+        ListScreenTest::SetUp();
     }
-    void TearDown() override { ListPager::setIndicatorSeconds(1.0); }
-
-    void useServer(TestServer &s) { LQHttpClient::ShareLQHttpClient().setServerRoot(s.baseUrl()); }
-    void openList()
-    {
-        list = std::make_shared<FirstMessageViewController>();
-        host->pushViewController(list, false);
-        ASSERT_TRUE(finishAnimations());
-    }
+    void openList() { show(std::make_shared<FirstMessageViewController>()); }
     QStringList titles() const
     {
         QStringList out;
@@ -64,24 +54,13 @@ protected:
             out << row["title"].string();
         return out;
     }
-    static QStringList pagesAsked(TestServer &s)
-    {
-        QStringList pages;
-        for (const auto &r : s->requestsFor("notice"))
-            pages << r.value("currentPage");
-        return pages;
-    }
-    bool settled() { return waitUntil([&] { return !list->pager()->isAsking() && !overlayShown(list->view()); }); }
+    static QStringList pagesAsked(TestServer &s) { return list_testing::pagesAsked(s, "notice"); }
     std::shared_ptr<MessageDetailViewController> openRow(int row)
     {
         if (!tap(rowCell(list->listView(), row)) || !finishAnimations())
             return nullptr;
         return std::dynamic_pointer_cast<MessageDetailViewController>(host->topViewController());
     }
-
-    std::shared_ptr<FuNavigationViewController> host;
-    std::shared_ptr<plat::Window> window;
-    std::shared_ptr<FirstMessageViewController> list;
 };
 
 TEST_F(Messages, ListsTheSeededMessagesAndRendersThem)

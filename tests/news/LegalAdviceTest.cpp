@@ -51,16 +51,14 @@ sample::Reply providerPage(int page, int totalPage, int rows = 15)
     return sample::Reply::json({{"status", "200"}, {"totalPage", totalPage}, {"dataList", list}});
 }
 
-class LegalAdvice : public ::testing::Test {
+class LegalAdvice : public ListScreenTest<LegalAdviceViewController> {
 protected:
     void SetUp() override
     {
-        ListPager::setIndicatorSeconds(0.05);
         UserInfo &user = UserInfo::SharedUserfo();
         user.setMapx("36.651200");
         user.setMapy("117.120100");
-        host = FuNavigationViewController::initWithRootViewController(std::make_shared<plat::ViewController>());
-        window = showInWindow(host);
+        ListScreenTest::SetUp();
         plat::Application::sharedApplication().setURLOpener([this](const QUrl &url) {
             opened << url.toString();
             return true;
@@ -68,30 +66,17 @@ protected:
     }
     void TearDown() override
     {
-        ListPager::setIndicatorSeconds(1.0);
+        ListScreenTest::TearDown();
         plat::Application::sharedApplication().setURLOpener({});
     }
-    void useServer(TestServer &s) { LQHttpClient::ShareLQHttpClient().setServerRoot(s.baseUrl()); }
     template <class Screen = LegalAdviceViewController>
     void open()
     {
-        list = std::make_shared<Screen>();
-        host->pushViewController(list, false);
-        ASSERT_TRUE(finishAnimations());
+        show(std::make_shared<Screen>());
     }
-    bool settled() { return waitUntil([&] { return !list->pager()->isAsking() && !overlayShown(list->view()); }); }
     std::shared_ptr<DrivingCell> cell(int row) { return std::dynamic_pointer_cast<DrivingCell>(rowCell(list->listView(), row)); }
-    static QStringList pagesAsked(TestServer &s)
-    {
-        QStringList pages;
-        for (const auto &r : s->requestsFor("moreList"))
-            pages << r.value("currentPage");
-        return pages;
-    }
+    static QStringList pagesAsked(TestServer &s) { return list_testing::pagesAsked(s, "moreList"); }
 
-    std::shared_ptr<FuNavigationViewController> host;
-    std::shared_ptr<plat::Window> window;
-    std::shared_ptr<LegalAdviceViewController> list;
     QStringList opened;
 };
 

@@ -41,36 +41,16 @@ sample::Reply reservePage(int page, int totalPage, const QJsonValue &deposit = "
     return sample::Reply::json({{"status", "200"}, {"totalPage", totalPage}, {"dataList", list}});
 }
 
-class ReservationList : public ::testing::Test {
+class ReservationList : public ListScreenTest<OrderTableViewController> {
 protected:
-    void SetUp() override
-    {
-        ListPager::setIndicatorSeconds(0.05);
-        host = FuNavigationViewController::initWithRootViewController(std::make_shared<plat::ViewController>());
-        window = showInWindow(host);
-    }
-    void TearDown() override { ListPager::setIndicatorSeconds(1.0); }
-    void useServer(TestServer &s) { LQHttpClient::ShareLQHttpClient().setServerRoot(s.baseUrl()); }
     void open(const QString &type)
     {
-        list = std::make_shared<OrderTableViewController>();
-        list->setType(type);
-        host->pushViewController(list, false);
-        ASSERT_TRUE(finishAnimations());
+        auto screen = std::make_shared<OrderTableViewController>();
+        screen->setType(type);
+        show(screen);
     }
-    bool settled() { return waitUntil([&] { return !list->pager()->isAsking() && !overlayShown(list->view()); }); }
     std::shared_ptr<MemCarCell> cell(int row) { return std::dynamic_pointer_cast<MemCarCell>(rowCell(list->listView(), row)); }
-    static QStringList pagesAsked(TestServer &s)
-    {
-        QStringList pages;
-        for (const auto &r : s->requestsFor("partnerList"))
-            pages << r.value("currentPage");
-        return pages;
-    }
-
-    std::shared_ptr<FuNavigationViewController> host;
-    std::shared_ptr<plat::Window> window;
-    std::shared_ptr<OrderTableViewController> list;
+    static QStringList pagesAsked(TestServer &s) { return list_testing::pagesAsked(s, "partnerList"); }
 };
 
 TEST_F(ReservationList, ListsMealPackagesAndRestaurantsFromTheSeed)
