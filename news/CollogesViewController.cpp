@@ -4,11 +4,7 @@
 #include "news/CollegeTableViewCell.h"
 #include "news/LocalNewsViewController.h"
 #include "platform/core/Image.h"
-#include "platform/view/Application.h"
 #include "platform/view/NavigationController.h"
-#include "ui/HeadScrollView.h"
-
-#include <QJsonArray>
 
 namespace {
 const QString kAroundCollege = QStringLiteral("大学周围的") + QStringLiteral("商家").repeated(27);
@@ -40,30 +36,8 @@ CollogesViewController::RowContent CollogesViewController::rowContent(int row)
 
 void CollogesViewController::viewDidLoad()
 {
-    FuUIViewViewController::viewDidLoad();
-    setEdgesForExtendedLayout(plat::RectEdgeNone);
+    BannerListViewController::viewDidLoad();
     setTitle(QStringLiteral("大学城"));
-    const QRectF screen = plat::Application::mainScreenBounds();
-    const double w = screen.width();
-
-    banner_ = HeadScrollView::initWithFrame(QRectF(0, 0, w, 150), plat::JsonValue(QJsonArray{"y.jpg", "yy.jpg", "y.jpg"}));
-    banner_->setAutoresizingMask(plat::FlexibleBottomMargin);
-    view()->addSubview(banner_);
-
-    listView_ = std::make_shared<plat::TableView>(QRectF(0, 150, w, screen.height() - 64 - 150), plat::TableViewStyle::Plain);
-    auto self = std::static_pointer_cast<CollogesViewController>(shared_from_this());
-    listView_->setDataSource(self);
-    listView_->setDelegate(self);
-    listView_->setSeparatorStyle(plat::TableViewCellSeparatorStyle::None);
-    if (plat::Application::systemVersionNumber() >= 7.0)
-        listView_->setSeparatorInset(plat::EdgeInsets{0, 0, 0, 0});
-    view()->addSubview(listView_);
-
-    std::weak_ptr<CollogesViewController> weak = self;
-    refresh_ = SampleRefresh::attachedTo(listView_, [weak] {
-        if (auto s = weak.lock())
-            s->requestData();
-    });
 }
 
 int CollogesViewController::numberOfRowsInSection(plat::TableView &, int) { return kRows; }

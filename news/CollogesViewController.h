@@ -1,21 +1,15 @@
 #pragma once
 
-#include "app/FuUIViewViewController.h"
-#include "platform/view/TableView.h"
-#include "ui/SampleRefresh.h"
+#include "news/BannerListViewController.h"
 
 #include <QString>
 
 #include <memory>
 
-class HeadScrollView;
-
 // The college list "大学城": a banner of sample pictures over 50 sample rows of five kinds. Row 0
 // opens the college-town news, every other row the home of one sample school. It sends nothing;
 // its pulls end after a second.
-class CollogesViewController : public FuUIViewViewController,
-                               public plat::TableViewDataSource,
-                               public plat::TableViewDelegate {
+class CollogesViewController : public BannerListViewController {
 public:
     static inline const QString kReuseIdentifier = QStringLiteral("collegeCell");
     static constexpr int kRows = 50;
@@ -24,12 +18,6 @@ public:
     ~CollogesViewController() override;
 
     void viewDidLoad() override;
-    // The refreshes' data request: there is nothing to ask.
-    void requestData() {}
-
-    std::shared_ptr<plat::TableView> listView() const { return listView_; }
-    std::shared_ptr<HeadScrollView> banner() const { return banner_; }
-    SampleRefresh *refresh() const { return refresh_.get(); }
 
     // The texts and picture of row `row`.
     struct RowContent {
@@ -44,9 +32,4 @@ public:
                                                                const plat::IndexPath &indexPath) override;
     std::optional<double> heightForRowAtIndexPath(plat::TableView &tableView, const plat::IndexPath &indexPath) override;
     void didSelectRowAtIndexPath(plat::TableView &tableView, const plat::IndexPath &indexPath) override;
-
-private:
-    std::shared_ptr<plat::TableView> listView_;
-    std::shared_ptr<HeadScrollView> banner_;
-    std::unique_ptr<SampleRefresh> refresh_;
 };

@@ -3,11 +3,7 @@
 #include "news/CollegeDetailViewController.h"
 #include "news/CommityTableViewCell.h"
 #include "platform/core/Image.h"
-#include "platform/view/Application.h"
 #include "platform/view/NavigationController.h"
-#include "ui/HeadScrollView.h"
-
-#include <QJsonArray>
 
 TownModelViewController::TownModelViewController() = default;
 TownModelViewController::~TownModelViewController() = default;
@@ -24,33 +20,11 @@ QString TownModelViewController::sampleAddress() { return QStringLiteral("泉景
 
 void TownModelViewController::viewDidLoad()
 {
-    FuUIViewViewController::viewDidLoad();
-    setEdgesForExtendedLayout(plat::RectEdgeNone);
+    BannerListViewController::viewDidLoad();
     if (type_ == QLatin1String("0"))
         setTitle(QStringLiteral("城区小区"));
     else if (type_ == QLatin1String("1"))
         setTitle(QStringLiteral("乡镇小区"));
-
-    const QRectF screen = plat::Application::mainScreenBounds();
-    const double w = screen.width();
-    banner_ = HeadScrollView::initWithFrame(QRectF(0, 0, w, 150), plat::JsonValue(QJsonArray{"y.jpg", "yy.jpg", "y.jpg"}));
-    banner_->setAutoresizingMask(plat::FlexibleBottomMargin);
-    view()->addSubview(banner_);
-
-    listView_ = std::make_shared<plat::TableView>(QRectF(0, 150, w, screen.height() - 64 - 150), plat::TableViewStyle::Plain);
-    auto self = std::static_pointer_cast<TownModelViewController>(shared_from_this());
-    listView_->setDataSource(self);
-    listView_->setDelegate(self);
-    listView_->setSeparatorStyle(plat::TableViewCellSeparatorStyle::None);
-    if (plat::Application::systemVersionNumber() >= 7.0)
-        listView_->setSeparatorInset(plat::EdgeInsets{0, 0, 0, 0});
-    view()->addSubview(listView_);
-
-    std::weak_ptr<TownModelViewController> weak = self;
-    refresh_ = SampleRefresh::attachedTo(listView_, [weak] {
-        if (auto s = weak.lock())
-            s->requestData();
-    });
 }
 
 int TownModelViewController::numberOfRowsInSection(plat::TableView &, int) { return kRows; }

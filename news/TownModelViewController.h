@@ -1,21 +1,15 @@
 #pragma once
 
-#include "app/FuUIViewViewController.h"
-#include "platform/view/TableView.h"
-#include "ui/SampleRefresh.h"
+#include "news/BannerListViewController.h"
 
 #include <QString>
 
 #include <memory>
 
-class HeadScrollView;
-
 // The estates of the city (`type` "0", "城区小区") or of the towns (`type` "1", "乡镇小区"): a
 // banner of sample pictures over 50 sample rows, each a picture beside an estate tile, the sides
 // changing with the row. Every row opens the district home "花园小区A". It sends nothing.
-class TownModelViewController : public FuUIViewViewController,
-                                public plat::TableViewDataSource,
-                                public plat::TableViewDelegate {
+class TownModelViewController : public BannerListViewController {
 public:
     static inline const QString kReuseIdentifier = QStringLiteral("commityCell");
     static constexpr int kRows = 50;
@@ -28,10 +22,7 @@ public:
     void setType(const QString &type) { type_ = type; }
 
     void viewDidLoad() override;
-    void requestData() {}
 
-    std::shared_ptr<plat::TableView> listView() const { return listView_; }
-    SampleRefresh *refresh() const { return refresh_.get(); }
     // The estate tile of row `row` and whether the picture is on the left.
     static QString tilePicture(int row);
     static bool pictureOnLeft(int row);
@@ -45,7 +36,4 @@ public:
 
 private:
     QString type_;
-    std::shared_ptr<plat::TableView> listView_;
-    std::shared_ptr<HeadScrollView> banner_;
-    std::unique_ptr<SampleRefresh> refresh_;
 };
