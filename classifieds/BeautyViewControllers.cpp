@@ -17,8 +17,7 @@
 
 std::shared_ptr<HeadScrollView> sampleListBanner()
 {
-    const double W = plat::Application::mainScreenBounds().width();
-    return HeadScrollView::initWithFrame(QRectF(0, 0, W, 76), plat::JsonValue(QJsonArray{"y.jpg", "yy.jpg", "y.jpg"}));
+    return HeadScrollView::sampleBanner(76);
 }
 
 BeautyPersonViewController::BeautyPersonViewController()
@@ -51,16 +50,9 @@ void BeautyPersonViewController::loadTheUI()
 {
     const QRectF screen = plat::Application::mainScreenBounds();
     const double W = screen.width(), H = screen.height();
-    view()->addSubview(AllUI::getTheBackGroundImg(QRectF(0, 150, W, 306)));
+    scrollView_ = AllUI::addHubScrollView(*view(), H - 150);
 
-    scrollView_ = std::make_shared<plat::ScrollView>(QRectF(0, 150, W, H - 150));
-    scrollView_->setBackgroundColor(plat::Color::clearColor());
-    scrollView_->setShowsHorizontalScrollIndicator(false);
-    scrollView_->setShowsVerticalScrollIndicator(false);
-    scrollView_->setAutoresizingMask(plat::FlexibleWidth | plat::FlexibleHeight);
-    view()->addSubview(scrollView_);
-
-    banner_ = HeadScrollView::initWithFrame(QRectF(0, 0, W, 150), plat::JsonValue(QJsonArray{"y.jpg", "yy.jpg", "y.jpg"}));
+    banner_ = HeadScrollView::sampleBanner();
     banner_->setAutoresizingMask(plat::FlexibleBottomMargin);
     view()->addSubview(banner_);
 

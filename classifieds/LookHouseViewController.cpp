@@ -54,15 +54,8 @@ void LookHouseViewController::loadTheUI()
 {
     const QRectF screen = plat::Application::mainScreenBounds();
     const double W = screen.width(), H = screen.height();
-    view()->addSubview(AllUI::getTheBackGroundImg(QRectF(0, 150, W, 306)));
-
-    scrollView_ = std::make_shared<plat::ScrollView>(QRectF(0, 150, W, H - 150));
-    scrollView_->setBackgroundColor(plat::Color::clearColor());
-    scrollView_->setShowsHorizontalScrollIndicator(false);
-    scrollView_->setShowsVerticalScrollIndicator(false);
-    scrollView_->setAutoresizingMask(plat::FlexibleWidth | plat::FlexibleHeight);
+    scrollView_ = AllUI::addHubScrollView(*view(), H - 150);
     scrollView_->setContentSize(QSizeF(W, 315));
-    view()->addSubview(scrollView_);
 
     const double g = (W - 270) / 4;
     std::weak_ptr<plat::ViewController> weak = weak_from_this();

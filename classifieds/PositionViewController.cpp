@@ -47,15 +47,8 @@ void PositionViewController::loadTheUI()
 {
     const QRectF screen = plat::Application::mainScreenBounds();
     const double W = screen.width(), H = screen.height();
-    view()->addSubview(AllUI::getTheBackGroundImg(QRectF(0, 150, W, 306)));
-
-    scrollView_ = std::make_shared<plat::ScrollView>(QRectF(0, 150, W, H - 150));
-    scrollView_->setBackgroundColor(plat::Color::clearColor());
-    scrollView_->setShowsHorizontalScrollIndicator(false);
-    scrollView_->setShowsVerticalScrollIndicator(false);
-    scrollView_->setAutoresizingMask(plat::FlexibleWidth | plat::FlexibleHeight);
+    scrollView_ = AllUI::addHubScrollView(*view(), H - 150);
     scrollView_->setContentSize(QSizeF(W, 297));
-    view()->addSubview(scrollView_);
 
     std::weak_ptr<plat::ViewController> weak = weak_from_this();
     for (int i = 0; i < 4; ++i) {

@@ -105,13 +105,7 @@ void FirstViewController::loadTheUI()
 {
     const QRectF screen = plat::Application::mainScreenBounds();
     const double w = screen.width();
-    view()->addSubview(AllUI::getTheBackGroundImg(QRectF(0, 150, w, 306)));
-    scrollView_ = std::make_shared<plat::ScrollView>(QRectF(0, 150, w, screen.height() - 64 - 150));
-    scrollView_->setBackgroundColor(plat::Color::clearColor());
-    scrollView_->setShowsHorizontalScrollIndicator(false);
-    scrollView_->setShowsVerticalScrollIndicator(false);
-    scrollView_->setAutoresizingMask(plat::FlexibleWidth | plat::FlexibleHeight);
-    view()->addSubview(scrollView_);
+    scrollView_ = AllUI::addHubScrollView(*view(), screen.height() - 64 - 150);
     theHead();
 
     // The gap is computed in single precision, as the tiles were always placed.

@@ -35,8 +35,7 @@ void FourthViewController::viewDidLoad()
     listView_ = std::make_shared<plat::TableView>(QRectF(0, 0, screen.width(), screen.height() - 64),
                                                   plat::TableViewStyle::Plain);
     setTitle(QStringLiteral("公益"));
-    banner_ = HeadScrollView::initWithFrame(QRectF(0, 0, screen.width(), 150),
-                                            plat::JsonValue(QJsonArray{"y.jpg", "yy.jpg", "y.jpg"}));
+    banner_ = HeadScrollView::sampleBanner();
     listView_->setTableHeaderView(banner_);
     dataArray_ = {QStringLiteral("1")};
     auto self = std::static_pointer_cast<FourthViewController>(shared_from_this());

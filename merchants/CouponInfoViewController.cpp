@@ -66,7 +66,7 @@ void CouponInfoViewController::requestTheCategory()
 void CouponInfoViewController::seg()
 {
     const double w = plat::Application::mainScreenBounds().width();
-    banner_ = HeadScrollView::initWithFrame(QRectF(0, 0, w, 150), plat::JsonValue(QJsonArray{"y.jpg", "yy.jpg", "y.jpg"}));
+    banner_ = HeadScrollView::sampleBanner();
     view()->addSubview(banner_);
     segView_ = SegListView::initWithFrame(QRectF(0, 150, w, 33), plat::JsonValue(categoryArray_), 0, true, false);
     segView_->setListBlock([](const plat::JsonValue &record) {

@@ -15,7 +15,7 @@ void BannerListViewController::viewDidLoad()
     const QRectF screen = plat::Application::mainScreenBounds();
     const double w = screen.width();
 
-    banner_ = HeadScrollView::initWithFrame(QRectF(0, 0, w, 150), plat::JsonValue(QJsonArray{"y.jpg", "yy.jpg", "y.jpg"}));
+    banner_ = HeadScrollView::sampleBanner();
     banner_->setAutoresizingMask(plat::FlexibleBottomMargin);
     view()->addSubview(banner_);
 

@@ -39,17 +39,10 @@ void CarInfoViewController::loadTheUI()
 {
     const QRectF screen = plat::Application::mainScreenBounds();
     const double W = screen.width(), H = screen.height();
-    view()->addSubview(AllUI::getTheBackGroundImg(QRectF(0, 150, W, 306)));
-
-    scrollView_ = std::make_shared<plat::ScrollView>(QRectF(0, 150, W, H - 64 - 150));
-    scrollView_->setShowsHorizontalScrollIndicator(false);
-    scrollView_->setShowsVerticalScrollIndicator(false);
-    scrollView_->setBackgroundColor(plat::Color::clearColor());
-    scrollView_->setAutoresizingMask(plat::FlexibleWidth | plat::FlexibleHeight);
-    view()->addSubview(scrollView_);
+    scrollView_ = AllUI::addHubScrollView(*view(), H - 64 - 150);
     scrollView_->setContentSize(QSizeF(W, 270));
 
-    banner_ = HeadScrollView::initWithFrame(QRectF(0, 0, W, 150), plat::JsonValue(QJsonArray{"y.jpg", "yy.jpg", "y.jpg"}));
+    banner_ = HeadScrollView::sampleBanner();
     banner_->setAutoresizingMask(plat::FlexibleBottomMargin);
     view()->addSubview(banner_);
 

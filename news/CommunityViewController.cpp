@@ -29,15 +29,9 @@ void CommunityViewController::loadTheUI()
 {
     const QRectF screen = plat::Application::mainScreenBounds();
     const double w = screen.width();
-    view()->addSubview(AllUI::getTheBackGroundImg(QRectF(0, 150, w, 306)));
-    scrollView_ = std::make_shared<plat::ScrollView>(QRectF(0, 150, w, screen.height() - 150));
-    scrollView_->setShowsHorizontalScrollIndicator(false);
-    scrollView_->setShowsVerticalScrollIndicator(false);
-    scrollView_->setBackgroundColor(plat::Color::clearColor());
-    scrollView_->setAutoresizingMask(plat::FlexibleWidth | plat::FlexibleHeight);
+    scrollView_ = AllUI::addHubScrollView(*view(), screen.height() - 150);
     scrollView_->setContentSize(QSizeF(w, 273));
-    view()->addSubview(scrollView_);
-    banner_ = HeadScrollView::initWithFrame(QRectF(0, 0, w, 150), plat::JsonValue(QJsonArray{"y.jpg", "yy.jpg", "y.jpg"}));
+    banner_ = HeadScrollView::sampleBanner();
     banner_->setAutoresizingMask(plat::FlexibleBottomMargin);
     view()->addSubview(banner_);
 

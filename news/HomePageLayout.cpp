@@ -23,15 +23,9 @@ HomePageLayout HomePageLayout::inView(const std::shared_ptr<plat::View> &view)
     const QRectF screen = plat::Application::mainScreenBounds();
     const double w = screen.width(), h = screen.height();
     HomePageLayout home;
-    view->addSubview(AllUI::getTheBackGroundImg(QRectF(0, 150, w, 306)));
-    home.scrollView = std::make_shared<plat::ScrollView>(QRectF(0, 150, w, h - 150));
-    home.scrollView->setShowsHorizontalScrollIndicator(false);
-    home.scrollView->setShowsVerticalScrollIndicator(false);
-    home.scrollView->setBackgroundColor(plat::Color::clearColor());
-    home.scrollView->setAutoresizingMask(plat::FlexibleWidth | plat::FlexibleHeight);
+    home.scrollView = AllUI::addHubScrollView(*view, h - 150);
     home.scrollView->setContentSize(QSizeF(w, 299));
-    view->addSubview(home.scrollView);
-    home.banner = HeadScrollView::initWithFrame(QRectF(0, 0, w, 150), plat::JsonValue(QJsonArray{"y.jpg", "yy.jpg", "y.jpg"}));
+    home.banner = HeadScrollView::sampleBanner();
     home.banner->setAutoresizingMask(plat::FlexibleBottomMargin);
     view->addSubview(home.banner);
     return home;

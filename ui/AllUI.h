@@ -16,6 +16,7 @@ namespace plat {
 class BarButtonItem;
 class ImageView;
 class Label;
+class ScrollView;
 class View;
 enum class ShareResponseState;
 struct DeviceError;
@@ -32,6 +33,10 @@ public:
                                                                       plat::Control::Action action);
     // The common screen background: the image "bg" in that frame, flexible width and bottom margin.
     static std::shared_ptr<plat::ImageView> getTheBackGroundImg(const QRectF &frame);
+    // The hub pages' content area, added to `view`: the common background from y 150 (306 high)
+    // and over it a clear scroll view from y 150, `height` high and the screen's width, without
+    // indicators, flexible in width and height. The caller gives its content size.
+    static std::shared_ptr<plat::ScrollView> addHubScrollView(plat::View &view, double height);
     // The three texts joined, each in its own colour (every other attribute stays the label's).
     static void showTheMoreColorWithFstr(const QString &fstr, const QColor &fColor, const QString &mstr,
                                          const QColor &mColor, const QString &lstr, const QColor &lColor,

@@ -2,11 +2,13 @@
 
 #include "platform/core/Image.h"
 #include "platform/core/Json.h"
+#include "platform/view/Application.h"
 #include "platform/view/BarButtonItem.h"
 #include "platform/view/Button.h"
 #include "platform/view/Color.h"
 #include "platform/view/ImageView.h"
 #include "platform/view/Label.h"
+#include "platform/view/ScrollView.h"
 
 #include <QDate>
 
@@ -26,6 +28,19 @@ std::shared_ptr<plat::ImageView> AllUI::getTheBackGroundImg(const QRectF &frame)
     view->setImage(plat::Image::named(QStringLiteral("bg")));
     view->setAutoresizingMask(plat::FlexibleWidth | plat::FlexibleBottomMargin);
     return view;
+}
+
+std::shared_ptr<plat::ScrollView> AllUI::addHubScrollView(plat::View &view, double height)
+{
+    const double w = plat::Application::mainScreenBounds().width();
+    view.addSubview(getTheBackGroundImg(QRectF(0, 150, w, 306)));
+    auto scrollView = std::make_shared<plat::ScrollView>(QRectF(0, 150, w, height));
+    scrollView->setBackgroundColor(plat::Color::clearColor());
+    scrollView->setShowsHorizontalScrollIndicator(false);
+    scrollView->setShowsVerticalScrollIndicator(false);
+    scrollView->setAutoresizingMask(plat::FlexibleWidth | plat::FlexibleHeight);
+    view.addSubview(scrollView);
+    return scrollView;
 }
 
 void AllUI::showTheMoreColorWithFstr(const QString &fstr, const QColor &fColor, const QString &mstr,

@@ -3,6 +3,7 @@
 #include "net/LQHttpClient.h"
 #include "platform/core/Image.h"
 #include "platform/core/Timer.h"
+#include "platform/view/Application.h"
 #include "platform/view/Color.h"
 #include "platform/view/GestureRecognizer.h"
 #include "platform/view/ImageView.h"
@@ -26,6 +27,12 @@ std::shared_ptr<HeadScrollView> HeadScrollView::initWithFrame(const QRectF &fram
     banner->build();
     banner->startTimer();
     return banner;
+}
+
+std::shared_ptr<HeadScrollView> HeadScrollView::sampleBanner(double height)
+{
+    const double w = plat::Application::mainScreenBounds().width();
+    return initWithFrame(QRectF(0, 0, w, height), plat::JsonValue(QJsonArray{"y.jpg", "yy.jpg", "y.jpg"}));
 }
 
 void HeadScrollView::build()

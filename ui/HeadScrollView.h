@@ -33,6 +33,9 @@ public:
     // Builds the banner and starts its timer (`interval` seconds; 1 on the phone).
     static std::shared_ptr<HeadScrollView> initWithFrame(const QRectF &frame, const plat::JsonValue &array,
                                                          double interval = 1.0);
+    // The banner of the three sample pictures ("y.jpg", "yy.jpg", "y.jpg") that the fixed pages
+    // show, at the top left, `height` high and the screen's width.
+    static std::shared_ptr<HeadScrollView> sampleBanner(double height = 150);
 
     std::shared_ptr<HeadScrollViewDelegate> hdelegate() const { return hdelegate_.lock(); }
     void setHdelegate(std::weak_ptr<HeadScrollViewDelegate> delegate) { hdelegate_ = std::move(delegate); }

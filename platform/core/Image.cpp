@@ -29,6 +29,15 @@ QString findNamed(const QString &name, double *scale)
     if (name.isEmpty() || name.contains("..") || name.startsWith('/'))
         return {};
     const QFileInfo asGiven(dir + name);
+    // A name with its extension still prefers the double-resolution file ("a.png" finds
+    // "a@2x.png" first).
+    if (!asGiven.suffix().isEmpty() && !asGiven.completeBaseName().endsWith("@2x")) {
+        const QString retina = dir + name.chopped(asGiven.suffix().size() + 1) + "@2x." + asGiven.suffix();
+        if (QFileInfo(retina).isFile()) {
+            *scale = 2.0;
+            return retina;
+        }
+    }
     if (!asGiven.suffix().isEmpty() && asGiven.isFile()) {
         if (asGiven.completeBaseName().endsWith("@2x"))
             *scale = 2.0;

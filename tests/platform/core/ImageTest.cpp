@@ -36,6 +36,9 @@ TEST(Image, NamedFindsPngRetinaAndSvgAndCachesThem)
     EXPECT_EQ(vector->pixels().pixelColor(4, 4), QColor(Qt::blue));
     EXPECT_EQ(plat::Image::named("plain").get(), plain.get());
     EXPECT_EQ(plat::Image::named("plain.png")->size(), QSizeF(10, 20));
+    // With its extension a name still finds the double-resolution file first.
+    EXPECT_EQ(plat::Image::named("retina.png")->size(), QSizeF(5, 10));
+    EXPECT_EQ(plat::Image::named("retina@2x.png")->size(), QSizeF(5, 10));
 
     EXPECT_FALSE(plat::Image::named("missing"));
     EXPECT_FALSE(plat::Image::named("../images/plain"));
