@@ -117,6 +117,7 @@ TEST_F(Favourites, ListsTheServersFavouritesInTheCardRowAndRendersThem)
     EXPECT_EQ(card->actFlagImgView()->image(), plat::Image::named("ic_group"));
     EXPECT_EQ(plat::imageURL(*card->cardImgView()), server.baseUrl() + "upload/card/1.png");
     ASSERT_TRUE(waitUntil([&] { return card->cardImgView()->image() != plat::Image::named("moren"); }));
+    EXPECT_TRUE(waitForPictures(window));
     EXPECT_FALSE(renderToArtifact(window, "favourites-list.png").isEmpty());
 }
 

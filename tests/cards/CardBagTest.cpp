@@ -145,6 +145,7 @@ TEST_F(CardBag, ALateReplyForAnotherSegmentIsDropped)
     spin(900);
     finishAnimations();
     EXPECT_EQ(titles(), (QStringList{"银座商城购物卡", "利群超市会员卡"}));
+    EXPECT_TRUE(waitForPictures(app->window()));
     EXPECT_FALSE(renderToArtifact(app->window(), "card-bag-local.png").isEmpty());
     server->clearScripts();
 

@@ -128,7 +128,7 @@ TEST_F(OlderCardScreens, TheLocalCardBoxLoadsSearchesAndSaysWhenThereIsNoCard)
     EXPECT_EQ(box->cardBoxView()->frame(), QRectF(0, 119, 320, 568 - 119));
     ASSERT_TRUE(waitUntil([&] { return box->cardBoxView()->dataArray().size() == 2 && !overlayShown(box->view()); }));
     EXPECT_EQ(requestsFor("myCards")[0].target, "/mobile.do?act=myCards&id=" + userId.toUtf8() + "&title=");
-    waitUntil([] { return false; }, 400); // the card pictures
+    ASSERT_TRUE(waitForPictures(box->view()));
     EXPECT_FALSE(renderToArtifact(app->window(), "local-card-box.png").isEmpty());
 
     // The cancel button reacts only while the field is edited.

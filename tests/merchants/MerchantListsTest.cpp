@@ -109,6 +109,7 @@ TEST_F(TwoToARow, ActivitiesPageThroughTheCityToTheLastPage)
                && !list->pager()->header()->isRefreshing();
     }));
     finishAnimations();
+    EXPECT_TRUE(waitForPictures(window));
     EXPECT_FALSE(renderToArtifact(window, "activity-list.png").isEmpty());
 
     // A picture and "参与" both open the activity detail.
@@ -182,6 +183,7 @@ TEST_F(TwoToARow, ProductsOfTheMerchantPageThroughAllThreePages)
                                              false);
     auto top = rowCell<SpecialProductCell>(list, 0);
     ASSERT_TRUE(waitUntil([&] { return top->lProductImg()->image() != plat::Image::named("moren"); }));
+    EXPECT_TRUE(waitForPictures(window));
     EXPECT_FALSE(renderToArtifact(window, "special-products.png").isEmpty());
 }
 

@@ -113,6 +113,7 @@ TEST_F(MerchantPage, BuildsThePageFromTheSeededMerchant)
     EXPECT_TRUE(findTag(page->mainScrollView(), 4));
     EXPECT_EQ(page->reviewBlocks().size(), 3u);
     ASSERT_TRUE(waitUntil([&] { return head->pictures()[0]->image() != plat::Image::named("moren"); }));
+    EXPECT_TRUE(waitForPictures(window));
     EXPECT_FALSE(renderToArtifact(window, "merchant-page.png").isEmpty());
     reveal(page->mainScrollView(), findTag(page->mainScrollView(), 6));
     EXPECT_FALSE(renderToArtifact(window, "merchant-page-reviews.png").isEmpty());

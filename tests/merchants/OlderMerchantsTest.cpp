@@ -79,6 +79,7 @@ TEST_F(OlderMerchants, TheCategoryGridOpensTheMerchantListOfItsSubCategories)
         EXPECT_EQ(local->tiles()[i]->frame(), QRectF(g + (g + 100) * (i % 3), g + (g + 31) * (i / 3), 100, 31)) << i;
     EXPECT_EQ(local->mainScrollView()->contentSize(), QSizeF(320, LocalClientViewController::gridHeight(n, g)));
     EXPECT_EQ(local->tiles()[0]->titleLabel()->text(), "美食");
+    EXPECT_TRUE(waitForPictures(window));
     EXPECT_FALSE(renderToArtifact(window, "local-merchants.png").isEmpty());
 
     // Typing a search and pressing "搜索" asks nothing.
@@ -95,6 +96,7 @@ TEST_F(OlderMerchants, TheCategoryGridOpensTheMerchantListOfItsSubCategories)
     ASSERT_TRUE(settled(list, 15));
     EXPECT_EQ(pagesAsked(), QStringList({"101:0"}));
     EXPECT_NE(list->headView(), nullptr);
+    EXPECT_TRUE(waitForPictures(window));
     EXPECT_FALSE(renderToArtifact(window, "merchant-list-subcategories.png").isEmpty());
 }
 
@@ -298,6 +300,7 @@ TEST_F(OlderMerchants, TheGroupBuyListFiltersNothingAndOpensTheDetailWhoseButton
         ASSERT_NE(group->segView()->tableView(), nullptr);
         ASSERT_EQ(group->segView()->tableView()->numberOfRowsInSection(0), 2);
         if (segment == 0) {
+            finishAnimations(); // the drop-down slides open
             EXPECT_FALSE(renderToArtifact(window, "group-buy-dropdown.png").isEmpty());
         }
         group->segView()->tableView()->delegate()->didSelectRowAtIndexPath(*group->segView()->tableView(),

@@ -201,6 +201,7 @@ TEST_F(Colleges, EveryNearbyTileOpensTheMerchantsOfEveryCategory)
             EXPECT_EQ(cell->teamPriceLabel()->text(), "地址:泉城路188号");
             EXPECT_NE(list->headView(), nullptr);
             EXPECT_TRUE(waitUntil([&] { return cell->iconImg()->image() != plat::Image::named("moren_xiaotu"); }));
+            EXPECT_TRUE(waitForPictures(window));
             EXPECT_FALSE(renderToArtifact(window, "merchant-list.png").isEmpty());
         }
         back();
