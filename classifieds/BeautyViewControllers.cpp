@@ -13,8 +13,6 @@
 #include "ui/HUDHelpers.h"
 #include "ui/HeadScrollView.h"
 
-#include <QJsonArray>
-
 std::shared_ptr<HeadScrollView> sampleListBanner()
 {
     return HeadScrollView::sampleBanner(76);

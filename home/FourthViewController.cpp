@@ -11,8 +11,6 @@
 #include "ui/HUDHelpers.h"
 #include "ui/HeadScrollView.h"
 
-#include <QJsonArray>
-
 QString FourthViewController::itemTitle() { return QStringLiteral("2014山东十大杰出青年出炉"); }
 
 QString FourthViewController::itemSummary()

@@ -3,8 +3,6 @@
 #include "platform/view/Application.h"
 #include "ui/HeadScrollView.h"
 
-#include <QJsonArray>
-
 BannerListViewController::BannerListViewController() = default;
 BannerListViewController::~BannerListViewController() = default;
 

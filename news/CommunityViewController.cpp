@@ -13,8 +13,6 @@
 #include "ui/AllUI.h"
 #include "ui/HeadScrollView.h"
 
-#include <QJsonArray>
-
 CommunityViewController::CommunityViewController() { setTitle(QStringLiteral("社区")); }
 CommunityViewController::~CommunityViewController() = default;
 

@@ -11,8 +11,6 @@
 #include "ui/AllUI.h"
 #include "ui/HeadScrollView.h"
 
-#include <QJsonArray>
-
 namespace {
 const QString kHomeFiller = QStringLiteral(
     "时间掌控能力，知识水平，现场解决问题的能力识水平，现场解决问题的能力识水平，现场解决问题的能力识水平，现场解决问题的能力识水平，现场解决问题的能力");
