@@ -1,6 +1,7 @@
 #include "platform/core/ApplicationMain.h"
 
 #include "platform/core/AppFolders.h"
+#include "platform/core/HeapPolicy.h"
 #include "platform/core/Locale.h"
 #include "platform/core/UserDefaults.h"
 
@@ -61,6 +62,7 @@ bool isOwnURL(const QUrl &url)
 
 int applicationMain(int argc, char **argv, const std::function<std::shared_ptr<ApplicationDelegate>()> &makeDelegate)
 {
+    keepLargeBlocksOutOfTheHeap();
     ::umask(077); // whatever the app writes is readable by its owner only
     QApplication app(argc, argv);
     QApplication::setApplicationName("qorvane");

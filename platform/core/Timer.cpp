@@ -190,4 +190,12 @@ int pendingPerformRequests(const void *target)
     return int(std::count_if(l.begin(), l.end(), [target](const Pending &p) { return p.target == target; }));
 }
 
+void invalidateAllTimers()
+{
+    const auto all = scheduled(); // a copy: invalidating takes a timer off the list
+    for (const auto &timer : all)
+        timer->invalidate();
+    cancelWhere([](const Pending &) { return true; });
+}
+
 } // namespace plat

@@ -79,4 +79,8 @@ void cancelPreviousPerformRequests(const void *target);
 void cancelPreviousPerformRequests(const void *target, const QString &key);
 int pendingPerformRequests(const void *target);
 
+// Ends every scheduled timer and every pending delayed call of the process (the test harness runs
+// it between tests, so that nothing one test scheduled fires in the next).
+void invalidateAllTimers();
+
 } // namespace plat

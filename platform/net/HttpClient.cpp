@@ -5,12 +5,24 @@
 #include <QSysInfo>
 
 #include <algorithm>
+#include <vector>
 
 namespace plat {
+
+// Every client's registry, held weakly (main thread only).
+std::vector<std::weak_ptr<HttpOperation::Registry>> &HttpClient::allRegistries()
+{
+    static std::vector<std::weak_ptr<HttpOperation::Registry>> registries;
+    return registries;
+}
 
 HttpClient::HttpClient(const QUrl &baseURL)
     : baseURL_(baseURL), registry_(std::make_shared<HttpOperation::Registry>())
 {
+    auto &registries = allRegistries();
+    std::erase_if(registries, [](const auto &weak) { return weak.expired(); });
+    registries.push_back(registry_);
+
     QStringList languages = QLocale().uiLanguages();
     if (languages.size() > 6)
         languages = languages.mid(0, 6);
@@ -48,6 +60,11 @@ QByteArray HttpClient::defaultValueForHeader(const QByteArray &name) const
 void HttpClient::setTimeoutInterval(double seconds)
 {
     timeoutMs_ = std::max(1, int(seconds * 1000.0 + 0.5));
+}
+
+void HttpClient::setStallInterval(double seconds)
+{
+    stallMs_ = std::max(1, int(seconds * 1000.0 + 0.5));
 }
 
 QUrl HttpClient::resolveURL(const QString &URLString) const
@@ -127,17 +144,32 @@ HttpOperationPtr HttpClient::startPlainOperation(const HttpRequest &request,
 HttpOperationPtr HttpClient::start(const HttpOperationPtr &operation)
 {
     operation->maxBytes_ = maxResponseBytes_;
+    // At or past the time-out the stall bound has nothing left to add.
+    operation->stallMs_ = stallMs_ < timeoutMs_ ? stallMs_ : 0;
     operation->start(timeoutMs_, registry_);
     return operation;
 }
 
-void HttpClient::cancelAllOperations()
+void HttpClient::cancelRunning(HttpOperation::Registry &registry)
 {
     // Cancelling removes an operation from the set, so work on a copy.
-    const auto running = registry_->running;
+    const auto running = registry.running;
     for (const auto &operation : running)
         operation->cancel();
-    registry_->running.clear();
+    registry.running.clear();
+}
+
+void HttpClient::cancelAllOperations()
+{
+    cancelRunning(*registry_);
+}
+
+void HttpClient::cancelEveryClientsOperations()
+{
+    const auto registries = allRegistries(); // a copy: a cancelled callback may make a client
+    for (const auto &weak : registries)
+        if (auto registry = weak.lock())
+            cancelRunning(*registry);
 }
 
 int HttpClient::runningOperationCount() const

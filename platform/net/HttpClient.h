@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace plat {
 
@@ -35,6 +36,11 @@ public:
     // Seconds a request may take before it fails with HttpError::TimedOut (30 by default).
     void setTimeoutInterval(double seconds);
     double timeoutInterval() const { return timeoutMs_ / 1000.0; }
+    // Seconds a transfer may go without a byte either way before it fails with
+    // HttpError::TimedOut (10 by default; never longer than the time-out). It ends a transfer whose
+    // connection died without the transport noticing, long before the time-out would.
+    void setStallInterval(double seconds);
+    double stallInterval() const { return stallMs_ / 1000.0; }
 
     // The longest reply body taken, in bytes; a longer one (announced or as it arrives) fails
     // with HttpError::TooLarge and its transfer stops.
@@ -69,6 +75,9 @@ public:
 
     // Stops every running operation; none of them calls back.
     void cancelAllOperations();
+    // The same for every client of the process (the test harness ends one test's transfers with
+    // it before the next begins).
+    static void cancelEveryClientsOperations();
     int runningOperationCount() const;
 
     // The URL a string names: relative paths against the base URL, without escaping again.
@@ -76,10 +85,13 @@ public:
 
 private:
     HttpOperationPtr start(const HttpOperationPtr &operation);
+    static std::vector<std::weak_ptr<HttpOperation::Registry>> &allRegistries();
+    static void cancelRunning(HttpOperation::Registry &registry);
 
     QUrl baseURL_;
     QList<QPair<QByteArray, QByteArray>> defaultHeaders_;
     int timeoutMs_ = 30000;
+    int stallMs_ = 10000;
     qint64 maxResponseBytes_ = kDefaultMaximumResponseBytes;
     std::shared_ptr<HttpOperation::Registry> registry_;
 };

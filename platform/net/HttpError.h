@@ -8,7 +8,7 @@ namespace plat {
 // are in TransportDomain; replies that came but were not accepted are in ResponseDomain.
 struct HttpError {
     enum Code {
-        TimedOut = 1,           // no complete reply within the client's time-out
+        TimedOut = 1,           // no complete reply within the time-out, or a stalled transfer
         ConnectionFailed = 2,   // refused, dropped, host not found, other transport errors
         BadStatus = 3,          // a status outside 200 to 299
         UnacceptableContentType = 4, // a JSON request answered with another content type

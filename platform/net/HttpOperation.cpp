@@ -38,6 +38,8 @@ Parsed parseBody(const QByteArray &data)
     return out;
 }
 
+constexpr int kStallTicks = 10;
+
 QString statusText(int status)
 {
     return QStringLiteral("Request failed with status %1").arg(status);
@@ -126,7 +128,39 @@ void HttpOperation::send()
         if (auto self = weak.lock())
             self->replyFinished();
     };
+    events.sent = [weak] {
+        if (auto self = weak.lock())
+            self->quietTicks_ = 0;
+    };
     exchange_ = registry->transport->start(request_, std::move(events));
+    watchForStall();
+}
+
+void HttpOperation::watchForStall()
+{
+    if (stallMs_ <= 0)
+        return;
+    const std::weak_ptr<HttpOperation> weak = weak_from_this();
+    stallTimer_ = new QTimer(context_.get());
+    QObject::connect(stallTimer_.data(), &QTimer::timeout, context_.get(), [weak] {
+        if (auto self = weak.lock())
+            self->stallTick();
+    });
+    stallTimer_->start(std::max(1, stallMs_ / kStallTicks));
+}
+
+void HttpOperation::stallTick()
+{
+    if (finished_ || cancelled_ || !exchange_)
+        return;
+    if (exchange_->bytesAvailable() > 0) { // arrived, not yet taken
+        quietTicks_ = 0;
+        return;
+    }
+    if (++quietTicks_ < kStallTicks)
+        return;
+    fail({HttpError::TransportDomain, HttpError::TimedOut,
+          QStringLiteral("The request timed out: nothing moved for %1 ms.").arg(stallMs_), statusCode_});
 }
 
 void HttpOperation::cancel()
@@ -146,6 +180,7 @@ void HttpOperation::takeData()
     if (maxBytes_ > 0
         && (length > maxBytes_ || responseData_.size() + exchange_->bytesAvailable() > maxBytes_)) {
         statusCode_ = exchange_->statusCode();
+        responseData_ = QByteArray(); // only the start of it; not worth its memory
         fail({HttpError::ResponseDomain, HttpError::TooLarge,
               QStringLiteral("The reply is longer than %1 bytes.").arg(maxBytes_), statusCode_});
         return;
@@ -153,6 +188,7 @@ void HttpOperation::takeData()
     if (responseData_.isEmpty() && length > 0)
         responseData_.reserve(length);
     responseData_.append(exchange_->readAll());
+    quietTicks_ = 0;
 }
 
 void HttpOperation::timedOut()
@@ -262,6 +298,8 @@ void HttpOperation::finish()
     releaseReply();
     if (timer_)
         timer_->stop();
+    if (stallTimer_)
+        stallTimer_->stop();
     if (auto registry = registry_.lock()) {
         HttpOperationPtr self = shared_from_this();
         registry->running.erase(self);

@@ -73,6 +73,8 @@ private:
     void takeData();
     void replyFinished();
     void timedOut();
+    void watchForStall();
+    void stallTick();
     void parseJSON();
     void deliverParsed(bool ok, const QJsonValue &value, const QString &parseError);
     void succeed();
@@ -95,6 +97,11 @@ private:
     // operation weakly; it is deleted later, so that no handler deletes what is running it.
     std::unique_ptr<QObject, ContextDeleter> context_;
     QPointer<QTimer> timer_;
+    // The stall watch: a tick every tenth of the bound, and the ticks in a row that saw nothing
+    // move. A main thread that lags coalesces ticks, so its own delays never count as a stall.
+    QPointer<QTimer> stallTimer_;
+    int stallMs_ = 0; // 0: no stall bound
+    int quietTicks_ = 0;
     std::weak_ptr<Registry> registry_;
     qint64 maxBytes_ = 0; // 0: no bound
     bool started_ = false;

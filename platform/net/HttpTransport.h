@@ -14,12 +14,18 @@ namespace plat {
 // frame, so that the app does not load the network stack before it. Only Qt Core types cross
 // this line. Main thread only.
 
-// One request on the wire. Destroying it stops the transfer; no event comes afterwards.
+// One request on the wire. Destroying it stops the transfer; no event comes afterwards. The
+// transport holds at most kReadBufferBytes of a reply that has not been read: while the main
+// thread lags, the network thread stops reading the socket, so a long or endless reply cannot
+// pile up in memory before its reader sees it and stops it.
+inline constexpr qint64 kReadBufferBytes = 512 * 1024;
+
 class HttpExchange {
 public:
     struct Events {
         std::function<void()> readyRead; // more of the body can be read
         std::function<void()> finished;  // the reply is complete, or failed
+        std::function<void()> sent;      // more of the request went out
     };
 
     virtual ~HttpExchange() = default;

@@ -171,8 +171,19 @@ ImageLoader::ImageLoader(qint64 memoryLimitBytes) : d_(std::make_shared<ImageLoa
 
 ImageLoader::~ImageLoader()
 {
+    cancelAllDownloads();
+}
+
+void ImageLoader::cancelAllDownloads()
+{
+    const auto downloads = std::move(d_->downloads);
     d_->downloads.clear();
     d_->client.cancelAllOperations();
+    for (const auto &download : downloads)
+        for (const auto &token : download.waiters) {
+            token->cancelled_ = true;
+            token->completion_ = nullptr;
+        }
 }
 
 ImageLoadTokenPtr ImageLoader::load(const QString &url, Completion completion)

@@ -52,6 +52,10 @@ public:
     ImageLoadTokenPtr load(const QUrl &url, Completion completion);
     ImageLoadTokenPtr load(const QString &url, Completion completion);
 
+    // Stops every download; their waiters are never called (the test harness ends one test's
+    // downloads with it before the next begins).
+    void cancelAllDownloads();
+
     // The image in memory for a URL, or null.
     ImagePtr cachedImage(const QUrl &url) const;
     void clearMemory();

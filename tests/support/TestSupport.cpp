@@ -2,11 +2,15 @@
 
 #include "platform/core/AppFolders.h"
 #include "platform/core/BuildPaths.h"
+#include "platform/core/Dispatch.h"
 #include "platform/core/Image.h"
+#include "platform/core/Timer.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/view/ActionSheet.h"
 #include "platform/view/Animation.h"
 #include "platform/view/AlertView.h"
+#include "platform/net/HttpClient.h"
+#include "platform/net/ImageLoader.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -84,7 +88,8 @@ QString artifactPath(const QString &name)
 
 // Gives every test a fresh app root, fresh shared preferences, the test animation speed and a
 // clean screen: tests share one process, so what an earlier test left up (an alert, a sheet) is
-// taken down.
+// taken down, and what it started (transfers of every client, picture downloads, timers,
+// delayed calls) is ended, so that none of it reaches the next test.
 class FreshRoot : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo &) override
     {
@@ -100,6 +105,10 @@ class FreshRoot : public ::testing::EmptyTestEventListener {
         QCoreApplication::sendPostedEvents();
         plat::AlertView::removeAllAlerts();
         plat::ActionSheet::removeAllSheets();
+        plat::ImageLoader::shared().cancelAllDownloads();
+        plat::HttpClient::cancelEveryClientsOperations();
+        plat::invalidateAllTimers();
+        plat::cancelAllDispatchAfter();
         plat::UserDefaults::resetStandardUserDefaults();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         tempRoot().reset();

@@ -12,9 +12,13 @@ class QtHttpExchange : public plat::HttpExchange {
 public:
     QtHttpExchange(QNetworkReply *reply, Events events) : reply_(reply)
     {
+        // Set before the event loop turns, so that no byte is read past it.
+        reply->setReadBufferSize(plat::kReadBufferBytes);
         // Signals go to a context owned here, so that none arrives once this is gone.
         QObject::connect(reply, &QNetworkReply::readyRead, &context_, std::move(events.readyRead));
         QObject::connect(reply, &QNetworkReply::finished, &context_, std::move(events.finished));
+        QObject::connect(reply, &QNetworkReply::uploadProgress, &context_,
+                         [sent = std::move(events.sent)](qint64, qint64) { sent(); });
     }
     ~QtHttpExchange() override
     {

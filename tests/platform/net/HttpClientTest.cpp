@@ -3,11 +3,22 @@
 #include "tests/support/TestServer.h"
 #include "tests/support/TestSupport.h"
 
+#include <QElapsedTimer>
 #include <QJsonObject>
 #include <QSemaphore>
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 using plat::HttpClient;
 using plat::HttpError;
@@ -401,8 +412,140 @@ TEST_F(HttpClientTest, RepliesPastTheSizeBoundFailAndStopTheTransfer)
         }
         EXPECT_EQ(bounded.runningOperationCount(), 0);
         testing_support::spin(100);
-        // What the server managed to send before the client hung up: the bound and what the
-        // sockets' buffers hold, not the 830 MB of a transfer that runs to its time-out.
-        EXPECT_LT(server->endlessBytesSent() - sentBefore, 32LL * 1024 * 1024);
+        // What the server managed to send before the client hung up: the bound, the transport's
+        // read buffer and what the sockets' buffers hold, not the 830 MB of a transfer that runs
+        // to its time-out.
+        EXPECT_LT(server->endlessBytesSent() - sentBefore, bound + 16LL * 1024 * 1024);
+    }
+}
+
+namespace {
+
+// A server on a thread of its own that answers its first request with a body that never ends,
+// written as fast as the socket takes it, and counts the bytes it got out. Unlike the in-process
+// server, it keeps writing while the main thread is busy.
+class EndlessWriter {
+public:
+    EndlessWriter()
+    {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(listener_, reinterpret_cast<sockaddr *>(&address), length) != 0 || ::listen(listener_, 4) != 0
+            || ::getsockname(listener_, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+            return;
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] { run(); });
+    }
+    ~EndlessWriter()
+    {
+        stop_ = true;
+        if (thread_.joinable())
+            thread_.join();
+        ::close(listener_);
+    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1/endless").arg(port_); }
+    qint64 sent() const { return sent_; }
+
+private:
+    // Waits for `events` on `fd` in short steps, so that the destructor is never kept waiting.
+    bool ready(int fd, short events)
+    {
+        pollfd p{fd, events, 0};
+        while (!stop_)
+            if (::poll(&p, 1, 20) > 0)
+                return true;
+        return false;
+    }
+    void run()
+    {
+        if (!ready(listener_, POLLIN))
+            return;
+        const int client = ::accept(listener_, nullptr, nullptr);
+        char head[4096];
+        if (ready(client, POLLIN) && ::recv(client, head, sizeof head, 0) > 0) {
+            const QByteArray start = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n\r\n";
+            ::send(client, start.constData(), size_t(start.size()), MSG_NOSIGNAL);
+            const QByteArray chunk(64 * 1024, '7');
+            while (ready(client, POLLOUT)) {
+                const ssize_t n = ::send(client, chunk.constData(), size_t(chunk.size()), MSG_NOSIGNAL);
+                if (n <= 0)
+                    break; // the client hung up
+                sent_ += n;
+            }
+        }
+        ::close(client);
+    }
+
+    int listener_ = -1;
+    quint16 port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::atomic<qint64> sent_{0};
+    std::thread thread_;
+};
+
+} // namespace
+
+// The bound holds whatever the main thread is doing: while it is busy the network thread stops
+// reading at its small read buffer, so an endless reply puts no more than that, the bound and the
+// sockets' buffers into the app before it is stopped.
+TEST(HttpClientBound, AnEndlessReplyStaysBoundedWhileTheMainThreadIsBusy)
+{
+    EndlessWriter writer;
+    HttpClient client;
+    const qint64 bound = 1024 * 1024;
+    client.setMaximumResponseBytes(bound);
+    HttpError error;
+    bool done = false;
+    client.startPlainOperation(
+        client.request("GET", writer.url()), [&](const HttpOperationPtr &, const QByteArray &) { done = true; },
+        [&](const HttpOperationPtr &, const HttpError &e) {
+            error = e;
+            done = true;
+        });
+    ASSERT_TRUE(waitUntil([&] { return writer.sent() > 0; }));
+    // The main thread lags: a long turn with no events taken.
+    const auto busyUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
+    while (std::chrono::steady_clock::now() < busyUntil) {
+    }
+    ASSERT_TRUE(waitUntil([&] { return done; }, 8000));
+    EXPECT_EQ(error.code, HttpError::TooLarge);
+    const qint64 past = writer.sent() - bound;
+    RecordProperty("bytes_past_the_bound", QByteArray::number(past).constData());
+    // The read buffer (512 KB) and what the kernel's socket buffers hold; without the read
+    // buffer's limit the network thread reads hundreds of megabytes in such a turn.
+    EXPECT_LT(past, 16LL * 1024 * 1024);
+}
+
+// A transfer that goes quiet fails at the stall bound, long before the time-out, and a transfer
+// that keeps moving is not cut by it.
+TEST_F(HttpClientTest, AQuietTransferFailsAtTheStallBound)
+{
+    client.setTimeoutInterval(20.0);
+    client.setStallInterval(0.4);
+    struct Case {
+        const char *name;
+        Reply reply;
+        bool succeeds;
+    };
+    const Case cases[] = {
+        {"silent", Reply::noAnswer(), false},
+        {"answered at once", Reply::raw(R"({"status":"200"})", "application/json"), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        server->script("quiet", c.reply);
+        Outcome out;
+        QElapsedTimer took;
+        took.start();
+        get(url({{"act", "quiet"}}), out);
+        ASSERT_TRUE(waitUntil([&] { return out.done; }, 10000));
+        EXPECT_EQ(out.succeeded, c.succeeds);
+        if (!c.succeeds) {
+            EXPECT_EQ(out.error.code, HttpError::TimedOut);
+            EXPECT_LT(took.elapsed(), 10000);
+        }
     }
 }
