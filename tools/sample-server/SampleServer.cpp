@@ -398,7 +398,7 @@ void SampleServer::Transport::resume(Exchange *exchange)
         return;
     exchange->suspended = false;
     MHD_resume_connection(exchange->peer->connection);
-    QMetaObject::invokeMethod(&server, [this] { run(); }, Qt::QueuedConnection);
+    libraryTimer.start(0); // its answer goes out on the library's next turn
 }
 
 MHD_Result SampleServer::Transport::handle(MHD_Connection *connection, const char *method, const char *version,
@@ -501,8 +501,13 @@ MHD_Result SampleServer::Transport::send(MHD_Connection *connection, const Reply
         MHD_set_response_options(response, MHD_RF_HTTP_1_0_COMPATIBLE_STRICT, MHD_RO_END);
         MHD_add_response_header(response, MHD_HTTP_HEADER_CONNECTION, "close");
     } else {
-        response = MHD_create_response_from_buffer(size_t(reply.body.size()), const_cast<char *>(reply.body.constData()),
-                                                   MHD_RESPMEM_MUST_COPY);
+        // The body's bytes are shared, not copied, until the library has sent them.
+        auto *body = new QByteArray(reply.body);
+        response = MHD_create_response_from_buffer_with_free_callback_cls(
+            size_t(body->size()), const_cast<char *>(body->constData()),
+            +[](void *cls) { delete static_cast<QByteArray *>(cls); }, body);
+        if (!response)
+            delete body;
     }
     if (!response)
         return MHD_NO;

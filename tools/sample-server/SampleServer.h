@@ -63,8 +63,9 @@ struct Reply {
 // library's epoll descriptor), so actions, scripts and the record need no locks. It keeps
 // connections open unless the client asks otherwise, answers "Expect: 100-continue", refuses a
 // missing Host, conflicting lengths and methods other than GET, HEAD and POST, and stamps a Date.
-// A connection that sends no whole request head within the idle bound of opening or of its last
-// reply is closed, as is one whose body is not all there within the request bound of its head.
+// A connection that sends no whole request line within the idle bound of opening or of its last
+// reply is closed, as is one whose head and body are not all there within the request bound of
+// that line.
 // A request head is bounded (kMaxHeadBytes); a body over kMaxBodyBytes is read and thrown away,
 // and answered with the envelope "500" and a message. Out of descriptors, it stops accepting
 // until a connection closes.

@@ -30,7 +30,7 @@ int main(int argc, char **argv)
                                    "act=kind");
     QCommandLineOption idleOption(
         "idle-timeout",
-        QStringLiteral("Seconds a connection may wait without a whole request head, after opening or after its last "
+        QStringLiteral("Seconds a connection may wait for a whole request line, after opening or after its last "
                        "reply, before it is closed (default %1).")
             .arg(sample::SampleServer::kIdleTimeoutMs / 1000),
         "seconds", QString::number(sample::SampleServer::kIdleTimeoutMs / 1000));
