@@ -699,7 +699,7 @@ TEST(SampleServerConnections, CloseWhenTheClientAsks)
         const RawReply reply = rawExchange(socket, request);
         ASSERT_TRUE(reply.complete);
         EXPECT_EQ(reply.body, R"({"status":"200"})");
-        EXPECT_TRUE(reply.head.contains(keptOpen ? "Connection: keep-alive" : "Connection: close"));
+        EXPECT_EQ(reply.head.contains("Connection: close"), !keptOpen);
         if (keptOpen) {
             EXPECT_TRUE(rawExchange(socket, request).complete); // a second request on the same connection
             EXPECT_EQ(socket.state(), QAbstractSocket::ConnectedState);
@@ -707,17 +707,25 @@ TEST(SampleServerConnections, CloseWhenTheClientAsks)
             EXPECT_TRUE(waitUntil([&] { return socket.state() == QAbstractSocket::UnconnectedState; }, 2000));
         }
     }
-    // A head that never ends is refused and closed.
-    QTcpSocket socket;
-    socket.connectToHost("127.0.0.1", server.port());
-    ASSERT_TRUE(socket.waitForConnected(2000));
-    socket.write("GET /" + QByteArray(sample::SampleServer::kMaxHeadBytes + 10, 'a'));
-    QByteArray answer;
-    EXPECT_TRUE(waitUntil([&] {
-        answer += socket.readAll();
-        return socket.state() == QAbstractSocket::UnconnectedState;
-    }, 5000));
-    EXPECT_TRUE(answer.startsWith("HTTP/1.1 431"));
+    // A head that never ends is refused and closed: in its target, or in its headers.
+    const std::pair<QByteArray, const char *> tooLong[] = {
+        {"GET /" + QByteArray(sample::SampleServer::kMaxHeadBytes + 10, 'a'), "HTTP/1.1 414"},
+        {"GET / HTTP/1.1\r\nHost: x\r\nX-Long: " + QByteArray(sample::SampleServer::kMaxHeadBytes + 10, 'a'),
+         "HTTP/1.1 431"},
+    };
+    for (const auto &[request, status] : tooLong) {
+        SCOPED_TRACE(status);
+        QTcpSocket socket;
+        socket.connectToHost("127.0.0.1", server.port());
+        ASSERT_TRUE(socket.waitForConnected(2000));
+        socket.write(request);
+        QByteArray answer;
+        EXPECT_TRUE(waitUntil([&] {
+            answer += socket.readAll();
+            return socket.state() == QAbstractSocket::UnconnectedState;
+        }, 5000));
+        EXPECT_TRUE(answer.startsWith(status)) << answer.left(40).constData();
+    }
 }
 
 TEST(SampleServerConnections, ABoundedRecordKeepsOnlyTheLatestRequests)
@@ -730,7 +738,7 @@ TEST(SampleServerConnections, ABoundedRecordKeepsOnlyTheLatestRequests)
     ASSERT_TRUE(socket.waitForConnected(2000));
     for (int i = 1; i <= 500; ++i)
         ASSERT_TRUE(rawExchange(socket, "POST /mobile.do?act=n" + QByteArray::number(i)
-                                            + " HTTP/1.1\r\nContent-Length: 4\r\n\r\nbody")
+                                            + " HTTP/1.1\r\nHost: x\r\nContent-Length: 4\r\n\r\nbody")
                         .complete);
     const auto &kept = server->requests();
     EXPECT_GE(kept.size(), 50u);
@@ -746,7 +754,7 @@ TEST(SampleServerConnections, AnEndlessReplyStopsWhenTheClientGoes)
     QTcpSocket socket;
     socket.connectToHost("127.0.0.1", server.port());
     ASSERT_TRUE(socket.waitForConnected(2000));
-    socket.write("GET /mobile.do?act=x HTTP/1.1\r\n\r\n");
+    socket.write("GET /mobile.do?act=x HTTP/1.1\r\nHost: x\r\n\r\n");
     qint64 received = 0;
     ASSERT_TRUE(waitUntil([&] { return (received += socket.readAll().size()) > 4 * 1024 * 1024; }, 10000));
     socket.abort();

@@ -3,14 +3,22 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QPointer>
-#include <QTcpSocket>
+#include <QSet>
+#include <QSocketNotifier>
 #include <QTimer>
-#include <QUrlQuery>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <optional>
+
+#include <arpa/inet.h>
+#include <microhttpd.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 
 namespace sample {
 
@@ -140,35 +148,412 @@ QJsonObject envelope(const QString &status, const QJsonObject &fields)
     return o;
 }
 
-// One client connection: what has arrived and not been handled yet.
-struct SampleServer::Connection {
-    QPointer<QTcpSocket> socket;
-    QByteArray buffer;
-    qint64 discarding = 0; // bytes of an oversized body still to throw away
-    std::optional<Request> oversized; // its request, answered once the body is gone
-    bool oversizedKeepAlive = false;
-    bool busy = false;     // a reply is still to come (delayed, or never)
-    bool closing = false;
-};
+namespace {
 
-SampleServer::SampleServer(QObject *parent) : QObject(parent)
+using Clock = std::chrono::steady_clock;
+
+// Splits the target as sent: every query value is decoded once, on its own.
+void fillFromTarget(Request &r, const QByteArray &target)
 {
-    connect(&tcp_, &QTcpServer::newConnection, this, [this] { accept(); });
+    const QUrl url = QUrl::fromEncoded(target);
+    r.path = url.path(QUrl::FullyDecoded);
+    r.target = url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority);
+    const QByteArray encodedQuery = url.query(QUrl::FullyEncoded).toUtf8();
+    for (const QByteArray &pair : encodedQuery.split('&')) {
+        if (pair.isEmpty())
+            continue;
+        const qsizetype eq = pair.indexOf('=');
+        const QByteArray k = eq < 0 ? pair : pair.left(eq);
+        const QByteArray v = eq < 0 ? QByteArray() : pair.mid(eq + 1);
+        r.query.append({QString::fromUtf8(QByteArray::fromPercentEncoding(k)),
+                        QString::fromUtf8(QByteArray::fromPercentEncoding(v))});
+    }
 }
 
-SampleServer::~SampleServer()
+MHD_Result collectHeader(void *cls, MHD_ValueKind, const char *key, const char *value)
 {
-    // The connections go first: their handlers use the rest of the server.
-    tcp_.close();
-    for (QTcpSocket *socket : tcp_.findChildren<QTcpSocket *>()) {
-        socket->disconnect();
-        delete socket;
+    static_cast<QList<QPair<QByteArray, QByteArray>> *>(cls)->append({QByteArray(key), QByteArray(value)});
+    return MHD_YES;
+}
+
+} // namespace
+
+// The library's side of the server: its daemon, driven from this thread's event loop, and what
+// it knows of each connection and request.
+struct SampleServer::Transport {
+    // One connection, from its opening to its closing.
+    struct Peer {
+        MHD_Connection *connection = nullptr;
+        int fd = -1;
+        enum class Phase { Waiting, Receiving, Answering } phase = Phase::Waiting;
+        Clock::time_point since = Clock::now(); // start of the phase
+        bool cut = false;                        // shut down for a bound; the library closes it
+    };
+    // One request, from its request line to its end.
+    struct Exchange {
+        QByteArray target;
+        Peer *peer = nullptr;
+        bool started = false;
+        Request request;
+        bool oversized = false;
+        std::optional<Reply> reply; // answered once resumed
+        bool suspended = false;
+        bool abandon = false; // resumed only to be closed
+        QTimer *delay = nullptr;
+    };
+
+    explicit Transport(SampleServer &server) : server(server) {}
+    ~Transport() { stop(); }
+
+    bool start(quint16 port);
+    void stop();
+    void run();
+    void schedule();
+    void sweep();
+    void resume(Exchange *exchange);
+    MHD_Result handle(MHD_Connection *connection, const char *method, const char *version, const char *upload,
+                      size_t *uploadSize, Exchange *exchange);
+    MHD_Result send(MHD_Connection *connection, const Reply &reply);
+    MHD_Result refuse(MHD_Connection *connection, unsigned status, const char *why,
+                      const char *allow = nullptr);
+
+    SampleServer &server;
+    MHD_Daemon *daemon = nullptr;
+    std::unique_ptr<QSocketNotifier> notifier;
+    QTimer libraryTimer; // when the library next wants a turn
+    QTimer sweepTimer;   // the idle and request bounds
+    QSet<Peer *> peers;
+    QSet<Exchange *> suspended;
+    bool running = false, again = false, stopping = false;
+};
+
+bool SampleServer::Transport::start(quint16 port)
+{
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    // Leave some descriptors to the rest of the process (state database, pictures, log).
+    rlimit files{};
+    ::getrlimit(RLIMIT_NOFILE, &files);
+    const rlim_t spare = 64;
+    const unsigned limit = unsigned(std::clamp<rlim_t>(files.rlim_cur > 2 * spare ? files.rlim_cur - spare : spare, 8,
+                                                       10000));
+    // The library's own inactivity bound backs ours up, also for a client that stops reading.
+    const unsigned inactivity = unsigned(std::max(1, (std::max(server.idleTimeoutMs_, server.requestTimeoutMs_) + 999) / 1000));
+
+    auto uriLog = +[](void *cls, const char *uri, MHD_Connection *connection) -> void * {
+        auto *t = static_cast<Transport *>(cls);
+        auto *exchange = new Exchange;
+        exchange->target = uri;
+        const MHD_ConnectionInfo *info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
+        exchange->peer = info ? static_cast<Peer *>(info->socket_context) : nullptr;
+        if (exchange->peer && t->peers.contains(exchange->peer)) {
+            exchange->peer->phase = Peer::Phase::Receiving;
+            exchange->peer->since = Clock::now();
+        }
+        return exchange;
+    };
+    auto access = +[](void *cls, MHD_Connection *connection, const char *, const char *method, const char *version,
+                      const char *upload, size_t *uploadSize, void **context) -> MHD_Result {
+        return static_cast<Transport *>(cls)->handle(connection, method, version, upload, uploadSize,
+                                                     static_cast<Exchange *>(*context));
+    };
+    auto completed = +[](void *cls, MHD_Connection *, void **context, MHD_RequestTerminationCode) {
+        auto *t = static_cast<Transport *>(cls);
+        auto *exchange = static_cast<Exchange *>(*context);
+        if (!exchange)
+            return;
+        t->suspended.remove(exchange);
+        delete exchange->delay;
+        if (exchange->peer && t->peers.contains(exchange->peer)) {
+            exchange->peer->phase = Peer::Phase::Waiting;
+            exchange->peer->since = Clock::now();
+        }
+        delete exchange;
+        *context = nullptr;
+    };
+    auto notify = +[](void *cls, MHD_Connection *connection, void **context, MHD_ConnectionNotificationCode code) {
+        auto *t = static_cast<Transport *>(cls);
+        if (code == MHD_CONNECTION_NOTIFY_STARTED) {
+            auto *peer = new Peer;
+            peer->connection = connection;
+            const MHD_ConnectionInfo *info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+            peer->fd = info ? info->connect_fd : -1;
+            t->peers.insert(peer);
+            *context = peer;
+        } else if (auto *peer = static_cast<Peer *>(*context)) {
+            t->peers.remove(peer);
+            delete peer;
+            *context = nullptr;
+        }
+    };
+
+    daemon = MHD_start_daemon(
+        MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME, port, nullptr, nullptr, access, this,
+        MHD_OPTION_SOCK_ADDR, reinterpret_cast<sockaddr *>(&address),
+        MHD_OPTION_URI_LOG_CALLBACK, uriLog, this,
+        MHD_OPTION_NOTIFY_COMPLETED, completed, this,
+        MHD_OPTION_NOTIFY_CONNECTION, notify, this,
+        MHD_OPTION_CONNECTION_MEMORY_LIMIT, size_t(kMaxHeadBytes),
+        MHD_OPTION_CONNECTION_LIMIT, limit,
+        MHD_OPTION_CONNECTION_TIMEOUT, inactivity,
+        MHD_OPTION_END);
+    if (!daemon)
+        return false;
+    const MHD_DaemonInfo *epoll = MHD_get_daemon_info(daemon, MHD_DAEMON_INFO_EPOLL_FD);
+    const MHD_DaemonInfo *bound = MHD_get_daemon_info(daemon, MHD_DAEMON_INFO_BIND_PORT);
+    if (!epoll || !bound) {
+        stop();
+        return false;
     }
+    server.port_ = bound->port;
+    notifier = std::make_unique<QSocketNotifier>(epoll->epoll_fd, QSocketNotifier::Read);
+    QObject::connect(notifier.get(), &QSocketNotifier::activated, &server, [this] { run(); });
+    libraryTimer.setSingleShot(true);
+    QObject::connect(&libraryTimer, &QTimer::timeout, &server, [this] { run(); });
+    sweepTimer.setInterval(std::clamp(std::min(server.idleTimeoutMs_, server.requestTimeoutMs_) / 4, 10, 250));
+    QObject::connect(&sweepTimer, &QTimer::timeout, &server, [this] { sweep(); });
+    sweepTimer.start();
+    run();
+    return true;
+}
+
+void SampleServer::Transport::stop()
+{
+    if (!daemon)
+        return;
+    stopping = true;
+    notifier.reset();
+    libraryTimer.stop();
+    sweepTimer.stop();
+    // Suspended requests are let go first: the library closes them with the rest.
+    for (Exchange *exchange : std::as_const(suspended)) {
+        exchange->abandon = true;
+        MHD_resume_connection(exchange->peer ? exchange->peer->connection : nullptr);
+    }
+    MHD_stop_daemon(daemon);
+    daemon = nullptr;
+}
+
+void SampleServer::Transport::run()
+{
+    if (!daemon)
+        return;
+    if (running) { // an action turned the event loop: one more turn once this one is over
+        again = true;
+        return;
+    }
+    running = true;
+    do {
+        again = false;
+        MHD_run(daemon);
+    } while (again);
+    running = false;
+    schedule();
+}
+
+void SampleServer::Transport::schedule()
+{
+    MHD_UNSIGNED_LONG_LONG ms = 0;
+    if (MHD_get_timeout(daemon, &ms) == MHD_YES)
+        libraryTimer.start(int(std::min<MHD_UNSIGNED_LONG_LONG>(ms, 60000)));
+    else
+        libraryTimer.stop();
+}
+
+// Closes the connections past a bound, and those whose client left while their answer waits.
+void SampleServer::Transport::sweep()
+{
+    const auto now = Clock::now();
+    bool cutAny = false;
+    for (Peer *peer : std::as_const(peers)) {
+        if (peer->cut || peer->fd < 0)
+            continue;
+        const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - peer->since).count();
+        const bool late = (peer->phase == Peer::Phase::Waiting && elapsed >= server.idleTimeoutMs_)
+                          || (peer->phase == Peer::Phase::Receiving && elapsed >= server.requestTimeoutMs_);
+        if (late) {
+            peer->cut = true;
+            ::shutdown(peer->fd, SHUT_RDWR); // the library sees the end and closes it
+            cutAny = true;
+        }
+    }
+    for (Exchange *exchange : QList<Exchange *>(suspended.begin(), suspended.end())) {
+        if (!exchange->peer || exchange->peer->fd < 0)
+            continue;
+        pollfd p{exchange->peer->fd, POLLRDHUP, 0};
+        if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR))) {
+            exchange->abandon = true;
+            resume(exchange);
+        }
+    }
+    if (cutAny)
+        run();
+}
+
+void SampleServer::Transport::resume(Exchange *exchange)
+{
+    if (!suspended.remove(exchange))
+        return;
+    exchange->suspended = false;
+    MHD_resume_connection(exchange->peer->connection);
+    libraryTimer.start(0); // its answer goes out on the library's next turn
+}
+
+MHD_Result SampleServer::Transport::handle(MHD_Connection *connection, const char *method, const char *version,
+                                           const char *upload, size_t *uploadSize, Exchange *exchange)
+{
+    if (!exchange || stopping)
+        return MHD_NO;
+    if (!exchange->started) {
+        exchange->started = true;
+        const QByteArray m(method);
+        if (m.isEmpty() || exchange->target.isEmpty())
+            return refuse(connection, MHD_HTTP_BAD_REQUEST, "bad request");
+        if (m != "GET" && m != "POST" && m != "HEAD")
+            return refuse(connection, MHD_HTTP_METHOD_NOT_ALLOWED, "method not allowed", "GET, HEAD, POST");
+        Request &r = exchange->request;
+        r.method = m;
+        MHD_get_connection_values(connection, MHD_HEADER_KIND, collectHeader, &r.headers);
+        // Two different lengths leave the body's end unknown.
+        QByteArray length;
+        for (const auto &[k, v] : std::as_const(r.headers))
+            if (k.compare("Content-Length", Qt::CaseInsensitive) == 0) {
+                if (!length.isNull() && v != length)
+                    return refuse(connection, MHD_HTTP_BAD_REQUEST, "conflicting lengths");
+                length = v;
+            }
+        // The library's own refusal of a missing Host repeats its head (0.9.75): refused here.
+        if (QByteArray(version) == MHD_HTTP_VERSION_1_1 && r.header("Host").isNull())
+            return refuse(connection, MHD_HTTP_BAD_REQUEST, "Host required");
+        fillFromTarget(r, exchange->target);
+        return MHD_YES; // the body, if any, comes next
+    }
+    if (*uploadSize > 0) {
+        if (!exchange->oversized && exchange->request.body.size() + qint64(*uploadSize) > kMaxBodyBytes) {
+            exchange->oversized = true; // read on and thrown away
+            exchange->request.body = QByteArray();
+        }
+        if (!exchange->oversized)
+            exchange->request.body.append(upload, qsizetype(*uploadSize));
+        *uploadSize = 0;
+        return MHD_YES;
+    }
+    if (exchange->reply) { // resumed
+        if (exchange->abandon)
+            return MHD_NO;
+        const Reply reply = *exchange->reply;
+        exchange->reply.reset();
+        return send(connection, reply);
+    }
+    if (exchange->abandon)
+        return MHD_NO;
+
+    // The whole request is here.
+    if (exchange->peer && peers.contains(exchange->peer)) {
+        exchange->peer->phase = Peer::Phase::Answering;
+        exchange->peer->since = Clock::now();
+    }
+    Request request = std::move(exchange->request);
+    exchange->request = Request();
+    Reply reply = exchange->oversized ? Reply::json(envelope("500", {{"msg", "请求过大"}})) : server.answer(request);
+    server.log(request, reply);
+    server.record(std::move(request));
+
+    if (reply.kind == Reply::Kind::NoAnswer || reply.delayMs > 0) {
+        exchange->suspended = true;
+        suspended.insert(exchange);
+        MHD_suspend_connection(connection);
+        if (reply.kind != Reply::Kind::NoAnswer) {
+            exchange->reply = reply;
+            exchange->reply->delayMs = 0;
+            exchange->delay = new QTimer;
+            exchange->delay->setSingleShot(true);
+            exchange->delay->setTimerType(Qt::PreciseTimer); // never early
+            QObject::connect(exchange->delay, &QTimer::timeout, &server, [this, exchange] { resume(exchange); });
+            exchange->delay->start(reply.delayMs);
+        } else {
+            exchange->reply = Reply::noAnswer(); // resumed only when the client leaves
+            exchange->abandon = true;
+        }
+        return MHD_YES;
+    }
+    return send(connection, reply);
+}
+
+MHD_Result SampleServer::Transport::send(MHD_Connection *connection, const Reply &reply)
+{
+    if (reply.kind == Reply::Kind::Drop || reply.kind == Reply::Kind::NoAnswer)
+        return MHD_NO;
+    MHD_Response *response = nullptr;
+    if (reply.kind == Reply::Kind::Endless) {
+        response = MHD_create_response_from_callback(
+            MHD_SIZE_UNKNOWN, 64 * 1024,
+            +[](void *cls, uint64_t, char *buffer, size_t max) -> ssize_t {
+                auto *s = static_cast<SampleServer *>(cls);
+                std::memset(buffer, '7', max);
+                s->endlessBytes_ += qint64(max);
+                return ssize_t(max);
+            },
+            &server, nullptr);
+        // Not chunked: the body runs until the connection closes.
+        MHD_set_response_options(response, MHD_RF_HTTP_1_0_COMPATIBLE_STRICT, MHD_RO_END);
+        MHD_add_response_header(response, MHD_HTTP_HEADER_CONNECTION, "close");
+    } else {
+        // The body's bytes are shared, not copied, until the library has sent them.
+        auto *body = new QByteArray(reply.body);
+        response = MHD_create_response_from_buffer_with_free_callback_cls(
+            size_t(body->size()), const_cast<char *>(body->constData()),
+            +[](void *cls) { delete static_cast<QByteArray *>(cls); }, body);
+        if (!response)
+            delete body;
+    }
+    if (!response)
+        return MHD_NO;
+    if (!reply.contentType.isEmpty())
+        MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, reply.contentType.constData());
+    const MHD_Result queued = MHD_queue_response(connection, unsigned(reply.kind == Reply::Kind::Endless ? 200 : reply.httpStatus), response);
+    MHD_destroy_response(response);
+    return queued;
+}
+
+MHD_Result SampleServer::Transport::refuse(MHD_Connection *connection, unsigned status, const char *why,
+                                           const char *allow)
+{
+    MHD_Response *response = MHD_create_response_from_buffer(std::strlen(why), const_cast<char *>(why),
+                                                              MHD_RESPMEM_PERSISTENT);
+    if (!response)
+        return MHD_NO;
+    MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, "text/plain");
+    MHD_add_response_header(response, MHD_HTTP_HEADER_CONNECTION, "close");
+    if (allow)
+        MHD_add_response_header(response, MHD_HTTP_HEADER_ALLOW, allow);
+    const MHD_Result queued = MHD_queue_response(connection, status, response);
+    MHD_destroy_response(response);
+    return queued;
+}
+
+SampleServer::SampleServer(QObject *parent) : QObject(parent) {}
+
+// The connections go first: their handlers use the rest of the server.
+SampleServer::~SampleServer() { transport_.reset(); }
+
+void SampleServer::setTimeouts(int idleMs, int requestMs)
+{
+    idleTimeoutMs_ = std::max(1, idleMs);
+    requestTimeoutMs_ = std::max(1, requestMs);
 }
 
 quint16 SampleServer::listenLocal(quint16 port)
 {
-    port_ = tcp_.listen(QHostAddress::LocalHost, port) ? tcp_.serverPort() : 0;
+    transport_.reset();
+    port_ = 0;
+    auto transport = std::make_unique<Transport>(*this);
+    if (transport->start(port))
+        transport_ = std::move(transport);
+    else
+        port_ = 0;
     return port_;
 }
 
@@ -192,181 +577,6 @@ std::vector<Request> SampleServer::requestsFor(const QString &act) const
     return out;
 }
 
-void SampleServer::accept()
-{
-    while (QTcpSocket *socket = tcp_.nextPendingConnection()) {
-        // Small replies leave at once instead of waiting for the peer's delayed acknowledgement.
-        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-        socket->setReadBufferSize(256 * 1024);
-        auto connection = std::make_shared<Connection>();
-        connection->socket = socket;
-        connect(socket, &QTcpSocket::readyRead, socket, [this, connection] { readFrom(connection); });
-        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        readFrom(connection);
-    }
-}
-
-namespace {
-
-// The parsed head of a request: request line and headers.
-struct RequestHead {
-    QByteArray method, target, version;
-    QList<QPair<QByteArray, QByteArray>> headers;
-};
-
-bool parseRequestHead(const QByteArray &text, RequestHead *head)
-{
-    const QList<QByteArray> lines = text.split('\n');
-    const QList<QByteArray> first = lines.first().trimmed().split(' ');
-    if (first.size() != 3 || first[0].isEmpty() || first[1].isEmpty() || !first[2].startsWith("HTTP/1."))
-        return false;
-    head->method = first[0];
-    head->target = first[1];
-    head->version = first[2];
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QByteArray line = lines[i].trimmed();
-        if (line.isEmpty())
-            continue;
-        const qsizetype colon = line.indexOf(':');
-        if (colon <= 0 || head->headers.size() >= 200)
-            return false;
-        head->headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
-    }
-    return true;
-}
-
-QByteArray headValue(const RequestHead &head, const QByteArray &name)
-{
-    for (const auto &[k, v] : head.headers)
-        if (k.compare(name, Qt::CaseInsensitive) == 0)
-            return v;
-    return {};
-}
-
-Request requestFromHead(const RequestHead &head)
-{
-    Request r;
-    const QByteArray method = head.method.toUpper();
-    r.method = method == "GET" || method == "POST" || method == "HEAD" ? method : QByteArray("OTHER");
-    const QUrl url = QUrl::fromEncoded(head.target);
-    r.path = url.path(QUrl::FullyDecoded);
-    r.target = url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority);
-    // Split the encoded query ourselves so that every value is decoded once, on its own.
-    const QByteArray encodedQuery = url.query(QUrl::FullyEncoded).toUtf8();
-    for (const QByteArray &pair : encodedQuery.split('&')) {
-        if (pair.isEmpty())
-            continue;
-        const qsizetype eq = pair.indexOf('=');
-        const QByteArray k = eq < 0 ? pair : pair.left(eq);
-        const QByteArray v = eq < 0 ? QByteArray() : pair.mid(eq + 1);
-        r.query.append({QString::fromUtf8(QByteArray::fromPercentEncoding(k)),
-                        QString::fromUtf8(QByteArray::fromPercentEncoding(v))});
-    }
-    r.headers = head.headers;
-    return r;
-}
-
-// HTTP/1.1 keeps the connection unless told to close; HTTP/1.0 closes unless told to keep it.
-bool wantsKeepAlive(const RequestHead &head)
-{
-    const QByteArray connection = headValue(head, "Connection").toLower();
-    if (head.version == "HTTP/1.0")
-        return connection.contains("keep-alive");
-    return !connection.contains("close");
-}
-
-} // namespace
-
-void SampleServer::readFrom(const std::shared_ptr<Connection> &connection)
-{
-    Connection &c = *connection;
-    while (c.socket && !c.busy && !c.closing) {
-        c.buffer += c.socket->readAll();
-        if (c.discarding > 0) {
-            const qint64 n = std::min<qint64>(c.discarding, c.buffer.size());
-            c.buffer.remove(0, n);
-            c.discarding -= n;
-            if (c.discarding > 0)
-                return;
-            Request request = std::move(*c.oversized);
-            c.oversized.reset();
-            const bool keepAlive = c.oversizedKeepAlive;
-            const Reply reply = Reply::json(envelope("500", {{"msg", "请求过大"}}));
-            log(request, reply);
-            record(std::move(request));
-            finishReply(connection, reply, keepAlive, false);
-            continue;
-        }
-        const qsizetype end = c.buffer.indexOf("\r\n\r\n");
-        if (end < 0) {
-            if (c.buffer.size() > kMaxHeadBytes)
-                refuse(connection, 431, "request head too large");
-            return;
-        }
-        if (end > kMaxHeadBytes) {
-            refuse(connection, 431, "request head too large");
-            return;
-        }
-        RequestHead head;
-        if (!parseRequestHead(c.buffer.left(end), &head)) {
-            refuse(connection, 400, "bad request");
-            return;
-        }
-        if (headValue(head, "Transfer-Encoding").toLower().contains("chunked")) {
-            refuse(connection, 411, "a length is required");
-            return;
-        }
-        qint64 length = 0;
-        if (const QByteArray text = headValue(head, "Content-Length"); !text.isEmpty()) {
-            bool ok = false;
-            length = text.toLongLong(&ok);
-            if (!ok || length < 0) {
-                refuse(connection, 400, "bad length");
-                return;
-            }
-        }
-        const qsizetype headLength = end + 4;
-        if (length > kMaxBodyBytes) {
-            c.buffer.remove(0, headLength);
-            c.discarding = length;
-            c.oversized = requestFromHead(head);
-            c.oversizedKeepAlive = wantsKeepAlive(head);
-            continue;
-        }
-        if (c.buffer.size() - headLength < length)
-            return; // the rest of the body is on its way
-        Request request = requestFromHead(head);
-        request.body = c.buffer.mid(headLength, length);
-        c.buffer.remove(0, headLength + length);
-        handle(connection, std::move(request), wantsKeepAlive(head));
-    }
-}
-
-void SampleServer::handle(const std::shared_ptr<Connection> &connection, Request request, bool keepAlive)
-{
-    const bool headOnly = request.method == "HEAD";
-    const Reply reply = answer(request);
-    log(request, reply);
-    record(std::move(request));
-
-    if (reply.kind == Reply::Kind::NoAnswer) {
-        connection->busy = true; // the client waits for good
-        return;
-    }
-    if (reply.delayMs > 0) {
-        connection->busy = true;
-        std::weak_ptr<Connection> weak = connection;
-        QTimer::singleShot(reply.delayMs, connection->socket.data(), [this, weak, reply, keepAlive, headOnly] {
-            if (auto c = weak.lock()) {
-                finishReply(c, reply, keepAlive, headOnly);
-                readFrom(c);
-            }
-        });
-        return;
-    }
-    finishReply(connection, reply, keepAlive, headOnly);
-}
-
 void SampleServer::record(Request request)
 {
     if (requestLimit_ > 0) {
@@ -375,55 +585,6 @@ void SampleServer::record(Request request)
             requests_.erase(requests_.begin(), requests_.begin() + qsizetype(requests_.size() - requestLimit_));
     }
     requests_.push_back(std::move(request));
-}
-
-void SampleServer::finishReply(const std::shared_ptr<Connection> &connection, const Reply &reply, bool keepAlive,
-                               bool headOnly)
-{
-    Connection &c = *connection;
-    c.busy = false;
-    if (!c.socket)
-        return;
-    if (reply.kind == Reply::Kind::Drop) {
-        c.closing = true;
-        c.socket->abort();
-        return;
-    }
-    if (reply.kind == Reply::Kind::Endless) {
-        c.closing = true; // nothing more is read from this client
-        QTcpSocket *socket = c.socket;
-        socket->write("HTTP/1.1 200 OK\r\nContent-Type: " + reply.contentType
-                      + "\r\nConnection: close\r\n\r\n");
-        const QByteArray chunk(64 * 1024, '7');
-        auto more = [this, socket, chunk] {
-            while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 4 * chunk.size()) {
-                socket->write(chunk);
-                endlessBytes_ += chunk.size();
-            }
-        };
-        connect(socket, &QTcpSocket::bytesWritten, socket, more);
-        more();
-        return;
-    }
-    // Head and body in one write.
-    QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.httpStatus) + " "
-                     + (reply.httpStatus < 300 ? "OK" : "Error") + "\r\n";
-    if (!reply.contentType.isEmpty())
-        out += "Content-Type: " + reply.contentType + "\r\n";
-    out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
-    out += keepAlive ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
-    if (!headOnly)
-        out += reply.body;
-    c.socket->write(out);
-    if (!keepAlive) {
-        c.closing = true;
-        c.socket->disconnectFromHost(); // after what was written has gone out
-    }
-}
-
-void SampleServer::refuse(const std::shared_ptr<Connection> &connection, int httpStatus, const QByteArray &why)
-{
-    finishReply(connection, Reply::raw(why, "text/plain", httpStatus), false, false);
 }
 
 Reply SampleServer::answer(const Request &request)

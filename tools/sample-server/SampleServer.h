@@ -8,8 +8,6 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QUrl>
 
 #include <functional>
@@ -61,14 +59,22 @@ struct Reply {
 // An HTTP/1.1 server on 127.0.0.1 that answers "/mobile.do?act=..." with JSON envelopes, keeps a
 // record of the requests and can be scripted to answer otherwise, for one action or all.
 //
-// Connections stay open between requests unless the client asks otherwise (HTTP/1.0 without
-// "Connection: keep-alive", or "Connection: close"); each reply goes out in one write on a
-// low-delay socket. A request head is bounded (kMaxHeadBytes); a body over kMaxBodyBytes is
-// read and thrown away, and answered with the envelope "500" and a message.
+// The HTTP layer is libmicrohttpd, run from this object's thread (its event loop watches the
+// library's epoll descriptor), so actions, scripts and the record need no locks. It keeps
+// connections open unless the client asks otherwise, answers "Expect: 100-continue", refuses a
+// missing Host, conflicting lengths and methods other than GET, HEAD and POST, and stamps a Date.
+// A connection that sends no whole request line within the idle bound of opening or of its last
+// reply is closed, as is one whose head and body are not all there within the request bound of
+// that line.
+// A request head is bounded (kMaxHeadBytes); a body over kMaxBodyBytes is read and thrown away,
+// and answered with the envelope "500" and a message. Out of descriptors, it stops accepting
+// until a connection closes.
 class SampleServer : public QObject {
 public:
     static constexpr qsizetype kMaxHeadBytes = 64 * 1024;
     static constexpr qsizetype kMaxBodyBytes = 16 * 1024 * 1024;
+    static constexpr int kIdleTimeoutMs = 15000;
+    static constexpr int kRequestTimeoutMs = 30000;
     // Longest query value written to the log, in characters.
     static constexpr qsizetype kLoggedValueLength = 64;
 
@@ -77,6 +83,8 @@ public:
     explicit SampleServer(QObject *parent = nullptr);
     ~SampleServer() override;
 
+    // The idle and request bounds (see above); set before listening.
+    void setTimeouts(int idleMs, int requestMs);
     // Listens on 127.0.0.1; port 0 picks a free one. Returns the port, 0 on failure.
     quint16 listenLocal(quint16 port = 0);
     quint16 port() const { return port_; }
@@ -110,20 +118,18 @@ public:
     void setFileHandler(Action handler) { fileHandler_ = std::move(handler); }
 
 private:
-    struct Connection;
-    void accept();
-    void readFrom(const std::shared_ptr<Connection> &connection);
-    void handle(const std::shared_ptr<Connection> &connection, Request request, bool keepAlive);
-    void finishReply(const std::shared_ptr<Connection> &connection, const Reply &reply, bool keepAlive,
-                     bool headOnly);
-    void refuse(const std::shared_ptr<Connection> &connection, int httpStatus, const QByteArray &why);
+    struct Transport; // the HTTP library's side: SampleServer.cpp
+    friend struct Transport;
+
     void record(Request request);
     Reply answer(const Request &request);
     void log(const Request &request, const Reply &reply);
     void writeLogLine(const QByteArray &line);
 
-    QTcpServer tcp_;
+    std::unique_ptr<Transport> transport_;
     quint16 port_ = 0;
+    int idleTimeoutMs_ = kIdleTimeoutMs;
+    int requestTimeoutMs_ = kRequestTimeoutMs;
     QHash<QString, Action> actions_;
     QHash<QString, Reply> scripts_;
     Action fileHandler_;

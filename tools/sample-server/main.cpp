@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 int main(int argc, char **argv)
@@ -27,7 +28,19 @@ int main(int argc, char **argv)
                                    "Answer act wrongly: act=slow[:ms]|500|wrong-type|empty|drop|endless ('*' or empty act: all). "
                                    "Repeatable.",
                                    "act=kind");
-    parser.addOptions({portOption, logOption, dataOption, seedOption, faultOption});
+    QCommandLineOption idleOption(
+        "idle-timeout",
+        QStringLiteral("Seconds a connection may wait for a whole request line, after opening or after its last "
+                       "reply, before it is closed (default %1).")
+            .arg(sample::SampleServer::kIdleTimeoutMs / 1000),
+        "seconds", QString::number(sample::SampleServer::kIdleTimeoutMs / 1000));
+    QCommandLineOption requestOption(
+        "request-timeout",
+        QStringLiteral("Seconds a request may take to arrive whole, head and body, from its first line, before its "
+                       "connection is closed (default %1).")
+            .arg(sample::SampleServer::kRequestTimeoutMs / 1000),
+        "seconds", QString::number(sample::SampleServer::kRequestTimeoutMs / 1000));
+    parser.addOptions({portOption, logOption, dataOption, seedOption, faultOption, idleOption, requestOption});
     parser.process(app);
 
     std::unique_ptr<QTemporaryDir> temporary;
@@ -37,7 +50,17 @@ int main(int argc, char **argv)
         dataDir = temporary->path();
     }
 
+    const auto seconds = [&](const QCommandLineOption &option) {
+        bool ok = false;
+        const double value = parser.value(option).toDouble(&ok);
+        if (!ok || value <= 0 || value > 3600) {
+            std::fprintf(stderr, "sample-server: --%s takes seconds from 0 to 3600\n", qPrintable(option.names().first()));
+            std::exit(2);
+        }
+        return int(value * 1000);
+    };
     sample::SampleServer server;
+    server.setTimeouts(seconds(idleOption), seconds(requestOption));
     server.setRequestLimit(256); // a long run keeps only its latest requests
     server.setLogPath(parser.value(logOption));
     QString error;

@@ -1,0 +1,335 @@
+// The sample server's HTTP layer seen from raw sockets: what it refuses and answers, its bounds
+// on idle connections and unfinished requests, and its descriptors.
+#include "tests/support/TestServer.h"
+#include "tests/support/TestSupport.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLocale>
+#include <QTcpSocket>
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <vector>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using testing_support::TestServer;
+using testing_support::waitUntil;
+
+namespace http_transport_test {
+
+// Everything the server sent on one connection until it closed it or `timeoutMs` passed.
+struct Exchange {
+    QByteArray received;
+    bool closed = false;
+};
+
+Exchange sendAndCollect(quint16 port, const QByteArray &request, int timeoutMs = 3000)
+{
+    QTcpSocket socket;
+    socket.connectToHost("127.0.0.1", port);
+    Exchange e;
+    if (!socket.waitForConnected(2000))
+        return e;
+    socket.write(request);
+    e.closed = waitUntil([&] {
+        e.received += socket.readAll();
+        return socket.state() == QAbstractSocket::UnconnectedState;
+    }, timeoutMs);
+    e.received += socket.readAll();
+    return e;
+}
+
+int openDescriptors()
+{
+    return int(QDir("/proc/self/fd").entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot).size());
+}
+
+double cpuSeconds()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// A plain non-blocking socket connecting to the server; -1 when the process has no descriptor left.
+int rawConnect(quint16 port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return -1;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address);
+    return fd;
+}
+
+// Closes with a reset rather than an orderly end.
+void reset(QTcpSocket &socket)
+{
+    linger l{1, 0};
+    ::setsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_LINGER, &l, sizeof l);
+    socket.abort();
+}
+
+} // namespace http_transport_test
+
+using namespace http_transport_test;
+
+TEST(SampleServerHttp, RefusesWhatTheStandardRefusesAndAnswersTheRest)
+{
+    TestServer server;
+    server->script("", sample::Reply::json({{"status", "200"}}));
+    struct Case {
+        const char *name;
+        QByteArray request;
+        const char *statusLine; // the start of the answer; null: closed with no answer
+        bool reachesAction;
+    };
+    const Case cases[] = {
+        {"plain GET", "GET /mobile.do?act=a HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n", "HTTP/1.1 200", true},
+        {"HTTP/1.1 without Host", "GET /mobile.do?act=a HTTP/1.1\r\nConnection: close\r\n\r\n", "HTTP/1.1 400", false},
+        {"HTTP/1.0 needs no Host", "GET /mobile.do?act=a HTTP/1.0\r\n\r\n", "HTTP/1.1 200", true},
+        {"two different lengths",
+         "POST /mobile.do?act=a HTTP/1.1\r\nHost: x\r\nContent-Length: 3\r\nContent-Length: 4\r\n\r\nabcd",
+         "HTTP/1.1 400", false},
+        {"the same length twice",
+         "POST /mobile.do?act=a HTTP/1.1\r\nHost: x\r\nContent-Length: 3\r\nContent-Length: 3\r\nConnection: "
+         "close\r\n\r\nabc",
+         "HTTP/1.1 200", true},
+        {"a length that is no number", "POST /mobile.do?act=a HTTP/1.1\r\nHost: x\r\nContent-Length: 3x\r\n\r\nabc",
+         "HTTP/1.1 400", false},
+        {"PUT", "PUT /mobile.do?act=a HTTP/1.1\r\nHost: x\r\nContent-Length: 3\r\n\r\nabc", "HTTP/1.1 405", false},
+        {"DELETE", "DELETE /mobile.do?act=a HTTP/1.1\r\nHost: x\r\n\r\n", "HTTP/1.1 405", false},
+        {"OPTIONS", "OPTIONS * HTTP/1.1\r\nHost: x\r\n\r\n", "HTTP/1.1 405", false},
+        {"TRACE", "TRACE /mobile.do?act=a HTTP/1.1\r\nHost: x\r\n\r\n", "HTTP/1.1 405", false},
+        {"PATCH", "PATCH /mobile.do?act=a HTTP/1.1\r\nHost: x\r\nContent-Length: 1\r\n\r\nx", "HTTP/1.1 405", false},
+        {"a leading space", " GET /mobile.do?act=a HTTP/1.1\r\nHost: x\r\n\r\n", nullptr, false},
+        {"no version", "GET /mobile.do?act=a\r\n\r\n", "HTTP/1.1 400", false},
+        {"HTTP/2.0 in text", "GET /mobile.do?act=a HTTP/2.0\r\nHost: x\r\n\r\n", "HTTP/1.1 505", false},
+        {"a chunked body",
+         "POST /mobile.do?act=a HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\nConnection: "
+         "close\r\n\r\n3\r\nabc\r\n0\r\n\r\n",
+         "HTTP/1.1 200", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        server->clearRequests();
+        const Exchange e = sendAndCollect(server.port(), c.request);
+        EXPECT_TRUE(e.closed);
+        if (c.statusLine)
+            EXPECT_TRUE(e.received.startsWith(c.statusLine)) << e.received.left(60).constData();
+        else
+            EXPECT_TRUE(e.received.isEmpty()) << e.received.left(60).constData();
+        EXPECT_EQ(server->requests().size(), c.reachesAction ? 1u : 0u);
+        if (QByteArray(c.statusLine) == "HTTP/1.1 405") {
+            EXPECT_TRUE(e.received.contains("\r\nAllow: GET, HEAD, POST\r\n"));
+        }
+    }
+    server->clearRequests();
+    const Exchange chunked = sendAndCollect(server.port(), cases[std::size(cases) - 1].request);
+    ASSERT_EQ(server->requests().size(), 1u);
+    EXPECT_EQ(server->requests().back().body, "abc");
+}
+
+TEST(SampleServerHttp, EveryAnswerIsDatedAndHeadAnswersCarryNoBody)
+{
+    TestServer server;
+    server->script("", sample::Reply::raw("twelve bytes", "text/plain"));
+    QTcpSocket socket;
+    socket.connectToHost("127.0.0.1", server.port());
+    ASSERT_TRUE(socket.waitForConnected(2000));
+    // A HEAD answer, then a GET on the same connection: the GET's answer follows the first head at once.
+    socket.write("HEAD /mobile.do?act=a HTTP/1.1\r\nHost: x\r\n\r\nGET /mobile.do?act=a HTTP/1.1\r\nHost: x\r\n\r\n");
+    QByteArray data;
+    ASSERT_TRUE(waitUntil([&] {
+        data += socket.readAll();
+        return data.endsWith("twelve bytes");
+    }, 3000));
+    ASSERT_EQ(data.count("HTTP/1.1 200"), 2);
+    EXPECT_EQ(data.count("twelve bytes"), 1);
+    EXPECT_EQ(data.count("Content-Length: 12\r\n"), 2);
+    EXPECT_EQ(data.count("Content-Type: text/plain\r\n"), 2);
+    // A Date in the standard's form, of now.
+    const qsizetype at = data.indexOf("\r\nDate: ");
+    ASSERT_GE(at, 0);
+    const QByteArray date = data.mid(at + 8, data.indexOf("\r\n", at + 2) - at - 8);
+    QDateTime stamped = QLocale::c().toDateTime(QString::fromLatin1(date), "ddd, dd MMM yyyy HH:mm:ss 'GMT'");
+    stamped.setTimeSpec(Qt::UTC);
+    ASSERT_TRUE(stamped.isValid()) << date.constData();
+    EXPECT_LT(std::abs(stamped.secsTo(QDateTime::currentDateTimeUtc())), 60);
+}
+
+TEST(SampleServerHttp, AnUploadAskingToContinueIsToldTo)
+{
+    TestServer server;
+    server->script("", sample::Reply::json({{"status", "200"}}));
+    QTcpSocket socket;
+    socket.connectToHost("127.0.0.1", server.port());
+    ASSERT_TRUE(socket.waitForConnected(2000));
+    socket.write("POST /mobile.do?act=up HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\nExpect: 100-continue\r\n\r\n");
+    QByteArray data;
+    ASSERT_TRUE(waitUntil([&] { return (data += socket.readAll()).contains("\r\n\r\n"); }, 3000));
+    EXPECT_TRUE(data.startsWith("HTTP/1.1 100 Continue\r\n")) << data.constData();
+    socket.write("hello");
+    ASSERT_TRUE(waitUntil([&] { return (data += socket.readAll()).endsWith(R"({"status":"200"})"); }, 3000));
+    ASSERT_EQ(server->requests().size(), 1u);
+    EXPECT_EQ(server->requests().back().body, "hello");
+}
+
+TEST(SampleServerHttp, IdleConnectionsAndUnfinishedRequestsAreClosedAfterTheirBounds)
+{
+    sample::SampleServer server;
+    server.script("", sample::Reply::json({{"status", "200"}}));
+    server.setTimeouts(300, 600);
+    ASSERT_NE(server.listenLocal(0), 0);
+    struct Case {
+        const char *name;
+        QByteArray sent;
+        int atLeastMs;
+    };
+    const Case cases[] = {
+        {"nothing sent", "", 300},
+        {"half a request line", "GET /mobile.do?act=a HT", 300},
+        {"half a head", "GET /mobile.do?act=a HTTP/1.1\r\nHost: x\r\nX-", 600},
+        {"10 bytes of a 1 MB body", "POST /mobile.do?act=a HTTP/1.1\r\nHost: x\r\nContent-Length: 1048576\r\n\r\n0123456789",
+         600},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QElapsedTimer timer;
+        timer.start();
+        const Exchange e = sendAndCollect(server.port(), c.sent, 5000);
+        EXPECT_TRUE(e.closed);
+        EXPECT_GE(timer.elapsed(), c.atLeastMs - 20);
+        EXPECT_LT(timer.elapsed(), c.atLeastMs + 1500);
+        EXPECT_TRUE(e.received.isEmpty());
+    }
+
+    // A head trickled a byte at a time still ends at the bound.
+    QTcpSocket trickle;
+    trickle.connectToHost("127.0.0.1", server.port());
+    ASSERT_TRUE(trickle.waitForConnected(2000));
+    const QByteArray head = "GET /mobile.do?act=a HTTP/1.1\r\nHost: x\r\nX-Long: " + QByteArray(200, 'a');
+    QElapsedTimer timer;
+    timer.start();
+    qsizetype sent = 0;
+    EXPECT_TRUE(waitUntil([&] {
+        if (trickle.state() != QAbstractSocket::ConnectedState)
+            return true;
+        if (sent < head.size() && timer.elapsed() > sent * 20)
+            trickle.write(head.mid(sent++, 1));
+        return false;
+    }, 3000));
+    EXPECT_LT(timer.elapsed(), 2000);
+    EXPECT_LT(sent, head.size());
+
+    // A kept-alive connection is answered, then closed once idle; a reply slower than the bounds
+    // is no unfinished request.
+    server.setAction("slow", [](const sample::Request &) { return sample::Reply::json({{"status", "200"}}); });
+    server.script("slow", sample::Reply::slow(900));
+    QTcpSocket kept;
+    kept.connectToHost("127.0.0.1", server.port());
+    ASSERT_TRUE(kept.waitForConnected(2000));
+    kept.write("GET /mobile.do?act=slow HTTP/1.1\r\nHost: x\r\n\r\n");
+    QByteArray answer;
+    ASSERT_TRUE(waitUntil([&] { return (answer += kept.readAll()).endsWith(R"({"status":"200"})"); }, 3000));
+    EXPECT_TRUE(answer.startsWith("HTTP/1.1 200"));
+    timer.restart();
+    EXPECT_TRUE(waitUntil([&] { return kept.state() == QAbstractSocket::UnconnectedState; }, 3000));
+    EXPECT_GE(timer.elapsed(), 250);
+}
+
+TEST(SampleServerHttp, DescriptorsComeBackAfterResetsAndDepartedClients)
+{
+    TestServer server;
+    server->script("", sample::Reply::json({{"status", "200"}}));
+    server->script("wait", sample::Reply::noAnswer());
+    server->script("slow", sample::Reply::slow(60000));
+    testing_support::spin(100);
+    const int baseline = openDescriptors();
+    {
+        std::vector<std::unique_ptr<QTcpSocket>> sockets;
+        const QByteArray requests[] = {
+            "POST /mobile.do?act=a HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\nhalf",
+            "GET /mobile.do?act=a HTTP/1.1\r\nHo",
+            "GET /mobile.do?act=wait HTTP/1.1\r\nHost: x\r\n\r\n",
+            "GET /mobile.do?act=slow HTTP/1.1\r\nHost: x\r\n\r\n",
+        };
+        for (int i = 0; i < 100; ++i) {
+            auto socket = std::make_unique<QTcpSocket>();
+            socket->connectToHost("127.0.0.1", server.port());
+            ASSERT_TRUE(socket->waitForConnected(2000));
+            socket->write(requests[i % std::size(requests)]);
+            socket->flush();
+            sockets.push_back(std::move(socket));
+        }
+        // Every request that can reach the server has.
+        ASSERT_TRUE(waitUntil([&] { return server->requests().size() == 50; }, 5000));
+        EXPECT_GT(openDescriptors(), baseline + 100); // both ends of each, in this one process
+        for (std::size_t i = 0; i < sockets.size(); ++i) {
+            if (i % 2)
+                reset(*sockets[i]);
+            else
+                sockets[i]->abort();
+        }
+    }
+    EXPECT_TRUE(waitUntil([&] { return openDescriptors() <= baseline; }, 5000))
+        << openDescriptors() << " open, " << baseline << " before";
+    // And it still answers.
+    EXPECT_TRUE(sendAndCollect(server.port(), "GET /mobile.do?act=a HTTP/1.0\r\n\r\n").received.startsWith("HTTP/1.1 200"));
+}
+
+TEST(SampleServerHttp, OutOfDescriptorsItWaitsWithoutSpinningAndAnswersAgain)
+{
+    sample::SampleServer server;
+    server.script("", sample::Reply::json({{"status", "200"}}));
+    server.setTimeouts(1500, 1500);
+    ASSERT_NE(server.listenLocal(0), 0);
+    // A connection made before the descriptors run out.
+    QTcpSocket kept;
+    kept.connectToHost("127.0.0.1", server.port());
+    ASSERT_TRUE(kept.waitForConnected(2000));
+    testing_support::spin(50);
+
+    rlimit before{};
+    ::getrlimit(RLIMIT_NOFILE, &before);
+    rlimit low = before;
+    low.rlim_cur = rlim_t(openDescriptors() + 40);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    std::vector<int> idle;
+    for (int fd = rawConnect(server.port()); fd >= 0; fd = rawConnect(server.port())) {
+        idle.push_back(fd);
+        testing_support::spin(2); // the server takes what it can
+    }
+    testing_support::spin(100);
+    ASSERT_GT(idle.size(), 10u);
+
+    // Out of descriptors: the server neither spins nor stops answering those it has.
+    const double cpuBefore = cpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    kept.write("GET /mobile.do?act=a HTTP/1.1\r\nHost: x\r\n\r\n");
+    QByteArray answer;
+    EXPECT_TRUE(waitUntil([&] { return (answer += kept.readAll()).endsWith(R"({"status":"200"})"); }, 1000));
+    testing_support::spin(400);
+    const double cpu = cpuSeconds() - cpuBefore;
+    EXPECT_LT(cpu, 0.5 * double(wall.elapsed()) / 1000) << cpu << " s of CPU in " << wall.elapsed() << " ms";
+
+    // Once the idle ones are closed by the bound, new clients are answered.
+    for (int fd : idle)
+        ::close(fd);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &before), 0);
+    const Exchange late = sendAndCollect(server.port(), "GET /mobile.do?act=a HTTP/1.0\r\n\r\n", 5000);
+    EXPECT_TRUE(late.received.startsWith("HTTP/1.1 200")) << late.received.left(40).constData();
+}
