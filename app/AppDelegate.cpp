@@ -94,6 +94,10 @@ bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &)
         if (auto self = weak.lock())
             self->paymentStarted(orderId);
     });
+    AllUI::setPaymentAwaitedQuery([weak](const QString &orderId) {
+        auto self = weak.lock();
+        return self && self->isPaymentAwaited(orderId);
+    });
     return true;
 }
 
@@ -339,6 +343,16 @@ void AppDelegate::paymentStarted(const QString &orderId)
     openOrders_[orderId] = lastRaised_;
     lastRaised_ = nullptr;
     refreshFlags();
+}
+
+bool AppDelegate::isPaymentAwaited(const QString &orderId) const
+{
+    if (openOrders_.count(orderId))
+        return true;
+    for (const auto &paid : paidOrders_)
+        if (paid.second.first == orderId)
+            return true;
+    return false;
 }
 
 void AppDelegate::paymentNotStarted()

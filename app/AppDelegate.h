@@ -74,6 +74,8 @@ public:
     // The payment entry handed an order to the payment client, or could not.
     void paymentStarted(const QString &orderId);
     void paymentNotStarted();
+    // Whether that order is handed on and not yet settled, or paid and its success not yet posted.
+    bool isPaymentAwaited(const QString &orderId) const;
     // The payment client's result for a "safepay" return. A paid result settles the order it
     // names, when that order was handed on and is still open; dismissing the success alert then
     // posts that kind's success notification with the order number as its object.

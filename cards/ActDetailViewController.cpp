@@ -33,11 +33,11 @@ QString actUserId()
 
 // By tag: 0 the deposit, 1 the full price.
 struct ActPayment {
-    const char *orderProgress, *orderFailed, *kindNotification, *confirmProgress, *confirmed, *confirmFailed;
+    const char *orderProgress, *orderFailed, *confirmProgress, *confirmed, *confirmFailed;
 };
 const ActPayment kActPayments[2] = {
-    {"正在生成订金账单号", "订金账单号生成失败", "ACTDingjingOrder", "正在生成订金账单", "订金账单生成成功！", "订金账单生成失败"},
-    {"正在生成全款账单号", "全款账单号生成失败", "ACTQuanKuanOrder", "正在生成全款账单", "全款账单生成成功", "全款账单生成失败"},
+    {"正在生成订金账单号", "订金账单号生成失败", "正在生成订金账单", "订金账单生成成功！", "订金账单生成失败"},
+    {"正在生成全款账单号", "全款账单号生成失败", "正在生成全款账单", "全款账单生成成功", "全款账单生成失败"},
 };
 } // namespace
 
@@ -48,14 +48,13 @@ void ActDetailViewController::viewDidLoad()
 {
     FuUIViewViewController::viewDidLoad();
     std::weak_ptr<plat::ViewController> weak = weak_from_this();
-    auto &center = plat::NotificationCenter::defaultCenter();
-    center.addObserver(shared_from_this(), QStringLiteral("PayActDingjinSuccess"), [weak](const plat::Notification &n) {
+    orders_[0].observe(shared_from_this(), [weak] {
         if (auto s = lockActDetail(weak))
-            s->dingjinSuccess(n.object.toString());
+            s->dingjinSuccess();
     });
-    center.addObserver(shared_from_this(), QStringLiteral("PayActQuanKuanSuccess"), [weak](const plat::Notification &n) {
+    orders_[1].observe(shared_from_this(), [weak] {
         if (auto s = lockActDetail(weak))
-            s->quanKuanSuccess(n.object.toString());
+            s->quanKuanSuccess();
     });
 
     DataBase &store = DataBase::sharedDataBase();
@@ -168,6 +167,19 @@ void ActDetailViewController::fonfirmMonet(int tag)
     // Without the activity there is nothing to order.
     if (tag < 0 || tag > 1 || dic_["id"].text().isEmpty())
         return;
+    // Nothing while the other kind's order is on its way or awaits its payment.
+    const PaidOrder::Step other = orders_[1 - tag].step();
+    if (other == PaidOrder::Step::Creating || other == PaidOrder::Step::Paying || other == PaidOrder::Step::Confirming)
+        return;
+    switch (orders_[tag].tap()) {
+    case PaidOrder::Tap::Busy:
+        return;
+    case PaidOrder::Tap::PayAgain:
+        pay(tag);
+        return;
+    case PaidOrder::Tap::Create:
+        break;
+    }
     showProgressOverlay(view(), QString::fromUtf8(kActPayments[tag].orderProgress), 2);
     std::weak_ptr<plat::ViewController> weak = weak_from_this();
     requestOperation_ = LQHttpClient::ShareLQHttpClient().takePartIntTheActivitWithState(
@@ -183,39 +195,45 @@ void ActDetailViewController::fonfirmMonet(int tag)
         });
 }
 
-void ActDetailViewController::orderReplied(int tag, const plat::JsonValue &reply)
+QString ActDetailViewController::waitingOrder(int tag) const
 {
-    const ActPayment &kind = kActPayments[tag];
-    const QString ordernum = reply["ordernum"].text();
-    const auto exact = AllUI::exactAmount(reply["money"].text());
-    if (reply["status"].string() != QLatin1String("200") || ordernum.isEmpty() || !exact
-        || *exact == QLatin1String("0.00")) {
-        showToast(view(), QString::fromUtf8(kind.orderFailed));
-        return;
-    }
-    orderNumbers_[tag] = ordernum;
-    plat::NotificationCenter::defaultCenter().postNotificationName(QString::fromLatin1(kind.kindNotification));
-    const QString money = plat::format("%.2f", {double(float(reply["money"].doubleValue()))});
-    if (!AllUI::changeZFBWithMoney(money, ordernum, dic_["title"].text())) {
-        orderNumbers_[tag].clear();
-        showToast(view(), QString::fromUtf8(kind.orderFailed));
-    }
+    const PaidOrder::Step step = orders_[tag].step();
+    return step == PaidOrder::Step::Created || step == PaidOrder::Step::Paying ? orders_[tag].orderNumber() : QString();
 }
 
-void ActDetailViewController::dingjinSuccess(const QString &paidOrder) { confirm(0, paidOrder); }
-void ActDetailViewController::quanKuanSuccess(const QString &paidOrder) { confirm(1, paidOrder); }
-
-void ActDetailViewController::confirm(int tag, const QString &paidOrder)
+void ActDetailViewController::orderReplied(int tag, const plat::JsonValue &reply)
 {
-    // Only this screen's own order of that kind, and only once.
-    if (paidOrder.isEmpty() || paidOrder != orderNumbers_[tag])
+    PaidOrder &order = orders_[tag];
+    if (reply["status"].string() != QLatin1String("200")) {
+        order.createFailed();
+        showToast(view(), QString::fromUtf8(kActPayments[tag].orderFailed));
         return;
-    orderNumbers_[tag].clear();
+    }
+    // The amount goes to the payment entry exactly as the order states it; an activity order
+    // is never free.
+    if (order.created(reply["ordernum"].text(), reply["money"].string(), false) != PaidOrder::Outcome::Pay) {
+        showToast(view(), QString::fromUtf8(kActPayments[tag].orderFailed));
+        return;
+    }
+    pay(tag);
+}
+
+void ActDetailViewController::pay(int tag)
+{
+    if (!orders_[tag].pay(dic_["title"].text()))
+        showToast(view(), QString::fromUtf8(kActPayments[tag].orderFailed));
+}
+
+void ActDetailViewController::dingjinSuccess() { confirm(0); }
+void ActDetailViewController::quanKuanSuccess() { confirm(1); }
+
+void ActDetailViewController::confirm(int tag)
+{
     const ActPayment &kind = kActPayments[tag];
     showProgressOverlay(view(), QString::fromUtf8(kind.confirmProgress), 2);
     std::weak_ptr<plat::ViewController> weak = weak_from_this();
     requestOperation_ = LQHttpClient::ShareLQHttpClient().takePartIntTheActivitWithState(
-        QStringLiteral("1"), QString::number(tag), dic_["id"].text(), actUserId(), paidOrder,
+        QStringLiteral("1"), QString::number(tag), dic_["id"].text(), actUserId(), orders_[tag].orderNumber(),
         [weak, tag](const plat::JsonValue &reply) {
             auto self = lockActDetail(weak);
             if (!self)
@@ -224,6 +242,7 @@ void ActDetailViewController::confirm(int tag, const QString &paidOrder)
                 auto s = lockActDetail(weak);
                 if (!s)
                     return;
+                s->orders_[tag].confirmed();
                 const ActPayment &k = kActPayments[tag];
                 showToast(s->view(), QString::fromUtf8(reply["status"].string() == QLatin1String("200") ? k.confirmed
                                                                                                        : k.confirmFailed));

@@ -4,6 +4,7 @@
 #include "net/LQHttpClient.h"
 #include "platform/core/Json.h"
 #include "platform/view/WebView.h"
+#include "ui/PaidOrder.h"
 
 #include <memory>
 
@@ -16,8 +17,8 @@ class ActHeadScrollView;
 
 // An activity: its picture header, "活动规则:" over its rules page, and a bottom bar that pays
 // the deposit ("交定金") or the full price ("交全款") through the payment entry. Opening it
-// records a footprint. Each kind keeps its own order number, and only the hub's report of that
-// order confirms it.
+// records a footprint. Each kind is its own PaidOrder: the exact amount of the order is paid, and
+// only the hub's report of that order confirms it; no tap sends anything while either is busy.
 class ActDetailViewController : public FuUIViewViewController, public plat::WebViewDelegate {
 public:
     ActDetailViewController();
@@ -37,25 +38,29 @@ public:
     void webViewDidFinishLoad(plat::WebView &webView) override;
     // The payment buttons: tag 0 the deposit, 1 the full price.
     void fonfirmMonet(int tag);
-    void dingjinSuccess(const QString &paidOrder);
-    void quanKuanSuccess(const QString &paidOrder);
+    // The hub reports this screen's deposit or full-price order paid: confirms it.
+    void dingjinSuccess();
+    void quanKuanSuccess();
 
     const plat::JsonValue &dic() const { return dic_; }
     // The deposit and the full-price order waiting for their payments; empty when none.
-    QString depositOrder() const { return orderNumbers_[0]; }
-    QString fullPriceOrder() const { return orderNumbers_[1]; }
+    QString depositOrder() const { return waitingOrder(0); }
+    QString fullPriceOrder() const { return waitingOrder(1); }
     std::shared_ptr<plat::ScrollView> mainScrollView() const { return mainScrollView_; }
     std::shared_ptr<ActHeadScrollView> headView() const { return headView_; }
     std::shared_ptr<plat::WebView> webView() const { return webView_; }
     std::shared_ptr<plat::View> bottomView() const { return bottomView_; }
 
 private:
-    void confirm(int tag, const QString &paidOrder);
+    void confirm(int tag);
     void orderReplied(int tag, const plat::JsonValue &reply);
+    void pay(int tag);
+    QString waitingOrder(int tag) const;
 
     QString actId_, actTitle_, imgUrl_;
     plat::JsonValue dic_;
-    QString orderNumbers_[2];
+    PaidOrder orders_[2] = {{QStringLiteral("ACTDingjingOrder"), QStringLiteral("PayActDingjinSuccess")},
+                            {QStringLiteral("ACTQuanKuanOrder"), QStringLiteral("PayActQuanKuanSuccess")}};
     RequestOperation requestOperation_;
     std::shared_ptr<plat::ScrollView> mainScrollView_;
     std::shared_ptr<ActHeadScrollView> headView_;

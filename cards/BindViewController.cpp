@@ -73,11 +73,15 @@ void BindViewController::loadNavButton()
 
 void BindViewController::submite()
 {
+    // The bar button stays reachable under the overlay: one request at a time, none after a success.
+    if (submitting_)
+        return;
     if (textField1_->text().isEmpty() || textField2_->text().isEmpty() || textField3_->text().isEmpty()) {
         UIAlertViewHUIAddtion::showAlertWithTitle(QStringLiteral("提示"), QStringLiteral("请填写必要的信息"),
                                                   QStringLiteral("确定"));
         return;
     }
+    submitting_ = true;
     showProgressOverlay(view(), QString(), 2);
     const QString state = type_ == QLatin1String("0") ? QStringLiteral("1") : QStringLiteral("0");
     std::weak_ptr<plat::ViewController> weak = weak_from_this();
@@ -92,6 +96,7 @@ void BindViewController::submite()
                 if (!s)
                     return;
                 if (reply["status"].string() != QLatin1String("200")) {
+                    s->submitting_ = false;
                     showToast(s->view(), QStringLiteral("操作失败"));
                     return;
                 }

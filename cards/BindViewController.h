@@ -35,4 +35,5 @@ private:
     QString type_, cId_, cardId_;
     std::shared_ptr<plat::TextField> textField1_, textField2_, textField3_;
     RequestOperation requestOperation_;
+    bool submitting_ = false; // a request is on its way, or it succeeded
 };

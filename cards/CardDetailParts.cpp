@@ -8,10 +8,49 @@
 #include "platform/view/GestureRecognizer.h"
 #include "platform/view/ImageView.h"
 #include "platform/view/Label.h"
+#include "platform/view/ScrollView.h"
+#include "platform/view/WebView.h"
+#include "platform/widgets/WebImage.h"
+#include "cards/CardView.h"
+#include "net/LQHttpClient.h"
+#include "ui/HUDHelpers.h"
 #include "ui/AllUI.h"
 #include "ui/UILabelHUIAddtion.h"
 
 namespace CardDetailParts {
+
+std::shared_ptr<CardView> addCardFace(const std::shared_ptr<plat::ScrollView> &scroll, const QString &imagePath,
+                                      const QString &title)
+{
+    const double w = plat::Application::mainScreenBounds().width();
+    auto background = std::make_shared<plat::ImageView>(QRectF(0, 0, w, 172));
+    background->setImage(plat::Image::named(QStringLiteral("card_bg")));
+    scroll->addSubview(background);
+    auto face = CardView::initWithFrame(QRectF(30, 13, w - 60, 146));
+    plat::setImageWithURL(*face->backgroundCard(), LQHttpClient::ShareLQHttpClient().pictureURL(imagePath),
+                          plat::Image::named(QStringLiteral("1")));
+    face->upLeftLabel()->setText(title);
+    scroll->addSubview(face);
+    return face;
+}
+
+double fitPage(plat::WebView &webView)
+{
+    const double w = plat::Application::mainScreenBounds().width();
+    const QRectF f = webView.frame();
+    const double h = webView.stringByEvaluatingJavaScriptFromString(QStringLiteral("document.body.scrollHeight;")).toDouble();
+    webView.setFrame(QRectF(f.x(), f.y(), f.width(), h));
+    webView.addSubview(AllUI::theLineView(QRectF(0, h - 1, w, 1)));
+    return f.y() + h;
+}
+
+void afterPageLoad(const std::shared_ptr<plat::View> &screenView, bool busy, std::function<void()> fit)
+{
+    if (busy)
+        fit();
+    else
+        hideProgressOverlayOfView(screenView, 1, std::move(fit));
+}
 
 void addDetailHeading(const std::shared_ptr<plat::View> &parent, double y)
 {

@@ -6,8 +6,12 @@
 #include <memory>
 
 namespace plat {
+class ScrollView;
 class View;
-}
+class WebView;
+} // namespace plat
+
+class CardView;
 
 // Pieces the two card detail screens lay out alike.
 namespace CardDetailParts {
@@ -17,6 +21,16 @@ void addDetailHeading(const std::shared_ptr<plat::View> &parent, double y);
 std::shared_ptr<plat::View> merchantBar(double y, std::function<void()> open);
 // The 26 x 26 navigation bar button with the named background image.
 std::shared_ptr<plat::View> navButton(const QString &imageName, std::function<void()> action);
+// The card background "card_bg" (0, 0, W, 172) and over it the card face, with the picture of
+// `imagePath` (placeholder "1") and `title` in its upper-left label.
+std::shared_ptr<CardView> addCardFace(const std::shared_ptr<plat::ScrollView> &scroll, const QString &imagePath,
+                                      const QString &title);
+// A finished page: the web view takes the page's height and a separator at its bottom; returns
+// its new bottom.
+double fitPage(plat::WebView &webView);
+// Runs `fit` after the screen's overlay has hidden, or at once while `busy` (an order's overlay
+// stays until its own reply).
+void afterPageLoad(const std::shared_ptr<plat::View> &screenView, bool busy, std::function<void()> fit);
 // The kind word of a card kind "0" to "3" ("优惠卡", "打折卡", "计次卡", "储值卡"); empty otherwise.
 QString kindWord(const QString &state);
 } // namespace CardDetailParts

@@ -45,11 +45,10 @@ void MemberCardDetailViewController::viewDidLoad()
 {
     FuUIViewViewController::viewDidLoad();
     std::weak_ptr<plat::ViewController> weak = weak_from_this();
-    plat::NotificationCenter::defaultCenter().addObserver(shared_from_this(), QStringLiteral("LingquhuiyuankaSuccess"),
-                                                          [weak](const plat::Notification &n) {
-                                                              if (auto s = lockCardDetail(weak))
-                                                                  s->LingquSuccess(n.object.toString());
-                                                          });
+    order_.observe(shared_from_this(), [weak] {
+        if (auto s = lockCardDetail(weak))
+            s->LingquSuccess();
+    });
 
     // One footprint per card, whatever its kind.
     DataBase &store = DataBase::sharedDataBase();
@@ -113,16 +112,8 @@ void MemberCardDetailViewController::loadTheMainScrollView(const plat::JsonValue
     LQHttpClient &client = LQHttpClient::ShareLQHttpClient();
     std::weak_ptr<plat::ViewController> weak = weak_from_this();
 
-    auto background = std::make_shared<plat::ImageView>(QRectF(0, 0, w, 172));
-    background->setImage(plat::Image::named(QStringLiteral("card_bg")));
-    mainScrollView_->addSubview(background);
-
-    cardView_ = CardView::initWithFrame(QRectF(30, 13, w - 60, 146));
-    plat::setImageWithURL(*cardView_->backgroundCard(), client.pictureURL(card["image"].text()),
-                          plat::Image::named(QStringLiteral("1")));
-    cardView_->upLeftLabel()->setText(card["title"].string());
+    cardView_ = CardDetailParts::addCardFace(mainScrollView_, card["image"].text(), card["title"].string());
     cardView_->downRightLabel()->setText(card["content"].string());
-    mainScrollView_->addSubview(cardView_);
 
     auto panel = std::make_shared<plat::View>(QRectF(0, 172, w, 82));
     panel->setBackgroundColor(plat::Color::whiteColor());
@@ -132,8 +123,11 @@ void MemberCardDetailViewController::loadTheMainScrollView(const plat::JsonValue
     getCardButton_->setBackgroundColor(plat::Color::rgb(250, 102, 102));
     getCardButton_->layer().setCornerRadius(5);
     getCardButton_->setTitleColor(plat::Color::whiteColor());
-    getCardButton_->setTitle(card["price"].doubleValue() != 0 ? QStringLiteral("购买会员卡")
-                                                                : QStringLiteral("免费领取会员卡"));
+    // Only a price that reads as zero (or none at all) shows as free; the order's own amount
+    // decides whether it is paid.
+    const auto price = PaidOrder::cents(card["price"].string());
+    const bool free = card["price"].isAbsent() || (price && *price == 0);
+    getCardButton_->setTitle(free ? QStringLiteral("免费领取会员卡") : QStringLiteral("购买会员卡"));
     getCardButton_->addTarget(
         [weak](plat::Control &) {
             if (auto s = lockCardDetail(weak))
@@ -180,17 +174,13 @@ void MemberCardDetailViewController::loadTheMainScrollView(const plat::JsonValue
 void MemberCardDetailViewController::webViewDidFinishLoad(plat::WebView &)
 {
     std::weak_ptr<plat::ViewController> weak = weak_from_this();
-    hideProgressOverlayOfView(view(), 1, [weak] {
+    const PaidOrder::Step step = order_.step();
+    CardDetailParts::afterPageLoad(view(), step == PaidOrder::Step::Creating || step == PaidOrder::Step::Confirming, [weak] {
         auto s = lockCardDetail(weak);
         if (!s || !s->webView_)
             return;
         const double w = plat::Application::mainScreenBounds().width();
-        const QRectF f = s->webView_->frame();
-        const double height =
-            s->webView_->stringByEvaluatingJavaScriptFromString(QStringLiteral("document.body.scrollHeight;")).toDouble();
-        s->webView_->setFrame(QRectF(f.x(), f.y(), f.width(), height));
-        s->webView_->addSubview(AllUI::theLineView(QRectF(0, height - 1, w, 1)));
-        const double barY = f.y() + height + 15;
+        const double barY = CardDetailParts::fitPage(*s->webView_) + 15;
         s->clientBar_->setFrame(QRectF(0, barY, w, 47));
         const QRectF b = s->bindButton_->frame();
         s->bindButton_->setFrame(QRectF(b.x(), barY + 47 + 10, b.width(), b.height()));
@@ -216,6 +206,15 @@ void MemberCardDetailViewController::getTheCard()
     }
     if (!hasCard())
         return;
+    switch (order_.tap()) {
+    case PaidOrder::Tap::Busy:
+        return;
+    case PaidOrder::Tap::PayAgain:
+        pay();
+        return;
+    case PaidOrder::Tap::Create:
+        break;
+    }
     showProgressOverlay(view(), QStringLiteral("正在生成购买订单"), 2);
     std::weak_ptr<plat::ViewController> weak = weak_from_this();
     requestOperation_ = LQHttpClient::ShareLQHttpClient().gettHeCardWithUserId(
@@ -230,63 +229,65 @@ void MemberCardDetailViewController::getTheCard()
         });
 }
 
+QString MemberCardDetailViewController::orderId() const
+{
+    const PaidOrder::Step step = order_.step();
+    return step == PaidOrder::Step::Created || step == PaidOrder::Step::Paying ? order_.orderNumber() : QString();
+}
+
 void MemberCardDetailViewController::orderReplied(const plat::JsonValue &reply)
 {
     const QString status = reply["status"].string();
-    if (status == QLatin1String("506")) {
-        showToast(view(), QStringLiteral("此会员卡已经领取"));
-        return;
-    }
     if (status != QLatin1String("200")) {
-        showToast(view(), QStringLiteral("购买订单生成失败"));
+        order_.createFailed();
+        showToast(view(), status == QLatin1String("506") ? QStringLiteral("此会员卡已经领取")
+                                                         : QStringLiteral("购买订单生成失败"));
         return;
     }
-    const QString ordernum = reply["ordernum"].text();
-    if (card()["price"].doubleValue() == 0) {
+    // The order's own amount decides: zero is collected at once, anything else is paid first,
+    // and an amount that cannot be read is a failed order.
+    switch (order_.created(reply["ordernum"].text(), reply["money"].string())) {
+    case PaidOrder::Outcome::Refused:
+        showToast(view(), QStringLiteral("购买订单生成失败"));
+        return;
+    case PaidOrder::Outcome::Free:
         showProgressOverlay(view(), QStringLiteral("正在领取"), 2);
-        confirm(ordernum);
+        confirm();
         return;
-    }
-    // A paid card: only a real amount and a real order go to the payment entry, which reads the
-    // amount as an exact decimal.
-    const QString money = reply["money"].text();
-    const auto exact = AllUI::exactAmount(money);
-    if (!exact || *exact == QLatin1String("0.00") || ordernum.isEmpty()) {
-        showToast(view(), QStringLiteral("购买订单生成失败"));
+    case PaidOrder::Outcome::Pay:
+        pay();
         return;
-    }
-    orderId_ = ordernum;
-    plat::NotificationCenter::defaultCenter().postNotificationName(QStringLiteral("Lingquhuiyuanka"));
-    if (!AllUI::changeZFBWithMoney(plat::format("%lf", {reply["money"].doubleValue()}), ordernum,
-                                   card()["title"].text())) {
-        orderId_.clear();
-        showToast(view(), QStringLiteral("购买订单生成失败"));
     }
 }
 
-void MemberCardDetailViewController::LingquSuccess(const QString &paidOrder)
+void MemberCardDetailViewController::pay()
 {
-    // Only this screen's own order, and only once.
-    if (paidOrder.isEmpty() || paidOrder != orderId_)
-        return;
-    orderId_.clear();
-    showProgressOverlay(view(), QString(), 2);
-    confirm(paidOrder);
+    if (!order_.pay(card()["title"].text()))
+        showToast(view(), QStringLiteral("购买订单生成失败"));
 }
 
-void MemberCardDetailViewController::confirm(const QString &orderNumber)
+void MemberCardDetailViewController::LingquSuccess()
+{
+    showProgressOverlay(view(), QString(), 2);
+    confirm();
+}
+
+void MemberCardDetailViewController::confirm()
 {
     std::weak_ptr<plat::ViewController> weak = weak_from_this();
     requestOperation_ = LQHttpClient::ShareLQHttpClient().gettHeCardWithUserId(
-        userIdOrEmpty(), card()["id"].text(), QStringLiteral("1"), orderNumber, [weak](const plat::JsonValue &reply) {
+        userIdOrEmpty(), card()["id"].text(), QStringLiteral("1"), order_.orderNumber(),
+        [weak](const plat::JsonValue &reply) {
             auto self = lockCardDetail(weak);
             if (!self)
                 return;
             hideProgressOverlayOfView(self->view(), 1, [weak, reply] {
-                if (auto s = lockCardDetail(weak))
-                    showToast(s->view(), reply["status"].string() == QLatin1String("200")
-                                             ? QStringLiteral("领取成功")
-                                             : QStringLiteral("领取失败，请重新领取"));
+                auto s = lockCardDetail(weak);
+                if (!s)
+                    return;
+                s->order_.confirmed();
+                showToast(s->view(), reply["status"].string() == QLatin1String("200") ? QStringLiteral("领取成功")
+                                                                                     : QStringLiteral("领取失败，请重新领取"));
             });
         });
 }

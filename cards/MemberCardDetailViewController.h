@@ -4,6 +4,7 @@
 #include "net/LQHttpClient.h"
 #include "platform/core/Json.h"
 #include "platform/view/WebView.h"
+#include "ui/PaidOrder.h"
 
 #include <memory>
 
@@ -16,8 +17,9 @@ class CardView;
 
 // A merchant's member card: its face, the collect-or-buy button, its description page, the
 // merchant bar and the bind button, with favourite and share in the navigation bar. Opening
-// it records a footprint. A free card is collected at once; a priced one is bought through the
-// payment entry and confirmed when the payment hub reports this screen's own order as paid.
+// it records a footprint. The order's own amount decides: an order of amount zero is collected
+// at once; any other is paid through the payment entry and confirmed when the payment hub
+// reports this very order paid (PaidOrder).
 class MemberCardDetailViewController : public FuUIViewViewController, public plat::WebViewDelegate {
 public:
     MemberCardDetailViewController();
@@ -40,8 +42,8 @@ public:
 
     // The collect-or-buy button (behind the login gate).
     void getTheCard();
-    // The hub reports a paid card order: confirms it when it is the order this screen holds.
-    void LingquSuccess(const QString &paidOrder);
+    // The hub reports this screen's card order paid: confirms it.
+    void LingquSuccess();
     void fav();
     void share();
     // The bind button (behind the login gate).
@@ -53,7 +55,8 @@ public:
 
     const plat::JsonValue &dic() const { return dic_; }
     // The paid order waiting for its payment; empty when none.
-    QString orderId() const { return orderId_; }
+    QString orderId() const;
+    const PaidOrder &order() const { return order_; }
     std::shared_ptr<plat::ScrollView> mainScrollView() const { return mainScrollView_; }
     std::shared_ptr<CardView> cardView() const { return cardView_; }
     std::shared_ptr<plat::Button> getCardButton() const { return getCardButton_; }
@@ -64,13 +67,14 @@ public:
 private:
     plat::JsonValue card() const { return dic_["card"]; }
     bool hasCard() const { return !card()["id"].text().isEmpty(); }
-    void confirm(const QString &orderNumber);
+    void confirm();
     void gate();
     void orderReplied(const plat::JsonValue &reply);
+    void pay();
 
     QString clientId_, clientTitle_, imgUrl_, type_;
     plat::JsonValue dic_;
-    QString orderId_;
+    PaidOrder order_{QStringLiteral("Lingquhuiyuanka"), QStringLiteral("LingquhuiyuankaSuccess")};
     RequestOperation requestOperation_, favRequestOperation_;
     std::shared_ptr<plat::ScrollView> mainScrollView_;
     std::shared_ptr<CardView> cardView_;

@@ -49,22 +49,23 @@ MyCardDetailViewController::~MyCardDetailViewController() = default;
 
 std::optional<QString> MyCardDetailViewController::checkedAmount(const QString &text)
 {
-    static const QRegularExpression amount(QStringLiteral("^\\d{1,9}(\\.\\d{1,2})?$"));
+    // No more than the server takes, and no more decimals than cents.
+    static const QRegularExpression amount(QStringLiteral("^\\d+(\\.\\d{1,2})?$"));
     const QString t = text.trimmed();
-    if (!amount.match(t).hasMatch() || t.toDouble() <= 0)
+    const auto cents = PaidOrder::cents(t);
+    if (!amount.match(t).hasMatch() || !cents || *cents <= 0)
         return std::nullopt;
-    return t;
+    return PaidOrder::text(*cents);
 }
 
 void MyCardDetailViewController::viewDidLoad()
 {
     FuUIViewViewController::viewDidLoad();
     std::weak_ptr<plat::ViewController> weak = weak_from_this();
-    plat::NotificationCenter::defaultCenter().addObserver(shared_from_this(), QStringLiteral("ChongzhiForCardSuccess"),
-                                                          [weak](const plat::Notification &n) {
-                                                              if (auto s = lockMyCard(weak))
-                                                                  s->chongzhiSuccess(n.object.toString());
-                                                          });
+    order_.observe(shared_from_this(), [weak] {
+        if (auto s = lockMyCard(weak))
+            s->chongzhiSuccess();
+    });
     setTitle(QStringLiteral("会员卡详情"));
     mainScrollView_ = std::make_shared<plat::ScrollView>(plat::Application::mainScreenBounds());
     mainScrollView_->setShowsHorizontalScrollIndicator(false);
@@ -111,16 +112,9 @@ void MyCardDetailViewController::loadTheMainScrollView()
     LQHttpClient &client = LQHttpClient::ShareLQHttpClient();
     std::weak_ptr<plat::ViewController> weak = weak_from_this();
 
-    auto background = std::make_shared<plat::ImageView>(QRectF(0, 0, w, 172));
-    background->setImage(plat::Image::named(QStringLiteral("card_bg")));
-    mainScrollView_->addSubview(background);
-    cardView_ = CardView::initWithFrame(QRectF(30, 13, w - 60, 146));
-    plat::setImageWithURL(*cardView_->backgroundCard(), client.pictureURL(dic_["image"].text()),
-                          plat::Image::named(QStringLiteral("1")));
-    cardView_->upLeftLabel()->setText(dic_["title"].string());
+    cardView_ = CardDetailParts::addCardFace(mainScrollView_, dic_["image"].text(), dic_["title"].string());
     cardView_->downLeftLabel1()->setText(plat::format("有效期:%@", {dic_["expire"].text()}));
     cardView_->downRightLabel()->setText(plat::format("会员卡号:%@", {dic_["member"].text()}));
-    mainScrollView_->addSubview(cardView_);
 
     auto band = std::make_shared<plat::View>(QRectF(0, 172, w, 82));
     band->setBackgroundColor(plat::Color::whiteColor());
@@ -168,17 +162,14 @@ void MyCardDetailViewController::loadTheMainScrollView()
 void MyCardDetailViewController::webViewDidFinishLoad(plat::WebView &)
 {
     std::weak_ptr<plat::ViewController> weak = weak_from_this();
-    hideProgressOverlayOfView(view(), 1, [weak] {
+    const PaidOrder::Step step = order_.step();
+    const bool busy = paying_ || step == PaidOrder::Step::Creating || step == PaidOrder::Step::Confirming;
+    CardDetailParts::afterPageLoad(view(), busy, [weak] {
         auto s = lockMyCard(weak);
         if (!s || !s->webView_)
             return;
         const double w = plat::Application::mainScreenBounds().width();
-        const QRectF f = s->webView_->frame();
-        const double h =
-            s->webView_->stringByEvaluatingJavaScriptFromString(QStringLiteral("document.body.scrollHeight;")).toDouble();
-        s->webView_->setFrame(QRectF(f.x(), f.y(), f.width(), h));
-        s->webView_->addSubview(AllUI::theLineView(QRectF(0, h - 1, w, 1)));
-        const double b = f.y() + h;
+        const double b = CardDetailParts::fitPage(*s->webView_);
         if (s->dic_["type"].string() == QLatin1String("CHUZHIKA")) {
             s->loadTheButtomView(b + 1);
             s->bottomView_->setFrame(QRectF(0, b + 75, w, 47));
@@ -319,8 +310,10 @@ void MyCardDetailViewController::pay(const QString &money)
                     return;
                 s->paying_ = false;
                 const QString status = reply["status"].string();
-                if (status == QLatin1String("200"))
+                if (status == QLatin1String("200")) {
                     showToast(s->view(), QStringLiteral("支付成功"));
+                    s->refreshCard();
+                }
                 else if (status == QLatin1String("502"))
                     showToast(s->view(), QStringLiteral("余额不足"));
             });
@@ -329,11 +322,28 @@ void MyCardDetailViewController::pay(const QString &money)
 
 void MyCardDetailViewController::topUp(const QString &money)
 {
+    switch (order_.tap()) {
+    case PaidOrder::Tap::Busy:
+        return;
+    case PaidOrder::Tap::PayAgain:
+        // An order whose payment never started is paid again for the amount it was made with.
+        if (order_.amount() == money) {
+            payTopUp();
+            return;
+        }
+        order_.drop();
+        if (order_.tap() != PaidOrder::Tap::Create)
+            return;
+        break;
+    case PaidOrder::Tap::Create:
+        break;
+    }
     showProgressOverlay(view(), QStringLiteral("正在生成充值订单"), 2);
     std::weak_ptr<plat::ViewController> weak = weak_from_this();
     const QString userId = UserInfo::SharedUserfo().userId();
+    // The order is made with its amount, so the server credits what the order states.
     requestOperation_ = LQHttpClient::ShareLQHttpClient().chongzhiForMemberCardWithUserId(
-        userId.isNull() ? QString("") : userId, dic_["id"].text(), QStringLiteral("0"), QString(""), QString(""),
+        userId.isNull() ? QString("") : userId, dic_["id"].text(), QStringLiteral("0"), QString(""), money,
         [weak, money](const plat::JsonValue &reply) {
             auto self = lockMyCard(weak);
             if (!self)
@@ -342,47 +352,63 @@ void MyCardDetailViewController::topUp(const QString &money)
                 auto s = lockMyCard(weak);
                 if (!s)
                     return;
-                const QString ordernum = reply["ordernum"].text();
-                if (reply["status"].string() != QLatin1String("200") || ordernum.isEmpty()) {
+                if (reply["status"].string() != QLatin1String("200")) {
+                    s->order_.createFailed();
                     showToast(s->view(), QStringLiteral("充值订单生成失败"));
                     return;
                 }
                 // The amount is fixed with the order: it is what is paid and confirmed.
-                s->orderId_ = ordernum;
-                s->orderAmount_ = money;
-                plat::NotificationCenter::defaultCenter().postNotificationName(QStringLiteral("CHONGZHIREQUEST"));
-                if (!AllUI::changeZFBWithMoney(money, ordernum, s->dic_["title"].text())) {
-                    s->orderId_.clear();
+                if (s->order_.created(reply["ordernum"].text(), money, false) != PaidOrder::Outcome::Pay) {
                     showToast(s->view(), QStringLiteral("充值订单生成失败"));
+                    return;
                 }
+                s->payTopUp();
             });
         });
 }
 
-void MyCardDetailViewController::chongzhiSuccess(const QString &paidOrder)
+void MyCardDetailViewController::payTopUp()
 {
-    if (paidOrder.isEmpty() || paidOrder != orderId_)
-        return;
-    const QString money = orderAmount_;
-    orderId_.clear();
-    orderAmount_.clear();
+    if (!order_.pay(dic_["title"].text()))
+        showToast(view(), QStringLiteral("充值订单生成失败"));
+}
+
+void MyCardDetailViewController::chongzhiSuccess()
+{
     closePanel();
     showProgressOverlay(view(), QStringLiteral("正在充值"), 2);
     std::weak_ptr<plat::ViewController> weak = weak_from_this();
     const QString userId = UserInfo::SharedUserfo().userId();
     requestOperation_ = LQHttpClient::ShareLQHttpClient().chongzhiForMemberCardWithUserId(
-        userId.isNull() ? QString("") : userId, dic_["id"].text(), QStringLiteral("0"), paidOrder, money,
-        [weak](const plat::JsonValue &reply) {
+        userId.isNull() ? QString("") : userId, dic_["id"].text(), QStringLiteral("0"), order_.orderNumber(),
+        order_.amount(), [weak](const plat::JsonValue &reply) {
             auto self = lockMyCard(weak);
             if (!self)
                 return;
             hideProgressOverlayOfView(self->view(), 1, [weak, reply] {
-                if (auto s = lockMyCard(weak))
-                    showToast(s->view(), reply["status"].string() == QLatin1String("200")
-                                             ? QStringLiteral("充值成功")
-                                             : QStringLiteral("充值失败，请联系Qorvane客服"));
+                auto s = lockMyCard(weak);
+                if (!s)
+                    return;
+                s->order_.confirmed();
+                if (reply["status"].string() != QLatin1String("200")) {
+                    showToast(s->view(), QStringLiteral("充值失败，请联系Qorvane客服"));
+                    return;
+                }
+                showToast(s->view(), QStringLiteral("充值成功"));
+                s->refreshCard();
             });
         });
+}
+
+void MyCardDetailViewController::refreshCard()
+{
+    // Read quietly: the page stays as built, only the card record (its balance) is replaced.
+    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    LQHttpClient::ShareLQHttpClient().memberCenterCardDetailWithCode(cId_, cardId_, [weak](const plat::JsonValue &reply) {
+        auto s = lockMyCard(weak);
+        if (s && reply["status"].string() == QLatin1String("200") && reply["card"].isObject())
+            s->dic_ = reply["card"];
+    });
 }
 
 void MyCardDetailViewController::popCode(const QString &type)

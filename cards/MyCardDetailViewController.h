@@ -5,6 +5,7 @@
 #include "platform/core/Json.h"
 #include "platform/view/TextField.h"
 #include "platform/view/WebView.h"
+#include "ui/PaidOrder.h"
 
 #include <memory>
 #include <optional>
@@ -19,8 +20,9 @@ class CardView;
 // One cloud card of the card bag: its face, the zones that show its QR code and bar code to a
 // cashier, its page, the merchant row and, for a stored-value card, "我要付款" (pay from the
 // balance) and "我要充值" (top up through the payment entry). Amounts are checked before
-// anything is sent; a top-up pays and confirms the amount fixed with its order, and only the
-// hub's report of that order confirms it.
+// anything is sent; a top-up (PaidOrder) creates its order with the amount, pays and confirms
+// exactly that amount, and only the hub's report of that order confirms it. After a payment or a
+// top-up the card is read again, so its code popup shows the new balance.
 class MyCardDetailViewController : public FuUIViewViewController,
                                    public plat::WebViewDelegate,
                                    public plat::TextFieldDelegate {
@@ -50,14 +52,16 @@ public:
     void popTheInputView();
     // The panel buttons: 0 "取消", 1 "确定".
     void chongzhi(int tag);
-    // The hub reports a paid top-up: confirms it when it is this screen's order.
-    void chongzhiSuccess(const QString &paidOrder);
+    // The hub reports this screen's top-up paid: confirms it.
+    void chongzhiSuccess();
 
-    // A typed amount as sent: positive, at most two decimals; nothing otherwise.
+    // A typed amount as sent: positive, at most two decimals, at most 9,999,999.99; nothing
+    // otherwise.
     static std::optional<QString> checkedAmount(const QString &text);
 
     const plat::JsonValue &dic() const { return dic_; }
-    QString orderId() const { return orderId_; }
+    QString orderId() const { return order_.orderNumber(); }
+    const PaidOrder &order() const { return order_; }
     int selectWay() const { return selectWay_; }
     std::shared_ptr<plat::ScrollView> mainScrollView() const { return mainScrollView_; }
     std::shared_ptr<plat::WebView> webView() const { return webView_; }
@@ -74,10 +78,12 @@ private:
     void pay(const QString &money);
     void topUp(const QString &money);
     void popCode(const QString &type);
+    void payTopUp();
+    void refreshCard();
 
     QString cId_, cardId_;
     plat::JsonValue dic_;
-    QString orderId_, orderAmount_;
+    PaidOrder order_{QStringLiteral("CHONGZHIREQUEST"), QStringLiteral("ChongzhiForCardSuccess")};
     int selectWay_ = 0;
     bool paying_ = false;
     RequestOperation requestOperation_;

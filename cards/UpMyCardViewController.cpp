@@ -160,6 +160,8 @@ void UpMyCardViewController::imagePickerControllerDidCancel(plat::ImagePickerCon
 
 void UpMyCardViewController::subMite()
 {
+    if (uploading_)
+        return; // one upload at a time, also while its overlay hides
     if (textField1_->text().isEmpty() || textField2_->text().isEmpty() || leftData_.isEmpty() || rightData_.isEmpty()) {
         showToast(view(), QStringLiteral("请填写必要的卡信息"));
         return;
@@ -171,6 +173,7 @@ void UpMyCardViewController::subMite()
                             {QStringLiteral("title"), textField1_->text()},
                             {QStringLiteral("code"), textField2_->text()},
                             {QStringLiteral("remark"), textField3_->text().isEmpty() ? QStringLiteral("") : textField3_->text()}};
+    uploading_ = true;
     showProgressOverlay(view(), QString(), 2);
 
     LQHttpClient &client = LQHttpClient::ShareLQHttpClient();
@@ -186,7 +189,7 @@ void UpMyCardViewController::subMite()
     auto self = std::static_pointer_cast<UpMyCardViewController>(shared_from_this());
     http.startPlainOperation(
         request, [self](const plat::HttpOperationPtr &, const QByteArray &data) { self->uploadReplied(data); },
-        [](const plat::HttpOperationPtr &, const plat::HttpError &) {});
+        [self](const plat::HttpOperationPtr &, const plat::HttpError &) { self->uploading_ = false; });
 }
 
 void UpMyCardViewController::uploadReplied(const QByteArray &data)
@@ -194,7 +197,10 @@ void UpMyCardViewController::uploadReplied(const QByteArray &data)
     const plat::JsonValue reply = plat::JsonValue::parse(data);
     std::weak_ptr<plat::ViewController> weak = weak_from_this();
     hideProgressOverlayOfView(view(), 1, [weak, reply] {
-        if (auto s = lockUpMyCard(weak))
+        auto s = lockUpMyCard(weak);
+        if (s)
+            s->uploading_ = false;
+        if (s)
             showToast(s->view(), reply.isObject() && reply["status"].string() == QLatin1String("200")
                                      ? QStringLiteral("上传成功")
                                      : QStringLiteral("上传失败"));

@@ -56,4 +56,5 @@ private:
     bool isLeft_ = false;
     bool isRight_ = false;
     QByteArray leftData_, rightData_;
+    bool uploading_ = false;
 };

@@ -185,8 +185,11 @@ void GroupDetailViewController::buyDownClick() { buyRightNow(); }
 
 void GroupDetailViewController::buyRightNow()
 {
+    // A second tap while the first push slides in opens nothing more.
+    auto nav = navigationController();
+    if (!nav || nav->topViewController() != shared_from_this())
+        return;
     auto order = std::make_shared<SubmiteOrderViewController>();
     order->setSubmiteOrderId(QString(""));
-    if (auto nav = navigationController())
-        nav->pushViewController(order, true);
+    nav->pushViewController(order, true);
 }

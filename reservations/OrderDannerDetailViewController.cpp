@@ -200,8 +200,10 @@ QList<DannerPair> OrderDannerDetailViewController::chosenPairs() const
 
 void OrderDannerDetailViewController::buyTheDanner()
 {
-    if (creating_)
-        return; // the order is on its way
+    // The order is on its way, or its payment screen is sliding in.
+    auto top = navigationController() ? navigationController()->topViewController() : nullptr;
+    if (creating_ || (top && top != shared_from_this()))
+        return;
     UserInfo &user = UserInfo::SharedUserfo();
     if (user.hasLogin() == QLatin1String("0")) {
         auto nav = navigationController();

@@ -30,11 +30,14 @@ void OrderDannerViewController::viewDidLoad()
     FuUIViewViewController::viewDidLoad();
     selectCellArray_.clear();
     payWay_ = kNoPayWay;
-    order_.created(orderId_, content_, sumPrice_);
+    // The server takes no meal order of amount zero: it is refused before any payment.
+    payable_ = order_.created(orderId_, sumPrice_, false) == PaidOrder::Outcome::Pay;
     auto self = std::static_pointer_cast<OrderDannerViewController>(shared_from_this());
     std::weak_ptr<OrderDannerViewController> weak = self;
-    plat::NotificationCenter::defaultCenter().addObserver(self, ReservationOrder::successName(ReservationOrder::Kind::Meal),
-                                                          &OrderDannerViewController::chargeWithZFB);
+    order_.observe(self, [weak] {
+        if (auto s = weak.lock())
+            s->chargeWithZFB();
+    });
     setTitle(QStringLiteral("支付"));
 
     const QRectF screen = plat::Application::mainScreenBounds();
@@ -125,8 +128,16 @@ void OrderDannerViewController::submite()
 {
     if (payWay_ != 1 && payWay_ != 2)
         return; // no pay way chosen yet
-    // Handed over once at a time, and never again once paid.
-    order_.pay(sumPrice_, dannerTitle_);
+    if (!payable_) {
+        showToast(view(), QStringLiteral("订单金额不正确，无法支付"));
+        return;
+    }
+    // Handed over once at a time (again after a failed payment), never again once paid.
+    const PaidOrder::Step step = order_.step();
+    if (step == PaidOrder::Step::Paying || step == PaidOrder::Step::Confirming || confirmed_)
+        return;
+    if (!order_.pay(dannerTitle_))
+        showToast(view(), QStringLiteral("无法发起支付"));
 }
 
 void OrderDannerViewController::thedannerDetail()
@@ -137,17 +148,16 @@ void OrderDannerViewController::thedannerDetail()
         nav->pushViewController(list, true);
 }
 
-void OrderDannerViewController::chargeWithZFB(const plat::Notification &notification)
+void OrderDannerViewController::chargeWithZFB()
 {
-    if (!order_.takeSuccess(notification))
-        return; // another order's payment
     showProgressOverlay(view(), QStringLiteral("正在给您订餐"), 2);
     auto self = std::static_pointer_cast<OrderDannerViewController>(shared_from_this());
     requestOperation_ = LQHttpClient::ShareLQHttpClient().orderDannerWithState(
-        QStringLiteral("1"), QStringLiteral("0"), clientId_, UserInfo::SharedUserfo().userId(), order_.content(),
-        order_.money(), order_.orderNumber(), [self](const plat::JsonValue &reply) {
+        QStringLiteral("1"), QStringLiteral("0"), clientId_, UserInfo::SharedUserfo().userId(), content_,
+        sumPrice_, order_.orderNumber(), [self](const plat::JsonValue &reply) {
             hideProgressOverlayOfView(self->view(), 1, [self, reply] {
-                self->order_.setStep(ReservationOrder::Step::Done);
+                self->order_.confirmed();
+                self->confirmed_ = true;
                 showToast(self->view(), reply["status"].string() == QLatin1String("200")
                                             ? QStringLiteral("订餐成功")
                                             : QStringLiteral("订餐失败,请联系Qorvane客服"));

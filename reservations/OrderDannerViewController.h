@@ -5,6 +5,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "reservations/OrderPayCell.h"
 #include "reservations/ReservationOrder.h"
+#include "ui/PaidOrder.h"
 
 #include <QList>
 
@@ -52,7 +53,7 @@ public:
     std::shared_ptr<plat::Label> timeRightLabel() const { return timeRightLabel_; }
     std::shared_ptr<plat::Label> timeRightLabel2() const { return timeRightLabel2_; }
     std::shared_ptr<plat::Button> buyButton() const { return buyButton_; }
-    const ReservationOrder &order() const { return order_; }
+    const PaidOrder &order() const { return order_; }
     RequestOperation requestOperation() const { return requestOperation_; }
 
     // "￥37.50" for an amount ("￥0.00" when it is not one).
@@ -60,14 +61,17 @@ public:
 
     void submite();
     void thedannerDetail();
-    void chargeWithZFB(const plat::Notification &notification);
+    // The hub reports this screen's order paid: confirms it.
+    void chargeWithZFB();
     void selectThePayWay(OrderPayCell &cell) override;
 
 private:
     QString orderId_, sumPrice_, dannerTitle_, clientId_, content_;
     QList<DannerPair> dannerDetail_;
     int payWay_ = kNoPayWay;
-    ReservationOrder order_{ReservationOrder::Kind::Meal};
+    PaidOrder order_{QStringLiteral("OrderDannerNow"), QStringLiteral("PayOrderDannerSuccess")};
+    bool payable_ = false;   // the order's amount can be paid
+    bool confirmed_ = false; // its confirm has been answered
     std::vector<std::shared_ptr<OrderPayCell>> selectCellArray_;
     std::shared_ptr<plat::ScrollView> mainScrollView_;
     std::shared_ptr<plat::Label> numberRightLabel_, timeRightLabel_, timeRightLabel2_;

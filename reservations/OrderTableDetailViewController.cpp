@@ -42,8 +42,10 @@ void OrderTableDetailViewController::viewDidLoad()
     setTitle(QStringLiteral("在线订座"));
     auto self = std::static_pointer_cast<OrderTableDetailViewController>(shared_from_this());
     std::weak_ptr<OrderTableDetailViewController> weak = self;
-    plat::NotificationCenter::defaultCenter().addObserver(self, ReservationOrder::successName(ReservationOrder::Kind::Table),
-                                                          &OrderTableDetailViewController::payOrderTableSuccess);
+    order_.observe(self, [weak] {
+        if (auto s = weak.lock())
+            s->confirmTheOrder();
+    });
     upSelSex_ = downSelSex_ = QStringLiteral("0");
     upSelctSexArray_.clear();
     downSelctSexArray_.clear();
@@ -300,13 +302,19 @@ void OrderTableDetailViewController::submite()
         });
         return;
     }
-    // One booking at a time: nothing while a step is on its way or its payment is awaited.
-    if (order_.isBusy() || (order_.step() == ReservationOrder::Step::Paying && !order_.mayPay()))
+    // One booking at a time: nothing while a step is on its way or its payment is awaited; an
+    // order whose payment could not start is handed over again.
+    const PaidOrder::Step step = order_.step();
+    if (step == PaidOrder::Step::Created) {
+        if (!order_.pay(tableTitle_))
+            showToast(view(), QStringLiteral("无法发起支付"));
+        return;
+    }
+    if (step != PaidOrder::Step::None)
         return;
     const QString content = theContent(switchVC_->isOn());
-    if (content.isEmpty())
+    if (content.isEmpty() || order_.tap() != PaidOrder::Tap::Create)
         return;
-    order_.setStep(ReservationOrder::Step::Creating);
     showProgressOverlay(view(), QStringLiteral("正在生成订座订单号"), 2);
     auto self = std::static_pointer_cast<OrderTableDetailViewController>(shared_from_this());
     requestOperation_ = LQHttpClient::ShareLQHttpClient().orderDannerWithState(
@@ -318,28 +326,25 @@ void OrderTableDetailViewController::submite()
 
 void OrderTableDetailViewController::createReplied(const plat::JsonValue &reply, const QString &content)
 {
-    const auto amount = ReservationMoney::cents(reply["money"]);
-    // Without an order number or a readable amount there is no order to pay or confirm.
-    if (reply["status"].string() != QLatin1String("200") || reply["ordernum"].text().isEmpty() || !amount) {
-        order_.setStep(ReservationOrder::Step::None);
+    if (reply["status"].string() != QLatin1String("200")) {
+        order_.createFailed();
         showToast(view(), QStringLiteral("订座订单号生成失败"));
         return;
     }
-    order_.created(reply["ordernum"].text(), content, money_);
-    if (*amount == 0) {
+    // Without an order number or a readable amount there is no order to pay or confirm.
+    const PaidOrder::Outcome outcome = order_.created(reply["ordernum"].text(), reply["money"].string());
+    if (outcome == PaidOrder::Outcome::Refused) {
+        showToast(view(), QStringLiteral("订座订单号生成失败"));
+        return;
+    }
+    orderContent_ = content;
+    if (outcome == PaidOrder::Outcome::Free) {
         // Nothing to pay: confirmed at once, without the hub.
-        order_.setStep(ReservationOrder::Step::Confirming);
         confirmTheOrder();
         return;
     }
-    if (!order_.pay(ReservationMoney::text(*amount), tableTitle_))
-        order_.setStep(ReservationOrder::Step::None); // the payment could not start
-}
-
-void OrderTableDetailViewController::payOrderTableSuccess(const plat::Notification &notification)
-{
-    if (order_.takeSuccess(notification))
-        confirmTheOrder();
+    if (!order_.pay(tableTitle_))
+        showToast(view(), QStringLiteral("无法发起支付"));
 }
 
 void OrderTableDetailViewController::confirmTheOrder()
@@ -347,10 +352,10 @@ void OrderTableDetailViewController::confirmTheOrder()
     showProgressOverlay(view(), QStringLiteral("正在订座"), 2);
     auto self = std::static_pointer_cast<OrderTableDetailViewController>(shared_from_this());
     requestOperation_ = LQHttpClient::ShareLQHttpClient().orderDannerWithState(
-        QStringLiteral("1"), QStringLiteral("1"), clientId_, UserInfo::SharedUserfo().userId(), order_.content(),
-        order_.money(), order_.orderNumber(), [self](const plat::JsonValue &reply) {
+        QStringLiteral("1"), QStringLiteral("1"), clientId_, UserInfo::SharedUserfo().userId(), orderContent_,
+        money_, order_.orderNumber(), [self](const plat::JsonValue &reply) {
             hideProgressOverlayOfView(self->view(), 1, [self, reply] {
-                self->order_.setStep(ReservationOrder::Step::Done);
+                self->order_.confirmed();
                 showToast(self->view(), reply["status"].string() == QLatin1String("200") ? QStringLiteral("订座成功")
                                                                                         : QStringLiteral("订座失败"));
             });

@@ -6,6 +6,7 @@
 #include "platform/view/PickerView.h"
 #include "platform/view/TextField.h"
 #include "reservations/ReservationOrder.h"
+#include "ui/PaidOrder.h"
 #include "reservations/SelectTimeViewController.h"
 #include "reservations/TimeViewController.h"
 
@@ -57,7 +58,6 @@ public:
     // empty when the form is not valid.
     QString theContent(bool forOther);
     void submite();
-    void payOrderTableSuccess(const plat::Notification &notification);
     void selectTheNumber();
     void cancleThePickerView();
     void selectTheTime();
@@ -90,7 +90,7 @@ public:
     std::shared_ptr<plat::Switch> switchVC() const { return switchVC_; }
     std::shared_ptr<plat::Button> submitButton() const { return submitButton_; }
     QString orderNumber() const { return order_.orderNumber(); }
-    const ReservationOrder &order() const { return order_; }
+    const PaidOrder &order() const { return order_; }
     RequestOperation requestOperation() const { return requestOperation_; }
 
 private:
@@ -109,6 +109,7 @@ private:
     std::shared_ptr<plat::View> pickerBgView_, headPickerView_;
     std::shared_ptr<plat::Switch> switchVC_;
     std::shared_ptr<plat::Button> submitButton_;
-    ReservationOrder order_{ReservationOrder::Kind::Table};
+    PaidOrder order_{QStringLiteral("OrderTableNow"), QStringLiteral("PayOrderTableSuccess")};
+    QString orderContent_; // the content the order was created with
     RequestOperation requestOperation_;
 };

@@ -1,16 +1,6 @@
 #include "reservations/ReservationOrder.h"
 
-#include "app/AppDelegate.h"
 #include "ui/AllUI.h"
-
-namespace {
-// The order number last handed to the payment entry by a reservation screen.
-QString &lastHandedOrder()
-{
-    static QString number;
-    return number;
-}
-} // namespace
 
 std::optional<qint64> ReservationMoney::cents(const QString &text)
 {
@@ -43,58 +33,4 @@ QString dannerContent(const QList<DannerPair> &pairs)
         if (count > 0)
             content += QStringLiteral("%1@%2,").arg(dish["id"].text()).arg(count);
     return content;
-}
-
-void ReservationOrder::created(const QString &orderNumber, const QString &content, const QString &money)
-{
-    orderNumber_ = orderNumber;
-    content_ = content;
-    money_ = money;
-    step_ = Step::Created;
-}
-
-bool ReservationOrder::mayPay() const
-{
-    return step_ == Step::Created || (step_ == Step::Paying && !hubWaits(kind_));
-}
-
-bool ReservationOrder::pay(const QString &amount, const QString &productName)
-{
-    if (!mayPay())
-        return false;
-    plat::NotificationCenter::defaultCenter().postNotificationName(pendingName(kind_));
-    if (!AllUI::changeZFBWithMoney(amount, orderNumber_, productName))
-        return false;
-    lastHandedOrder() = orderNumber_;
-    step_ = Step::Paying;
-    return true;
-}
-
-bool ReservationOrder::takeSuccess(const plat::Notification &notification)
-{
-    if (step_ != Step::Paying || orderNumber_.isEmpty())
-        return false;
-    const bool named = notification.object.isValid() && !notification.object.isNull();
-    if (named ? notification.object.toString() != orderNumber_ : lastHandedOrder() != orderNumber_)
-        return false;
-    step_ = Step::Confirming;
-    return true;
-}
-
-QString ReservationOrder::pendingName(Kind kind)
-{
-    return kind == Kind::Meal ? QStringLiteral("OrderDannerNow") : QStringLiteral("OrderTableNow");
-}
-
-QString ReservationOrder::successName(Kind kind)
-{
-    return kind == Kind::Meal ? QStringLiteral("PayOrderDannerSuccess") : QStringLiteral("PayOrderTableSuccess");
-}
-
-bool ReservationOrder::hubWaits(Kind kind)
-{
-    const auto hub = std::dynamic_pointer_cast<AppDelegate>(plat::applicationDelegate());
-    if (!hub)
-        return false;
-    return kind == Kind::Meal ? hub->isOrderDanner() : hub->isOrderTable();
 }

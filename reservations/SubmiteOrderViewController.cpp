@@ -116,10 +116,13 @@ void SubmiteOrderViewController::getTheNumber(int number)
 
 void SubmiteOrderViewController::submiTheOrder()
 {
+    // A second tap while the first push slides in opens nothing more.
+    auto nav = navigationController();
+    if (!nav || nav->topViewController() != shared_from_this())
+        return;
     auto pay = std::make_shared<PayOrderViewController>();
     pay->setPayOrderId(QString());
-    if (auto nav = navigationController())
-        nav->pushViewController(pay, true);
+    nav->pushViewController(pay, true);
 }
 
 // --- PayOrderViewController -------------------------------------------------------------------

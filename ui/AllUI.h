@@ -64,6 +64,10 @@ public:
     static void setPaymentNotStartedHandler(std::function<void()> handler);
     // Called with the order number once an order has been handed to the payment client.
     static void setPaymentStartedHandler(std::function<void(const QString &orderId)> handler);
+    // Whether the payment hub still awaits the payment of that order (handed over, or paid and
+    // its success not yet reported); false without a hub.
+    static bool isPaymentAwaited(const QString &orderId);
+    static void setPaymentAwaitedQuery(std::function<bool(const QString &orderId)> query);
 
     // The order string as signed: fields name="value" joined by "&", fields without a value left
     // out. A double quote or a percent sign inside a value is percent-encoded, so no value can

@@ -20,6 +20,12 @@ std::function<void(const QString &)> &startedHandler()
     return handler;
 }
 
+std::function<bool(const QString &)> &awaitedQuery()
+{
+    static std::function<bool(const QString &)> query;
+    return query;
+}
+
 QString setting(const char *key, const QString &fallback)
 {
     const QString v = plat::UserDefaults::standardUserDefaults().stringForKey(QString::fromLatin1(key));
@@ -46,6 +52,12 @@ void AllUI::setPaymentNotStartedHandler(std::function<void()> handler) { notStar
 void AllUI::setPaymentStartedHandler(std::function<void(const QString &orderId)> handler)
 {
     startedHandler() = std::move(handler);
+}
+
+void AllUI::setPaymentAwaitedQuery(std::function<bool(const QString &)> query) { awaitedQuery() = std::move(query); }
+bool AllUI::isPaymentAwaited(const QString &orderId)
+{
+    return awaitedQuery() && !orderId.isEmpty() && awaitedQuery()(orderId);
 }
 
 std::optional<QString> AllUI::exactAmount(const QString &money)

@@ -124,6 +124,26 @@ TEST_F(ActDetail, OrderFailuresAndAmountsThatAreNotAmounts)
     }
 }
 
+// The order's amount reaches the payment to the cent, through no binary fraction.
+TEST_F(ActDetail, TheOrdersAmountIsPaidExactly)
+{
+    auto screen = open("102");
+    struct Case {
+        QJsonValue money;
+        QString shown;
+    };
+    const Case cases[] = {{"150000.01", "¥150000.01"}, {"1234567.89", "¥1234567.89"}, {50, "¥50.00"},
+                          {0.1, "¥0.10"}, {"25.000000", "¥25.00"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.shown.toStdString());
+        server->script("actOrder", sample::Reply::json({{"status", "200"}, {"ordernum", "QO" + c.shown}, {"money", c.money}}));
+        ASSERT_TRUE(tap(payButton(screen, 1)));
+        EXPECT_EQ(sheetAmount(), c.shown);
+        ASSERT_TRUE(answerSheet(false));
+        ASSERT_TRUE(tapAlertButton("取消"));
+    }
+}
+
 TEST_F(ActDetail, SignedOutTheButtonsOpenTheLoginScreenAndSendNothing)
 {
     auto screen = open("102");

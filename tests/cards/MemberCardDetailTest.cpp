@@ -131,7 +131,8 @@ TEST_F(CardDetail, ReplyStatusesShowTheirToasts)
         {"receiveCard", {{"status", "202"}}, "购买订单生成失败"},
         // A paid card whose order names no valid amount starts no payment and raises no flag.
         {"receiveCard", {{"status", "200"}, {"ordernum", "QO1"}, {"money", "abc"}}, "购买订单生成失败"},
-        {"receiveCard", {{"status", "200"}, {"ordernum", "QO1"}, {"money", "0"}}, "购买订单生成失败"},
+        {"receiveCard", {{"status", "200"}, {"ordernum", "QO1"}, {"money", "¥20"}}, "购买订单生成失败"},
+        {"receiveCard", {{"status", "200"}, {"ordernum", "QO1"}}, "购买订单生成失败"},
         {"receiveCard", {{"status", "200"}, {"ordernum", ""}, {"money", "20"}}, "购买订单生成失败"},
     };
     for (const Case &c : cases) {
@@ -154,6 +155,39 @@ TEST_F(CardDetail, ReplyStatusesShowTheirToasts)
         EXPECT_FALSE(app->isLingQuHuiYuanKa());
         endToasts(screen->view());
     }
+}
+
+// Whatever the detail says of the price, the order's own amount decides: a paid card whose
+// detail price reads as zero, is missing or cannot be read is paid for, never confirmed unpaid.
+TEST_F(CardDetail, ATamperedDetailPriceStillPaysTheOrdersAmount)
+{
+    struct Case {
+        QJsonValue price; // undefined: no price at all
+        QString title;
+    };
+    const Case cases[] = {{"0", "免费领取会员卡"}, {QJsonValue(QJsonValue::Undefined), "免费领取会员卡"},
+                          {"¥199", "购买会员卡"}, {0, "免费领取会员卡"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QJsonDocument(QJsonObject{{"price", c.price}}).toJson(QJsonDocument::Compact).toStdString());
+        QJsonObject card{{"id", "3"}, {"title", "芙蓉街小吃坊打折卡"}, {"detail", "page/card/3.html"}};
+        if (!c.price.isUndefined())
+            card.insert("price", c.price);
+        server->script("cardORActDetail", sample::Reply::json({{"status", "200"}, {"card", card}}));
+        auto screen = open("3");
+        EXPECT_EQ(screen->getCardButton()->currentTitle(), c.title);
+        const std::size_t before = requestsFor("receiveCard").size();
+        ASSERT_TRUE(tap(screen->getCardButton()));
+        EXPECT_EQ(sheetAmount(), "¥20.00"); // the order's amount, from the server
+        ASSERT_TRUE(answerSheet(false));
+        ASSERT_TRUE(tapAlertButton("取消"));
+        spin(100);
+        const auto orders = requestsFor("receiveCard");
+        ASSERT_EQ(orders.size(), before + 1);
+        EXPECT_EQ(orders.back().value("state"), "0"); // nothing confirmed
+        tabNav(0)->popViewControllerAnimated(false);
+        finishAnimations();
+    }
+    EXPECT_FALSE(bagCards().contains("3"));
 }
 
 TEST_F(CardDetail, OnlyThePayingScreenConfirmsItsOwnOrderOnce)

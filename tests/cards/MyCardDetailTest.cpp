@@ -130,7 +130,8 @@ TEST_F(MyCard, AStoredValueCardShowsItsFaceStripAndCodesThatReadAsItsNumber)
 TEST_F(MyCard, AmountsAreCheckedBeforeAnythingIsSent)
 {
     auto screen = open("22");
-    const QString invalid[] = {"", "abc", "-1", "0", "1,000", "0.005", "10元", "0.", " "};
+    // Past 9,999,999.99 the server would take the payment and credit nothing.
+    const QString invalid[] = {"", "abc", "-1", "0", "1,000", "0.005", "10元", "0.", " ", "10000000", "123456789.5"};
     for (int way : {0, 1}) {
         for (const QString &text : invalid) {
             SCOPED_TRACE(QString("%1 [%2]").arg(way).arg(text).toStdString());
@@ -170,7 +171,7 @@ TEST_F(MyCard, ATopUpConfirmsTheAmountPaidWhateverTheFieldShowsLater)
     ASSERT_EQ(created.size(), 1u);
     const QString id = bagRow("22").value("id").toString();
     EXPECT_EQ(queryOf(created[0]),
-              "act=recharge&id=" + id + "&uid=" + userId + "&state=0&ordernum=&money=");
+              "act=recharge&id=" + id + "&uid=" + userId + "&state=0&ordernum=&money=19.90");
     typeText(screen->inputField(), "00"); // the field now says 19.9000
     ASSERT_TRUE(pay());
     ASSERT_TRUE(waitToast(screen->view(), "充值成功"));
@@ -183,13 +184,43 @@ TEST_F(MyCard, ATopUpConfirmsTheAmountPaidWhateverTheFieldShowsLater)
     EXPECT_EQ(balance("22"), "148.40");
 }
 
+// A top-up whose payment cannot start says so and leaves its order for the next "确定" of the
+// same amount; the code popup shows the balance after the top-up and after a payment.
+TEST_F(MyCard, APaymentThatCannotStartIsToldAndTheBalanceShownIsTheNewOne)
+{
+    auto screen = open("22");
+    const QString key = plat::UserDefaults::standardUserDefaults().stringForKey("payment/privateKey");
+    plat::UserDefaults::standardUserDefaults().setObject(QString(), "payment/privateKey");
+    enter(screen, 1, "100");
+    ASSERT_TRUE(waitToast(screen->view(), "充值订单生成失败"));
+    endToasts(screen->view());
+    EXPECT_FALSE(sheetShown());
+    EXPECT_FALSE(app->isChongZhiForCard());
+    plat::UserDefaults::standardUserDefaults().setObject(key, "payment/privateKey");
+    ASSERT_TRUE(tap(findButton(screen->inputBackgroundView(), "确定")));
+    ASSERT_TRUE(pay());
+    ASSERT_TRUE(waitToast(screen->view(), "充值成功"));
+    const auto sent = requestsFor("recharge");
+    ASSERT_EQ(sent.size(), 2u); // one order, one confirmation
+    EXPECT_EQ(sent[0].value("money"), "100.00");
+    EXPECT_FALSE(sent[1].value("ordernum").isEmpty());
+    EXPECT_EQ(sent[1].value("money"), "100.00");
+    EXPECT_EQ(balance("22"), "228.50");
+    ASSERT_TRUE(waitUntil([&] { return screen->dic()["dialog"].text().contains("228.50"); }));
+    endToasts(screen->view());
+
+    enter(screen, 0, "8.5");
+    ASSERT_TRUE(waitToast(screen->view(), "支付成功"));
+    ASSERT_TRUE(waitUntil([&] { return screen->dic()["dialog"].text().contains("220.00"); }));
+}
+
 TEST_F(MyCard, PayingFromTheBalanceOnceAtATime)
 {
     auto screen = open("22");
     enter(screen, 0, "20");
     ASSERT_TRUE(waitToast(screen->view(), "支付成功"));
     endToasts(screen->view());
-    EXPECT_EQ(lastQuery("useCard"), "act=useCard&id=" + bagRow("22").value("id").toString() + "&money=20");
+    EXPECT_EQ(lastQuery("useCard"), "act=useCard&id=" + bagRow("22").value("id").toString() + "&money=20.00");
     enter(screen, 0, "9999");
     ASSERT_TRUE(waitToast(screen->view(), "余额不足"));
     endToasts(screen->view());

@@ -330,6 +330,30 @@ TEST_F(MealOrder, TheCreateRepliesAmountReachesThePaymentWithItsCents)
     }
 }
 
+// An order the server would never take as paid (zero, or past the largest amount) is refused
+// with a message before any payment starts.
+TEST_F(MealOrder, AnAmountTheServerRefusesStartsNoPayment)
+{
+    for (const QString amount : {"0", "0.00", "10000000"}) {
+        SCOPED_TRACE(amount.toStdString());
+        auto payment = std::make_shared<OrderDannerViewController>();
+        payment->setOrderId("N" + amount);
+        payment->setSumPrice(amount);
+        payment->setDannerTitle("双人精品套餐");
+        payment->setClientId("R101");
+        payment->setContent("300001@1,");
+        push(payment);
+        choosePayWay(payment, 1);
+        ASSERT_TRUE(tap(payment->buyButton()));
+        ASSERT_TRUE(waitToast(payment->view(), "订单金额不正确，无法支付"));
+        EXPECT_FALSE(sheetShown());
+        EXPECT_FALSE(app->isOrderDanner());
+        nav()->popToRootViewControllerAnimated(false);
+        finishAnimations();
+    }
+    EXPECT_TRUE(requestsFor("otherOrder").empty());
+}
+
 TEST_F(MealOrder, ACancelledPaymentConfirmsNothingAndMayBeTriedAgain)
 {
     auto payment = openPayment();

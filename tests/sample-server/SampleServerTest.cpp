@@ -115,12 +115,23 @@ TEST_F(SeededServer, TopUpAndPayWithBalance)
     const QJsonObject row = bag.value("dataList").toArray().at(0).toObject();
     const QString bagId = row.value("id").toString();
 
-    const QJsonObject topUp = client.act("recharge", {{"id", bagId}, {"uid", uid}, {"state", "0"}, {"ordernum", ""}, {"money", ""}});
+    // The order is made for its amount; no amount, no order.
+    EXPECT_EQ(client.status("recharge", {{"id", bagId}, {"uid", uid}, {"state", "0"}, {"ordernum", ""}, {"money", ""}}),
+              "500");
+    const QJsonObject topUp = client.act("recharge", {{"id", bagId}, {"uid", uid}, {"state", "0"}, {"ordernum", ""}, {"money", "30"}});
     ASSERT_EQ(topUp.value("status").toString(), "200");
+    const QString ordernum = topUp.value("ordernum").toString();
+    // A confirmation stating another amount credits nothing; the order's own amount is credited once.
+    EXPECT_EQ(client.status("recharge", {{"id", bagId}, {"uid", uid}, {"state", "0"}, {"ordernum", ordernum},
+                                         {"money", "9999999"}}),
+              "500");
     const QJsonObject done = client.act("recharge", {{"id", bagId}, {"uid", uid}, {"state", "0"},
-                                                     {"ordernum", topUp.value("ordernum").toString()}, {"money", "30"}});
+                                                     {"ordernum", ordernum}, {"money", "30.00"}});
     EXPECT_EQ(done.value("status").toString(), "200");
     EXPECT_EQ(done.value("balance").toString(), "30.00");
+    EXPECT_EQ(client.status("recharge", {{"id", bagId}, {"uid", uid}, {"state", "0"}, {"ordernum", ordernum},
+                                         {"money", "30"}}),
+              "500");
 
     EXPECT_EQ(client.status("useCard", {{"id", bagId}, {"money", "50"}}), "502");
     EXPECT_EQ(client.status("useCard", {{"id", bagId}, {"money", "20.5"}}), "200");

@@ -212,7 +212,8 @@ void installCardActions(SampleServer &server, const StatePtr &state)
     });
 
     // Topping up a stored-value card of the bag (`id`): without an order number it makes the
-    // order; with one and an amount it confirms the payment and credits the card.
+    // order for the amount given; with one it confirms the payment and credits the card with the
+    // order's own amount (a confirmation stating another amount is refused).
     server.setAction("recharge", [state, &db](const Request &r) {
         const qint64 uid = state->userId(r.value("uid"));
         const auto bags = db.query("SELECT * FROM bag WHERE id = ? AND uid = ?", {r.value("id").toLongLong(), uid});
@@ -221,21 +222,24 @@ void installCardActions(SampleServer &server, const StatePtr &state)
         const QVariantMap bag = bags.first();
         const QJsonObject card = state->card(str(bag.value("card")));
         const QString ordernum = r.value("ordernum");
-        if (ordernum.isEmpty()) {
-            const QString n = state->newOrderNumber();
-            db.exec("INSERT INTO orders (ordernum, uid, kind, item, title, image, money, created) VALUES (?,?,?,?,?,?,0,?)",
-                    {n, uid, "recharge", str(bag.value("id")), card.value("title").toString() + " 充值",
-                     card.value("image").toString(), nowText()});
-            return ok({{"ordernum", n}});
-        }
         double money = 0;
         if (!parseMoney(r.value("money"), &money))
             return fail("500", {{"msg", "金额不正确"}});
+        if (ordernum.isEmpty()) {
+            const QString n = state->newOrderNumber();
+            db.exec("INSERT INTO orders (ordernum, uid, kind, item, title, image, money, created) VALUES (?,?,?,?,?,?,?,?)",
+                    {n, uid, "recharge", str(bag.value("id")), card.value("title").toString() + " 充值",
+                     card.value("image").toString(), money, nowText()});
+            return ok({{"ordernum", n}, {"money", moneyText(money)}});
+        }
+        const auto orders = db.query("SELECT * FROM orders WHERE ordernum = ? AND uid = ? AND kind = 'recharge'",
+                                     {ordernum, uid});
+        if (orders.isEmpty() || qRound64(orders.first().value("money").toDouble() * 100) != qRound64(money * 100))
+            return fail("500", {{"msg", "充值失败"}});
         QVariantMap order;
         if (!confirmOrder(db, ordernum, uid, "recharge", &order) || str(order.value("item")) != str(bag.value("id")))
             return fail("500", {{"msg", "充值失败"}});
-        db.exec("UPDATE orders SET money = ? WHERE id = ?", {money, order.value("id")});
-        db.exec("UPDATE bag SET balance = balance + ? WHERE id = ?", {money, bag.value("id")});
+        db.exec("UPDATE bag SET balance = balance + ? WHERE id = ?", {order.value("money"), bag.value("id")});
         const double balance = db.scalar("SELECT balance FROM bag WHERE id = ?", {bag.value("id")}).toDouble();
         return ok({{"ordernum", ordernum}, {"balance", moneyText(balance)}});
     });
