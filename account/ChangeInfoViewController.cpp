@@ -1,6 +1,7 @@
 #include "account/ChangeInfoViewController.h"
 
 #include "net/LQHttpClient.h"
+#include "net/RequestCover.h"
 #include "platform/core/Image.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
@@ -302,7 +303,10 @@ void ChangeInfoViewController::submiteTheInformation()
     http.startPlainOperation(
         request,
         [self](const plat::HttpOperationPtr &, const QByteArray &data) { self->handleProfileUploadReply(data); },
-        [](const plat::HttpOperationPtr &, const plat::HttpError &) {});
+        [cover = takeWaitCover()](const plat::HttpOperationPtr &, const plat::HttpError &) {
+            if (cover)
+                cover();
+        });
 }
 
 void ChangeInfoViewController::handleProfileUploadReply(const QByteArray &data)

@@ -2,6 +2,7 @@
 
 #include "account/QORLoginViewController.h"
 #include "cards/ActHeadScrollView.h"
+#include "net/RequestCover.h"
 #include "platform/core/Format.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/view/Application.h"
@@ -42,7 +43,7 @@ const ActPayment kActPayments[2] = {
 } // namespace
 
 ActDetailViewController::ActDetailViewController() = default;
-ActDetailViewController::~ActDetailViewController() = default;
+ActDetailViewController::~ActDetailViewController() { cancelRequests({requestOperation_}); }
 
 void ActDetailViewController::viewDidLoad()
 {

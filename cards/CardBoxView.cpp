@@ -1,5 +1,7 @@
 #include "cards/CardBoxView.h"
 
+#include "ui/RecordBounds.h"
+
 #include "platform/core/Image.h"
 #include "platform/view/Application.h"
 #include "platform/view/Color.h"
@@ -64,9 +66,11 @@ void CardBoxView::loadTheCard(const QJsonArray &records)
     ++generation_;
     cunCarArray_.clear();
     dataArray_.clear();
-    mainScrollView_->setContentSize(QSizeF(cardBoxScreenWidth(), kTileStep * records.size()));
-    for (const QJsonValue &r : records)
-        dataArray_.emplace_back(r);
+    // One tile per record, all built at once: a bounded number of them.
+    const qsizetype count = std::min<qsizetype>(records.size(), kMostCardBoxTiles);
+    mainScrollView_->setContentSize(QSizeF(cardBoxScreenWidth(), kTileStep * count));
+    for (qsizetype i = 0; i < count; ++i)
+        dataArray_.emplace_back(records.at(i));
 
     std::weak_ptr<CardBoxView> weak = std::static_pointer_cast<CardBoxView>(shared_from_this());
     for (std::size_t i = 0; i < dataArray_.size(); ++i) {

@@ -5,6 +5,7 @@
 #include "cards/CardDetailParts.h"
 #include "cards/CardView.h"
 #include "merchants/QORClientDetailViewController.h"
+#include "net/RequestCover.h"
 #include "platform/core/Format.h"
 #include "platform/core/Image.h"
 #include "platform/core/NotificationCenter.h"
@@ -39,7 +40,7 @@ QString userIdOrEmpty()
 } // namespace
 
 MemberCardDetailViewController::MemberCardDetailViewController() = default;
-MemberCardDetailViewController::~MemberCardDetailViewController() = default;
+MemberCardDetailViewController::~MemberCardDetailViewController() { cancelRequests({requestOperation_, favRequestOperation_}); }
 
 void MemberCardDetailViewController::viewDidLoad()
 {

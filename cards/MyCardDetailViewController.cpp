@@ -4,6 +4,7 @@
 #include "cards/CardView.h"
 #include "cards/ThePopErWeiView.h"
 #include "merchants/QORClientDetailViewController.h"
+#include "net/RequestCover.h"
 #include "platform/core/Format.h"
 #include "platform/core/Image.h"
 #include "platform/core/NotificationCenter.h"
@@ -45,7 +46,7 @@ std::shared_ptr<plat::Button> stripButton(const QRectF &frame, const QString &ti
 } // namespace
 
 MyCardDetailViewController::MyCardDetailViewController() = default;
-MyCardDetailViewController::~MyCardDetailViewController() = default;
+MyCardDetailViewController::~MyCardDetailViewController() { cancelRequests({requestOperation_}); }
 
 std::optional<QString> MyCardDetailViewController::checkedAmount(const QString &text)
 {

@@ -2,6 +2,7 @@
 
 #include "cards/MyCardDetailViewController.h"
 #include "cards/MyLocalCardDetailViewController.h"
+#include "net/RequestCover.h"
 #include "platform/view/Application.h"
 #include "platform/view/Color.h"
 #include "platform/view/Font.h"
@@ -27,7 +28,7 @@ const char *const kClassNumbers[] = {"0", "1", "4", "3"};
 } // namespace
 
 QORThirdViewController::QORThirdViewController() = default;
-QORThirdViewController::~QORThirdViewController() = default;
+QORThirdViewController::~QORThirdViewController() { cancelRequests({requestOperation_, upOrDeleteOperation_}); }
 
 void QORThirdViewController::viewDidLoad()
 {

@@ -1,6 +1,7 @@
 #include "cards/UpMyCardViewController.h"
 
 #include "net/LQHttpClient.h"
+#include "net/RequestCover.h"
 #include "platform/core/Image.h"
 #include "platform/net/HttpClient.h"
 #include "platform/view/Application.h"
@@ -189,7 +190,11 @@ void UpMyCardViewController::subMite()
     auto self = std::static_pointer_cast<UpMyCardViewController>(shared_from_this());
     http.startPlainOperation(
         request, [self](const plat::HttpOperationPtr &, const QByteArray &data) { self->uploadReplied(data); },
-        [self](const plat::HttpOperationPtr &, const plat::HttpError &) { self->uploading_ = false; });
+        [self, cover = takeWaitCover()](const plat::HttpOperationPtr &, const plat::HttpError &) {
+            self->uploading_ = false;
+            if (cover)
+                cover();
+        });
 }
 
 void UpMyCardViewController::uploadReplied(const QByteArray &data)

@@ -1,5 +1,6 @@
 #include "home/CardFilterList.h"
 
+#include "net/RequestCover.h"
 #include "platform/view/Application.h"
 
 void CardFilterList::build(const std::shared_ptr<plat::ViewController> &screen,
@@ -93,3 +94,5 @@ void CardFilterList::choose(const plat::JsonValue &record, int index)
     tmrSegView_->refreshTheSelectLabelText(record["name"].string(), index);
     restart(1);
 }
+
+CardFilterList::~CardFilterList() { cancelRequests({theClassOperation_}); }

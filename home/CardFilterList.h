@@ -27,6 +27,7 @@ class CardFilterList : public TmrSegMentViewDelegate,
                        public SelectListViewDelegate,
                        public std::enable_shared_from_this<CardFilterList> {
 public:
+    ~CardFilterList();
     template <class Screen>
     static std::shared_ptr<CardFilterList> attachedTo(const std::shared_ptr<Screen> &screen, plat::TableViewStyle style,
                                                       double tableHeight,

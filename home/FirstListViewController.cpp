@@ -1,6 +1,7 @@
 #include "home/FirstListViewController.h"
 
 #include "cards/MemberCardDetailViewController.h"
+#include "net/RequestCover.h"
 #include "platform/view/Application.h"
 #include "platform/view/NavigationController.h"
 #include "store/UserInfo.h"
@@ -15,7 +16,7 @@ QString firstListValue(const QString &text) { return text.isEmpty() ? QString(QL
 } // namespace
 
 FirstListViewController::FirstListViewController() = default;
-FirstListViewController::~FirstListViewController() = default;
+FirstListViewController::~FirstListViewController() { cancelRequests({requestListOpeartion_}); }
 
 void FirstListViewController::viewDidLoad()
 {

@@ -11,6 +11,7 @@
 #include "home/SearchViewController.h"
 #include "location/CityListViewController.h"
 #include "merchants/QORClientDetailViewController.h"
+#include "net/RequestCover.h"
 #include "platform/core/Image.h"
 #include "platform/view/Application.h"
 #include "platform/view/Button.h"
@@ -24,6 +25,7 @@
 #include "store/UserInfo.h"
 #include "ui/AllUI.h"
 #include "ui/HUDHelpers.h"
+#include "ui/RecordBounds.h"
 #include "ui/MemCarCell.h"
 
 namespace {
@@ -31,7 +33,7 @@ const QString kHomeRowCell = QStringLiteral("youLikeCell");
 }
 
 QORFirstViewController::QORFirstViewController() = default;
-QORFirstViewController::~QORFirstViewController() = default;
+QORFirstViewController::~QORFirstViewController() { cancelRequests({requestOperation_, regionRequstOperation_}); }
 
 void QORFirstViewController::viewDidLoad()
 {
@@ -127,7 +129,9 @@ void QORFirstViewController::loadTheMainScrollView(const plat::JsonValue &reply)
     secondBgView_->setBackgroundColor(plat::Color::clearColor());
     mainScrollView_->addSubview(secondBgView_);
 
-    QJsonArray types = reply["types"].isArray() ? reply["types"].raw().toArray() : QJsonArray();
+    // The strips are built whole: they take a bounded number of records.
+    const plat::JsonValue someTypes = firstRecords(reply["types"], kMostStripRecords);
+    QJsonArray types = someTypes.isArray() ? someTypes.raw().toArray() : QJsonArray();
     types.append(QJsonObject{{"name", QStringLiteral("更多")}, {"image", QStringLiteral("home_more")}});
     shownTypes_ = plat::JsonValue(types);
     classView_ = ClassScrollView::initWithFrame(QRectF(0, 0, w, 156));
@@ -135,7 +139,7 @@ void QORFirstViewController::loadTheMainScrollView(const plat::JsonValue &reply)
     classView_->setDelegate(self);
     secondBgView_->addSubview(classView_);
 
-    shownClients_ = reply["ps"].isArray() ? reply["ps"] : plat::JsonValue(QJsonArray());
+    shownClients_ = reply["ps"].isArray() ? firstRecords(reply["ps"], kMostStripRecords) : plat::JsonValue(QJsonArray());
     hotClientView_ = HotClientView::initWithFrame(QRectF(0, 156, w, 105));
     hotClientView_->addTheClients(shownClients_);
     hotClientView_->setDelegate(self);

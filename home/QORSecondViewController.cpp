@@ -2,6 +2,7 @@
 
 #include "cards/MemberCardDetailViewController.h"
 #include "merchants/SpecialProductViewController.h"
+#include "net/RequestCover.h"
 #include "platform/core/Format.h"
 #include "platform/core/Image.h"
 #include "platform/view/Application.h"
@@ -19,7 +20,7 @@ const QString kNearbyCell = QStringLiteral("youLikeCell");
 }
 
 QORSecondViewController::QORSecondViewController() { setTitle(QStringLiteral("附近")); }
-QORSecondViewController::~QORSecondViewController() = default;
+QORSecondViewController::~QORSecondViewController() { cancelRequests({requestListOpeartion_}); }
 
 void QORSecondViewController::viewDidLoad()
 {

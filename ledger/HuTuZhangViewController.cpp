@@ -1,6 +1,7 @@
 #include "ledger/HuTuZhangViewController.h"
 
 #include "ledger/JiZhangViewController.h"
+#include "net/RequestCover.h"
 #include "platform/core/Image.h"
 #include "platform/view/Application.h"
 #include "platform/view/Button.h"
@@ -17,7 +18,7 @@
 #include <QDateTime>
 
 HuTuZhangViewController::HuTuZhangViewController() = default;
-HuTuZhangViewController::~HuTuZhangViewController() = default;
+HuTuZhangViewController::~HuTuZhangViewController() { cancelRequests({requestOperation_}); }
 
 void HuTuZhangViewController::viewDidLoad()
 {

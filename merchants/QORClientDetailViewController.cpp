@@ -7,6 +7,7 @@
 #include "merchants/ProductDetailViewController.h"
 #include "merchants/SpecialProductViewController.h"
 #include "merchants/WriteCommentViewController.h"
+#include "net/RequestCover.h"
 #include "platform/core/Image.h"
 #include "platform/view/Application.h"
 #include "platform/view/BarButtonItem.h"
@@ -418,4 +419,9 @@ void QORClientDetailViewController::ZoomIngThePicture(plat::ImageView &imageView
 {
     if (auto image = imageView.image())
         plat::ImageViewer::showImage(image, view()->window());
+}
+
+QORClientDetailViewController::~QORClientDetailViewController()
+{
+    cancelRequests({requestOperation_, favRequestOperation_});
 }

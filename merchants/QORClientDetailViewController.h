@@ -16,6 +16,7 @@ class QORClientDetailViewController : public FuUIViewViewController,
                                       public ClientDetailHeadViewDelegate,
                                       public plat::ActionSheetDelegate {
 public:
+    ~QORClientDetailViewController() override;
     QString clientId() const { return clientId_; }
     void setClientId(const QString &id) { clientId_ = id; }
     // The detail reply, once it has come with status "200".

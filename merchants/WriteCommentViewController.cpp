@@ -2,6 +2,7 @@
 
 #include "app/FuNavigationViewController.h"
 #include "net/LQHttpClient.h"
+#include "net/RequestCover.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/MultipartFormData.h"
 #include "platform/view/Application.h"
@@ -219,7 +220,11 @@ void WriteCommentViewController::submite()
     auto self = std::static_pointer_cast<WriteCommentViewController>(shared_from_this());
     http.startPlainOperation(
         request, [self](const plat::HttpOperationPtr &, const QByteArray &data) { self->uploadReplied(data); },
-        [self](const plat::HttpOperationPtr &, const plat::HttpError &) { self->uploading_ = false; });
+        [self, cover = takeWaitCover()](const plat::HttpOperationPtr &, const plat::HttpError &) {
+            self->uploading_ = false;
+            if (cover)
+                cover();
+        });
 }
 
 void WriteCommentViewController::uploadReplied(const QByteArray &data)

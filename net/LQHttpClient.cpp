@@ -1,8 +1,12 @@
 #include "net/LQHttpClient.h"
+#include "net/RequestCover.h"
 
 #include "platform/core/ApplicationMain.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/net/HttpClient.h"
+#include "platform/net/HttpOperation.h"
+
+#include <QTimer>
 
 namespace {
 const char *const kDefaultRoot = "http://127.0.0.1:8080/";
@@ -48,6 +52,13 @@ QString LQHttpClient::pictureURL(const QString &path) const { return path.isEmpt
 QString LQHttpClient::baseAddress() const { return root_ + "mobile.do?"; }
 plat::HttpClient &LQHttpClient::http() { return *http_; }
 
+void cancelRequests(std::initializer_list<RequestOperation> operations)
+{
+    for (const RequestOperation &operation : operations)
+        if (operation)
+            operation->cancel();
+}
+
 QString LQHttpClient::urlFor(const QString &act, const QueryItems &params) const
 {
     QueryItems items;
@@ -58,6 +69,28 @@ QString LQHttpClient::urlFor(const QString &act, const QueryItems &params) const
     return plat::buildURL(baseAddress(), items);
 }
 
+namespace {
+WaitCover gCover;
+quint64 gCoverGeneration = 0;
+} // namespace
+
+void coverNextRequest(WaitCover takeDown)
+{
+    gCover = std::move(takeDown);
+    const quint64 generation = ++gCoverGeneration;
+    QTimer::singleShot(0, [generation] {
+        if (gCoverGeneration == generation)
+            gCover = nullptr;
+    });
+}
+
+WaitCover takeWaitCover()
+{
+    WaitCover cover = std::move(gCover);
+    gCover = nullptr;
+    return cover;
+}
+
 RequestOperation LQHttpClient::send(const QString &act, const QueryItems &params, RequestCompletionBlock completion)
 {
     return http_->GET(
@@ -66,5 +99,8 @@ RequestOperation LQHttpClient::send(const QString &act, const QueryItems &params
             if (completion)
                 completion(reply);
         },
-        [](const plat::HttpOperationPtr &, const plat::HttpError &) {});
+        [cover = takeWaitCover()](const plat::HttpOperationPtr &, const plat::HttpError &) {
+            if (cover)
+                cover();
+        });
 }

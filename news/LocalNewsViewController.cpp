@@ -1,5 +1,6 @@
 #include "news/LocalNewsViewController.h"
 
+#include "net/RequestCover.h"
 #include "news/LocalNewsDetailViewController.h"
 #include "platform/core/Format.h"
 #include "platform/core/Image.h"
@@ -55,8 +56,11 @@ QString textOrNull(const char *text) { return text ? QString::fromUtf8(text) : Q
 LocalNewsViewController::LocalNewsViewController() = default;
 LocalNewsViewController::~LocalNewsViewController()
 {
-    if (pager_)
+    if (pager_) {
+        cancelRequests({pager_->lastOperation()});
         pager_->detach();
+    }
+    cancelRequests({requestCategoryOperation_, requestOperation_});
 }
 
 void LocalNewsViewController::viewDidLoad()

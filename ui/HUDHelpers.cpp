@@ -1,5 +1,8 @@
 #include "ui/HUDHelpers.h"
 
+#include "net/LQHttpClient.h"
+
+#include "net/RequestCover.h"
 #include "platform/view/BarButtonItem.h"
 #include "platform/view/Color.h"
 #include "platform/view/Font.h"
@@ -42,6 +45,13 @@ std::shared_ptr<plat::ProgressHUD> showProgressOverlay(const std::shared_ptr<pla
     hud->setRemoveFromSuperViewOnHide(true);
     view->addSubview(hud);
     hud->show(true);
+    // The request sent next goes with this overlay: should it fail, the overlay goes.
+    std::weak_ptr<plat::ProgressHUD> weak = hud;
+    coverNextRequest([weak] {
+        auto shown = weak.lock();
+        if (shown && shown->superview() && !shown->isHiding())
+            hideProgressOverlay(shown, 1, {});
+    });
     return hud;
 }
 

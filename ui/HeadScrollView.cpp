@@ -1,5 +1,7 @@
 #include "ui/HeadScrollView.h"
 
+#include "ui/RecordBounds.h"
+
 #include "net/LQHttpClient.h"
 #include "platform/core/Image.h"
 #include "platform/core/Timer.h"
@@ -21,7 +23,7 @@ std::shared_ptr<HeadScrollView> HeadScrollView::initWithFrame(const QRectF &fram
                                                               double interval)
 {
     auto banner = std::make_shared<HeadScrollView>(frame);
-    banner->dataArray_ = array.isArray() ? array : plat::JsonValue(QJsonArray());
+    banner->dataArray_ = array.isArray() ? firstRecords(array, kMostStripRecords) : plat::JsonValue(QJsonArray());
     banner->number_ = int(banner->dataArray_.count());
     banner->interval_ = interval > 0 ? interval : 1.0;
     banner->build();

@@ -20,6 +20,10 @@ ListPager::ListPager(PageRequest request, RequestCompletionBlock handler, std::f
 
 ListPager::~ListPager()
 {
+    // Gone with its screen: its transfer ends. A detached pager's reply still comes (a screen
+    // that started over with a new pager takes down the old request's overlay with it).
+    if (operation_ && request_)
+        operation_->cancel();
     for (plat::RefreshView *view : {static_cast<plat::RefreshView *>(header_.get()), static_cast<plat::RefreshView *>(footer_.get())}) {
         if (view) {
             view->beginRefreshingCallback = nullptr;
@@ -62,6 +66,7 @@ std::shared_ptr<ListPager> ListPager::attachedTo(const std::shared_ptr<plat::Tab
 
 void ListPager::detach()
 {
+    request_ = nullptr; // asks nothing more; its page's reply still comes
     for (plat::RefreshView *view : {static_cast<plat::RefreshView *>(header_.get()), static_cast<plat::RefreshView *>(footer_.get())}) {
         if (view) {
             view->beginRefreshingCallback = nullptr;

@@ -44,6 +44,10 @@ std::shared_ptr<plat::TableView> addListTable(const std::shared_ptr<Screen> &scr
 // The screen appends a page's rows and then calls pageReceived(totalPage), or pageRefused()
 // for a reply without rows (paging unchanged).
 //
+// A pager that goes (with its screen) cancels the transfer of its page, unless it was detached
+// first (its reply then still comes); a detached pager asks nothing more. A failed transfer takes
+// down the screen's overlay of that page (net/RequestCover.h).
+//
 // reset(totalPage) starts the list over (a filter choice, another city): the first page comes next and
 // a reply to any request sent before the reset is dropped unhandled (it adds no rows and moves
 // no counter); askNow() then asks the first page at once.

@@ -1,5 +1,7 @@
 #include "ui/SegListView.h"
 
+#include "ui/RecordBounds.h"
+
 #include "platform/core/Image.h"
 #include "platform/view/Application.h"
 #include "platform/view/Color.h"
@@ -48,7 +50,7 @@ std::shared_ptr<SegListView> SegListView::initWithFrame(const QRectF &frame, con
                                                         int selectNumber, bool arrowHide, bool hasClass)
 {
     auto bar = std::make_shared<SegListView>(frame);
-    bar->dataArray_ = arrayOrEmpty(dataArray);
+    bar->dataArray_ = firstRecords(arrayOrEmpty(dataArray), kMostStripRecords);
     bar->selectNumber_ = selectNumber;
     bar->hasClass_ = hasClass;
     bar->build(arrowHide);

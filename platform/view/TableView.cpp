@@ -3,12 +3,14 @@
 #include "platform/view/Color.h"
 #include "platform/view/Font.h"
 #include "platform/view/GestureRecognizer.h"
+#include "platform/view/Window.h"
 
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <unordered_map>
 
 namespace plat {
 
@@ -133,6 +135,67 @@ QString TableViewDelegate::titleForDeleteConfirmationButtonForRowAtIndexPath(Tab
 
 // --- TableView -----------------------------------------------------------------------------
 
+namespace {
+// The enclosing scroll views each table watches, with its observer's id.
+using Enclosing = std::vector<std::pair<std::weak_ptr<ScrollView>, int>>;
+std::unordered_map<const TableView *, Enclosing> &enclosingOf()
+{
+    static std::unordered_map<const TableView *, Enclosing> map;
+    return map;
+}
+
+void unwatchEnclosing(const TableView *table)
+{
+    auto it = enclosingOf().find(table);
+    if (it == enclosingOf().end())
+        return;
+    for (auto &[weak, id] : it->second)
+        if (auto scroll = weak.lock())
+            scroll->removeScrollObserver(id);
+    enclosingOf().erase(it);
+}
+
+// The part of the bounds on screen: a table inside a scrolling page (as tall as its rows) shows
+// only what the enclosing scroll views and the window show, so it makes cells for that part.
+// Scrolling an enclosing view moves that part, so the table watches each one.
+QRectF shownRect(TableView &table)
+{
+    QRectF shown = table.bounds();
+    std::vector<ScrollView *> chain;
+    for (auto v = table.superview(); v; v = v->superview()) {
+        auto *scroll = dynamic_cast<ScrollView *>(v.get());
+        if (scroll)
+            chain.push_back(scroll);
+        if (scroll || v->clipsToBounds() || dynamic_cast<Window *>(v.get())) {
+            // Only the rows' extent matters: cut from above and below.
+            const QRectF r = table.convertRectFromView(v->bounds(), v.get());
+            shown.setTop(std::max(shown.top(), r.top()));
+            shown.setBottom(std::max(shown.top(), std::min(shown.bottom(), r.bottom())));
+        }
+    }
+    auto found = enclosingOf().find(&table);
+    const std::size_t watched = found == enclosingOf().end() ? 0 : found->second.size();
+    bool same = chain.size() == watched;
+    for (std::size_t i = 0; same && i < chain.size(); ++i)
+        same = found->second[i].first.lock().get() == chain[i];
+    if (!same) {
+        unwatchEnclosing(&table);
+        if (chain.empty())
+            return shown;
+        Enclosing &enclosing = enclosingOf()[&table];
+        std::weak_ptr<View> weakTable = table.weak_from_this();
+        for (ScrollView *scroll : chain) {
+            const int id = scroll->addScrollObserver([weakTable](ScrollView &) {
+                if (auto t = weakTable.lock())
+                    t->setNeedsLayout();
+            });
+            enclosing.emplace_back(std::static_pointer_cast<ScrollView>(scroll->shared_from_this()), id);
+        }
+    }
+    return shown;
+}
+} // namespace
+
 TableView::TableView(const QRectF &frame, TableViewStyle style) : ScrollView(frame), style_(style)
 {
     setAlwaysBounceVertical(true);
@@ -150,7 +213,7 @@ TableView::TableView(const QRectF &frame, TableViewStyle style) : ScrollView(fra
     swipe_->setDirection(SwipeGestureRecognizer::Left);
 }
 
-TableView::~TableView() = default;
+TableView::~TableView() { unwatchEnclosing(this); }
 
 void TableView::setDataSource(const std::shared_ptr<TableViewDataSource> &dataSource)
 {
@@ -456,7 +519,8 @@ void TableView::refreshCells()
 
 void TableView::layoutCells()
 {
-    const QRectF visible = bounds();
+    // A table that does not scroll lies in a scrolling page that shows part of it.
+    const QRectF visible = isScrollEnabled() ? bounds() : shownRect(*this);
     std::set<IndexPath> wanted;
     for (int s = std::max(0, sectionAtY(visible.top())); s < int(sections_.size()); ++s) {
         const Section &sec = sections_[size_t(s)];

@@ -460,13 +460,39 @@ void View::insertSubviewBelow(const std::shared_ptr<View> &view, const std::shar
     insertAt(view, index);
 }
 
+// Subviews stack by rising z values, all above 0 (items of a view's own, such as a text
+// editor, lie at or below it). A view put at the end or the front, or between two neighbours
+// whose values leave room, gets a value of its own; only when there is no room are all numbered
+// again, so adding n subviews costs O(n), not O(n²).
+namespace {
+// False when the neighbours leave no room: then all are numbered again.
+bool restackOne(const std::vector<std::shared_ptr<View>> &subviews, size_t index)
+{
+    if (index >= subviews.size())
+        return true;
+    const double below = index > 0 ? subviews[index - 1]->item()->zValue() : 0.0;
+    double z = 0;
+    if (index + 1 == subviews.size()) {
+        z = index > 0 ? below + 1 : 1.0;
+    } else {
+        const double above = subviews[index + 1]->item()->zValue();
+        z = below + (above - below) / 2;
+        if (!(z > below && z < above))
+            return false;
+    }
+    subviews[index]->item()->setZValue(z);
+    return true;
+}
+} // namespace
+
 void View::bringSubviewToFront(const std::shared_ptr<View> &view)
 {
     auto it = std::find(subviews_.begin(), subviews_.end(), view);
     if (it == subviews_.end())
         return;
     std::rotate(it, it + 1, subviews_.end());
-    restack();
+    if (!restackOne(subviews_, subviews_.size() - 1))
+        restack();
 }
 
 void View::sendSubviewToBack(const std::shared_ptr<View> &view)
@@ -475,14 +501,16 @@ void View::sendSubviewToBack(const std::shared_ptr<View> &view)
     if (it == subviews_.end())
         return;
     std::rotate(subviews_.begin(), it, it + 1);
-    restack();
+    if (!restackOne(subviews_, 0))
+        restack();
 }
 
 void View::restack()
 {
     for (size_t i = 0; i < subviews_.size(); ++i)
-        subviews_[i]->item_->setZValue(double(i));
+        subviews_[i]->item_->setZValue(double(i + 1));
 }
+
 
 void View::insertAt(const std::shared_ptr<View> &view, size_t index)
 {
@@ -492,8 +520,10 @@ void View::insertAt(const std::shared_ptr<View> &view, size_t index)
     if (view->superview_.lock() == self) { // a new place among the same siblings
         auto it = std::find(subviews_.begin(), subviews_.end(), view);
         subviews_.erase(it);
-        subviews_.insert(subviews_.begin() + long(std::min(index, subviews_.size())), view);
-        restack();
+        const size_t at = std::min(index, subviews_.size());
+        subviews_.insert(subviews_.begin() + long(at), view);
+        if (!restackOne(subviews_, at))
+            restack();
         didAddSubview(view);
         return;
     }
@@ -505,10 +535,12 @@ void View::insertAt(const std::shared_ptr<View> &view, size_t index)
     view->willMoveToSuperview(self);
     if (oldWindow != newWindow)
         view->notifyMoveToWindow(newWindow, false);
-    subviews_.insert(subviews_.begin() + long(std::min(index, subviews_.size())), view);
+    const size_t at = std::min(index, subviews_.size());
+    subviews_.insert(subviews_.begin() + long(at), view);
     view->superview_ = self;
     view->item_->setParentItem(item_);
-    restack();
+    if (!restackOne(subviews_, at))
+        restack();
     if (oldWindow != newWindow)
         view->notifyMoveToWindow(newWindow, true);
     view->didMoveToSuperview();
@@ -554,7 +586,6 @@ void View::detachFromSuperview(bool cancelAnimations)
     if (item_->scene())
         item_->scene()->removeItem(item_);
     superview_.reset();
-    sup->restack();
     sup->setNeedsLayout();
     if (cancelAnimations) {
         if (oldWindow)

@@ -437,7 +437,7 @@ TEST_F(ProfileEditor, RepliesThatAreNoSuccessStoreNothing)
     struct Case {
         const char *name;
         sample::Reply reply;
-        const char *toast; // null: no toast, the overlay stays
+        const char *toast; // null: no toast (a failed transfer)
     };
     const Case cases[] = {
         {"status 500", sample::Reply::json({{"status", "500"}, {"realname", "x"}}), "更新失败"},
@@ -460,10 +460,9 @@ TEST_F(ProfileEditor, RepliesThatAreNoSuccessStoreNothing)
             ASSERT_TRUE(waitUntil([&] { return hasToast(c.toast); }));
             EXPECT_FALSE(hasSpinner());
         } else {
-            // The failed transfer has come back to the editor, which leaves its overlay up.
+            // The failed transfer takes down the editor's overlay and shows nothing.
             ASSERT_TRUE(waitUntil([] { return LQHttpClient::ShareLQHttpClient().http().runningOperationCount() == 0; }));
-            spin(300);
-            EXPECT_TRUE(hasSpinner());
+            ASSERT_TRUE(waitUntil([&] { return !hasSpinner(); }));
             EXPECT_FALSE(hasToast("更新失败"));
             EXPECT_TRUE(findButton(nav->navigationBar(), "提交")); // the bar stays usable
         }

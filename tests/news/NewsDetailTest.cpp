@@ -118,7 +118,7 @@ TEST_F(NewsDetail, WithoutAnIdTheRequestSaysNull)
     EXPECT_EQ(detail->scrollView(), nullptr);
 }
 
-TEST_F(NewsDetail, ARefusedReplyBuildsNothingAndAFailedTransferKeepsTheOverlay)
+TEST_F(NewsDetail, ARefusedReplyOrAFailedTransferBuildsNothing)
 {
     server->script("newsDetails", sample::Reply::json({{"succeed", "001"}, {"news", QJsonObject{{"title", "x"}}}}));
     auto refused = open("jn001");
@@ -129,8 +129,8 @@ TEST_F(NewsDetail, ARefusedReplyBuildsNothingAndAFailedTransferKeepsTheOverlay)
     server->script("newsDetails", sample::Reply::raw("busy", "text/plain", 500));
     auto failed = open("jn001");
     ASSERT_TRUE(waitUntil([&] { return requestsFor("newsDetails").size() == 2; }));
-    spin(300);
-    EXPECT_TRUE(overlayShown(failed->view()));
+    // The failure takes the overlay down and shows nothing.
+    ASSERT_TRUE(waitUntil([&] { return !overlayShown(failed->view()); }));
     EXPECT_EQ(failed->scrollView(), nullptr);
 }
 

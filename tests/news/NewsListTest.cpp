@@ -244,8 +244,7 @@ TEST_F(NewsList, PagesAreAskedInOrderEachOnce)
     ASSERT_TRUE(settled(list));
     EXPECT_EQ(list->dataArray().size(), 20);
 
-    // Page 1 fails: nothing is added and the next pull-up asks it again (the failed request's
-    // overlay stays, so these pulls stand for what the footer does).
+    // Page 1 fails: nothing is added, its overlay goes and the next pull-up asks it again.
     pullUp(list->pager()->footer());
     ASSERT_TRUE(waitUntil([&] { return requestsFor("news").size() == 2 && !list->pager()->isAsking(); }));
     EXPECT_EQ(list->dataArray().size(), 20);

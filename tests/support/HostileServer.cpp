@@ -23,15 +23,22 @@ QJsonObject hugeStringsEnvelope()
     return o;
 }
 
+// The same 10,000 rows under every list key of the screens: the rows of the paged lists, the
+// home page's banner, categories, merchants and rows, and the news categories.
 QJsonObject hugeListEnvelope()
 {
     QJsonArray rows;
     for (int i = 0; i < 10000; ++i)
         rows.append(QJsonObject{{"id", QString::number(i + 1)},
                                 {"title", QStringLiteral("第%1行").arg(i + 1)},
+                                {"name", QStringLiteral("第%1类").arg(i + 1)},
                                 {"image", "upload/none.png"},
-                                {"price", "1.00"}});
-    return QJsonObject{{"status", "200"}, {"totalPage", "1"}, {"dataList", rows}};
+                                {"price", "1.00"},
+                                {"state", QString::number(i % 5)}});
+    QJsonObject o{{"status", "200"}, {"totalPage", "1"}};
+    for (const char *key : {"dataList", "like", "types", "ps", "carousel", "type"})
+        o.insert(key, rows);
+    return o;
 }
 
 QByteArray hugePng()

@@ -17,7 +17,7 @@ public:
         WrongTypes,       // the normal answer with every value of the wrong type
         StatusOnly,       // {"status":"200"} and nothing else
         HugeStrings,      // "200" with 1 MB strings in the usual fields and in a one-row list
-        HugeList,         // "200" with 10,000 rows
+        HugeList,         // "200" with 10,000 rows under every list key the screens read
         ServerError,      // HTTP 500
         NotFound,         // HTTP 404
         WrongContentType, // JSON labelled as a picture

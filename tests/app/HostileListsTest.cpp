@@ -1,0 +1,378 @@
+// The list screens against a hostile server: a failed first page leaves the screen usable and
+// the next pull (or tap) asks again and shows the good page; then, on a fresh screen, 10,000 rows
+// and a reply that never ends. After each the screen takes a tap (nothing covers it), and while
+// the screen takes the reply the longest main-thread turn and the memory growth stay bounded.
+#include "app/FuNavigationViewController.h"
+#include "cards/CardBoxView.h"
+#include "cards/JIfenShopViewController.h"
+#include "cards/QORThirdViewController.h"
+#include "home/CardFilterList.h"
+#include "home/FirstListViewController.h"
+#include "home/QORFirstViewController.h"
+#include "home/QORSecondViewController.h"
+#include "ledger/HuTuZhangViewController.h"
+#include "merchants/ClientCommentViewController.h"
+#include "net/LQHttpClient.h"
+#include "news/LegalAdviceViewController.h"
+#include "news/LocalNewsViewController.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/net/HttpClient.h"
+#include "platform/view/SegmentedControl.h"
+#include "platform/view/TableView.h"
+#include "platform/view/Window.h"
+#include "platform/widgets/ProgressHUD.h"
+#include "platform/widgets/RefreshFooter.h"
+#include "platform/widgets/RefreshHeader.h"
+#include "store/UserInfo.h"
+#include "tests/support/ControllerTesting.h"
+#include "tests/support/HostileServer.h"
+#include "tests/support/HudTesting.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/ViewTesting.h"
+#include "ui/ListPager.h"
+#include "ui/SelectListView.h"
+#include "ui/TmrSegMentView.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <ctime>
+#include <functional>
+
+using namespace testing_support;
+using H = HostileServer::Hostility;
+
+namespace {
+
+double threadCpuNowMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+double residentMb()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
+}
+
+// The main thread's longest own turn (CPU time between two 1 ms ticks) while waiting.
+struct TurnWatch {
+    double longestMs = 0;
+    bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
+    {
+        QTimer ticker;
+        ticker.setTimerType(Qt::PreciseTimer);
+        double last = threadCpuNowMs();
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            const double now = threadCpuNowMs();
+            longestMs = std::max(longestMs, now - last);
+            last = now;
+        });
+        ticker.start(1);
+        return testing_support::waitUntil(condition, timeoutMs);
+    }
+};
+
+// How a person makes a screen ask its list again.
+enum class Again { PullDown, PullUp, Reappear, SecondSegment };
+
+struct ListScreen {
+    const char *name;
+    QString act; // the list's action
+    Again again;
+    bool root; // a tab's root
+    std::function<plat::ViewControllerPtr()> make;
+    std::function<std::shared_ptr<plat::TableView>(plat::ViewController &)> table;
+    std::function<std::shared_ptr<ListPager>(plat::ViewController &)> pager;
+    std::function<bool(plat::ViewController &)> hasRows;
+};
+
+template <class S>
+S &as(plat::ViewController &c)
+{
+    return static_cast<S &>(c);
+}
+
+const std::vector<ListScreen> &listScreens()
+{
+    static const std::vector<ListScreen> screens = {
+        {"home", "index", Again::Reappear, true, [] { return std::make_shared<QORFirstViewController>(); },
+         [](plat::ViewController &c) { return as<QORFirstViewController>(c).youLikeTableView(); }, nullptr,
+         [](plat::ViewController &c) { return !as<QORFirstViewController>(c).dataArray().isEmpty(); }},
+        {"nearby", "cardList", Again::PullDown, true, [] { return std::make_shared<QORSecondViewController>(); },
+         [](plat::ViewController &c) { return as<QORSecondViewController>(c).listView(); },
+         [](plat::ViewController &c) { return as<QORSecondViewController>(c).pager(); },
+         [](plat::ViewController &c) { return !as<QORSecondViewController>(c).dataArray().isEmpty(); }},
+        {"card list", "cardORActList", Again::PullDown, false,
+         [] {
+             auto list = std::make_shared<FirstListViewController>();
+             list->setSTitle(QStringLiteral("搜索"));
+             list->setClassId(QString());
+             list->setSearchStr(QString());
+             return list;
+         },
+         [](plat::ViewController &c) { return as<FirstListViewController>(c).listView(); },
+         [](plat::ViewController &c) { return as<FirstListViewController>(c).pager(); },
+         [](plat::ViewController &c) { return !as<FirstListViewController>(c).dataArray().isEmpty(); }},
+        {"card bag", "userCards", Again::Reappear, true, [] { return std::make_shared<QORThirdViewController>(); },
+         nullptr, nullptr,
+         [](plat::ViewController &c) {
+             auto box = as<QORThirdViewController>(c).cardBoxView();
+             return box && !box->cunCarArray().empty();
+         }},
+        {"merchant reviews", "commentList", Again::PullDown, false,
+         [] {
+             auto list = std::make_shared<ClientCommentViewController>();
+             list->setClientId(QStringLiteral("1"));
+             list->setSTitle(QStringLiteral("泉城老菜馆"));
+             return list;
+         },
+         [](plat::ViewController &c) { return as<ClientCommentViewController>(c).listView(); },
+         [](plat::ViewController &c) { return as<ClientCommentViewController>(c).pager(); },
+         [](plat::ViewController &c) { return !as<ClientCommentViewController>(c).dataArray().isEmpty(); }},
+        {"points shop", "integral", Again::PullDown, false, [] { return std::make_shared<JIfenShopViewController>(); },
+         [](plat::ViewController &c) { return as<JIfenShopViewController>(c).listView(); },
+         [](plat::ViewController &c) { return as<JIfenShopViewController>(c).pager(); },
+         [](plat::ViewController &c) { return !as<JIfenShopViewController>(c).dataArray().isEmpty(); }},
+        {"legal advice", "moreList", Again::PullDown, false, [] { return std::make_shared<LegalAdviceViewController>(); },
+         [](plat::ViewController &c) { return as<LegalAdviceViewController>(c).listView(); },
+         [](plat::ViewController &c) { return as<LegalAdviceViewController>(c).pager(); },
+         [](plat::ViewController &c) { return !as<LegalAdviceViewController>(c).dataArray().isEmpty(); }},
+        {"ledger", "userBillList", Again::SecondSegment, false, [] { return std::make_shared<HuTuZhangViewController>(); },
+         [](plat::ViewController &c) { return as<HuTuZhangViewController>(c).listView(); }, nullptr,
+         [](plat::ViewController &c) {
+             auto &ledger = as<HuTuZhangViewController>(c);
+             return !ledger.leftDataArray().isEmpty() || !ledger.rightDataArray().isEmpty();
+         }},
+        {"news list", "news", Again::PullUp, false,
+         [] {
+             auto list = std::make_shared<LocalNewsViewController>();
+             list->setType(QStringLiteral("1"));
+             return list;
+         },
+         [](plat::ViewController &c) { return as<LocalNewsViewController>(c).listView(); },
+         [](plat::ViewController &c) { return as<LocalNewsViewController>(c).pager(); },
+         [](plat::ViewController &c) { return !as<LocalNewsViewController>(c).dataArray().isEmpty(); }},
+    };
+    return screens;
+}
+
+class HostileLists : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ListPager::setIndicatorSeconds(0.05);
+        LQHttpClient::ShareLQHttpClient().setServerRoot(server.baseUrl());
+        UserInfo &user = UserInfo::SharedUserfo();
+        user.setSelectCity("济南");
+        user.setCityId("370100");
+        user.setMapx("36.6638");
+        user.setMapy("117.0225");
+        user.setHasLogin("1");
+        user.setUserId("1");
+    }
+    void TearDown() override
+    {
+        server.calm();
+        ListPager::setIndicatorSeconds(1.0);
+    }
+
+    // Opens the screen (a tab's root, or pushed on a blank root) in a fresh window.
+    plat::ViewControllerPtr open(const ListScreen &screen)
+    {
+        auto made = screen.make();
+        nav = FuNavigationViewController::initWithRootViewController(screen.root ? made : plat::ViewController::make());
+        window = showInWindow(nav);
+        if (!screen.root) {
+            nav->pushViewController(made, false);
+            finishAnimations();
+        }
+        return made;
+    }
+    // Nothing is on its way and nothing covers the screen.
+    bool settled(const plat::ViewControllerPtr &c, TurnWatch *watch = nullptr, int timeoutMs = 10000)
+    {
+        const auto quiet = [&] {
+            return LQHttpClient::ShareLQHttpClient().http().runningOperationCount() == 0 && !overlayShown(c->view());
+        };
+        return watch ? watch->waitUntil(quiet, timeoutMs) : waitUntil(quiet, timeoutMs);
+    }
+    // A tap in the middle of the screen's list reaches the screen's own views, not an overlay.
+    static bool takesTap(const plat::ViewControllerPtr &c, const std::shared_ptr<plat::Window> &window)
+    {
+        const QRectF r = c->view()->convertRectToView(c->view()->bounds(), nullptr);
+        const QPointF p(r.center().x(), std::min(r.bottom() - 10, r.top() + 300));
+        window->layoutIfNeeded();
+        auto hit = window->hitTest(p);
+        if (!hit || !hit->isDescendantOfView(c->view().get()))
+            return false;
+        for (auto v = hit; v; v = v->superview())
+            if (std::dynamic_pointer_cast<plat::ProgressHUD>(v))
+                return false;
+        return true;
+    }
+    void askAgain(const ListScreen &screen, const plat::ViewControllerPtr &c)
+    {
+        switch (screen.again) {
+        case Again::Reappear:
+            nav->pushViewController(plat::ViewController::make(), false);
+            finishAnimations();
+            nav->popViewControllerAnimated(false);
+            finishAnimations();
+            break;
+        case Again::PullDown: {
+            auto table = screen.table(*c);
+            auto header = screen.pager(*c)->header();
+            ASSERT_TRUE(waitUntil([&] { return !header->isRefreshing() && !table->isDecelerating(); }));
+            table->setContentOffset(QPointF(0, -table->contentInset().top));
+            // From below the bars, down by more than the header's height.
+            const QRectF r = table->convertRectToView(table->bounds(), nullptr);
+            const double top = std::max(r.top(), 64.0) + 30;
+            drag(window, QPointF(r.center().x(), top), QPointF(r.center().x(), top + 280), 10);
+            break;
+        }
+        case Again::PullUp: {
+            auto table = screen.table(*c);
+            auto footer = screen.pager(*c)->footer();
+            ASSERT_TRUE(waitUntil([&] { return !footer->isRefreshing() && !table->isDecelerating(); }));
+            const QRectF r = table->convertRectToView(table->bounds(), nullptr);
+            drag(window, QPointF(r.center().x(), r.bottom() - 20), QPointF(r.center().x(), r.bottom() - 260), 10);
+            break;
+        }
+        case Again::SecondSegment: {
+            auto seg = as<HuTuZhangViewController>(*c).segment();
+            ASSERT_TRUE(tapAt(seg, 0.75));
+            break;
+        }
+        }
+    }
+    static bool tapAt(const std::shared_ptr<plat::SegmentedControl> &seg, double fraction)
+    {
+        auto window = seg->window();
+        if (!window)
+            return false;
+        testing_support::tapAt(window, seg->convertPointToView(QPointF(seg->bounds().width() * fraction, 16), nullptr));
+        return true;
+    }
+
+    HostileServer server;
+    std::shared_ptr<FuNavigationViewController> nav;
+    std::shared_ptr<plat::Window> window;
+};
+
+TEST_F(HostileLists, AFailedFirstPageLeavesTheScreenUsableAndTheNextPullAsksAgain)
+{
+    for (const ListScreen &screen : listScreens()) {
+        SCOPED_TRACE(screen.name);
+        server.answer(H::ServerError, screen.act);
+        auto c = open(screen);
+        ASSERT_TRUE(waitUntil([&] { return !server->requestsFor(screen.act).empty(); }));
+        ASSERT_TRUE(settled(c));
+        EXPECT_FALSE(screen.hasRows(*c));
+        EXPECT_TRUE(takesTap(c, window));
+
+        server.calm();
+        const std::size_t before = server->requestsFor(screen.act).size();
+        askAgain(screen, c);
+        EXPECT_TRUE(waitUntil([&] { return server->requestsFor(screen.act).size() > before; }));
+        EXPECT_TRUE(waitUntil([&] { return screen.hasRows(*c); }, 10000));
+        EXPECT_TRUE(settled(c));
+        EXPECT_TRUE(takesTap(c, window));
+        window.reset();
+        nav.reset();
+    }
+}
+
+// The nearby tab is a tab's root, which the user cannot leave: after its first page failed, its
+// filter bar and pulls work, and once the server is back a city change shows rows that open.
+TEST_F(HostileLists, NearbyTabAfterAFailedFirstPageTakesTaps)
+{
+    server.answer(H::ServerError, "cardList");
+    auto c = open(listScreens()[1]);
+    auto nearby = std::static_pointer_cast<QORSecondViewController>(c);
+    ASSERT_TRUE(waitUntil([&] { return server->requestsFor("cardList").size() == 1; }));
+    ASSERT_TRUE(settled(c));
+
+    EXPECT_FALSE(renderToArtifact(window, QStringLiteral("nearby-after-failed-page.png")).isEmpty());
+
+    // "分类" opens its drop-down, and a category chosen asks page 1 again (failing again, it
+    // leaves nothing over the tab).
+    auto bar = nearby->filterList()->tmrSegView();
+    ASSERT_TRUE(waitUntil([&] { return bar->allDataArray().count() == 3; }));
+    ASSERT_TRUE(tap(bar->array()[0]));
+    auto drop = nearby->filterList()->selectListVC();
+    ASSERT_TRUE(waitUntil([&] { return drop->superview() != nullptr; }));
+    finishAnimations();
+    auto column = drop->leftTableView();
+    ASSERT_TRUE(column);
+    ASSERT_TRUE(tap(column->cellForRowAtIndexPath(plat::IndexPath::indexPathForRow(0, 0))));
+    ASSERT_TRUE(waitUntil([&] { return server->requestsFor("cardList").size() == 2; }));
+    EXPECT_EQ(server->requestsFor("cardList").back().value("currentPage"), "1");
+    ASSERT_TRUE(settled(c));
+    finishAnimations();
+
+    // So does a pull.
+    askAgain(listScreens()[1], c);
+    ASSERT_TRUE(waitUntil([&] { return server->requestsFor("cardList").size() == 3; }));
+    EXPECT_EQ(server->requestsFor("cardList").back().value("currentPage"), "1");
+    ASSERT_TRUE(settled(c));
+
+    // The server is back and the city changes: the rows come and a tap opens a card.
+    server.calm();
+    UserInfo::SharedUserfo().setSelectCity("青岛");
+    plat::NotificationCenter::defaultCenter().postNotificationName("ChangeCityNow", QString("青岛"));
+    ASSERT_TRUE(waitUntil([&] { return !nearby->dataArray().isEmpty(); }));
+    ASSERT_TRUE(settled(c));
+    EXPECT_TRUE(takesTap(c, window));
+    auto table = nearby->listView();
+    table->layoutIfNeeded();
+    auto cell = table->cellForRowAtIndexPath(plat::IndexPath::indexPathForRow(0, 0));
+    ASSERT_TRUE(cell);
+    ASSERT_TRUE(tap(cell));
+    EXPECT_TRUE(waitUntil([&] { return nav->viewControllers().size() == 2; }));
+}
+
+// Bounds in the sanitized build, where every copy costs several times what it costs in the app.
+constexpr double kLongestTurnMs = 1000;
+constexpr double kGrowthMb = 300;
+
+TEST_F(HostileLists, TenThousandRowsAndEndlessRepliesAreTakenInBoundedTurnsAndMemory)
+{
+    for (const H hostility : {H::HugeList, H::Endless}) {
+        for (const ListScreen &screen : listScreens()) {
+            SCOPED_TRACE(std::string(screen.name) + ", " + HostileServer::name(hostility));
+            server.answer(hostility, screen.act);
+            const double before = residentMb();
+            TurnWatch watch;
+            auto c = open(screen);
+            ASSERT_TRUE(waitUntil([&] { return !server->requestsFor(screen.act).empty(); }));
+            // An endless reply fails once its bound is read.
+            EXPECT_TRUE(settled(c, &watch, 30000));
+            watch.waitUntil([] { return false; }, 300);
+            const double grown = residentMb() - before;
+            std::printf("[ figures  ] %-16s %-9s longest turn %7.1f ms, memory %7.1f MB -> %7.1f MB\n", screen.name,
+                        HostileServer::name(hostility), watch.longestMs, before, before + grown);
+            EXPECT_LT(watch.longestMs, kLongestTurnMs);
+            EXPECT_LT(grown, kGrowthMb);
+            EXPECT_TRUE(takesTap(c, window));
+            server.calm();
+            window.reset();
+            nav.reset();
+            c.reset();
+            spin(50);
+        }
+    }
+}
+
+} // namespace
