@@ -6,6 +6,8 @@
 
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/view/Button.h"
+#include "platform/view/SearchBar.h"
 #include "platform/view/Font.h"
 #include "platform/view/NavigationController.h"
 #include "platform/view/TableViewCell.h"
