@@ -77,8 +77,7 @@ std::shared_ptr<plat::TableViewCell> MyFavListViewController::cellForRowAtIndexP
     } else {
         cell->commentPercentLabel()->setText(plat::format(QStringLiteral("%@人喜欢"), {row["positive"].string()}));
         cell->numberLabel()->setText(plat::format(QStringLiteral("%@人已领取"), {row["receive"].string()}));
-        // The distance as the server gives it, decimals kept, as in every card list.
-        cell->distanceLabel()->setText(plat::format(QStringLiteral("%@km"), {row["range"].string()}));
+        cell->distanceLabel()->setText(distanceText(row["range"]));
     }
     QString flag;
     if (k >= 0 && k <= 3 && kindFlagImageName(QString::number(k), &flag))

@@ -68,7 +68,8 @@ void MemberCardView::build(const QString &imgStr)
                           plat::Image::named(QStringLiteral("moren")));
     addSubview(cardBgImgView_);
 
-    titleLable_ = UILabelHUIAddtion::labelWithFrame(QRectF(10, 10, 150, 15), plat::Color::clearColor(), 0);
+    // Ends where the kind badge (x 150) begins, so a long title is cut short of it.
+    titleLable_ = UILabelHUIAddtion::labelWithFrame(QRectF(10, 10, 140, 15), plat::Color::clearColor(), 0);
     titleLable_->setFont(plat::Font::systemFontOfSize(15));
     titleLable_->setTextColor(plat::Color::whiteColor());
     cardBgImgView_->addSubview(titleLable_);

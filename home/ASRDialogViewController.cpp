@@ -8,6 +8,7 @@
 #include "platform/view/Color.h"
 #include "platform/view/Font.h"
 #include "platform/view/Label.h"
+#include "platform/view/NavigationBar.h"
 #include "platform/view/NavigationController.h"
 #include "ui/PopupView.h"
 
@@ -24,6 +25,9 @@ void ASRDialogViewController::viewDidLoad()
 {
     FuUIViewViewController::viewDidLoad();
     setTitle(QStringLiteral("搜索"));
+    // Laid out below the bars, under an opaque navigation bar.
+    if (plat::Application::systemVersion().compare(QLatin1String("7.0")) >= 0)
+        setEdgesForExtendedLayout(plat::RectEdgeNone);
     result_ = QString(QLatin1String(""));
     const double w = plat::Application::mainScreenBounds().width();
 
@@ -55,6 +59,13 @@ void ASRDialogViewController::viewDidLoad()
 void ASRDialogViewController::viewWillAppear(bool animated)
 {
     FuUIViewViewController::viewWillAppear(animated);
+    // The bar is opaque while this screen shows; the screens it shares the bar with get their
+    // translucent bar back when it goes.
+    if (auto nav = navigationController(); nav && !barMadeOpaque_
+        && plat::Application::systemVersion().compare(QLatin1String("7.0")) >= 0) {
+        barMadeOpaque_ = nav->navigationBar()->isTranslucent();
+        nav->navigationBar()->setTranslucent(false);
+    }
     left_ = false;
     cancelRecognizer();
     iflyRecognizerView_ = std::make_shared<plat::RecognizerDialogView>(view()->center());
@@ -63,6 +74,14 @@ void ASRDialogViewController::viewWillAppear(bool animated)
     iflyRecognizerView_->setParameter(QStringLiteral("asr.pcm"), QStringLiteral("asr_audio_path"));
     iflyRecognizerView_->setParameter(QStringLiteral("0"), QStringLiteral("asr_ptt"));
     iflyRecognizerView_->setParameter(QStringLiteral("plain"), QStringLiteral("result_type"));
+}
+
+void ASRDialogViewController::viewWillDisappear(bool animated)
+{
+    FuUIViewViewController::viewWillDisappear(animated);
+    if (auto nav = navigationController(); nav && barMadeOpaque_)
+        nav->navigationBar()->setTranslucent(true);
+    barMadeOpaque_ = false;
 }
 
 void ASRDialogViewController::viewDidDisappear(bool animated)

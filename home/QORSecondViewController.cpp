@@ -137,7 +137,7 @@ std::shared_ptr<plat::View> QORSecondViewController::viewForHeaderInSection(plat
         header->addSubview(l);
     };
     label(QRectF(15, 5, w - 30, 20), group["name"].string(), plat::TextAlignment::Left);
-    label(QRectF(w - 115, 5, 100, 20), plat::format(QStringLiteral("%@km"), {group["range"].string()}),
+    label(QRectF(w - 115, 5, 100, 20), distanceText(group["range"]),
           plat::TextAlignment::Right);
     return header;
 }

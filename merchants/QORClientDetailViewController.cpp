@@ -255,7 +255,7 @@ std::pair<std::shared_ptr<plat::View>, double> QORClientDetailViewController::th
     stars->displayRating(float(review["star"].doubleValue()));
     block->addSubview(stars);
 
-    auto time = UILabelHUIAddtion::labelWithFrame(QRectF(w - 120, 30, 100, 15), plat::Color::clearColor(), 2);
+    auto time = UILabelHUIAddtion::labelWithFrame(QRectF(w - 170, 30, 150, 15), plat::Color::clearColor(), 2);
     time->setFont(plat::Font::systemFontOfSize(13));
     time->setTextColor(plat::Color::grayColor());
     time->setText(review["time"].text());

@@ -55,7 +55,9 @@ void LocalNewsDetailViewController::rquestData()
 void LocalNewsDetailViewController::loadTheScrollView(const plat::JsonValue &news)
 {
     const double width = plat::Application::mainScreenBounds().width();
-    const double height = view()->bounds().height();
+    // The view's height as loaded, the screen's: less the bar's 64 and the two 7.5 margins, the
+    // panel ends 7.5 above the bottom of the view laid out below the bar.
+    const double height = plat::Application::mainScreenBounds().height();
     scrollView_ = std::make_shared<plat::ScrollView>(QRectF(7.5, 7.5, width - 15, height - 79));
     scrollView_->setShowsHorizontalScrollIndicator(false);
     scrollView_->setShowsVerticalScrollIndicator(false);

@@ -51,7 +51,7 @@ std::shared_ptr<OrderTableViewCell> groupBuyCell(plat::TableView &tableView)
 }
 } // namespace
 
-QString GroupBuySample::itemTitle() { return QStringLiteral("万达影城（泉城路店）2D电影票一张"); }
+QString GroupBuySample::itemTitle() { return QStringLiteral("泉映影城（芙蓉街店）2D电影票一张"); }
 
 // --- SubmiteOrderViewController ---------------------------------------------------------------
 

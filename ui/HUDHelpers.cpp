@@ -6,6 +6,7 @@
 #include "platform/view/BarButtonItem.h"
 #include "platform/view/Color.h"
 #include "platform/view/Font.h"
+#include "platform/view/Label.h"
 #include "platform/widgets/ProgressHUD.h"
 #include "ui/NSStringHUIAddition.h"
 #include "ui/UIAlertViewHUIAddtion.h"
@@ -97,9 +98,16 @@ QSizeF textSizeWithFontSize(const QString &text, float fontSize)
 
 QSizeF textBoundingSizeWithFontSize(const QString &text, float fontSize, const QSizeF &maxSize)
 {
-    const QFontMetricsF metrics(plat::Font::systemFontOfSize(fontSize));
-    QSizeF size = metrics.boundingRect(QRectF(QPointF(0, 0), maxSize), Qt::TextWordWrap, text).size();
-    // Never past the largest size (Qt measures every wrapped line, however tall).
+    // Measured as a wrapping label lays the text out (each line with its leading), so a label
+    // of this size shows every line that was counted.
+    plat::Label probe;
+    probe.setFont(plat::Font::systemFontOfSize(fontSize));
+    probe.setLineBreakMode(plat::LineBreakMode::WordWrap);
+    probe.setNumberOfLines(0);
+    probe.setText(text);
+    QSizeF size = probe.sizeThatFits(QSizeF(maxSize.width(), 0));
+    size.setWidth(std::min(size.width(), maxSize.width()));
+    // Never past the largest size.
     size.setHeight(std::min(size.height(), maxSize.height()));
     return size;
 }

@@ -39,7 +39,8 @@ void showToast(const std::shared_ptr<plat::View> &view, const QString &text, std
 
 // Single-line size of the text in the system font of that size.
 QSizeF textSizeWithFontSize(const QString &text, float fontSize);
-// Size of the text wrapped at maxSize's width in the system font of that size (not rounded up).
+// Size of the text wrapped at maxSize's width in the system font of that size, as a wrapping
+// label lays it out (whole points), at most maxSize.
 QSizeF textBoundingSizeWithFontSize(const QString &text, float fontSize, const QSizeF &maxSize);
 // A bar item whose custom view is an empty view of (0, 0, width, 1).
 std::shared_ptr<plat::BarButtonItem> spacerBarButtonItem(float width);

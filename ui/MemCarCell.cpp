@@ -74,6 +74,14 @@ bool kindFlagImageName(const QString &state, QString *imageName)
     return false;
 }
 
+QString distanceText(const plat::JsonValue &range)
+{
+    const QString text = range.string().trimmed();
+    if (text.isEmpty())
+        return QString();
+    return plat::format(QStringLiteral("%@km"), {text});
+}
+
 void writeCardRow(MemCarCell &cell, const plat::JsonValue &row)
 {
     plat::setImageWithURL(*cell.cardImgView(), LQHttpClient::ShareLQHttpClient().pictureURL(row["image"].string()),
@@ -82,7 +90,7 @@ void writeCardRow(MemCarCell &cell, const plat::JsonValue &row)
     cell.titleLabel()->setText(row["title"].string());
     cell.contentLabel()->setText(row["summary"].string());
     cell.numberLabel()->setText(plat::format(QStringLiteral("%@人已领取"), {row["receive"].string()}));
-    cell.distanceLabel()->setText(plat::format(QStringLiteral("%@km"), {row["range"].string()}));
+    cell.distanceLabel()->setText(distanceText(row["range"]));
     QString flag;
     if (kindFlagImageName(row["state"].string(), &flag))
         cell.actFlagImgView()->setImage(flag.isEmpty() ? nullptr : plat::Image::named(flag));

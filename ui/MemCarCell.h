@@ -50,6 +50,10 @@ private:
 // "ic_time", "3" "ic_gold", "4" none. False for any other value (the flag is then left as it is).
 bool kindFlagImageName(const QString &state, QString *imageName);
 
+// "%@km" of a distance as the server gives it (decimals kept); nothing, not even the unit, for a
+// distance that is not known (absent, null or empty, as before the first position fix).
+QString distanceText(const plat::JsonValue &range);
+
 // Writes a card and activity row into the cell, all seven views: the picture (placeholder
-// "moren"), "%@人喜欢", the title, the summary, "%@人已领取", "%@km" and the kind flag.
+// "moren"), "%@人喜欢", the title, the summary, "%@人已领取", the distance and the kind flag.
 void writeCardRow(MemCarCell &cell, const plat::JsonValue &row);

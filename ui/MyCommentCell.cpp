@@ -65,7 +65,8 @@ void MyCommentCell::build()
     rating_->setUserInteractionEnabled(false);
     addSubview(rating_);
 
-    timeLable_ = label(QRectF(w - 120, 74, 100, 15), 2, 13, plat::Color::grayColor());
+    // Right-aligned at w - 20; room to its left, beside the stars, for a time with its hour.
+    timeLable_ = label(QRectF(w - 170, 74, 150, 15), 2, 13, plat::Color::grayColor());
     content->addSubview(timeLable_);
 
     contentLabel_ = label(QRectF(10, 94, 0, 0), 0, 13, plat::Color::blackColor());

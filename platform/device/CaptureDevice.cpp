@@ -121,7 +121,15 @@ std::shared_ptr<CaptureDevice> CaptureDevice::defaultVideoDeviceOrPictureFeed()
 {
     if (auto camera = defaultVideoDevice())
         return camera;
-    return std::make_shared<PictureFeeder>();
+    // One feed while anything holds it, as a camera is one device: a screen that sets its
+    // capture up again (back from the photo picker) keeps the picture chosen.
+    static std::weak_ptr<PictureFeeder> shared;
+    auto feed = shared.lock();
+    if (!feed) {
+        feed = std::make_shared<PictureFeeder>();
+        shared = feed;
+    }
+    return feed;
 }
 
 // The picture and the main-thread timer that passes it on; the timer reaches the feeder only

@@ -29,7 +29,8 @@ public:
 
     // The default camera; null when the machine has none. A stand-in set for tests wins.
     static std::shared_ptr<CaptureDevice> defaultVideoDevice();
-    // The default camera, else a new PictureFeeder: a scanner then reads codes from pictures.
+    // The default camera, else the PictureFeeder (the same one while anything holds it, so a
+    // picture chosen stays across capture sessions): a scanner then reads codes from pictures.
     static std::shared_ptr<CaptureDevice> defaultVideoDeviceOrPictureFeed();
     static void setDefaultVideoDeviceForTesting(std::shared_ptr<CaptureDevice> device); // null restores
 

@@ -3,13 +3,14 @@
 #include "platform/core/Dispatch.h"
 #include "platform/core/Image.h"
 #include "platform/device/CaptureSession.h"
+#include "platform/device/ImagePickerController.h"
 #include "platform/view/Button.h"
 #include "platform/view/Color.h"
 #include "platform/view/Font.h"
 #include "platform/view/ImageView.h"
 #include "platform/view/Label.h"
-
-#include <QFileDialog>
+#include "platform/view/ViewController.h"
+#include "platform/view/Window.h"
 
 namespace plat {
 
@@ -65,26 +66,48 @@ void CaptureVideoPreviewView::build(const std::shared_ptr<CaptureSession> &sessi
     std::weak_ptr<View> weak = weak_from_this();
     choose_->addTarget([weak](Control &) {
         if (auto self = std::static_pointer_cast<CaptureVideoPreviewView>(weak.lock()))
-            self->choosePictureFile();
+            self->choosePicture();
     }, ControlEventTouchUpInside);
     addSubview(choose_);
 }
 
-void CaptureVideoPreviewView::choosePictureFile()
+namespace {
+// Hands the picked picture to the feed and closes the picker.
+class FeedPicker : public ImagePickerControllerDelegate {
+public:
+    explicit FeedPicker(std::weak_ptr<PictureFeeder> feeder) : feeder_(std::move(feeder)) {}
+    void didFinishPickingMediaWithInfo(ImagePickerController &picker, const ImagePickerInfo &info) override
+    {
+        const auto it = info.find(kImagePickerOriginalImage);
+        if (auto f = feeder_.lock(); f && it != info.end() && it->second)
+            f->setPicture(it->second->pixels());
+        picker.dismissViewControllerAnimated(true);
+    }
+    void imagePickerControllerDidCancel(ImagePickerController &picker) override
+    {
+        picker.dismissViewControllerAnimated(true);
+    }
+
+private:
+    std::weak_ptr<PictureFeeder> feeder_;
+};
+} // namespace
+
+void CaptureVideoPreviewView::choosePicture()
 {
-    if (feeder_.expired())
+    auto w = window();
+    if (feeder_.expired() || !w || !w->rootViewController())
         return;
-    // A non-blocking dialog: the main loop keeps running while the person looks for a file.
-    auto *dialog = new QFileDialog(nullptr, QStringLiteral("选择图片"), QString(),
-                                   QStringLiteral("图片 (*.png *.jpg *.jpeg *.bmp *.gif)"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setFileMode(QFileDialog::ExistingFile);
-    std::weak_ptr<PictureFeeder> feeder = feeder_;
-    QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [feeder](const QString &path) {
-        if (auto f = feeder.lock())
-            f->setPictureFile(path);
-    });
-    dialog->open();
+    // The phone's own picker over the photo library, presented by the topmost screen.
+    ViewControllerPtr presenter = w->rootViewController();
+    while (auto above = presenter->presentedViewController())
+        presenter = above;
+    auto delegate = std::make_shared<FeedPicker>(feeder_);
+    pickerDelegate_ = delegate;
+    auto picker = ImagePickerController::make();
+    picker->setSourceType(ImagePickerSourceType::PhotoLibrary);
+    picker->setDelegate(delegate);
+    presenter->presentViewController(picker, true);
 }
 
 } // namespace plat

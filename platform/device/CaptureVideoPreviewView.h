@@ -8,13 +8,15 @@ namespace plat {
 
 class Button;
 class CaptureSession;
+class ImagePickerControllerDelegate;
 class ImageView;
 class PictureFeeder;
 
 // The live picture of a capture session, filling the view (aspect fill, clipped), as the
 // phone's video preview layer. Frames come while the session runs; the last one stays. When
 // the session's input is the picture feed (no camera), the view carries its own small "选择图片"
-// control, which lets the person pick the picture file that the feed shows.
+// control, which opens the phone's picture picker over the photo library (presented by the
+// window's topmost screen) and hands the picked picture to the feed.
 class CaptureVideoPreviewView : public View {
 public:
     explicit CaptureVideoPreviewView(const QRectF &frame);
@@ -27,8 +29,8 @@ public:
     std::shared_ptr<Button> chooseButton() const { return choose_; }
     // The picture feed the control fills, if any.
     std::shared_ptr<PictureFeeder> pictureFeeder() const { return feeder_.lock(); }
-    // Opens the file choice (the control's action).
-    void choosePictureFile();
+    // Presents the picture picker (the control's action).
+    void choosePicture();
 
 private:
     void build(const std::shared_ptr<CaptureSession> &session);
@@ -36,6 +38,7 @@ private:
     std::shared_ptr<ImageView> picture_;
     std::shared_ptr<Button> choose_;
     std::weak_ptr<PictureFeeder> feeder_;
+    std::shared_ptr<ImagePickerControllerDelegate> pickerDelegate_; // held for the picker
 };
 
 } // namespace plat

@@ -41,8 +41,11 @@ QImage PhotoAsset::makeThumbnail(const QString &path)
     QImageReader reader(path);
     reader.setAutoTransform(true);
     const QSize size = reader.size();
-    // Decode at a reduced size where the format allows it (JPEG), keeping the aspect.
-    if (size.isValid() && size.width() > 0 && size.height() > 0) {
+    // Decode at a reduced size only for JPEG, whose decoder scales as it decodes, keeping the
+    // aspect; others are scaled below from the whole picture (the PNG reader's own scaling turns
+    // one-bit palette pictures into noise).
+    const QByteArray format = reader.format();
+    if ((format == "jpeg" || format == "jpg") && size.isValid() && size.width() > 0 && size.height() > 0) {
         const double scale = double(kThumbnailSize) / std::min(size.width(), size.height());
         if (scale < 1.0)
             reader.setScaledSize(QSize(std::max(kThumbnailSize, int(size.width() * scale + 0.5)),

@@ -116,7 +116,7 @@ void RecognizerDialogView::setUp()
     // The dialog keeps its buttons; they reach it through their superview.
     cancel_->addTarget([](Control &c) {
         if (auto d = std::dynamic_pointer_cast<RecognizerDialogView>(c.superview()))
-            d->cancel();
+            d->closeByPerson();
     }, ControlEventTouchUpInside);
     confirm_->addTarget([](Control &c) {
         if (auto d = std::dynamic_pointer_cast<RecognizerDialogView>(c.superview()))
@@ -196,11 +196,14 @@ bool RecognizerDialogView::start()
     }
     if (!listener_)
         listener_ = std::make_shared<Listener>(std::static_pointer_cast<RecognizerDialogView>(shared_from_this()));
+    heldEnd_.reset();
     session_ = std::make_unique<RecognizerSession>();
     session_->setDelegate(listener_);
     for (auto it = parameters_.cbegin(); it != parameters_.cend(); ++it)
         session_->setParameter(it.value().toString(), it.key());
     const bool started = session_->start();
+    if (!started)
+        heldEnd_ = kSpeechErrorNoEngine; // told once the typing panel goes
     setTyping(!started);
     return started;
 }
@@ -215,7 +218,20 @@ void RecognizerDialogView::cancel()
 {
     auto self = shared_from_this();
     session_.reset(); // cancels; nothing more comes
+    heldEnd_.reset();
     close();
+}
+
+// "取消" on the panel: a listening session is cancelled and says nothing more; the typing panel
+// (no engine) goes with the end it holds, which is then told.
+void RecognizerDialogView::closeByPerson()
+{
+    auto self = shared_from_this();
+    const std::optional<int> ended = typing_ ? std::exchange(heldEnd_, std::nullopt) : std::nullopt;
+    setTyping(false);
+    cancel();
+    if (auto d = delegate(); d && ended)
+        d->onError(*ended);
 }
 
 bool RecognizerDialogView::isListening() const { return session_ && session_->isListening(); }
@@ -241,8 +257,12 @@ void RecognizerDialogView::confirmTyped()
     session_.reset();
     setTyping(false);
     close();
+    const std::optional<int> ended = std::exchange(heldEnd_, std::nullopt);
     if (auto d = delegate())
         d->onResults(text, true);
+    // The end of listening comes once the panel is gone, so that whatever shows it is seen.
+    if (auto d = delegate(); d && ended)
+        d->onError(*ended);
 }
 
 void RecognizerDialogView::sessionResult(const QString &text, bool isLast)
@@ -255,11 +275,14 @@ void RecognizerDialogView::sessionResult(const QString &text, bool isLast)
 void RecognizerDialogView::sessionEnded(int code)
 {
     auto self = shared_from_this();
-    // Without an engine the panel stays for typing; any other end takes it away.
-    if (code != kSpeechErrorNoEngine) {
-        session_.reset();
-        close();
+    // Without an engine the panel stays for typing and the end is told when the typed phrase is
+    // taken; any other end takes the panel away.
+    if (code == kSpeechErrorNoEngine) {
+        heldEnd_ = code;
+        return;
     }
+    session_.reset();
+    close();
     if (auto d = delegate())
         d->onError(code);
 }

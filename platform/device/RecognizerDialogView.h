@@ -8,6 +8,7 @@
 #include <QVariantMap>
 
 #include <memory>
+#include <optional>
 
 namespace plat {
 
@@ -27,11 +28,13 @@ public:
 // The speech kit's dialog: a panel "请说话" with a microphone that listens through a
 // RecognizerSession with its parameters. start() puts it on the key window, centred where it was
 // made, and listens; results reach the delegate; when the engine ends the delegate gets the code
-// and the panel goes away. "取消" stops listening and takes the panel away, with no further calls.
+// and the panel goes away. "取消" (and cancel()) stops listening and takes the panel away, with no
+// further calls.
 //
-// With no speech engine installed (the machine has none) the delegate gets kSpeechErrorNoEngine
-// and the panel offers a text field instead: "确定" delivers the typed phrase as the last result
-// and takes the panel away.
+// With no speech engine installed (the machine has none) the panel offers a text field instead:
+// "确定" takes the panel away and delivers the typed phrase as the last result, then the end with
+// kSpeechErrorNoEngine; "取消" takes it away and delivers that end alone. The end is told only once
+// the panel is gone, so whatever shows it is not under the panel; cancel() tells nothing.
 class RecognizerDialogView : public View {
 public:
     RecognizerDialogView();
@@ -69,11 +72,13 @@ private:
     void ensureBuilt();
     void setTyping(bool typing);
     void confirmTyped();
+    void closeByPerson();
     void close();
     void sessionResult(const QString &text, bool isLast);
     void sessionEnded(int code);
 
     std::weak_ptr<RecognizerDialogDelegate> delegate_;
+    std::optional<int> heldEnd_; // the no-engine end, told when the typed phrase is taken
     QVariantMap parameters_;
     QPointF center_;
     bool hasCenter_ = false;

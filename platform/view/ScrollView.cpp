@@ -97,6 +97,14 @@ void ScrollView::setContentSize(const QSizeF &size)
     contentSize_ = s;
     setNeedsLayout();
     notifyScrollObservers();
+    // Content that got shorter than the offset (a reload with fewer rows) comes back into view,
+    // unless a finger or a motion holds the offset.
+    if (!dragging_ && !tracking_ && motion_ == Motion::None) {
+        const QPointF off = contentOffset(), hi = maximumContentOffset();
+        const QPointF in(std::min(off.x(), hi.x()), std::min(off.y(), hi.y()));
+        if (in != off)
+            setContentOffset(in);
+    }
 }
 
 void ScrollView::setContentInset(const EdgeInsets &insets)

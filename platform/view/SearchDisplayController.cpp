@@ -1,5 +1,7 @@
 #include "platform/view/SearchDisplayController.h"
 
+#include <algorithm>
+
 namespace plat {
 
 namespace {
@@ -54,12 +56,23 @@ void SearchDisplayController::update()
     auto contents = contents_.lock();
     auto bar = bar_.lock();
     const bool hasText = bar && !bar->text().isEmpty();
+    // A bar inside another view (a table's header) is raised above its siblings while searching,
+    // so a table's section index does not cover its "取消"; it goes back to its place after.
+    auto home = bar ? bar->superview() : nullptr;
     if (!active_ || !contents) {
         if (dimming_)
             dimming_->removeFromSuperview();
         if (results_)
             results_->removeFromSuperview();
+        if (home && barDepth_ >= 0 && home != contents)
+            home->insertSubview(bar, std::min(barDepth_, int(home->subviews().size()) - 1));
+        barDepth_ = -1;
         return;
+    }
+    if (home && home != contents && barDepth_ < 0) {
+        const auto &siblings = home->subviews();
+        barDepth_ = int(std::find(siblings.begin(), siblings.end(), bar) - siblings.begin());
+        home->bringSubviewToFront(bar);
     }
     const QRectF area = coveredRect();
     if (!dimming_) {

@@ -74,6 +74,7 @@ private:
     std::shared_ptr<View> results_;
     std::shared_ptr<View> dimming_;
     bool active_ = false;
+    int barDepth_ = -1; // the bar's place among its siblings while it is raised above them
 };
 
 } // namespace plat

@@ -241,11 +241,10 @@ void ProgressHUD::hide(bool animated, double delay)
         // Not shared: nothing could keep the delayed call safe.
         return;
     }
-    std::weak_ptr<View> weak = self;
-    performAfterDelay(self, QStringLiteral("hide"), delay, [weak, animated] {
-        if (auto hud = std::static_pointer_cast<ProgressHUD>(weak.lock()))
-            hud->hide(animated);
-    });
+    // The delayed call keeps the overlay until it has hidden, as the phone's delayed calls keep
+    // their target, so its completion runs even when its screen has gone meanwhile.
+    auto hud = std::static_pointer_cast<ProgressHUD>(self);
+    performAfterDelay(self, QStringLiteral("hide"), delay, [hud, animated] { hud->hide(animated && hud->window()); });
 }
 
 void ProgressHUD::done()

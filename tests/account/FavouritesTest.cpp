@@ -202,7 +202,7 @@ TEST_F(Favourites, DistancesKeepTheirDecimalsAndKindsPickTheFlagAndScreen)
     ASSERT_TRUE(waitUntil([&] { return list->dataArray().size() == 5; }));
     ASSERT_TRUE(settled());
     const std::pair<const char *, const char *> shown[] = {
-        {"2.7km", "ic_group"}, {"0.4km", "ic_gold"}, {"12km", nullptr}, {"", nullptr}, {"km", "ic_time"}};
+        {"2.7km", "ic_group"}, {"0.4km", "ic_gold"}, {"12km", nullptr}, {"", nullptr}, {"", "ic_time"}};
     for (int row = 0; row < 5; ++row) {
         SCOPED_TRACE(row);
         auto c = cell(row);
@@ -303,7 +303,7 @@ TEST_F(Favourites, RepliesOfTheWrongShapeNeverBreakTheList)
     EXPECT_EQ(odd->titleLabel()->text(), "5");
     EXPECT_EQ(odd->distanceLabel()->text(), "2.5km");
     EXPECT_EQ(odd->commentPercentLabel()->text(), "3人喜欢");
-    EXPECT_EQ(cell(1)->distanceLabel()->text(), "(null)km");
+    EXPECT_EQ(cell(1)->distanceLabel()->text(), ""); // no distance: no number, no unit
     auto card = std::dynamic_pointer_cast<MemberCardDetailViewController>(openRow(1));
     ASSERT_TRUE(card);
     EXPECT_TRUE(card->clientId().isNull());

@@ -245,3 +245,38 @@ TEST_F(CardBag, LocalSearchAndOpeningCards)
 }
 
 } // namespace
+
+namespace {
+// A long card name ends short of the kind badge instead of running under it.
+TEST_F(CardBag, ALongTitleStopsAtTheKindBadge)
+{
+    const QString longTitle = "泉城路老字号九转大肠与糖醋鲤鱼会员储值打折卡";
+    QJsonArray cards;
+    for (int i = 0; i < 3; ++i)
+        cards.append(QJsonObject{{"id", QString::number(i + 1)}, {"code", "A00" + QString::number(i)},
+                                 {"image", "upload/card/1.png"}, {"title", i == 1 ? QString("短名") : longTitle},
+                                 {"state", QString::number(i)}, {"top", "0"}, {"range", "1.0"}});
+    server->script("userCards", sample::Reply::json({{"status", "200"}, {"dataList", cards}}));
+    const std::size_t asked = requestsFor("userCards").size() + requestsFor("myCards").size();
+    switchTo(1);
+    ASSERT_TRUE(waitForList(asked + 1));
+    switchTo(0);
+    ASSERT_TRUE(waitForList(asked + 2));
+    ASSERT_EQ(titles().size(), 3);
+    for (const auto &tile : bag->cardBoxView()->cunCarArray()) {
+        SCOPED_TRACE(tile->titleLable()->text().toStdString());
+        ASSERT_TRUE(tile->flagImg()->image());
+        EXPECT_LE(tile->titleLable()->frame().right(), tile->flagImg()->frame().left());
+        EXPECT_EQ(tile->titleLable()->frame().left(), 10);
+    }
+    EXPECT_GT(bag->cardBoxView()->cunCarArray().front()->titleLable()->sizeThatFits(QSizeF()).width(), 140)
+        << "the long title is wider than its room";
+    EXPECT_TRUE(waitUntil([&] {
+        for (const auto &tile : bag->cardBoxView()->cunCarArray())
+            if (tile->cardBgImgView()->image() == plat::Image::named("moren"))
+                return false;
+        return true;
+    }));
+    EXPECT_FALSE(renderToArtifact(app->window(), "card-bag-long-title.png").isEmpty());
+}
+} // namespace

@@ -146,6 +146,32 @@ TEST_F(Points, SignInStampsOnceThenRefusesASecondSignIn)
     EXPECT_TRUE(lastQuery("daysign").endsWith("act=daysign&id=" + userId));
 }
 
+// Reopened after a sign-in, the screen asks again and the record holds today; the calendar gives
+// today's cell the today look, marked or not, and marks the earlier days.
+TEST_F(Points, ReopenedAfterASignInTheRecordHoldsToday)
+{
+    auto screen = openSignIn();
+    const QList<int> before = markedDays(screen->jLeadPlanView());
+    ASSERT_TRUE(tap(findFirst<plat::Button>(screen->mainScrollView())));
+    ASSERT_TRUE(waitUntil([&] { return !screen->img()->superview(); }));
+    tabNav(3)->popViewControllerAnimated(false);
+    finishAnimations();
+
+    screen = openSignIn();
+    EXPECT_EQ(requestsFor("daysignList").size(), 2u);
+    const int today = QDate::currentDate().day();
+    QList<int> record;
+    for (const QVariant &d : screen->jLeadPlanView()->ay())
+        record.append(d.toInt());
+    EXPECT_TRUE(record.contains(today));
+    EXPECT_EQ(markedDays(screen->jLeadPlanView()), before);
+    auto todayCell = screen->jLeadPlanView()->cellWithTag(screen->jLeadPlanView()->firstTag() + today - 1);
+    ASSERT_TRUE(todayCell);
+    EXPECT_EQ(todayCell->backgroundImageForState(plat::ControlStateNormal),
+              plat::Image::named("content_image_bg_today.png"));
+    EXPECT_FALSE(renderToArtifact(app->window(), "sign-in-reopened.png").isEmpty());
+}
+
 TEST_F(Points, SignInLabelDefaultsToZeroAndTheShopOpensOnTop)
 {
     plat::UserDefaults::standardUserDefaults().removeObjectForKey("score");

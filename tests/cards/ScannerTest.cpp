@@ -6,6 +6,8 @@
 #include "platform/core/Timer.h"
 #include "platform/device/CaptureDevice.h"
 #include "platform/device/CaptureVideoPreviewView.h"
+#include "platform/device/ImagePickerController.h"
+#include "platform/core/UserDefaults.h"
 #include "platform/view/Button.h"
 #include "platform/view/ImageView.h"
 #include "tests/cards/CardsTesting.h"
@@ -206,6 +208,56 @@ TEST_F(Scanner, WithoutACameraThePictureFeedReadsACodeFromAFile)
     EXPECT_TRUE(screen->preview()->pictureView()->image());
     finishAnimations();
     EXPECT_FALSE(renderToArtifact(app->window(), "scanner-picture-feed.png").isEmpty());
+}
+
+// "选择图片" opens the phone's own picker over the photo library, inside the phone's window; a
+// picked picture is what the feed shows and reads, and "取消" leaves the feed as it was.
+TEST_F(Scanner, ThePictureFeedTakesItsPictureFromThePhotoPicker)
+{
+    plat::CaptureDevice::setDefaultVideoDeviceForTesting(nullptr);
+    if (plat::CaptureDevice::defaultVideoDevice())
+        GTEST_SKIP() << "this machine has a camera";
+    QTemporaryDir photos;
+    ASSERT_TRUE(scannerCode(ZXing::BarcodeFormat::QRCode, "https://www.qorvane.example/picked")
+                    .save(photos.filePath("code.png")));
+    plat::UserDefaults::standardUserDefaults().setObject(photos.path(), "photos/folder");
+    auto screen = push(std::make_shared<ConfirmCardViewController>());
+    auto feed = std::dynamic_pointer_cast<plat::PictureFeeder>(screen->device());
+    ASSERT_TRUE(feed && screen->preview()->chooseButton());
+    screen->session()->setMinimumFrameInterval(0);
+    const auto picker = [&] {
+        finishAnimations();
+        return std::dynamic_pointer_cast<plat::ImagePickerController>(app->mainVC()->presentedViewController());
+    };
+
+    ASSERT_TRUE(tap(screen->preview()->chooseButton()));
+    auto cancelled = picker();
+    ASSERT_TRUE(cancelled);
+    EXPECT_EQ(cancelled->sourceType(), plat::ImagePickerSourceType::PhotoLibrary);
+    EXPECT_EQ(cancelled->view()->window(), app->window());
+    ASSERT_TRUE(tap(findButton(cancelled->navigationBar(), "取消")));
+    ASSERT_TRUE(finishAnimations());
+    EXPECT_FALSE(app->mainVC()->presentedViewController());
+    EXPECT_TRUE(feed->picture().isNull());
+
+    ASSERT_TRUE(tap(screen->preview()->chooseButton()));
+    auto shown = picker();
+    ASSERT_TRUE(shown);
+    std::shared_ptr<plat::ImageView> thumb;
+    ASSERT_TRUE(waitUntil([&] {
+        for (auto &v : findAll<plat::ImageView>(shown->view()))
+            if (v->isUserInteractionEnabled() && v->image())
+                thumb = v;
+        return thumb != nullptr;
+    }));
+    waitForPictures(app->window());
+    EXPECT_FALSE(renderToArtifact(app->window(), "scanner-photo-picker.png").isEmpty());
+    ASSERT_TRUE(tap(thumb));
+    ASSERT_TRUE(finishAnimations());
+    EXPECT_FALSE(app->mainVC()->presentedViewController());
+    EXPECT_FALSE(feed->picture().isNull());
+    ASSERT_TRUE(waitUntil([&] { return !opened.empty(); }, 5000));
+    EXPECT_EQ(opened, std::vector<QString>{"https://www.qorvane.example/picked"});
 }
 
 TEST_F(Scanner, TheModalScannerClosesOnItsFirstCodeOrOnCancel)

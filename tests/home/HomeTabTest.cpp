@@ -423,3 +423,27 @@ TEST_F(HomeTab, BarControlsAndThePlusMenu)
 }
 
 } // namespace
+
+// The first home request goes out before any position fix: the server knows no distance, and
+// the rows show neither a number nor a bare unit.
+TEST_F(HomeTab, RowsWithoutAKnownDistanceShowNoUnit)
+{
+    UserInfo &user = UserInfo::SharedUserfo();
+    user.setMapx(QString());
+    user.setMapy(QString());
+    show();
+    ASSERT_TRUE(built(1));
+    auto table = home->youLikeTableView();
+    ASSERT_TRUE(waitUntil([&] { return !table->visibleCells().empty(); }));
+    int rows = 0;
+    for (auto &c : table->visibleCells()) {
+        auto cell = std::dynamic_pointer_cast<MemCarCell>(c);
+        ASSERT_TRUE(cell);
+        ++rows;
+        EXPECT_EQ(cell->distanceLabel()->text(), "");
+        EXPECT_FALSE(cell->titleLabel()->text().isEmpty());
+    }
+    EXPECT_GT(rows, 0);
+    waitForPictures(window);
+    EXPECT_FALSE(renderToArtifact(window, "home-no-position.png").isEmpty());
+}

@@ -7,6 +7,7 @@
 #include "platform/device/SpeechRecognizer.h"
 #include "platform/view/Button.h"
 #include "platform/view/Label.h"
+#include "platform/view/NavigationBar.h"
 #include "platform/view/ScrollView.h"
 #include "platform/view/TableViewCell.h"
 #include "platform/view/TextField.h"
@@ -17,7 +18,9 @@
 #include "ui/PopupView.h"
 
 #include <QJsonArray>
+#include <QGraphicsProxyWidget>
 #include <QJsonObject>
+#include <QLineEdit>
 
 using namespace testing_support;
 
@@ -221,6 +224,56 @@ TEST_F(SearchScreens, SpokenSearchOpensTheListForEachText)
     }
     EXPECT_FALSE((*server)->requestsFor("cardORActList").empty());
     EXPECT_TRUE(DataBase::sharedDataBase().selecetItem(nullptr, DataBase::kOldRecord).isEmpty());
+}
+
+// The screen lays out below an opaque bar (the hint 70 points under it); without a speech engine
+// the end's code shows once the typing panel has gone, not under it.
+TEST_F(SearchScreens, SpokenSearchSitsBelowItsBarAndShowsTheEndAboveThePanel)
+{
+    plat::SpeechRecognizer::setEngine(nullptr);
+    auto bar = nav->navigationBar();
+    ASSERT_TRUE(bar->isTranslucent());
+    auto asr = std::make_shared<ASRDialogViewController>();
+    nav->pushViewController(asr, false);
+    finishAnimations();
+    EXPECT_FALSE(bar->isTranslucent());
+    auto hint = findLabel(asr->view(), "点我开始说话哦亲");
+    ASSERT_TRUE(hint);
+    const QRectF barFrame = bar->convertRectToView(bar->bounds(), nullptr);
+    EXPECT_DOUBLE_EQ(hint->convertRectToView(hint->bounds(), nullptr).top(), barFrame.bottom() + 70);
+
+    for (const char *button : {"取消", "确定"}) {
+        SCOPED_TRACE(button);
+        nav->popToViewController(asr, false);
+        finishAnimations();
+        asr->popView()->removeFromSuperview();
+        ASSERT_TRUE(tap(asr->voiceButton()));
+        auto panel = asr->recognizerView();
+        ASSERT_TRUE(panel->isTyping());
+        ASSERT_TRUE(isShown(panel));
+        EXPECT_FALSE(asr->popView()->superview()) << "nothing under the panel";
+        if (QString(button) == "确定") {
+            QLineEdit *edit = nullptr;
+            for (auto &v : findAll<plat::View>(panel))
+                for (QGraphicsItem *child : v->item()->childItems())
+                    if (auto *proxy = dynamic_cast<QGraphicsProxyWidget *>(child))
+                        edit = edit ? edit : qobject_cast<QLineEdit *>(proxy->widget());
+            ASSERT_TRUE(edit);
+            typeText(edit, "火锅");
+        }
+        ASSERT_TRUE(tap(findButton(panel, button)));
+        EXPECT_FALSE(panel->superview());
+        ASSERT_TRUE(waitUntil([&] { return asr->popView()->superview() != nullptr; }));
+        EXPECT_EQ(asr->popView()->textLabel()->text(), "识别结束,错误码:20001");
+        if (QString(button) == "取消") {
+            EXPECT_EQ(nav->topViewController(), asr);
+            EXPECT_EQ(asr->popView()->window(), window); // on the screen, fading out
+            EXPECT_FALSE(renderToArtifact(window, "spoken-search-no-engine.png").isEmpty());
+        }
+    }
+    nav->popToRootViewControllerAnimated(false);
+    finishAnimations();
+    EXPECT_TRUE(bar->isTranslucent()) << "the bar is given back";
 }
 
 // An engine that listens until told: it keeps the callbacks and notes a cancel.

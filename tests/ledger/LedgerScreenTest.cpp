@@ -383,3 +383,63 @@ TEST_F(LedgerScreen, RecordButtonOpensTheEntryScreenAndGoneScreensHearNothing)
 }
 
 } // namespace
+
+namespace {
+// Leaving the entry screen at once after "记录成功" still refreshes the ledger: the notification
+// comes when the toast would have gone.
+TEST_F(LedgerScreen, LeavingTheEntryRightAfterItsStoreStillRefreshes)
+{
+    auto seeded = TestServer::withSeed();
+    TestServer &server = *seeded;
+    useServer(server);
+    open();
+    ASSERT_TRUE(waitUntil([&] { return !ledger->leftDataArray().isEmpty(); }));
+    ASSERT_TRUE(settled());
+    const std::size_t asked = bills(server).size();
+    ASSERT_TRUE(tap(ledger->button()));
+    ASSERT_TRUE(finishAnimations());
+    std::weak_ptr<JiZhangViewController> entry = std::dynamic_pointer_cast<JiZhangViewController>(host->topViewController());
+    ASSERT_TRUE(entry.lock());
+    typeText(entry.lock()->theHUTUView()->textField1(), "稿费");
+    typeText(entry.lock()->theHUTUView()->textField2(), "66");
+    ASSERT_TRUE(tap(entry.lock()->theHUTUView()->doneButton()));
+    ASSERT_TRUE(waitUntil([&] { return toastShown(entry.lock()->view(), "记录成功"); }));
+    ASSERT_TRUE(tapBackButton(host));
+    ASSERT_TRUE(finishAnimations());
+    EXPECT_EQ(host->topViewController(), ledger);
+    ASSERT_TRUE(waitUntil([&] { return entry.expired(); }));
+    ASSERT_TRUE(waitUntil([&] { return bills(server).size() == asked + 1; }, 4000));
+    ASSERT_TRUE(waitUntil([&] { return shown().filter(" 稿费 +66元").size() == 1; }));
+    ASSERT_TRUE(settled());
+    EXPECT_FALSE(renderToArtifact(window, "ledger-after-quick-leave.png").isEmpty());
+}
+
+// After the flow was scrolled down, the shorter debt memo shows its rows without a drag.
+TEST_F(LedgerScreen, TheDebtMemoShowsAfterTheFlowWasScrolled)
+{
+    auto seeded = TestServer::withSeed();
+    TestServer &server = *seeded;
+    useServer(server);
+    open();
+    ASSERT_TRUE(waitUntil([&] { return !ledger->leftDataArray().isEmpty(); }));
+    ASSERT_TRUE(settled());
+    auto table = ledger->listView();
+    const QRectF area = table->convertRectToView(table->bounds(), nullptr);
+    for (int i = 0; i < 4; ++i) {
+        drag(window, QPointF(area.center().x(), area.bottom() - 20), QPointF(area.center().x(), area.top() + 20));
+        ASSERT_TRUE(waitUntil([&] { return !table->isDecelerating(); }, 5000));
+    }
+    const double scrolled = table->contentOffset().y();
+    EXPECT_GT(scrolled, 300);
+    tapSegment(1);
+    ASSERT_TRUE(waitUntil([&] { return !ledger->rightDataArray().isEmpty(); }));
+    ASSERT_TRUE(settled());
+    window->layoutIfNeeded();
+    EXPECT_LT(table->contentOffset().y(), scrolled);
+    EXPECT_LE(table->contentOffset().y(), table->maximumContentOffset().y());
+    ASSERT_FALSE(table->visibleCells().empty());
+    EXPECT_FALSE(shown().isEmpty());
+    EXPECT_FALSE(renderToArtifact(window, "ledger-debts-after-scroll.png").isEmpty());
+    (void)server;
+}
+} // namespace

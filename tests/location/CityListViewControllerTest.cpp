@@ -6,6 +6,8 @@
 
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/view/Button.h"
+#include "platform/view/SearchBar.h"
 #include "platform/view/Font.h"
 #include "platform/view/NavigationController.h"
 #include "platform/view/TableViewCell.h"
@@ -320,4 +322,28 @@ TEST_F(CityList, EmptyChangeCityScreenHasOnlyItsTitleAndBackButton)
     ASSERT_TRUE(tapBackButton(nav));
     ASSERT_TRUE(finishAnimations());
     EXPECT_EQ(nav->viewControllers().size(), 1u);
+}
+
+// While searching, "取消" shows above the letter index and takes the tap; after the search the
+// index is in front again and still jumps.
+TEST_F(CityList, SearchCancelIsAboveTheIndex)
+{
+    open();
+    auto field = screen->searchBar()->textField();
+    ASSERT_TRUE(tap(field));
+    typeText(field, "ji");
+    auto cancel = screen->searchBar()->cancelButton();
+    ASSERT_TRUE(cancel && isShown(cancel));
+    finishAnimations();
+    EXPECT_EQ(table->subviews().back(), screen->searchBar());
+    EXPECT_FALSE(renderToArtifact(window, "city_list_search_cancel.png").isEmpty());
+    ASSERT_TRUE(tap(cancel));
+    finishAnimations();
+    EXPECT_TRUE(screen->searchBar()->text().isEmpty());
+    EXPECT_FALSE(isShown(screen->searchResultsTableView()));
+    EXPECT_NE(table->subviews().back(), screen->searchBar());
+    const int sections = table->numberOfSections();
+    table->jumpToSectionIndex(sections);
+    table->layoutIfNeeded();
+    EXPECT_NEAR(table->rectForHeaderInSection(sections - 1).top(), table->contentOffset().y() + table->contentInset().top, 1.0);
 }

@@ -12,6 +12,7 @@
 #include "platform/widgets/WebImage.h"
 #include "tests/merchants/MerchantTesting.h"
 #include "ui/ImgWall.h"
+#include "ui/MyCommentCell.h"
 #include "ui/RatingView.h"
 #include "ui/TheWebViewController.h"
 #include "tests/support/HudTesting.h"
@@ -360,3 +361,68 @@ TEST_F(MerchantPage, AHeaderPictureOpensFullScreenAndFailuresLeaveThePageEmpty)
 }
 
 } // namespace
+
+namespace {
+// Whether the label shows its whole text: every wrapped line inside its frame, or one line
+// that fits its width.
+bool showsWhole(const std::shared_ptr<plat::Label> &label)
+{
+    const QRectF b = label->bounds();
+    if (label->numberOfLines() == 1)
+        return label->sizeThatFits(QSizeF()).width() <= b.width() + 0.5;
+    const double needed = label->sizeThatFits(QSizeF(b.width(), 0)).height();
+    return needed <= b.height() + 0.5 && label->textRectForBounds(b, label->numberOfLines()).height() >= needed - 0.5;
+}
+} // namespace
+
+// Review texts of one to several lines and times with their hour show whole, on the merchant
+// page and in the merchant's reviews list, and each row is as tall as its text.
+TEST_F(MerchantPage, ReviewTextsAndTimesShowWhole)
+{
+    const QStringList texts = {"好", "今天带家人来吃，九转大肠和糖醋鲤鱼都很地道，服务也周到，上周又来了一次。",
+                               QString("九转大肠色泽红亮，先甜后酸再咸，层次分明。").repeated(5)};
+    QJsonObject reply = detailReply(0, {});
+    QJsonArray comments;
+    for (const QString &t : texts)
+        comments.append(QJsonObject{{"username", "泉城小王"}, {"star", "4"}, {"time", "2026-11-02 12:30"},
+                                    {"content", t}, {"imageList", QJsonArray()}});
+    reply["commentList"] = comments;
+    auto page = openScripted(reply);
+    ASSERT_EQ(page->reviewBlocks().size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        auto labels = findAll<plat::Label>(page->reviewBlocks()[size_t(i)]);
+        std::shared_ptr<plat::Label> text, time;
+        for (auto &l : labels) {
+            if (l->text() == texts[i])
+                text = l;
+            if (l->text() == "2026-11-02 12:30")
+                time = l;
+        }
+        ASSERT_TRUE(text && time);
+        EXPECT_TRUE(showsWhole(text));
+        EXPECT_TRUE(showsWhole(time));
+        EXPECT_GE(page->reviewBlocks()[size_t(i)]->frame().height(), text->frame().bottom() + 13);
+    }
+    reveal(page->mainScrollView(), page->reviewBlocks()[1]);
+    EXPECT_FALSE(renderToArtifact(window, "merchant-page-long-reviews.png").isEmpty());
+
+    server->script("commentList", sample::Reply::json({{"status", "200"}, {"totalPage", "1"}, {"dataList", comments}}));
+    auto list = std::dynamic_pointer_cast<ClientCommentViewController>(tapRow(page, 6));
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(waitUntil([&] { return list->dataArray().size() == 3; }));
+    ASSERT_TRUE(settled(list->view(), list->pager()));
+    window->layoutIfNeeded();
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        auto cell = std::dynamic_pointer_cast<MyCommentCell>(
+            list->listView()->cellForRowAtIndexPath(plat::IndexPath::indexPathForRow(i, 0)));
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->contentLabel()->text(), texts[i]);
+        EXPECT_TRUE(showsWhole(cell->contentLabel()));
+        EXPECT_TRUE(showsWhole(cell->timeLable()));
+        EXPECT_GE(list->listView()->rectForRowAtIndexPath(plat::IndexPath::indexPathForRow(i, 0)).height(),
+                  cell->contentLabel()->frame().bottom() + 11);
+    }
+    EXPECT_FALSE(renderToArtifact(window, "merchant-reviews-long.png").isEmpty());
+}

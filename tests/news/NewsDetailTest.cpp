@@ -57,9 +57,13 @@ TEST_F(NewsDetail, AnArticleShowsItsTitleTimeAndTheFixedPageAsTallAsItsDocument)
     ASSERT_EQ(requestsFor("newsDetails").size(), 1u);
     EXPECT_EQ(requestsFor("newsDetails")[0].target, "/mobile.do?act=newsDetails&id=qd006");
 
-    const double w = 320, v = detail->view()->bounds().height();
+    const double w = 320, v = 568;
     auto panel = detail->scrollView();
     EXPECT_EQ(panel->frame(), QRectF(7.5, 7.5, w - 15, v - 79));
+    // Below the bar, the panel keeps a margin of 7.5 to the view's bottom.
+    EXPECT_DOUBLE_EQ(detail->view()->bounds().height(), v - 64);
+    EXPECT_DOUBLE_EQ(detail->view()->bounds().bottom() - panel->frame().bottom(), 7.5);
+    EXPECT_DOUBLE_EQ(panel->convertRectToView(panel->bounds(), nullptr).bottom(), v - 7.5);
     EXPECT_DOUBLE_EQ(panel->alpha(), 0.7);
     EXPECT_EQ(detail->titleLabel()->text(), "五四广场举办亲子运动会");
     EXPECT_EQ(detail->titleLabel()->frame(), QRectF(0, 5, w - 15, 20));

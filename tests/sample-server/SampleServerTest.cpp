@@ -774,3 +774,82 @@ TEST(SampleServerConnections, AnEndlessReplyStopsWhenTheClientGoes)
     testing_support::spin(200);
     EXPECT_EQ(server->endlessBytesSent(), sent);
 }
+
+// A city the seed does not know gets no content (not 济南's), while a request naming no city
+// still gets the default city's.
+TEST_F(SeededServer, AnUnknownCityGetsNoOtherCitysContent)
+{
+    const QJsonObject beijing = client.act("index", {{"cityId", "北京"}, {"mapx", "39.9"}, {"mapy", "116.4"}, {"id", "(null)"}});
+    EXPECT_EQ(beijing.value("status").toString(), "200");
+    EXPECT_TRUE(beijing.value("carousel").toArray().isEmpty());
+    EXPECT_TRUE(beijing.value("ps").toArray().isEmpty());
+    EXPECT_TRUE(beijing.value("like").toArray().isEmpty());
+    EXPECT_EQ(client.status("citysList", {{"city", "北京"}}), "202");
+    struct Case {
+        const char *act;
+        Params query;
+    } lists[] = {{"cardORActList", {{"cityId", "北京"}, {"state", "0"}, {"currentPage", "1"}}},
+                 {"cardORActList", {{"cityId", "北京"}, {"state", "1"}, {"currentPage", "1"}}},
+                 {"cardList", {{"city", "北京"}, {"state", "0"}, {"currentPage", "1"}, {"city", ""}}}};
+    for (const Case &c : lists)
+        EXPECT_EQ(client.status(c.act, c.query), "202") << c.act;
+    const QJsonArray filters = client.act("categorys", {{"city", "北京"}}).value("dataList").toArray();
+    EXPECT_TRUE(filters.at(1).toObject().value("citys").toArray().isEmpty());
+    EXPECT_FALSE(filters.at(0).toObject().value("categorys").toArray().isEmpty());
+    // No city named: the default city, 济南.
+    for (const char *none : {"", "(null)"}) {
+        const QJsonObject home = client.act("index", {{"cityId", none}, {"id", "(null)"}});
+        EXPECT_FALSE(home.value("like").toArray().isEmpty()) << none;
+    }
+}
+
+// Deleting a message (cancelOperate type 3) names only the message the list gave: one account's
+// copy. Another account keeps its own, and one account cannot read the other's copy.
+TEST_F(SeededServer, DeletingAMessageHidesItForThatAccountOnly)
+{
+    const QString other = newUser();
+    const auto listOf = [&](const QString &uid) {
+        return client.act("notice", {{"uid", uid}, {"id", ""}, {"state", "0"}, {"currentPage", "1"}})
+            .value("dataList").toArray();
+    };
+    const QJsonArray mine = listOf("1"), theirs = listOf(other);
+    ASSERT_EQ(mine.size(), 3);
+    ASSERT_EQ(theirs.size(), 3);
+    const QString myFirst = mine.at(0).toObject().value("id").toString();
+    const QString theirFirst = theirs.at(0).toObject().value("id").toString();
+    EXPECT_NE(myFirst, theirFirst);
+    EXPECT_EQ(mine.at(0).toObject().value("title"), theirs.at(0).toObject().value("title"));
+    EXPECT_EQ(client.status("notice", {{"uid", other}, {"id", myFirst}, {"state", "1"}, {"currentPage", ""}}), "500");
+
+    EXPECT_EQ(client.status("cancelOperate", {{"id", myFirst}, {"state", ""}, {"type", "3"}}), "200");
+    EXPECT_EQ(client.status("cancelOperate", {{"id", myFirst}, {"state", ""}, {"type", "3"}}), "500");
+    EXPECT_EQ(listOf("1").size(), 2);
+    EXPECT_EQ(ids(listOf(other)), ids(theirs));
+    EXPECT_EQ(client.status("notice", {{"uid", "1"}, {"id", myFirst}, {"state", "1"}, {"currentPage", ""}}), "500");
+    const QJsonObject read = client.act("notice", {{"uid", other}, {"id", theirFirst}, {"state", "1"}, {"currentPage", ""}});
+    EXPECT_EQ(read.value("notice").toObject().value("id").toString(), theirFirst);
+}
+
+// An activity's payment is confirmed only for the activity and the kind (deposit or full price)
+// of its order, and only once.
+TEST_F(SeededServer, AnActivityConfirmationMatchesItsOrder)
+{
+    const QString uid = newUser();
+    const auto order = [&](const QString &act, const QString &status) {
+        return client.act("actOrder", {{"state", "0"}, {"status", status}, {"id", act}, {"uid", uid}, {"ordernum", ""}})
+            .value("ordernum").toString();
+    };
+    const auto confirm = [&](const QString &act, const QString &status, const QString &number) {
+        return client.status("actOrder", {{"state", "1"}, {"status", status}, {"id", act}, {"uid", uid}, {"ordernum", number}});
+    };
+    const QString deposit = order("301", "0"), full = order("302", "1");
+    ASSERT_FALSE(deposit.isEmpty());
+    ASSERT_FALSE(full.isEmpty());
+    EXPECT_EQ(confirm("301", "1", deposit), "500") << "the deposit is not the full price";
+    EXPECT_EQ(confirm("302", "0", deposit), "500") << "another activity";
+    EXPECT_EQ(confirm("301", "", deposit), "500");
+    EXPECT_EQ(confirm("301", "0", deposit), "200");
+    EXPECT_EQ(confirm("301", "0", deposit), "500") << "once";
+    EXPECT_EQ(confirm("302", "0", full), "500");
+    EXPECT_EQ(confirm("302", "1", full), "200");
+}

@@ -126,33 +126,36 @@ void installAccountActions(SampleServer &server, const StatePtr &state)
         return days.isEmpty() ? fail("202", {{"dataList", days}}) : ok({{"dataList", days}});
     });
 
-    // Messages: state "0" a page of the list, state "1" one message, which is then read.
+    // Messages: state "0" a page of the list, state "1" one message, which is then read. Each
+    // account has its own copy of every message, and the list names the copies (the row id of the
+    // account's message state), so the id alone says whose message is read or deleted.
     server.setAction("notice", [state, &db](const Request &r) {
         const qint64 uid = state->userId(r.value("uid"));
         if (r.value("state") == "1") {
-            const auto rows = db.query("SELECT * FROM messages WHERE id = ?", {r.value("id").toLongLong()});
-            if (rows.isEmpty())
+            const auto rows = db.query("SELECT s.rowid AS copy, s.uid AS owner, m.id, m.title, m.createtime "
+                                       "FROM message_state s JOIN messages m ON m.id = s.mid "
+                                       "WHERE s.rowid = ? AND s.deleted = 0",
+                                       {r.value("id").toLongLong()});
+            if (rows.isEmpty() || (uid && rows.first().value("owner").toLongLong() != uid))
                 return fail("500", {{"msg", "暂无消息"}});
             const QVariantMap m = rows.first();
-            if (uid)
-                db.exec("INSERT INTO message_state (uid, mid, read) VALUES (?,?,1) "
-                        "ON CONFLICT (uid, mid) DO UPDATE SET read = 1",
-                        {uid, m.value("id")});
-            return ok({{"notice", QJsonObject{{"id", str(m.value("id"))},
+            const qint64 owner = m.value("owner").toLongLong();
+            db.exec("UPDATE message_state SET read = 1 WHERE rowid = ?", {m.value("copy")});
+            return ok({{"notice", QJsonObject{{"id", str(m.value("copy"))},
                                               {"title", str(m.value("title"))},
                                               {"createtime", str(m.value("createtime"))},
                                               {"iosContent", "page/notice/" + str(m.value("id")) + ".html"},
-                                              {"count", QString::number(state->unreadCount(uid))}}}});
+                                              {"count", QString::number(state->unreadCount(owner))}}}});
         }
         if (!uid)
             return fail("500", {{"msg", "暂无消息"}});
+        db.exec("INSERT OR IGNORE INTO message_state (uid, mid) SELECT ?, id FROM messages ORDER BY id", {uid});
         QJsonArray rows;
         for (const QVariantMap &m :
-             db.query("SELECT m.id, m.title, m.createtime, COALESCE(s.read, 0) AS read FROM messages m "
-                      "LEFT JOIN message_state s ON s.mid = m.id AND s.uid = ? "
-                      "WHERE COALESCE(s.deleted, 0) = 0 ORDER BY m.id DESC",
+             db.query("SELECT s.rowid AS copy, m.title, m.createtime, s.read FROM message_state s "
+                      "JOIN messages m ON m.id = s.mid WHERE s.uid = ? AND s.deleted = 0 ORDER BY m.id DESC",
                       {uid}))
-            rows.append(QJsonObject{{"id", str(m.value("id"))},
+            rows.append(QJsonObject{{"id", str(m.value("copy"))},
                                     {"title", str(m.value("title"))},
                                     {"createtime", str(m.value("createtime"))},
                                     {"flag", m.value("read").toInt() ? "1" : "0"}});
@@ -203,7 +206,7 @@ void installAccountActions(SampleServer &server, const StatePtr &state)
 
     // Undo: type "0" unpin a card (state: its list), "1" delete a favourite, "2" ask for an
     // order's refund, "3" delete a message.
-    server.setAction("cancelOperate", [state, &db](const Request &r) {
+    server.setAction("cancelOperate", [&db](const Request &r) {
         const QString type = r.value("type"), id = r.value("id");
         const qint64 key = id.toLongLong();
         if (type == "0") {
@@ -214,29 +217,12 @@ void installAccountActions(SampleServer &server, const StatePtr &state)
         } else if (type == "2") {
             db.exec("UPDATE orders SET refund = '2' WHERE id = ? AND paid = 1 AND refund = '1'", {key});
         } else if (type == "3") {
-            const qint64 uid = state->userId(r.value("uid"));
-            // The request names no user: the message is hidden for every account that has it.
-            if (uid)
-                db.exec("INSERT INTO message_state (uid, mid, deleted) VALUES (?,?,1) "
-                        "ON CONFLICT (uid, mid) DO UPDATE SET deleted = 1",
-                        {uid, key});
-            else if (db.scalar("SELECT 1 FROM messages WHERE id = ?", {key}).isValid())
-                db.exec("INSERT INTO message_state (uid, mid, read, deleted) SELECT id, ?, 1, 1 FROM users WHERE 1 "
-                        "ON CONFLICT (uid, mid) DO UPDATE SET deleted = 1",
-                        {key});
+            // The id names one account's copy of the message (see "notice").
+            db.exec("UPDATE message_state SET deleted = 1 WHERE rowid = ? AND deleted = 0", {key});
         } else {
             return fail("500");
         }
         return db.changes() > 0 ? ok() : fail("500", {{"msg", "操作失败"}});
-    });
-
-    // Reporting a merchant.
-    server.setAction("feedback", [&db](const Request &r) {
-        if (r.value("reason").isEmpty() && r.value("other").isEmpty())
-            return fail("500");
-        db.exec("INSERT INTO feedback (uid, reason, other, created) VALUES (?,?,?,?)",
-                {r.value("id"), r.value("reason"), r.value("other"), nowText()});
-        return ok();
     });
 }
 

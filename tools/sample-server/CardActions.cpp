@@ -63,14 +63,12 @@ Reply cardList(const StatePtr &state, const Request &r, bool nearby)
     const QStringList cities = r.values("city");
     const QString cityValue = nearby ? cities.value(0) : r.value("cityId");
     const QString district = nearby ? cities.value(1) : cities.value(0);
-    QString city = state->cityCode(cityValue);
-    if (city.isEmpty())
-        city = "370100";
+    const QString city = state->servedCity(cityValue);
     const QJsonArray &source = r.value("state") == "1" ? state->activities : state->cards;
     QList<QJsonObject> items;
     for (const QJsonValue &v : source) {
         const QJsonObject o = v.toObject();
-        if (o.value("city").toString() == city && matches(o, *state, "class", r.value("id"))
+        if (!city.isEmpty() && o.value("city").toString() == city && matches(o, *state, "class", r.value("id"))
             && matches(o, *state, "class", r.value("category")) && matches(o, *state, "district", district)
             && matches(o, *state, "keyword", r.value("title")))
             items.append(o);
@@ -102,11 +100,15 @@ Reply cardList(const StatePtr &state, const Request &r, bool nearby)
     return Reply::json(page(out, r, 20));
 }
 
-// Marks an order paid once; false when it is not the user's open order of that kind.
-bool confirmOrder(SqliteDb &db, const QString &ordernum, qint64 uid, const QString &kind, QVariantMap *order)
+// Marks an order paid once; false when it is not the user's open order of that kind for that
+// item (and content, when given).
+bool confirmOrder(SqliteDb &db, const QString &ordernum, qint64 uid, const QString &kind, const QString &item,
+                  QVariantMap *order, const QString &content = QString())
 {
     const auto rows = db.query("SELECT * FROM orders WHERE ordernum = ? AND uid = ? AND kind = ?", {ordernum, uid, kind});
-    if (rows.isEmpty() || rows.first().value("paid").toInt())
+    // Only the order of this item (and, when given, of this content) and only once.
+    if (rows.isEmpty() || rows.first().value("paid").toInt() || str(rows.first().value("item")) != item
+        || (!content.isNull() && str(rows.first().value("content")) != content))
         return false;
     db.exec("UPDATE orders SET paid = 1 WHERE id = ?", {rows.first().value("id")});
     if (order)
@@ -134,28 +136,26 @@ void installCardActions(SampleServer &server, const StatePtr &state)
 
     // The home tab: banners, categories, hot merchants, "猜你喜欢" and the unread count.
     server.setAction("index", [state](const Request &r) {
-        QString city = state->cityCode(r.value("cityId"));
-        if (city.isEmpty())
-            city = "370100";
+        const QString city = state->servedCity(r.value("cityId"));
         QJsonArray carousel, types, ps, like;
         for (const QJsonValue &v : state->content.value("carousel").toArray())
-            if (v.toObject().value("city").toString() == city)
+            if (!city.isEmpty() && v.toObject().value("city").toString() == city)
                 carousel.append(v);
         for (const QJsonValue &v : state->content.value("categories").toArray()) {
             const QJsonObject c = v.toObject();
             types.append(QJsonObject{{"id", c.value("id")}, {"name", c.value("name")}, {"image", c.value("image")}});
         }
         for (const QJsonValue &v : state->merchants)
-            if (v.toObject().value("city").toString() == city)
+            if (!city.isEmpty() && v.toObject().value("city").toString() == city)
                 ps.append(QJsonObject{{"id", v.toObject().value("id")},
                                       {"title", v.toObject().value("title")},
                                       {"image", v.toObject().value("image")}});
         // The city's activities (at most three) first, then its cards, twelve rows in all.
         for (const QJsonValue &v : state->activities)
-            if (v.toObject().value("city").toString() == city && like.size() < 3)
+            if (!city.isEmpty() && v.toObject().value("city").toString() == city && like.size() < 3)
                 like.append(state->listRow(v.toObject(), r));
         for (const QJsonValue &v : state->cards)
-            if (v.toObject().value("city").toString() == city && like.size() < 12)
+            if (!city.isEmpty() && v.toObject().value("city").toString() == city && like.size() < 12)
                 like.append(state->listRow(v.toObject(), r));
         const qint64 uid = state->userId(r.value("id"));
         return ok({{"carousel", carousel},
@@ -204,7 +204,7 @@ void installCardActions(SampleServer &server, const StatePtr &state)
             return ok({{"ordernum", ordernum}, {"money", moneyText(price)}});
         }
         QVariantMap order;
-        if (!confirmOrder(db, r.value("ordernum"), uid, "card", &order) || str(order.value("item")) != cardId)
+        if (!confirmOrder(db, r.value("ordernum"), uid, "card", cardId, &order))
             return fail("500", {{"msg", "领取失败"}});
         db.exec("INSERT INTO bag (uid, card, code, balance, created) VALUES (?,?,?,0,?)",
                 {uid, cardId, QStringLiteral("QV%1%2").arg(uid).arg(cardId.toInt(), 6, 10, QChar('0')), nowText()});
@@ -237,7 +237,7 @@ void installCardActions(SampleServer &server, const StatePtr &state)
         if (orders.isEmpty() || qRound64(orders.first().value("money").toDouble() * 100) != qRound64(money * 100))
             return fail("500", {{"msg", "充值失败"}});
         QVariantMap order;
-        if (!confirmOrder(db, ordernum, uid, "recharge", &order) || str(order.value("item")) != str(bag.value("id")))
+        if (!confirmOrder(db, ordernum, uid, "recharge", str(bag.value("id")), &order))
             return fail("500", {{"msg", "充值失败"}});
         db.exec("UPDATE bag SET balance = balance + ? WHERE id = ?", {order.value("money"), bag.value("id")});
         const double balance = db.scalar("SELECT balance FROM bag WHERE id = ?", {bag.value("id")}).toDouble();
@@ -280,7 +280,11 @@ void installCardActions(SampleServer &server, const StatePtr &state)
                      act.value("image").toString(), money, deposit ? "deposit" : "full", nowText()});
             return ok({{"ordernum", n}, {"money", moneyText(money)}});
         }
-        if (!confirmOrder(db, r.value("ordernum"), uid, "activity", nullptr))
+        // The confirmation names the activity and the kind (deposit or full price) it paid.
+        const QString status = r.value("status");
+        if ((status != "0" && status != "1")
+            || !confirmOrder(db, r.value("ordernum"), uid, "activity", r.value("id"), nullptr,
+                             status == "0" ? QStringLiteral("deposit") : QStringLiteral("full")))
             return fail("500", {{"msg", "支付确认失败"}});
         return ok({{"ordernum", r.value("ordernum")}});
     });

@@ -164,9 +164,7 @@ void installMerchantActions(SampleServer &server, const StatePtr &state)
 
     // The nearby tab's three filters: categories, districts of the city, sorts.
     server.setAction("categorys", [state](const Request &r) {
-        QString city = state->cityCode(r.value("city"));
-        if (city.isEmpty())
-            city = "370100";
+        const QString city = state->servedCity(r.value("city"));
         QJsonArray categorys;
         for (const QJsonValue &v : state->content.value("categories").toArray()) {
             const QJsonObject c = v.toObject();

@@ -281,6 +281,14 @@ QString ServerState::cityCode(const QString &nameOrCode) const
     return QString();
 }
 
+QString ServerState::servedCity(const QString &nameOrCode) const
+{
+    const QString key = nameOrCode.trimmed();
+    if (key.isEmpty() || key == QLatin1String("(null)"))
+        return QStringLiteral("370100");
+    return cityCode(key);
+}
+
 QJsonObject ServerState::city(const QString &code) const
 {
     for (const QJsonValue &v : content.value("cities").toArray())

@@ -34,6 +34,9 @@ public:
     QJsonObject activity(const QString &id) const { return activityById.value(id); }
     // A city code from a code or a name ("济南" or "370100"); empty when unknown.
     QString cityCode(const QString &nameOrCode) const;
+    // The city whose content a request gets: 济南 when none is named (empty or "(null)"), else the
+    // named city's code, empty for a city the seed does not know (which gets no content).
+    QString servedCity(const QString &nameOrCode) const;
     QJsonObject city(const QString &code) const;
 
     // The user's row, when the id names an account.

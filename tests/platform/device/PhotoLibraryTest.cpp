@@ -123,3 +123,50 @@ TEST_F(PhotoLibraryTest, SavedImagesJoinTheLibraryAndAreFoundByAddress)
     library.writeImageToSavedPhotosAlbum(QImage(), [&](const QUrl &, const DeviceError &e) { error = e; });
     ASSERT_TRUE(waitUntil([&] { return !error.isNull(); }));
 }
+
+// Palette pictures (two and sixteen colours, with and without transparency) keep their colours in
+// the thumbnail and the full picture, as RGB pictures do.
+TEST_F(PhotoLibraryTest, PalettePicturesKeepTheirColours)
+{
+    struct Case {
+        const char *name;
+        QImage::Format format;
+        int colours;
+        QSize size;
+    } cases[] = {{"mono.png", QImage::Format_Mono, 2, {400, 300}},
+                 {"mono-large.png", QImage::Format_Mono, 2, {1001, 777}},
+                 {"mono-small.png", QImage::Format_Mono, 2, {120, 90}},
+                 {"indexed.png", QImage::Format_Indexed8, 2, {640, 480}},
+                 {"sixteen.png", QImage::Format_Indexed8, 16, {333, 222}}};
+    for (const Case &c : cases) {
+        QImage image(c.size, c.format);
+        QList<QRgb> table;
+        table << qRgb(200, 30, 30) << qRgb(30, 30, 200);
+        while (table.size() < c.colours)
+            table << qRgb(10 * table.size(), 10, 10);
+        image.setColorTable(table);
+        // Left half the first colour, right half the second.
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                image.setPixel(x, y, x < image.width() / 2 ? 0 : 1);
+        ASSERT_TRUE(image.save(folder + "/" + c.name, "PNG"));
+    }
+    const auto group = enumerate();
+    ASSERT_TRUE(group);
+    ASSERT_EQ(group->numberOfAssets(), 5);
+    for (const auto &asset : group->assets()) {
+        SCOPED_TRACE(asset->path().toStdString());
+        const QImage thumb = asset->thumbnail();
+        ASSERT_EQ(thumb.size(), QSize(PhotoAsset::kThumbnailSize, PhotoAsset::kThumbnailSize));
+        const QImage full = asset->fullImage();
+        for (const QImage &picture : {thumb, full}) {
+            const int w = picture.width(), h = picture.height();
+            for (int y : {2, h / 2, h - 3}) {
+                EXPECT_EQ(QColor(picture.pixel(3, y)), QColor(200, 30, 30));
+                EXPECT_EQ(QColor(picture.pixel(w / 4, y)), QColor(200, 30, 30));
+                EXPECT_EQ(QColor(picture.pixel(w * 3 / 4, y)), QColor(30, 30, 200));
+                EXPECT_EQ(QColor(picture.pixel(w - 4, y)), QColor(30, 30, 200));
+            }
+        }
+    }
+}

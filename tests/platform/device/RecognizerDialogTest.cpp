@@ -62,8 +62,8 @@ TEST_F(RecognizerDialogTest, WithoutAnEngineTheTypedPhraseIsTheResult)
     EXPECT_EQ(dialog->center(), QPointF(160, 284));
     EXPECT_TRUE(findLabel(dialog, "请说话"));
     EXPECT_TRUE(dialog->isTyping());
-    ASSERT_TRUE(waitUntil([&] { return !recorder->codes.empty(); }));
-    EXPECT_EQ(recorder->codes, (std::vector<int>{kSpeechErrorNoEngine}));
+    spin(50);
+    EXPECT_TRUE(recorder->codes.empty()) << "the end is told once the panel has gone";
     EXPECT_EQ(dialog->superview(), window) << "the panel stays for typing";
     EXPECT_FALSE(renderToArtifact(window, "recognizer_dialog.png").isEmpty());
 
@@ -77,6 +77,7 @@ TEST_F(RecognizerDialogTest, WithoutAnEngineTheTypedPhraseIsTheResult)
     EXPECT_EQ(dialog->typedText(), " 济南 火锅");
     ASSERT_TRUE(tap(findButton(dialog, "确定")));
     EXPECT_EQ(recorder->results, (std::vector<std::pair<QString, bool>>{{"济南 火锅", true}}));
+    EXPECT_EQ(recorder->codes, (std::vector<int>{kSpeechErrorNoEngine}));
     EXPECT_FALSE(dialog->superview());
 
     // Started again: an empty field.
@@ -121,6 +122,19 @@ TEST_F(RecognizerDialogTest, CancelTakesThePanelAwayAndNothingMoreComes)
         EXPECT_FALSE(dialog->isListening());
         spin(50);
         EXPECT_TRUE(recorder->results.empty());
+        // Without an engine the typing panel's end is told once it has gone.
+        EXPECT_EQ(recorder->codes, withEngine ? std::vector<int>{} : std::vector<int>{kSpeechErrorNoEngine})
+            << (withEngine ? "engine" : "no engine");
+    }
+    // cancel() itself tells nothing, with or without an engine.
+    for (const bool withEngine : {true, false}) {
+        recorder->codes.clear();
+        SpeechRecognizer::setEngine(withEngine ? std::make_shared<ScriptedSpeechEngine>(std::vector<QString>{"火锅"})
+                                               : nullptr);
+        dialog->start();
+        dialog->cancel();
+        EXPECT_FALSE(dialog->superview());
+        spin(50);
         EXPECT_TRUE(recorder->codes.empty()) << (withEngine ? "engine" : "no engine");
     }
 }

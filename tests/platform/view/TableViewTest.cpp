@@ -375,3 +375,29 @@ TEST(TableView, ScrollToRowPositions)
     ASSERT_TRUE(waitUntil([&] { return f.table->contentOffset().y() == 100 * 44 - 568; }));
     EXPECT_TRUE(f.table->cellForRowAtIndexPath({0, 99}));
 }
+
+// A reload whose content ends above the old offset brings the rows back into view, at the top
+// when they fit and at the new end when they do not.
+TEST(TableView, ShorterReloadWhileScrolledShowsItsRows)
+{
+    struct Case {
+        int rows;
+        double expectedOffset;
+    } cases[] = {{3, 0}, {0, 0}, {20, 20 * 44 - 568}, {200, 3000}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.rows);
+        Fixture f(plat::TableViewStyle::Plain, {200});
+        f.attach();
+        f.table->setContentOffset(QPointF(0, 3000));
+        f.window->layoutIfNeeded();
+        f.source->rows = {c.rows};
+        f.table->reloadData();
+        f.window->layoutIfNeeded();
+        EXPECT_EQ(f.table->contentOffset().y(), c.expectedOffset);
+        EXPECT_EQ(f.table->visibleCells().empty(), c.rows == 0);
+        f.expectCellsMatchRows();
+        if (c.rows > 0 && c.rows <= 20) {
+            EXPECT_TRUE(f.table->cellForRowAtIndexPath({0, c.rows - 1})); // the last row shows
+        }
+    }
+}

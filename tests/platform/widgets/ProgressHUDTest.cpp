@@ -202,7 +202,8 @@ TEST(ProgressHUD, ToastHidesItselfAfterItsDelay)
     EXPECT_EQ(toast->superview(), nullptr);
 }
 
-// A delayed hide of an overlay whose screen went away does nothing.
+// A delayed hide keeps its overlay until it has hidden, as a delayed call keeps its target: the
+// completion runs once even when the screen went away meanwhile, and the overlay goes after it.
 TEST(ProgressHUD, DelayedHideOfAGoneOverlayIsSafe)
 {
     int calls = 0;
@@ -210,13 +211,17 @@ TEST(ProgressHUD, DelayedHideOfAGoneOverlayIsSafe)
     {
         Screen screen;
         auto hud = ProgressHUD::showHUDAddedTo(screen.content, false);
+        hud->setRemoveFromSuperViewOnHide(true);
         hud->setCompletionBlock([&] { ++calls; });
         hud->hide(true, 0.05);
         weak = hud;
     }
-    EXPECT_TRUE(weak.expired());
-    spin(500);
     EXPECT_EQ(calls, 0);
+    ASSERT_TRUE(waitUntil([&] { return calls == 1; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return weak.expired(); }, 2000));
+    spin(100);
+    EXPECT_EQ(calls, 1);
+    calls = 0;
 
     // Its screen goes while the hide runs: the overlay is released and nothing runs later.
     {
