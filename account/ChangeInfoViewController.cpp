@@ -4,7 +4,6 @@
 #include "net/RequestCover.h"
 #include "platform/core/Image.h"
 #include "platform/core/NotificationCenter.h"
-#include "platform/core/UserDefaults.h"
 #include "platform/net/HttpClient.h"
 #include "platform/view/Application.h"
 #include "platform/view/BarButtonItem.h"
@@ -25,13 +24,6 @@
 namespace {
 const QString kInfoCell = QStringLiteral("cell");
 constexpr int kAvatarTag = 4101;
-
-// A profile field as stored, without the record's display default: a field the user never set
-// is left out of the upload, so the server keeps its own value.
-QString storedField(const char *key)
-{
-    return plat::UserDefaults::standardUserDefaults().stringForKey(QString::fromLatin1(key));
-}
 
 // Where the picker opens when the stored birthday is no date.
 QDateTime fallbackBirthday() { return QDateTime(QDate(1990, 1, 2), QTime(0, 0), QTimeZone::utc()); }
@@ -276,14 +268,11 @@ void ChangeInfoViewController::selectTheDate()
 void ChangeInfoViewController::submiteTheInformation()
 {
     UserInfo &user = UserInfo::SharedUserfo();
-    QueryItems fields;
-    if (!storedField("birthday").isEmpty())
-        fields.emplace_back(QStringLiteral("birth"), user.birthday());
-    fields.emplace_back(QStringLiteral("id"), user.userId());
-    if (!storedField("nikename").isEmpty())
-        fields.emplace_back(QStringLiteral("realname"), user.nikename());
-    if (!storedField("sex").isEmpty())
-        fields.emplace_back(QStringLiteral("sex"), user.sex());
+    // The four text parts as the record's getters give them (defaults included), in name order.
+    const QueryItems fields = {{QStringLiteral("birth"), user.birthday()},
+                               {QStringLiteral("id"), user.userId()},
+                               {QStringLiteral("realname"), user.nikename()},
+                               {QStringLiteral("sex"), user.sex()}};
 
     showProgressOverlay(view(), QString(), 2);
 
@@ -293,10 +282,9 @@ void ChangeInfoViewController::submiteTheInformation()
     plat::HttpClient &http = client.http();
     const plat::HttpRequest request = http.multipartFormRequest(
         "POST", url, fields, [picture](plat::MultipartFormData &form) {
-            // No new picture: no file part, so the server keeps the avatar it has.
-            if (!picture.isEmpty())
-                form.appendPartWithFileData(picture, QStringLiteral("image"), QStringLiteral("img.jpg"),
-                                            QStringLiteral("image/jpeg"));
+            // Always the file part; with no new picture its body is empty.
+            form.appendPartWithFileData(picture, QStringLiteral("image"), QStringLiteral("img.jpg"),
+                                        QStringLiteral("image/jpeg"));
         });
     // The reply holds the screen, as the screen waits for it with its overlay up.
     auto self = std::static_pointer_cast<ChangeInfoViewController>(shared_from_this());

@@ -105,6 +105,10 @@ void FirstViewController::loadTheUI()
 {
     const QRectF screen = plat::Application::mainScreenBounds();
     const double w = screen.width();
+    // The page is laid out for a view that starts below the navigation bar: sized so before the
+    // tile area (flexible in height) goes in, it loses only what a tab bar takes when the
+    // container sizes the view, and the third row of tiles stays whole.
+    view()->setFrame(QRectF(0, 0, w, screen.height() - 64));
     scrollView_ = AllUI::addHubScrollView(*view(), screen.height() - 64 - 150);
     theHead();
 

@@ -134,10 +134,10 @@ void QORFirstViewController::loadTheMainScrollView(const plat::JsonValue &reply)
     QJsonArray types = someTypes.isArray() ? someTypes.raw().toArray() : QJsonArray();
     types.append(QJsonObject{{"name", QStringLiteral("更多")}, {"image", QStringLiteral("home_more")}});
     shownTypes_ = plat::JsonValue(types);
-    classView_ = ClassScrollView::initWithFrame(QRectF(0, 0, w, 156));
-    classView_->addTheSubView(shownTypes_);
-    classView_->setDelegate(self);
-    secondBgView_->addSubview(classView_);
+    classScrollView_ = ClassScrollView::initWithFrame(QRectF(0, 0, w, 156));
+    classScrollView_->addTheSubView(shownTypes_);
+    classScrollView_->setDelegate(self);
+    secondBgView_->addSubview(classScrollView_);
 
     shownClients_ = reply["ps"].isArray() ? firstRecords(reply["ps"], kMostStripRecords) : plat::JsonValue(QJsonArray());
     hotClientView_ = HotClientView::initWithFrame(QRectF(0, 156, w, 105));
@@ -430,8 +430,8 @@ void QORFirstViewController::showTheView()
     }));
     view()->addSubview(bgView_);
 
-    classPanel_ = std::make_shared<plat::View>(QRectF(w - 100, 64, w, 160));
-    classPanel_->setBackgroundColor(plat::Color::rgb(52, 173, 142));
+    ClassView_ = std::make_shared<plat::View>(QRectF(w - 100, 64, w, 160));
+    ClassView_->setBackgroundColor(plat::Color::rgb(52, 173, 142));
     const QString titles[] = {QStringLiteral("拍照存卡"), QStringLiteral("扫一扫"), QStringLiteral("分享"),
                               QStringLiteral("取消")};
     for (int i = 0; i < 4; ++i) {
@@ -446,9 +446,9 @@ void QORFirstViewController::showTheView()
                     self->buttonClick(i);
             },
             plat::ControlEventTouchUpInside);
-        classPanel_->addSubview(button);
+        ClassView_->addSubview(button);
     }
-    view()->addSubview(classPanel_);
+    view()->addSubview(ClassView_);
 }
 
 void QORFirstViewController::hiddenTheView()
@@ -456,10 +456,10 @@ void QORFirstViewController::hiddenTheView()
     navBarView_->scanBtn()->setUserInteractionEnabled(true);
     if (bgView_)
         bgView_->removeFromSuperview();
-    if (classPanel_)
-        classPanel_->removeFromSuperview();
+    if (ClassView_)
+        ClassView_->removeFromSuperview();
     bgView_.reset();
-    classPanel_.reset();
+    ClassView_.reset();
 }
 
 void QORFirstViewController::buttonClick(int tag)

@@ -81,11 +81,12 @@ public:
     std::shared_ptr<plat::BadgeView> messageBadge() const;
     std::shared_ptr<plat::ScrollView> mainScrollView() const { return mainScrollView_; }
     std::shared_ptr<HeadScrollView> headImageView() const { return headImageView_; }
-    std::shared_ptr<ClassScrollView> classView() const { return classView_; }
+    std::shared_ptr<ClassScrollView> classScrollView() const { return classScrollView_; }
     std::shared_ptr<HotClientView> hotClientView() const { return hotClientView_; }
     std::shared_ptr<plat::TableView> youLikeTableView() const { return youLikeTableView_; }
-    std::shared_ptr<plat::View> plusMenu() const { return classPanel_; }
-    std::shared_ptr<plat::View> plusBackdrop() const { return bgView_; }
+    // The "+" menu's panel and its backdrop while the menu is open.
+    std::shared_ptr<plat::View> ClassView() const { return ClassView_; }
+    std::shared_ptr<plat::View> bgView() const { return bgView_; }
     const QList<plat::JsonValue> &dataArray() const { return dataArray_; }
     plat::JsonValue dic() const { return dic_; }
     int infoNumber() const { return infoNumber_; }
@@ -103,10 +104,10 @@ private:
     std::shared_ptr<plat::ScrollView> mainScrollView_;
     std::shared_ptr<HeadScrollView> headImageView_;
     std::shared_ptr<plat::View> secondBgView_;
-    std::shared_ptr<ClassScrollView> classView_;
+    std::shared_ptr<ClassScrollView> classScrollView_;
     std::shared_ptr<HotClientView> hotClientView_;
     std::shared_ptr<plat::TableView> youLikeTableView_;
-    std::shared_ptr<plat::View> bgView_, classPanel_;
+    std::shared_ptr<plat::View> bgView_, ClassView_;
     QList<plat::JsonValue> dataArray_;
     plat::JsonValue dic_;
     // The tiles and merchants as drawn: a tap opens the record it was drawn from.

@@ -637,6 +637,7 @@ void MapView::showCallout(const std::shared_ptr<AnnotationView> &view, bool anim
     callout_->setTransform(QTransform());
     callout_->setAlpha(1);
     placeCallout();
+    revealCallout(view, animated);
     if (animated && window()) {
         View::performWithoutAnimation([this] {
             callout_->setTransform(transformMakeScale(0.4, 0.4));
@@ -674,6 +675,40 @@ void MapView::hideCallout(bool animated)
             if (!map || map->calloutGeneration_ == generation)
                 callout->removeFromSuperview();
         });
+}
+
+// As on the phone, a callout that would stand past the map's edges moves the map under it until
+// the callout (and the annotation view under it) lies within the bounds, 5 points in; when both
+// cannot fit, the callout's top edge wins.
+void MapView::revealCallout(const std::shared_ptr<AnnotationView> &view, bool animated)
+{
+    const QRectF b = bounds();
+    if (b.isEmpty())
+        return;
+    const QRectF callout = callout_->frame();
+    const QRectF pin = view->frame();
+    constexpr double margin = 5;
+    double dy = 0;
+    if (pin.bottom() > b.bottom() - margin)
+        dy = b.bottom() - margin - pin.bottom();
+    if (callout.top() + dy < b.top() + margin)
+        dy = b.top() + margin - callout.top();
+    // The callout keeps within the sides by itself while its anchor is inside; the anchor is kept
+    // far enough in for the arrow.
+    const double anchorX = pin.center().x() + view->calloutOffset().x();
+    const double inset = margin + callout.width() / 2;
+    double dx = 0;
+    if (b.width() > 2 * inset) {
+        if (anchorX < b.left() + inset && callout.left() < b.left() + margin)
+            dx = b.left() + margin - callout.left();
+        else if (anchorX > b.right() - inset && callout.right() > b.right() - margin)
+            dx = b.right() - margin - callout.right();
+    }
+    if (dx == 0 && dy == 0)
+        return;
+    // Moving the content by (dx, dy) puts the point that far the other way at the centre.
+    setCenterCoordinate(convertPoint(b.center() - QPointF(dx, dy), this), animated);
+    placeCallout();
 }
 
 void MapView::placeCallout()

@@ -113,7 +113,8 @@ public:
     void selectAnnotation(const AnnotationPtr &annotation, bool animated);
     void deselectAnnotation(const AnnotationPtr &annotation, bool animated);
     std::vector<AnnotationPtr> selectedAnnotations() const;
-    // The callout shown now (null when none).
+    // The callout shown now (null when none). Selecting pans the map when the callout would cross
+    // its edges, so the callout and the annotation view stay inside.
     std::shared_ptr<CalloutView> calloutView() const;
 
     void draw(QPainter &painter, const QRectF &rect) override;
@@ -151,6 +152,7 @@ private:
     void showCallout(const std::shared_ptr<AnnotationView> &view, bool animated);
     void hideCallout(bool animated);
     void placeCallout();
+    void revealCallout(const std::shared_ptr<AnnotationView> &view, bool animated);
     void receiveLocation(const Location &location);
     void failToLocate(const DeviceError &error);
     void zoomBy(double factor, const QPointF &about, bool animated);

@@ -5,6 +5,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace plat {
@@ -154,10 +155,49 @@ void Button::layoutSubviews()
     setNeedsDisplay();
 }
 
+// The glyph of the system's round buttons: a ring of the tint colour around an "i" (detail
+// disclosure, info) or a "+" (contact add), 22 points across, centred.
+namespace {
+void drawSystemGlyph(QPainter &painter, ButtonType type, const QRectF &bounds, QColor color)
+{
+    const double side = std::min({22.0, bounds.width(), bounds.height()});
+    if (side < 4)
+        return;
+    const QRectF ring(bounds.center() - QPointF(side / 2, side / 2), QSizeF(side, side));
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPen pen(color, side / 22.0 * 1.5);
+    pen.setCapStyle(Qt::RoundCap);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(ring.adjusted(1, 1, -1, -1));
+    const QPointF c = ring.center();
+    const double u = side / 22.0;
+    if (type == ButtonType::ContactAdd) {
+        painter.drawLine(QPointF(c.x() - 5 * u, c.y()), QPointF(c.x() + 5 * u, c.y()));
+        painter.drawLine(QPointF(c.x(), c.y() - 5 * u), QPointF(c.x(), c.y() + 5 * u));
+    } else {
+        painter.drawLine(QPointF(c.x(), c.y() - 1 * u), QPointF(c.x(), c.y() + 5 * u));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(color);
+        painter.drawEllipse(QPointF(c.x(), c.y() - 4.5 * u), 1.2 * u, 1.2 * u);
+    }
+    painter.restore();
+}
+} // namespace
+
 void Button::draw(QPainter &painter, const QRectF &)
 {
     if (const ImagePtr bg = backgroundImageForState(state()))
         bg->draw(painter, bounds());
+    const bool round = type_ == ButtonType::DetailDisclosure || type_ == ButtonType::InfoLight
+                       || type_ == ButtonType::InfoDark || type_ == ButtonType::ContactAdd;
+    if (round && !currentImage() && !backgroundImageForState(state())) {
+        QColor color = tint_;
+        if (isHighlighted())
+            color.setAlphaF(color.alphaF() * 0.2);
+        drawSystemGlyph(painter, type_, bounds(), color);
+    }
     // A custom button darkens while pressed (its image and background).
     if (isHighlighted() && type_ == ButtonType::Custom && adjustsImage_
         && (backgroundImageForState(state()) || currentImage())) {

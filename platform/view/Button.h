@@ -14,9 +14,9 @@ enum class ButtonType { Custom, System, RoundedRect, DetailDisclosure, InfoLight
 // A button with a title, an image and a background image per control state (a state without
 // its own value shows the normal state's). The image sits left of the title; both are centred
 // in the bounds less contentEdgeInsets by default, then moved by their own edge insets.
-// Highlighted while a touch is down on it: the system type fades its title, a custom type
-// darkens its image (adjustsImageWhenHighlighted). Fires ControlEventTouchUpInside on release
-// within the slop.
+// Highlighted while a touch is down: the system type fades its title, a custom type darkens its
+// image (adjustsImageWhenHighlighted). The round types draw a ringed "i" or "+" in the tint colour.
+// Fires ControlEventTouchUpInside on release within the slop.
 class Button : public Control {
 public:
     explicit Button(ButtonType type = ButtonType::Custom);

@@ -235,15 +235,21 @@ void NavigationBar::layoutSubviews()
         right -= kSpacing;
     }
     if (titleView_) {
+        // Centred on the bar unless that would cover an item; then moved in between the items,
+        // and a flexible one narrowed to fit there, as the phone does. Laying out again keeps it
+        // where it is.
         QRectF f = titleView_->frame();
-        if ((titleView_->autoresizingMask() & FlexibleWidth) && f.width() > right - left - 2 * kSpacing) {
-            // A flexible title view is fitted between the items, as the phone does.
-            f.setWidth(std::max(0.0, right - left - 2 * kSpacing));
+        const double room = std::max(0.0, right - left - 2 * kSpacing);
+        if ((titleView_->autoresizingMask() & FlexibleWidth) && f.width() > room) {
+            f.setWidth(room);
             titleView_->setFrame(f);
-            place(titleView_, left + kSpacing);
-        } else {
-            place(titleView_, (w - f.width()) / 2);
         }
+        double x = (w - f.width()) / 2;
+        if (x + f.width() > right - kSpacing)
+            x = right - kSpacing - f.width();
+        if (x < left + kSpacing)
+            x = left + kSpacing;
+        place(titleView_, x);
     } else if (titleLabel_) {
         // Centred on the bar when room allows, else centred between the items.
         const double side = std::max(left, w - right) + 4;

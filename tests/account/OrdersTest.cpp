@@ -4,6 +4,7 @@
 #include "platform/core/Image.h"
 #include "platform/view/Button.h"
 #include "platform/view/Color.h"
+#include "platform/view/Font.h"
 #include "platform/view/ImageView.h"
 #include "platform/view/Label.h"
 #include "platform/view/ScrollView.h"
@@ -412,6 +413,48 @@ TEST_F(Orders, RendersTheOrderList)
     EXPECT_TRUE(waitUntil([&] { return picture->image() != plat::Image::named("moren"); }));
     finishAnimations();
     EXPECT_FALSE(renderToArtifact(window, "order-list.png").isEmpty());
+}
+
+TEST_F(Orders, AMealAndATableBookingAtOneRestaurantReadApartAndAMealCountsItsDishes)
+{
+    // Four dishes (two of each) at 明湖居酒楼, then a table booking there.
+    const QString meal = "300101@2,300102@2,";
+    const QJsonObject made = client.act("otherOrder", {{"state", "0"}, {"status", "0"}, {"id", "R102"}, {"uid", userId},
+                                                       {"content", meal}, {"money", "93.58"}});
+    ASSERT_EQ(made.value("status").toString(), "200");
+    ASSERT_EQ(client.status("otherOrder", {{"state", "1"}, {"status", "0"}, {"id", "R102"}, {"uid", userId},
+                                           {"content", meal}, {"money", "93.58"},
+                                           {"ordernum", made.value("ordernum").toString()}}),
+              "200");
+    const QString booking = "0,4,2026-12-14 18:00,张三@男@13800000000";
+    const QJsonObject table = client.act("otherOrder", {{"state", "0"}, {"status", "1"}, {"id", "R102"}, {"uid", userId},
+                                                        {"content", booking}, {"money", "12.35"}});
+    ASSERT_EQ(table.value("status").toString(), "200");
+    ASSERT_EQ(client.status("otherOrder", {{"state", "1"}, {"status", "1"}, {"id", "R102"}, {"uid", userId},
+                                           {"content", booking}, {"money", "12.35"},
+                                           {"ordernum", table.value("ordernum").toString()}}),
+              "200");
+
+    auto list = openList("0");
+    ASSERT_TRUE(settled(list));
+    ASSERT_EQ(list->dataArray().size(), 2);
+    struct Row {
+        const char *title, *number, *price;
+    };
+    const Row rows[] = {{"订座·明湖居酒楼", "数量:1", "￥12.35"}, {"订餐·明湖居酒楼", "数量:4", "￥93.58"}};
+    for (int i = 0; i < 2; ++i) {
+        auto cell = std::dynamic_pointer_cast<MemCarCell>(
+            list->listView()->cellForRowAtIndexPath(plat::IndexPath::indexPathForRow(i, 0)));
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->titleLabel()->text(), rows[i].title);
+        EXPECT_EQ(cell->contentLabel()->text(), rows[i].number);
+        EXPECT_EQ(cell->numberLabel()->text(), rows[i].price);
+        // What tells the two apart shows on the one-line title.
+        EXPECT_LE(plat::Font::sizeOfText(QString(rows[i].title).left(4), cell->titleLabel()->font()).width(),
+                  cell->titleLabel()->frame().width());
+    }
+    ASSERT_TRUE(waitForPictures(list->view()));
+    EXPECT_FALSE(renderToArtifact(window, "order-list-reservations.png").isEmpty());
 }
 
 TEST_F(Orders, RepliesOfTheWrongShapeNeverBreakTheListOrTheDetail)

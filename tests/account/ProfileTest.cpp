@@ -277,7 +277,7 @@ TEST_F(ProfileEditor, NicknameScreenHandsTheTextBackAndTheUploadCarriesIt)
     const auto parts = partsOf(uploads().back());
     EXPECT_EQ(uploads().back().method, "POST");
     EXPECT_EQ(uploads().back().target, "/mobile.do?act=updateUserInfo");
-    EXPECT_EQ(names(parts), QStringList({"birth", "id", "realname", "sex"}));
+    EXPECT_EQ(names(parts), QStringList({"birth", "id", "realname", "sex", "image"}));
     EXPECT_EQ(text(parts, "realname"), " 新名字 ");
     EXPECT_EQ(text(parts, "id"), kSeedUser);
     EXPECT_EQ(text(parts, "sex"), "F");
@@ -356,30 +356,41 @@ TEST_F(ProfileEditor, PickedPictureIsUploadedAndLaterUploadsKeepIt)
     EXPECT_EQ(plat::imageURL(*header->headIconImg()), server->baseUrl() + path);
     EXPECT_EQ(header->nameLabel()->text(), "小王");
 
-    // A new editor without a new picture: no file part, and the server keeps the avatar.
+    // A new editor without a new picture: an empty file part, and the server keeps the avatar.
     nav->popViewControllerAnimated(false);
     ASSERT_TRUE(finishAnimations());
     open();
     EXPECT_EQ(plat::imageURL(*editor->headIcon()), server->baseUrl() + path);
     submitAndWaitForStore();
     parts = partsOf(uploads().back());
-    EXPECT_EQ(names(parts), QStringList({"birth", "id", "realname", "sex"}));
+    EXPECT_EQ(names(parts), QStringList({"birth", "id", "realname", "sex", "image"}));
+    image = sample::findPart(parts, "image");
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(image->isFile);
+    EXPECT_EQ(image->fileName, "img.jpg");
+    EXPECT_EQ(image->contentType, "image/jpeg");
+    EXPECT_TRUE(image->data.isEmpty());
     EXPECT_EQ(UserInfo::SharedUserfo().userheadIcon(), path);
 }
 
-TEST_F(ProfileEditor, FieldsNeverSetAreNotUploaded)
+TEST_F(ProfileEditor, FieldsNeverSetAreUploadedAsTheRecordShowsThem)
 {
-    // Only the id is in the record: the display shows the record's defaults, the upload leaves
-    // those fields out and the server's values come back into the record.
+    // Only the id is in the record: the upload carries the record's defaults, as the rows show
+    // them, with an empty picture part, and the server's answer comes back into the record.
     open();
     EXPECT_EQ(detail(1), "昵称");
     EXPECT_EQ(detail(3), "1990-01-01");
     submitAndWaitForStore();
     const auto parts = partsOf(uploads().back());
-    EXPECT_EQ(names(parts), QStringList({"id"}));
-    EXPECT_EQ(stored("nikename"), "泉城小王");
-    EXPECT_EQ(stored("sex"), "M");
-    EXPECT_EQ(stored("birthday"), "1990-01-02");
+    EXPECT_EQ(names(parts), QStringList({"birth", "id", "realname", "sex", "image"}));
+    EXPECT_EQ(text(parts, "birth"), "1990-01-01");
+    EXPECT_EQ(text(parts, "realname"), "昵称");
+    EXPECT_EQ(text(parts, "sex"), "F");
+    ASSERT_TRUE(sample::findPart(parts, "image"));
+    EXPECT_TRUE(sample::findPart(parts, "image")->data.isEmpty());
+    EXPECT_EQ(stored("nikename"), "昵称");
+    EXPECT_EQ(stored("sex"), "F");
+    EXPECT_EQ(stored("birthday"), "1990-01-01");
 }
 
 TEST_F(ProfileEditor, BirthdayPickerOpensAtTheStoredDateAndStoresOnlyAChosenOne)

@@ -45,9 +45,18 @@ protected:
         ASSERT_TRUE(pin);
         ASSERT_TRUE(tap(pin));
         ASSERT_TRUE(waitUntil([&] { return map->calloutView() != nullptr; }, 2000));
-        auto disclosure = std::dynamic_pointer_cast<plat::Button>(map->calloutView()->rightAccessoryView());
+        auto callout = map->calloutView();
+        ASSERT_TRUE(waitUntil([&] {
+            for (auto &v : findAll<plat::View>(map))
+                if (v->isAnimating())
+                    return false;
+            return true;
+        }));
+        // The callout lies inside the map, so its text and button can be seen and tapped.
+        EXPECT_TRUE(map->bounds().contains(callout->frame())) << callout->frame().y();
+        auto disclosure = std::dynamic_pointer_cast<plat::Button>(callout->rightAccessoryView());
         ASSERT_TRUE(disclosure);
-        disclosure->sendActionsForControlEvents(plat::ControlEventTouchUpInside);
+        ASSERT_TRUE(tap(disclosure));
     }
     QList<QUrl> opened;
 };
@@ -174,6 +183,7 @@ TEST_F(HouseDetail, PinOffersWalkingDirectionsFromTheLastPosition)
     EXPECT_EQ(map->calloutView()->titleLabel()->text(), "泉城广场");
     EXPECT_EQ(map->calloutView()->subtitleLabel()->text(), "欢迎来到泉城济南");
     EXPECT_EQ(map->calloutView()->rightAccessoryView()->frame().size(), QSizeF(30, 30));
+    EXPECT_FALSE(renderToArtifact(window, "house-detail-callout.png").isEmpty());
 
     ASSERT_TRUE(waitUntil([&] { return !opened.isEmpty(); }));
     const auto places = plat::Geocoder::forwardPlacemarks(plat::Geocoder::cityTable(),

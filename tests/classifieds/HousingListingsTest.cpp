@@ -52,6 +52,31 @@ protected:
 
 } // namespace
 
+TEST_F(HousingHub, EachTileCaptionSitsOnPlainGroundBelowItsIcon)
+{
+    auto hub = push<LookHouseViewController>();
+    window->layoutIfNeeded();
+    for (int tag = 0; tag < 9; ++tag) {
+        SCOPED_TRACE(tag);
+        auto button = tile(hub, tag);
+        ASSERT_TRUE(button);
+        button->layoutIfNeeded();
+        // The caption as the button places it over its picture.
+        const QRectF caption = button->titleLabel()->frame();
+        ASSERT_FALSE(caption.isEmpty());
+        const QImage picture = button->backgroundImageForState(plat::ControlStateNormal)->pixels().scaled(
+            90 * 4, 80 * 4, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        // No stroke of the icon (white) crosses the caption's band.
+        int strokes = 0;
+        for (int y = int(caption.top() * 4); y < int(caption.bottom() * 4); ++y)
+            for (int x = int(caption.left() * 4); x < int(caption.right() * 4); ++x)
+                if (QColor(picture.pixel(x, y)).lightness() > 200)
+                    ++strokes;
+        EXPECT_EQ(strokes, 0) << caption.top() << "-" << caption.bottom();
+    }
+    EXPECT_FALSE(renderToArtifact(window, "housing-hub-tiles.png").isEmpty());
+}
+
 TEST_F(HousingHub, NineTilesOpenTheirKindsBeforeAnyReply)
 {
     server->server().script("preHouse", sample::Reply::noAnswer());

@@ -252,6 +252,37 @@ TEST_F(Jobs, DetailPageFromTheServerAndItsButtons)
     EXPECT_TRUE(reachable(*failing->scrollView(), *failing->companyWebView()));
 }
 
+TEST_F(Jobs, DetailScrollsDownToItsCompanySectionByDragging)
+{
+    auto detail = push<PositionDetailViewController>();
+    ASSERT_TRUE(waitUntil([&] { return detail->upWebLoadFinish() && detail->downWebLoadFinish(); }));
+    auto scroll = detail->scrollView();
+    auto heading = detail->companyDetailLabel();
+    auto visible = [&] {
+        const QRectF shown = scroll->convertRectToView(scroll->bounds(), nullptr);
+        return shown.contains(heading->convertRectToView(heading->bounds(), nullptr));
+    };
+    EXPECT_FALSE(visible());
+    // A person drags the page up from its middle, over the description, until the heading shows.
+    const QRectF page = scroll->convertRectToView(scroll->bounds(), nullptr);
+    // Slow strokes that stop before lifting the finger, so the page does not glide on.
+    const QPointF from = page.center() + QPointF(0, 150), to = page.center() - QPointF(0, 150);
+    for (int i = 0; i < 20 && !visible(); ++i) {
+        press(window, from);
+        for (int step = 1; step <= 10; ++step) {
+            moveTo(window, from + (to - from) * step / 10.0);
+            spin(20);
+        }
+        spin(200);
+        release(window, to);
+        finishAnimations();
+    }
+    EXPECT_TRUE(visible()) << scroll->contentOffset().y() << " of " << scroll->contentSize().height() << ", heading at "
+                           << heading->frame().y();
+    EXPECT_TRUE(isShown(detail->companyWebView()));
+    EXPECT_FALSE(renderToArtifact(window, "job-detail-company.png").isEmpty());
+}
+
 TEST_F(Jobs, ResumeCentreEditOpensTheResumeForm)
 {
     auto centre = push<ResumeViewController>();

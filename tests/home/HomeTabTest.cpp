@@ -389,37 +389,37 @@ TEST_F(HomeTab, BarControlsAndThePlusMenu)
     ASSERT_TRUE(tap(findButton(login->view(), "登录")));
     ASSERT_TRUE(waitUntil([&] { return !nav->presentedViewController(); }));
     finishAnimations();
-    EXPECT_FALSE(home->plusMenu());
+    EXPECT_FALSE(home->ClassView());
 
     ShareContentSeen seen;
     plat::ShareKit::setSheetPresenter([&seen](const plat::ShareContent &content, const std::vector<plat::SharePlatform> &,
                                               plat::ShareKit::ResultCallback) { seen.text = content.text; ++seen.count; });
     ASSERT_TRUE(tap(bar->scanBtn()));
-    ASSERT_TRUE(home->plusMenu());
-    EXPECT_EQ(home->plusMenu()->frame(), QRectF(220, 64, 320, 160));
+    ASSERT_TRUE(home->ClassView());
+    EXPECT_EQ(home->ClassView()->frame(), QRectF(220, 64, 320, 160));
     EXPECT_FALSE(bar->scanBtn()->isUserInteractionEnabled());
     waitForPictures(window);
     EXPECT_FALSE(renderToArtifact(window, "home-plus-menu.png").isEmpty());
 
-    ASSERT_TRUE(tap(findButton(home->plusMenu(), "拍照存卡")));
+    ASSERT_TRUE(tap(findButton(home->ClassView(), "拍照存卡")));
     EXPECT_TRUE(top<UpMyCardViewController>());
     backHome();
-    ASSERT_TRUE(tap(findButton(home->plusMenu(), "扫一扫")));
+    ASSERT_TRUE(tap(findButton(home->ClassView(), "扫一扫")));
     EXPECT_TRUE(top<ConfirmCardViewController>());
     backHome();
-    ASSERT_TRUE(tap(findButton(home->plusMenu(), "分享")));
+    ASSERT_TRUE(tap(findButton(home->ClassView(), "分享")));
     EXPECT_EQ(seen.count, 1);
     EXPECT_EQ(seen.text, "Qorvane：优惠打折，服务不打折。#https://example.com/qorvane/download#");
-    ASSERT_TRUE(home->plusMenu()); // still open behind
-    ASSERT_TRUE(tap(findButton(home->plusMenu(), "取消")));
-    EXPECT_FALSE(home->plusMenu());
+    ASSERT_TRUE(home->ClassView()); // still open behind
+    ASSERT_TRUE(tap(findButton(home->ClassView(), "取消")));
+    EXPECT_FALSE(home->ClassView());
     EXPECT_TRUE(bar->scanBtn()->isUserInteractionEnabled());
 
     // The backdrop closes it too.
     ASSERT_TRUE(tap(bar->scanBtn()));
-    ASSERT_TRUE(home->plusBackdrop());
+    ASSERT_TRUE(home->bgView());
     tapAt(window, QPointF(40, 400));
-    EXPECT_FALSE(home->plusMenu());
+    EXPECT_FALSE(home->ClassView());
 }
 
 } // namespace

@@ -22,6 +22,9 @@
 #include "platform/view/ImageView.h"
 #include "platform/view/Label.h"
 #include "platform/view/ScrollView.h"
+#include "platform/view/TabBarController.h"
+#include "platform/view/NavigationBar.h"
+#include "app/FuNavigationViewController.h"
 #include "platform/widgets/PopoverView.h"
 #include "platform/widgets/RefreshFooter.h"
 #include "platform/widgets/RefreshHeader.h"
@@ -82,6 +85,50 @@ TEST_F(OlderHome, TheTileHomeLaysOutTwelveTilesAndTheBannerOfItsReply)
     server->clearRequests();
     home->startSearchContent("火锅");
     EXPECT_TRUE(server->requests().empty());
+}
+
+TEST_F(OlderHome, TheTileHomeInATabShowsItsThirdRowWholeAndKeepsItsBarAfterComingBack)
+{
+    // As a tab's home page: navigation bar above, tab bar below.
+    auto home = std::make_shared<FirstViewController>();
+    auto homeNav = FuNavigationViewController::initWithRootViewController(home);
+    auto tabs = std::make_shared<plat::TabBarController>();
+    tabs->setViewControllers({homeNav});
+    window = showInWindow(tabs);
+    finishAnimations();
+    auto scroll = home->scrollView();
+    // The tile area runs from under the banner down to the tab bar, with no band left over.
+    EXPECT_EQ(home->view()->frame().height(), 568 - 64 - 49);
+    EXPECT_EQ(scroll->frame().bottom(), home->view()->bounds().bottom());
+    for (int i = 8; i < 12; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_LE(home->tiles()[i]->frame().bottom(), scroll->bounds().bottom());
+        EXPECT_LE(home->captions()[i]->frame().bottom(), scroll->bounds().bottom());
+    }
+
+    ASSERT_TRUE(waitUntil([&] { return home->imgArray().size() == 3 && !overlayShown(home->view()); }));
+
+    // The bar keeps its "商家" arrow and its search field where they were after a pushed screen.
+    auto bar = homeNav->navigationBar();
+    auto where = [&](const std::shared_ptr<plat::View> &v) { return v->convertRectToView(v->bounds(), nullptr); };
+    const QRectF arrowAt = where(home->arrowImg()), searchAt = where(home->searchView());
+    EXPECT_TRUE(isShown(home->arrowImg()));
+    EXPECT_TRUE(bar->bounds().contains(home->arrowImg()->frame()));
+    for (int tag : {0, 3}) {
+        SCOPED_TRACE(tag);
+        ASSERT_TRUE(tap(home->tiles()[tag]));
+        ASSERT_TRUE(finishAnimations());
+        ASSERT_NE(homeNav->topViewController(), home);
+        homeNav->popViewControllerAnimated(true);
+        ASSERT_TRUE(finishAnimations());
+        window->layoutIfNeeded();
+        EXPECT_TRUE(isShown(home->arrowImg()));
+        EXPECT_EQ(home->arrowImg()->superview(), bar);
+        EXPECT_EQ(where(home->arrowImg()), arrowAt);
+        EXPECT_EQ(where(home->searchView()), searchAt);
+    }
+    ASSERT_TRUE(waitForPictures(home->view()));
+    EXPECT_FALSE(renderToArtifact(window, "tile-home-in-tab.png").isEmpty());
 }
 
 TEST_F(OlderHome, EachTileOpensItsScreenAndTheGroupBuyGetsTheListsOnceTheyHaveCome)

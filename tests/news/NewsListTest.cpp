@@ -1,6 +1,7 @@
 #include "news/LocalNewsViewController.h"
 
 #include "news/LocalNewsDetailViewController.h"
+#include "news/NewsListTableViewCell.h"
 #include "platform/view/ImageView.h"
 #include "platform/view/Label.h"
 #include "tests/news/NewsTesting.h"
@@ -361,6 +362,19 @@ TEST_F(NewsList, TheListRendersWithItsBarAndBannerAndDownloadsEachPictureOnce)
     for (auto it = downloads.begin(); it != downloads.end(); ++it)
         EXPECT_EQ(it.value(), 1) << it.key().toStdString();
     EXPECT_FALSE(renderToArtifact(window, "news-list.png").isEmpty());
+}
+
+TEST(NewsListCell, ItsContentViewKeepsFlexibleMarginsOnEverySide)
+{
+    auto cell = NewsListTableViewCell::initWithStyle(plat::TableViewCellStyle::Default, QStringLiteral("news"));
+    EXPECT_EQ(cell->contentView()->autoresizingMask(), 45u);
+    EXPECT_EQ(cell->reuseIdentifier(), "news");
+    // Still a working cell: its text shows inside the content view once laid out.
+    cell->setFrame(QRectF(0, 0, 320, 44));
+    cell->textLabel()->setText(QStringLiteral("资讯"));
+    cell->layoutIfNeeded();
+    EXPECT_EQ(cell->textLabel()->superview(), cell->contentView());
+    EXPECT_GT(cell->contentView()->frame().width(), 0);
 }
 
 } // namespace

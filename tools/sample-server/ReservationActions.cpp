@@ -71,6 +71,15 @@ std::optional<qint64> mealCents(const ServerState &state, const QString &restaur
     return total;
 }
 
+// The number of dishes of a valid meal content ("<dish>@<count>,…").
+int mealDishCount(const QString &content)
+{
+    int total = 0;
+    for (const QString &item : content.chopped(1).split(','))
+        total += item.section('@', 1, 1).toInt();
+    return total;
+}
+
 // "0,<diners>,<time>,<name>@<女|男>@<phone>" or "1,...,<name>@<女|男>@<phone>" for another person.
 bool tableContentValid(const QString &content)
 {
@@ -155,10 +164,13 @@ void installReservationActions(SampleServer &server, const StatePtr &state)
             if (*cents != *sent)
                 return fail("500", {{"msg", "金额不正确"}});
             const QString n = state->newOrderNumber();
-            db.exec("INSERT INTO orders (ordernum, uid, kind, item, title, image, money, content, created) "
-                    "VALUES (?,?,?,?,?,?,?,?,?)",
-                    {n, uid, kind, r.value("id"), restaurant.value("title").toString() + (table ? " 订座" : " 订餐"),
-                     restaurant.value("image").toString(), double(*cents) / 100.0, r.value("content"), nowText()});
+            // The kind leads the title, so a one-line row still tells a meal from a booking; a meal's
+            // quantity is its number of dishes.
+            db.exec("INSERT INTO orders (ordernum, uid, kind, item, title, image, money, num, content, created) "
+                    "VALUES (?,?,?,?,?,?,?,?,?,?)",
+                    {n, uid, kind, r.value("id"), (table ? QStringLiteral("订座·") : QStringLiteral("订餐·")) + restaurant.value("title").toString(),
+                     restaurant.value("image").toString(), double(*cents) / 100.0,
+                     table ? 1 : mealDishCount(r.value("content")), r.value("content"), nowText()});
             return ok({{"ordernum", n}, {"money", reserveMoneyText(*cents)}});
         }
         if (r.value("state") != "1")

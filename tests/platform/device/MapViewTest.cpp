@@ -396,3 +396,50 @@ TEST_F(MapViewTest, RendersPinsAndACallout)
     EXPECT_GT(c.red(), 180);
     EXPECT_LT(c.green(), 120);
 }
+
+TEST_F(MapViewTest, ACalloutThatWouldCrossAnEdgeMovesTheMapUntilItIsInside)
+{
+    delegate->make = businessPin;
+    // A strip of a map, as on a detail page: a pin in its middle has no room above for its callout.
+    map->setFrame(QRectF(25, 200, 255, 115));
+    map->setRegion({kJinan, {0.014, 0.014}});
+    auto a = std::make_shared<PointAnnotation>(kJinan, "泉城广场", "欢迎来到泉城济南");
+    map->addAnnotation(a);
+    auto view = map->viewForAnnotation(a);
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(waitUntil([&] { return !view->isAnimating(); }));
+    const QRectF pinBefore = view->frame();
+
+    tap(view);
+    auto callout = map->calloutView();
+    ASSERT_TRUE(callout);
+    ASSERT_TRUE(waitUntil([&] {
+        for (auto &v : findAll<View>(map))
+            if (v->isAnimating())
+                return false;
+        return !callout->isAnimating();
+    }));
+    const QRectF inside = map->bounds().adjusted(4.99, 4.99, -4.99, -4.99);
+    EXPECT_TRUE(inside.contains(callout->frame())) << callout->frame().y();
+    EXPECT_GT(view->frame().y(), pinBefore.y()); // the map moved down under it
+    EXPECT_LE(view->frame().bottom(), map->bounds().bottom());
+    // Still above the pin, its arrow on the pin's top.
+    EXPECT_NEAR(callout->frame().bottom(), view->frame().top() + view->calloutOffset().y(), 1e-6);
+
+    // The detail button shows its ringed "i" in the tint colour and a person's tap reaches it.
+    const QString path = renderToArtifact(window, "map_callout_inside.png");
+    ASSERT_FALSE(path.isEmpty());
+    const QImage image(path);
+    auto button = view->rightCalloutAccessoryView();
+    int tinted = 0;
+    const QRectF box = button->convertRectToView(button->bounds(), nullptr);
+    for (int y = int(box.top() * 2); y < int(box.bottom() * 2); ++y)
+        for (int x = int(box.left() * 2); x < int(box.right() * 2); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.blue() > 150 && c.red() < 120)
+                ++tinted;
+        }
+    EXPECT_GT(tinted, 20);
+    tap(button);
+    EXPECT_EQ(delegate->tappedControl, button.get());
+}
