@@ -18,6 +18,7 @@
 #include "platform/widgets/WebImage.h"
 #include "store/UserInfo.h"
 #include "ui/HUDHelpers.h"
+#include "ui/ScreenTable.h"
 
 #include <QTimeZone>
 
@@ -37,13 +38,8 @@ void ChangeInfoViewController::viewDidLoad()
     FuUIViewViewController::viewDidLoad();
     setTitle(QStringLiteral("个人资料"));
     imgData_.clear();
-    const QRectF screen = plat::Application::mainScreenBounds();
-    tabelview_ = std::make_shared<plat::TableView>(QRectF(0, 0, screen.width(), screen.height()),
-                                                   plat::TableViewStyle::Grouped);
     auto self = std::static_pointer_cast<ChangeInfoViewController>(shared_from_this());
-    tabelview_->setDataSource(self);
-    tabelview_->setDelegate(self);
-    view()->addSubview(tabelview_);
+    tabelview_ = addFormTable(self);
     submite();
 }
 

@@ -6,6 +6,7 @@
 #include "platform/view/Font.h"
 #include "platform/view/Label.h"
 #include "platform/view/NavigationController.h"
+#include "ui/ScreenTable.h"
 #include "ui/UIAlertViewHUIAddtion.h"
 #include "ui/UILabelHUIAddtion.h"
 
@@ -20,13 +21,8 @@ void ChangeNickNameViewController::viewDidLoad()
 {
     FuUIViewViewController::viewDidLoad();
     setTitle(QStringLiteral("修改昵称"));
-    const QRectF screen = plat::Application::mainScreenBounds();
-    loginTable_ = std::make_shared<plat::TableView>(QRectF(0, 0, screen.width(), screen.height()),
-                                                    plat::TableViewStyle::Grouped);
     auto self = std::static_pointer_cast<ChangeNickNameViewController>(shared_from_this());
-    loginTable_->setDataSource(self);
-    loginTable_->setDelegate(self);
-    view()->addSubview(loginTable_);
+    loginTable_ = addFormTable(self);
 }
 
 void ChangeNickNameViewController::getTheTextfieldString(const QString &) {}

@@ -3,6 +3,7 @@
 #include "account/AccountFormParts.h"
 #include "platform/view/Application.h"
 #include "platform/view/Color.h"
+#include "ui/ScreenTable.h"
 
 namespace {
 const QString kRecoveryCell = QStringLiteral("loginCell");
@@ -12,13 +13,8 @@ void LookPassWordForm::viewDidLoad()
 {
     FuUIViewViewController::viewDidLoad();
     setTitle(QStringLiteral("找回密码"));
-    const QRectF screen = plat::Application::mainScreenBounds();
-    loginTable_ = std::make_shared<plat::TableView>(QRectF(0, 0, screen.width(), screen.height()),
-                                                    plat::TableViewStyle::Grouped);
     auto self = std::dynamic_pointer_cast<LookPassWordForm>(shared_from_this());
-    loginTable_->setDataSource(self);
-    loginTable_->setDelegate(self);
-    view()->addSubview(loginTable_);
+    loginTable_ = addFormTable(self);
 }
 
 std::shared_ptr<plat::TextField> LookPassWordForm::fieldAtRow(int row) const

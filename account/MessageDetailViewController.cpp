@@ -9,6 +9,7 @@
 #include "store/UserInfo.h"
 #include "ui/HUDHelpers.h"
 #include "ui/UILabelHUIAddtion.h"
+#include "ui/WebPageFit.h"
 
 MessageDetailViewController::MessageDetailViewController() = default;
 MessageDetailViewController::~MessageDetailViewController() = default;
@@ -87,11 +88,7 @@ void MessageDetailViewController::webViewDidFinishLoad(plat::WebView &)
         if (!self || !self->webView_)
             return;
         const double w = plat::Application::mainScreenBounds().width();
-        const double height = self->webView_->stringByEvaluatingJavaScriptFromString(
-                                                QStringLiteral("document.body.scrollHeight;"))
-                                  .toDouble();
-        const QRectF f = self->webView_->frame();
-        self->webView_->setFrame(QRectF(f.x(), f.y(), f.width(), height));
+        const double height = fitWebViewToPage(*self->webView_);
         self->scrollView_->setContentSize(QSizeF(w - 15, height + 5 + 5 + self->sumHeight_));
     });
 }

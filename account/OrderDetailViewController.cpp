@@ -13,6 +13,7 @@
 #include "ui/AllUI.h"
 #include "ui/HUDHelpers.h"
 #include "ui/UILabelHUIAddtion.h"
+#include "ui/WebPageFit.h"
 
 namespace {
 QColor refundGrey() { return plat::Color::white(0.5, 1); }
@@ -120,11 +121,8 @@ void OrderDetailViewController::webViewDidFinishLoad(plat::WebView &)
         if (!self || !self->webView_)
             return;
         const double w = plat::Application::mainScreenBounds().width();
-        const QRectF f = self->webView_->frame();
-        const double height =
-            self->webView_->stringByEvaluatingJavaScriptFromString(QStringLiteral("document.body.scrollHeight;")).toDouble();
-        self->webView_->setFrame(QRectF(f.x(), f.y(), f.width(), height));
-        self->mainScrollView_->setContentSize(QSizeF(w, f.y() + height + 15));
+        const double height = fitWebViewToPage(*self->webView_);
+        self->mainScrollView_->setContentSize(QSizeF(w, self->webView_->frame().y() + height + 15));
     });
 }
 

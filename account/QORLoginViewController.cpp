@@ -14,6 +14,7 @@
 #include "platform/view/NavigationController.h"
 #include "store/UserInfo.h"
 #include "ui/HUDHelpers.h"
+#include "ui/ScreenTable.h"
 #include "ui/UIAlertViewHUIAddtion.h"
 #include "ui/UILabelHUIAddtion.h"
 
@@ -44,13 +45,8 @@ void QORLoginViewController::viewDidLoad()
         }
     });
 
-    const QRectF screen = plat::Application::mainScreenBounds();
-    loginTable_ = std::make_shared<plat::TableView>(QRectF(0, 0, screen.width(), screen.height()),
-                                                    plat::TableViewStyle::Grouped);
     auto self = std::static_pointer_cast<QORLoginViewController>(shared_from_this());
-    loginTable_->setDataSource(self);
-    loginTable_->setDelegate(self);
-    view()->addSubview(loginTable_);
+    loginTable_ = addFormTable(self);
 }
 
 std::shared_ptr<plat::TextField> QORLoginViewController::fieldAtRow(int row) const

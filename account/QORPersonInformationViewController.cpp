@@ -18,6 +18,7 @@
 #include "platform/view/NavigationItem.h"
 #include "platform/view/Switch.h"
 #include "store/UserInfo.h"
+#include "ui/ScreenTable.h"
 #include "ui/TheWebViewController.h"
 #include "ui/UIAlertViewHUIAddtion.h"
 
@@ -87,12 +88,8 @@ void QORPersonInformationViewController::viewDidLoad()
     view()->addSubview(head_);
 
     const double top = head_->frame().bottom() + 10;
-    tableView_ = std::make_shared<plat::TableView>(QRectF(0, top, screen.width(), screen.height() - 64 - 10 - 109),
-                                                   plat::TableViewStyle::Grouped);
+    tableView_ = addScreenTable(self, QRectF(0, top, screen.width(), screen.height() - 64 - 10 - 109), plat::TableViewStyle::Grouped);
     tableView_->setBackgroundColor(plat::Color::whiteColor());
-    tableView_->setDataSource(self);
-    tableView_->setDelegate(self);
-    view()->addSubview(tableView_);
 }
 
 int QORPersonInformationViewController::numberOfSectionsInTableView(plat::TableView &) { return 2; }

@@ -17,6 +17,7 @@
 #include "store/UserInfo.h"
 #include "ui/AllUI.h"
 #include "ui/HUDHelpers.h"
+#include "ui/ScreenTable.h"
 #include "ui/TheWebViewController.h"
 #include "ui/UIAlertViewHUIAddtion.h"
 
@@ -45,13 +46,8 @@ void TheSetViewController::viewDidLoad()
 {
     FuUIViewViewController::viewDidLoad();
     setTitle(QStringLiteral("设置"));
-    const QRectF screen = plat::Application::mainScreenBounds();
-    tableView_ = std::make_shared<plat::TableView>(QRectF(0, 0, screen.width(), screen.height()),
-                                                   plat::TableViewStyle::Grouped);
     auto self = std::static_pointer_cast<TheSetViewController>(shared_from_this());
-    tableView_->setDataSource(self);
-    tableView_->setDelegate(self);
-    view()->addSubview(tableView_);
+    tableView_ = addFormTable(self);
     loadNavButton();
 }
 

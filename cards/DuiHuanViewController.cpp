@@ -15,6 +15,7 @@
 #include "ui/AllUI.h"
 #include "ui/HUDHelpers.h"
 #include "ui/UILabelHUIAddtion.h"
+#include "ui/WebPageFit.h"
 
 namespace {
 std::shared_ptr<DuiHuanViewController> lockDuiHuan(const std::weak_ptr<plat::ViewController> &weak)
@@ -118,11 +119,8 @@ void DuiHuanViewController::webViewDidFinishLoad(plat::WebView &)
         if (!s || !s->webView_)
             return;
         const double w = plat::Application::mainScreenBounds().width();
-        const QRectF f = s->webView_->frame();
-        const double h =
-            s->webView_->stringByEvaluatingJavaScriptFromString(QStringLiteral("document.body.scrollHeight;")).toDouble();
-        s->webView_->setFrame(QRectF(f.x(), f.y(), f.width(), h));
-        s->mainScrollView_->setContentSize(QSizeF(w, f.y() + h + 15));
+        const double h = fitWebViewToPage(*s->webView_);
+        s->mainScrollView_->setContentSize(QSizeF(w, s->webView_->frame().y() + h + 15));
     });
 }
 

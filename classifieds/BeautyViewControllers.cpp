@@ -123,16 +123,8 @@ void BeautyFaceViewController::viewDidLoad()
 
 void BeautyFaceViewController::theSearch()
 {
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
-    searchField_ = classified_parts::searchField(std::static_pointer_cast<BeautyFaceViewController>(shared_from_this()),
-                                                 [weak] {
-                                                     if (auto self = std::static_pointer_cast<BeautyFaceViewController>(weak.lock()))
-                                                         self->search();
-                                                 });
-    view()->addSubview(searchField_);
+    searchField_ = classified_parts::addKeyboardClosingSearch(view(), std::static_pointer_cast<BeautyFaceViewController>(shared_from_this()));
 }
-
-void BeautyFaceViewController::search() { view()->endEditing(true); }
 
 bool BeautyFaceViewController::textFieldShouldReturn(plat::TextField &)
 {

@@ -57,8 +57,6 @@ public:
     std::shared_ptr<HeadScrollView> banner() const { return banner_; }
 
     void theSearch();
-    // The search label's action: closes the keyboard.
-    void search();
     bool textFieldShouldReturn(plat::TextField &textField) override;
 
 protected:

@@ -13,6 +13,8 @@
 #include "platform/view/ScrollView.h"
 #include "platform/view/TextField.h"
 #include "platform/view/WebView.h"
+#include "ui/AllUI.h"
+#include "ui/WebPageFit.h"
 
 #include <cmath>
 
@@ -74,17 +76,7 @@ std::shared_ptr<plat::ScrollView> pageScrollView(const plat::View &view)
     return scroll;
 }
 
-float fitToPage(plat::WebView &webView)
-{
-    bool ok = false;
-    float height = webView.stringByEvaluatingJavaScriptFromString(QStringLiteral("document.body.scrollHeight;")).toFloat(&ok);
-    if (!ok || !std::isfinite(height) || height < 0)
-        height = 0;
-    QRectF frame = webView.frame();
-    frame.setHeight(height);
-    webView.setFrame(frame);
-    return height;
-}
+float fitToPage(plat::WebView &webView) { return float(fitWebViewToPage(webView)); }
 
 void reachDown(plat::ScrollView &scrollView, double bottom)
 {
@@ -95,14 +87,13 @@ void reachDown(plat::ScrollView &scrollView, double bottom)
 namespace {
 std::shared_ptr<plat::BarButtonItem> imageItem(const QString &image, double side, std::function<void()> action)
 {
-    auto button = plat::Button::buttonWithType(plat::ButtonType::Custom);
-    button->setFrame(QRectF(0, 0, side, side));
-    button->setBackgroundImage(plat::Image::named(image));
-    button->addTarget([action = std::move(action)](plat::Control &) {
-        if (action)
-            action();
-    }, plat::ControlEventTouchUpInside);
-    return plat::BarButtonItem::withCustomView(button);
+    return AllUI::getTheBarButtonItemImg(
+        image,
+        [action = std::move(action)](plat::Control &) {
+            if (action)
+                action();
+        },
+        QSizeF(side, side));
 }
 } // namespace
 
@@ -148,6 +139,18 @@ std::shared_ptr<plat::TextField> searchField(std::weak_ptr<plat::TextFieldDelega
         }));
     field->setRightView(searchLabel);
     field->setRightViewMode(plat::TextFieldViewMode::Always);
+    return field;
+}
+
+std::shared_ptr<plat::TextField> addKeyboardClosingSearch(const std::shared_ptr<plat::View> &view,
+                                                          std::weak_ptr<plat::TextFieldDelegate> delegate)
+{
+    std::weak_ptr<plat::View> weak = view;
+    auto field = searchField(std::move(delegate), [weak] {
+        if (auto v = weak.lock())
+            v->endEditing(true);
+    });
+    view->addSubview(field);
     return field;
 }
 

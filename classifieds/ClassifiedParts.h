@@ -45,7 +45,7 @@ ItemGrid addTheHomeFurnishing(const QStringList &items, const QPointF &point, bo
 // white, without indicators.
 std::shared_ptr<plat::ScrollView> pageScrollView(const plat::View &view);
 
-// Gives a loaded web view the height of its page; returns that height.
+// fitWebViewToPage (ui/WebPageFit.h) for the detail pages.
 float fitToPage(plat::WebView &webView);
 
 // Makes everything laid out in the scroll view reachable: the content reaches `bottom` at least
@@ -63,5 +63,10 @@ std::vector<std::shared_ptr<plat::BarButtonItem>> shareAndFavItems(std::function
 // A list's search field at (10, 5, W - 20, 25): a magnifier on the left and the label "搜索" on
 // the right, whose tap calls `search`; the delegate hears the keyboard's search key.
 std::shared_ptr<plat::TextField> searchField(std::weak_ptr<plat::TextFieldDelegate> delegate, std::function<void()> search);
+
+// The search field of a list that searches nothing, added to `view`: its "搜索" label only closes
+// the keyboard (ends editing in `view`); the delegate hears the search key.
+std::shared_ptr<plat::TextField> addKeyboardClosingSearch(const std::shared_ptr<plat::View> &view,
+                                                          std::weak_ptr<plat::TextFieldDelegate> delegate);
 
 } // namespace classified_parts

@@ -11,6 +11,7 @@
 #include "platform/view/Label.h"
 #include "platform/view/NavigationController.h"
 #include "platform/view/ScrollView.h"
+#include "ui/AllUI.h"
 #include "ui/HUDHelpers.h"
 #include "ui/HeadScrollView.h"
 #include "ui/UILabelHUIAddtion.h"
@@ -92,17 +93,14 @@ void HouseServiceDetailViewController::viewDidLoad()
 
 void HouseServiceDetailViewController::addTheRightBtn()
 {
-    auto share = plat::Button::buttonWithType(plat::ButtonType::Custom);
-    share->setFrame(QRectF(0, 0, 25, 25));
-    share->setBackgroundImage(plat::Image::named(QStringLiteral("shoucang.png")));
     std::weak_ptr<plat::ViewController> weak = weak_from_this();
-    share->addTarget(
+    navigationItem().setRightBarButtonItem(AllUI::getTheBarButtonItemImg(
+        QStringLiteral("shoucang.png"),
         [weak](plat::Control &) {
             if (auto self = std::static_pointer_cast<HouseServiceDetailViewController>(weak.lock()))
                 self->Share();
         },
-        plat::ControlEventTouchUpInside);
-    navigationItem().setRightBarButtonItem(plat::BarButtonItem::withCustomView(share));
+        QSizeF(25, 25)));
 }
 
 void HouseServiceDetailViewController::Share() { qInfo("Share"); }

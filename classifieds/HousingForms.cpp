@@ -5,9 +5,7 @@ using Row = PublishFormViewController::Row;
 
 QVariantMap housingRecord(const QStringList &keys, const QString &from)
 {
-    QVariantMap record;
-    for (const QString &key : keys)
-        record.insert(key, QString(QLatin1String("")));
+    QVariantMap record = PublishFormViewController::emptyRecord(keys);
     record.insert(QStringLiteral("from"), from);
     return record;
 }

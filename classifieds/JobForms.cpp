@@ -7,25 +7,18 @@
 #include "platform/view/Button.h"
 #include "platform/view/ImageView.h"
 #include "platform/view/NavigationController.h"
+#include "ui/AllUI.h"
 #include "ui/SegListView.h"
 
 namespace {
 using Row = PublishFormViewController::Row;
-
-QVariantMap emptyJobRecord(const QStringList &keys)
-{
-    QVariantMap record;
-    for (const QString &key : keys)
-        record.insert(key, QString(QLatin1String("")));
-    return record;
-}
 
 PublishFormViewController::Layout jobOfferLayout()
 {
     PublishFormViewController::Layout layout;
     layout.title = QStringLiteral("发布招聘信息");
     layout.rowType = QStringLiteral("1");
-    layout.record = emptyJobRecord({"company", "positionName", "salay", "workRegion", "address", "positionCategory",
+    layout.record = PublishFormViewController::emptyRecord({"company", "positionName", "salay", "workRegion", "address", "positionCategory",
                                     "workingExpence", "workingRequest", "linkMan", "phone"});
     layout.storesChoice = false;
     layout.tableTop = 33;
@@ -68,7 +61,7 @@ PublishFormViewController::Layout resumeLayout()
     PublishFormViewController::Layout layout;
     layout.title = QStringLiteral("创建简历");
     layout.rowType = QStringLiteral("2");
-    layout.record = emptyJobRecord({"name", "from", "brithday", "eduBackGround", "expence", "phone", "salary",
+    layout.record = PublishFormViewController::emptyRecord({"name", "from", "brithday", "eduBackGround", "expence", "phone", "salary",
                                     "position", "comment"});
     layout.photoStrip = true;
     layout.headerHeight = 5;
@@ -124,17 +117,14 @@ void ResumeViewController::viewDidLoad()
 
 void ResumeViewController::addTheRightBtn()
 {
-    auto button = plat::Button::buttonWithType(plat::ButtonType::Custom);
-    button->setFrame(QRectF(0, 0, 25, 25));
-    button->setBackgroundImage(plat::Image::named(QStringLiteral("zhaopin_jianli_xiugai")));
     std::weak_ptr<plat::ViewController> weak = weak_from_this();
-    button->addTarget(
+    navigationItem().setRightBarButtonItem(AllUI::getTheBarButtonItemImg(
+        QStringLiteral("zhaopin_jianli_xiugai"),
         [weak](plat::Control &) {
             if (auto self = std::static_pointer_cast<ResumeViewController>(weak.lock()))
                 self->publishYourResume();
         },
-        plat::ControlEventTouchUpInside);
-    navigationItem().setRightBarButtonItem(plat::BarButtonItem::withCustomView(button));
+        QSizeF(25, 25)));
 }
 
 void ResumeViewController::publishYourResume()

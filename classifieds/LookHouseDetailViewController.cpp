@@ -14,6 +14,7 @@
 #include "platform/view/Label.h"
 #include "platform/view/ScrollView.h"
 #include "store/UserInfo.h"
+#include "ui/AllUI.h"
 #include "ui/ClientBottomView.h"
 #include "ui/HUDHelpers.h"
 #include "ui/HeadPictureScrollView.h"
@@ -51,17 +52,14 @@ void LookHouseDetailViewController::viewDidLoad()
 
 void LookHouseDetailViewController::addTheRightBtn()
 {
-    auto button = plat::Button::buttonWithType(plat::ButtonType::Custom);
-    button->setFrame(QRectF(0, 0, 25, 25));
-    button->setBackgroundImage(plat::Image::named(QStringLiteral("seconddetail_fav.png")));
     std::weak_ptr<plat::ViewController> weak = weak_from_this();
-    button->addTarget(
+    navigationItem().setRightBarButtonItem(AllUI::getTheBarButtonItemImg(
+        QStringLiteral("seconddetail_fav.png"),
         [weak](plat::Control &) {
             if (auto self = std::static_pointer_cast<LookHouseDetailViewController>(weak.lock()))
                 self->fav();
         },
-        plat::ControlEventTouchUpInside);
-    navigationItem().setRightBarButtonItem(plat::BarButtonItem::withCustomView(button));
+        QSizeF(25, 25)));
 }
 
 void LookHouseDetailViewController::loadTheScrollView()

@@ -98,17 +98,7 @@ void LookHouseViewController::takeReply(const plat::JsonValue &reply)
 
 void LookHouseViewController::loadTheHeadView(const plat::JsonValue &array)
 {
-    const double W = plat::Application::mainScreenBounds().width();
-    // Only the records that are records: anything else in the list would name a shipped picture.
-    QJsonArray records;
-    for (qsizetype i = 0; array.isArray() && i < array.count(); ++i)
-        if (array[i].isObject())
-            records.append(array[i].raw());
-    if (headView_)
-        headView_->removeFromSuperview();
-    headView_ = HeadScrollView::initWithFrame(QRectF(0, 0, W, 150), plat::JsonValue(records));
-    headView_->setAutoresizingMask(plat::FlexibleBottomMargin);
-    view()->addSubview(headView_);
+    headView_ = HeadScrollView::replaceHubBanner(*view(), headView_, array);
 }
 
 void LookHouseViewController::jumpToTheSecondClassViewController(const plat::Button &tile)

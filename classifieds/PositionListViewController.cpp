@@ -14,7 +14,8 @@
 #include "platform/view/ImageView.h"
 #include "platform/view/Label.h"
 #include "platform/view/NavigationController.h"
-#include "ui/ListPager.h"
+#include "ui/SampleRefresh.h"
+#include "ui/ScreenTable.h"
 
 PositionListViewController::PositionListViewController()
 {
@@ -31,31 +32,18 @@ void PositionListViewController::viewDidLoad()
     dataArray_ = {QStringLiteral("1")};
 
     const QRectF screen = plat::Application::mainScreenBounds();
-    listView_ = std::make_shared<plat::TableView>(QRectF(0, 35, screen.width(), screen.height() - 64 - 35),
-                                                  plat::TableViewStyle::Plain);
-    if (plat::Application::systemVersionNumber() >= 7.0)
-        listView_->setSeparatorInset(plat::EdgeInsets{});
-    auto self = std::static_pointer_cast<PositionListViewController>(shared_from_this());
-    listView_->setDataSource(self);
-    listView_->setDelegate(self);
-    view()->addSubview(listView_);
+    listView_ = addScreenTable(std::static_pointer_cast<PositionListViewController>(shared_from_this()),
+                               QRectF(0, 35, screen.width(), screen.height() - 64 - 35));
+    edgeToEdgeSeparators(*listView_);
     // The rows are fixed: the pulls only show their indicators.
-    pager_ = ListPager::attachedTo(listView_, ListPager::PageRequest(), RequestCompletionBlock());
+    pager_ = SampleRefresh::attachedTo(listView_, {});
     addTheRightBtn();
 }
 
 void PositionListViewController::theSearch()
 {
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
-    searchField_ = classified_parts::searchField(std::static_pointer_cast<PositionListViewController>(shared_from_this()),
-                                                 [weak] {
-                                                     if (auto self = std::static_pointer_cast<PositionListViewController>(weak.lock()))
-                                                         self->search();
-                                                 });
-    view()->addSubview(searchField_);
+    searchField_ = classified_parts::addKeyboardClosingSearch(view(), std::static_pointer_cast<PositionListViewController>(shared_from_this()));
 }
-
-void PositionListViewController::search() { view()->endEditing(true); }
 
 bool PositionListViewController::textFieldShouldReturn(plat::TextField &)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/FuUIViewViewController.h"
+#include "ui/SampleRefresh.h"
 #include "platform/view/TableView.h"
 #include "platform/view/TextField.h"
 
@@ -9,7 +10,6 @@
 #include <memory>
 #include <set>
 
-class ListPager;
 
 // The job list "招聘信息": a search field that only closes the keyboard, 20 fixed sample rows
 // that each open the job detail and keep their tick once tapped, and a publish button that
@@ -28,13 +28,11 @@ public:
 
     std::shared_ptr<plat::TableView> listView() const { return listView_; }
     std::shared_ptr<plat::TextField> searchField() const { return searchField_; }
-    std::shared_ptr<ListPager> pager() const { return pager_; }
+    SampleRefresh *pager() const { return pager_.get(); }
     // Whether row `row` has been tapped (its check mark shows).
     bool isChecked(int row) const { return checked_.count(row) > 0; }
 
     void theSearch();
-    // The search label's action: closes the keyboard.
-    void search();
     void addTheRightBtn();
     void publishYourNeed();
 
@@ -49,7 +47,7 @@ public:
 private:
     std::shared_ptr<plat::TableView> listView_;
     std::shared_ptr<plat::TextField> searchField_;
-    std::shared_ptr<ListPager> pager_;
+    std::unique_ptr<SampleRefresh> pager_;
     QStringList dataArray_;
     std::set<int> checked_;
 };

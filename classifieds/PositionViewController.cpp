@@ -13,6 +13,7 @@
 #include "platform/view/ScrollView.h"
 #include "ui/AllUI.h"
 #include "ui/HeadScrollView.h"
+#include "ui/ImageTile.h"
 
 PositionViewController::PositionViewController()
 {
@@ -50,19 +51,10 @@ void PositionViewController::loadTheUI()
     scrollView_ = AllUI::addHubScrollView(*view(), H - 150);
     scrollView_->setContentSize(QSizeF(W, 297));
 
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    auto self = std::static_pointer_cast<PositionViewController>(shared_from_this());
     for (int i = 0; i < 4; ++i) {
-        auto entry = plat::Button::buttonWithType(plat::ButtonType::Custom);
-        entry->setFrame(QRectF(5, 70.5 * i + 15, 310, 58));
-        entry->setImage(plat::Image::named(entryImage(i)));
-        entry->setTag(i);
-        entry->setAutoresizingMask(plat::FlexibleRightMargin);
-        entry->addTarget(
-            [weak](plat::Control &control) {
-                if (auto self = std::static_pointer_cast<PositionViewController>(weak.lock()))
-                    self->jumpToTheSecondClassViewController(static_cast<plat::Button &>(control));
-            },
-            plat::ControlEventTouchUpInside);
+        auto entry = imageTile(entryImage(i), i, QRectF(5, 70.5 * i + 15, 310, 58), self,
+                               &PositionViewController::jumpToTheSecondClassViewController);
         const auto line = [&entry](const QRectF &frame, const QString &text, double size) {
             auto label = std::make_shared<plat::Label>(frame);
             label->setBackgroundColor(plat::Color::clearColor());
@@ -90,16 +82,7 @@ void PositionViewController::requestTheHeadImg()
 
 void PositionViewController::loadTheHeadView(const plat::JsonValue &array)
 {
-    const double W = plat::Application::mainScreenBounds().width();
-    QJsonArray records;
-    for (qsizetype i = 0; array.isArray() && i < array.count(); ++i)
-        if (array[i].isObject())
-            records.append(array[i].raw());
-    if (headView_)
-        headView_->removeFromSuperview();
-    headView_ = HeadScrollView::initWithFrame(QRectF(0, 0, W, 150), plat::JsonValue(records));
-    headView_->setAutoresizingMask(plat::FlexibleBottomMargin);
-    view()->addSubview(headView_);
+    headView_ = HeadScrollView::replaceHubBanner(*view(), headView_, array);
 }
 
 void PositionViewController::jumpToTheSecondClassViewController(const plat::Button &entry)

@@ -12,7 +12,8 @@
 #include "ui/GroupTableViewCell.h"
 #include "ui/HUDHelpers.h"
 #include "ui/HeadScrollView.h"
-#include "ui/ListPager.h"
+#include "ui/SampleRefresh.h"
+#include "ui/ScreenTable.h"
 #include "ui/SegListView.h"
 
 PropertyInfoViewController::PropertyInfoViewController() { setEdgesForExtendedLayout(plat::RectEdgeNone); }
@@ -26,21 +27,16 @@ void PropertyInfoViewController::viewDidLoad()
     seg();
 
     const QRectF screen = plat::Application::mainScreenBounds();
-    listView_ = std::make_shared<plat::TableView>(QRectF(0, 33, screen.width(), screen.height() - 64 - 33),
-                                                  plat::TableViewStyle::Plain);
+    listView_ = addScreenTable(std::static_pointer_cast<PropertyInfoViewController>(shared_from_this()),
+                               QRectF(0, 33, screen.width(), screen.height() - 64 - 33));
     listView_->setSeparatorStyle(plat::TableViewCellSeparatorStyle::None);
-    if (plat::Application::systemVersionNumber() >= 7.0)
-        listView_->setSeparatorInset(plat::EdgeInsets{});
-    auto self = std::static_pointer_cast<PropertyInfoViewController>(shared_from_this());
-    listView_->setDataSource(self);
-    listView_->setDelegate(self);
-    view()->addSubview(listView_);
+    edgeToEdgeSeparators(*listView_);
 
     if (hasTheHeadView_)
         theHeadView(plat::JsonValue(QJsonArray{"y.jpg", "yy.jpg", "y.jpg"}));
     addTheRightBtn();
     // The rows are fixed: the pulls only show their indicators.
-    pager_ = ListPager::attachedTo(listView_, ListPager::PageRequest(), RequestCompletionBlock());
+    pager_ = SampleRefresh::attachedTo(listView_, {});
 }
 
 void PropertyInfoViewController::seg()

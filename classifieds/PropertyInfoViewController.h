@@ -1,12 +1,12 @@
 #pragma once
 
 #include "app/FuUIViewViewController.h"
+#include "ui/SampleRefresh.h"
 #include "platform/core/Json.h"
 #include "platform/view/TableView.h"
 
 #include <memory>
 
-class ListPager;
 class SegListView;
 
 // The listing of one housing kind: a filter bar of four segments over the hub's filter lists (a
@@ -46,7 +46,7 @@ public:
 
     std::shared_ptr<plat::TableView> listView() const { return listView_; }
     std::shared_ptr<SegListView> segView() const { return segView_; }
-    std::shared_ptr<ListPager> pager() const { return pager_; }
+    SampleRefresh *pager() const { return pager_.get(); }
 
     void seg();
     void theHeadView(const plat::JsonValue &array);
@@ -68,5 +68,5 @@ private:
     QStringList dataArray_;
     std::shared_ptr<plat::TableView> listView_;
     std::shared_ptr<SegListView> segView_;
-    std::shared_ptr<ListPager> pager_;
+    std::unique_ptr<SampleRefresh> pager_;
 };

@@ -21,6 +21,14 @@ PublishFormViewController::PublishFormViewController(Layout layout) : layout_(st
     setEdgesForExtendedLayout(plat::RectEdgeNone);
 }
 
+QVariantMap PublishFormViewController::emptyRecord(const QStringList &keys)
+{
+    QVariantMap record;
+    for (const QString &key : keys)
+        record.insert(key, QString(QLatin1String("")));
+    return record;
+}
+
 PublishFormViewController::~PublishFormViewController() = default;
 
 void PublishFormViewController::viewDidLoad()

@@ -67,6 +67,8 @@ public:
         // {"保存", "发布"} gives the two buttons side by side; one title gives one wide button.
         QStringList buttons;
     };
+    // A form record as it starts: every field of `keys` empty.
+    static QVariantMap emptyRecord(const QStringList &keys);
 
     explicit PublishFormViewController(Layout layout);
     ~PublishFormViewController() override;

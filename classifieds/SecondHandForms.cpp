@@ -2,14 +2,6 @@
 
 namespace {
 
-QVariantMap secondHandRecord(const QStringList &keys)
-{
-    QVariantMap record;
-    for (const QString &key : keys)
-        record.insert(key, QString(QLatin1String("")));
-    return record;
-}
-
 const QString kSecondHandPhoneHint = QStringLiteral("1380531000000");
 
 PublishFormViewController::Layout goodsLayout()
@@ -17,7 +9,7 @@ PublishFormViewController::Layout goodsLayout()
     PublishFormViewController::Layout layout;
     layout.title = QStringLiteral("二手交易");
     layout.rowType = QStringLiteral("3");
-    layout.record = secondHandRecord({"title", "description", "price", "region", "linkMan", "phone", "from"});
+    layout.record = PublishFormViewController::emptyRecord({"title", "description", "price", "region", "linkMan", "phone", "from"});
     layout.photoStrip = true;
     layout.buttons = {QStringLiteral("发布")};
     layout.sections = {
@@ -36,7 +28,7 @@ PublishFormViewController::Layout carLayout()
     PublishFormViewController::Layout layout;
     layout.title = QStringLiteral("二手车");
     layout.rowType = QStringLiteral("3");
-    layout.record = secondHandRecord(
+    layout.record = PublishFormViewController::emptyRecord(
         {"region", "category", "time", "distance", "description", "price", "linkMan", "phone", "from"});
     layout.photoStrip = true;
     layout.buttons = {QStringLiteral("保存"), QStringLiteral("发布")};

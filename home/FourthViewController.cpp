@@ -10,6 +10,7 @@
 #include "ui/GroupTableViewCell.h"
 #include "ui/HUDHelpers.h"
 #include "ui/HeadScrollView.h"
+#include "ui/ScreenTable.h"
 
 QString FourthViewController::itemTitle() { return QStringLiteral("2014山东十大杰出青年出炉"); }
 
@@ -30,19 +31,14 @@ void FourthViewController::viewDidLoad()
     background->setImage(plat::Image::named(QStringLiteral("beijing.jpg")));
     view()->addSubview(background);
     const QRectF screen = plat::Application::mainScreenBounds();
-    listView_ = std::make_shared<plat::TableView>(QRectF(0, 0, screen.width(), screen.height() - 64),
-                                                  plat::TableViewStyle::Plain);
+    auto self = std::static_pointer_cast<FourthViewController>(shared_from_this());
+    listView_ = addScreenTable(self, QRectF(0, 0, screen.width(), screen.height() - 64));
     setTitle(QStringLiteral("公益"));
     banner_ = HeadScrollView::sampleBanner();
     listView_->setTableHeaderView(banner_);
     dataArray_ = {QStringLiteral("1")};
-    auto self = std::static_pointer_cast<FourthViewController>(shared_from_this());
-    listView_->setDataSource(self);
-    listView_->setDelegate(self);
-    if (plat::Application::systemVersionNumber() >= 7.0)
-        listView_->setSeparatorInset(plat::EdgeInsets{0, 0, 0, 0});
+    edgeToEdgeSeparators(*listView_);
     listView_->setSeparatorStyle(plat::TableViewCellSeparatorStyle::None);
-    view()->addSubview(listView_);
     std::weak_ptr<FourthViewController> weak = self;
     refresh_ = SampleRefresh::attachedTo(listView_, [weak] {
         if (auto s = weak.lock())

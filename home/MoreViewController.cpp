@@ -13,6 +13,8 @@
 #include "platform/view/ScrollView.h"
 #include "platform/widgets/WebImage.h"
 #include "ui/HUDHelpers.h"
+#include "ui/OverlayRequest.h"
+#include "ui/ScreenTable.h"
 #include "ui/UserCenterCell.h"
 
 namespace {
@@ -93,24 +95,20 @@ void MoreViewController::viewDidLoad()
 
 void MoreViewController::requestData()
 {
-    showProgressOverlay(view(), QString(), 2);
-    std::weak_ptr<MoreViewController> weak = std::static_pointer_cast<MoreViewController>(shared_from_this());
-    requestOperation_ = LQHttpClient::ShareLQHttpClient().theFirstPageTheMoreClassCompletion([weak](const plat::JsonValue &reply) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        hideProgressOverlayOfView(self->view(), 1, [weak, reply] {
-            auto s = weak.lock();
-            if (!s)
-                return;
-            if (reply["status"].string() != QLatin1String("200")) {
-                showToast(s->view(), QStringLiteral("暂无更多分类"));
-                return;
-            }
-            s->dic_ = reply;
-            s->loadTheView(reply["dataList"]);
-        });
-    });
+    requestOperation_ = requestBehindOverlay(
+        std::static_pointer_cast<MoreViewController>(shared_from_this()),
+        [](RequestCompletionBlock done) { return LQHttpClient::ShareLQHttpClient().theFirstPageTheMoreClassCompletion(std::move(done)); },
+        &MoreViewController::takeReply);
+}
+
+void MoreViewController::takeReply(const plat::JsonValue &reply)
+{
+    if (reply["status"].string() != QLatin1String("200")) {
+        showToast(view(), QStringLiteral("暂无更多分类"));
+        return;
+    }
+    dic_ = reply;
+    loadTheView(reply["dataList"]);
 }
 
 void MoreViewController::loadTheView(const plat::JsonValue &groups)
@@ -148,37 +146,30 @@ void FirstMoreViewController::viewDidLoad()
     setTitle(QStringLiteral("更多分类"));
     dataArray_.clear();
     const QRectF screen = plat::Application::mainScreenBounds();
-    auto self = std::static_pointer_cast<FirstMoreViewController>(shared_from_this());
-    tableView_ = std::make_shared<plat::TableView>(QRectF(0, 0, screen.width(), screen.height()), plat::TableViewStyle::Plain);
-    tableView_->setDataSource(self);
-    tableView_->setDelegate(self);
-    view()->addSubview(tableView_);
+    tableView_ = addScreenTable(std::static_pointer_cast<FirstMoreViewController>(shared_from_this()),
+                                QRectF(0, 0, screen.width(), screen.height()));
     requestData();
 }
 
 void FirstMoreViewController::requestData()
 {
-    showProgressOverlay(view(), QString(), 2);
-    std::weak_ptr<FirstMoreViewController> weak = std::static_pointer_cast<FirstMoreViewController>(shared_from_this());
-    requestOperation_ = LQHttpClient::ShareLQHttpClient().theMoreClassWithAct([weak](const plat::JsonValue &reply) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        hideProgressOverlayOfView(self->view(), 1, [weak, reply] {
-            auto s = weak.lock();
-            if (!s)
-                return;
-            const QString status = reply["status"].string();
-            if (status == QLatin1String("200")) {
-                const plat::JsonValue rows = reply["dataList"];
-                for (qsizetype i = 0; rows.isArray() && i < rows.count(); ++i)
-                    s->dataArray_.append(rows[i]);
-                s->tableView_->reloadData();
-            } else if (status == QLatin1String("202")) {
-                showToast(s->view(), QStringLiteral("暂无数据"));
-            }
-        });
-    });
+    requestOperation_ = requestBehindOverlay(
+        std::static_pointer_cast<FirstMoreViewController>(shared_from_this()),
+        [](RequestCompletionBlock done) { return LQHttpClient::ShareLQHttpClient().theMoreClassWithAct(std::move(done)); },
+        &FirstMoreViewController::takeReply);
+}
+
+void FirstMoreViewController::takeReply(const plat::JsonValue &reply)
+{
+    const QString status = reply["status"].string();
+    if (status == QLatin1String("200")) {
+        const plat::JsonValue rows = reply["dataList"];
+        for (qsizetype i = 0; rows.isArray() && i < rows.count(); ++i)
+            dataArray_.append(rows[i]);
+        tableView_->reloadData();
+    } else if (status == QLatin1String("202")) {
+        showToast(view(), QStringLiteral("暂无数据"));
+    }
 }
 
 int FirstMoreViewController::numberOfRowsInSection(plat::TableView &, int) { return int(dataArray_.size()); }

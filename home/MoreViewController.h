@@ -51,6 +51,8 @@ class MoreViewController : public FuUIViewViewController, public MoreSelectViewD
 public:
     void viewDidLoad() override;
     void requestData();
+    // The categories' reply, once the overlay has hidden: the panels, or the toast "暂无更多分类".
+    void takeReply(const plat::JsonValue &reply);
     void loadTheView(const plat::JsonValue &groups);
     void jumpToTheList(MoreSelectView &panel, int tag) override;
 
@@ -71,6 +73,8 @@ class FirstMoreViewController : public FuUIViewViewController,
 public:
     void viewDidLoad() override;
     void requestData();
+    // The list's reply, once the overlay has hidden: its rows, or the toast "暂无数据" for "202".
+    void takeReply(const plat::JsonValue &reply);
 
     int numberOfRowsInSection(plat::TableView &tableView, int section) override;
     std::shared_ptr<plat::TableViewCell> cellForRowAtIndexPath(plat::TableView &tableView,

@@ -11,6 +11,7 @@
 #include "platform/view/TableViewCell.h"
 #include "store/DataBase.h"
 #include "ui/HUDHelpers.h"
+#include "ui/ScreenTable.h"
 
 namespace {
 const QString kSearchHistoryCell = QStringLiteral("cell");
@@ -75,12 +76,8 @@ void SearchViewController::layoutClasses()
     }
     const int rows = (n + 3) / 4;
     const double top = 64 + g + (g + 32) * rows;
-    historyTable_ = std::make_shared<plat::TableView>(QRectF(0, top, screen.width(), screen.height() - top),
-                                                      plat::TableViewStyle::Grouped);
     auto self = std::static_pointer_cast<SearchViewController>(shared_from_this());
-    historyTable_->setDataSource(self);
-    historyTable_->setDelegate(self);
-    view()->addSubview(historyTable_);
+    historyTable_ = addScreenTable(self, QRectF(0, top, screen.width(), screen.height() - top), plat::TableViewStyle::Grouped);
 }
 
 int SearchViewController::numberOfRowsInSection(plat::TableView &, int)

@@ -15,6 +15,7 @@
 #include "platform/widgets/ImageViewer.h"
 #include "ui/ClientBottomView.h"
 #include "ui/HUDHelpers.h"
+#include "ui/WebPageFit.h"
 
 #include <QJsonObject>
 
@@ -119,13 +120,7 @@ void ClientDetailViewController::webViewDidFinishLoad(plat::WebView &)
     hideProgressOverlayOfView(view(), 1, {});
     if (!webView_ || !pictures_.empty())
         return;
-    bool ok = false;
-    const double page =
-        webView_->stringByEvaluatingJavaScriptFromString(QStringLiteral("document.body.scrollHeight;")).toDouble(&ok);
-    const double height = ok && page > 0 ? page : 0;
-    QRectF frame = webView_->frame();
-    frame.setHeight(height);
-    webView_->setFrame(frame);
+    const double height = fitWebViewToPage(*webView_);
     const double w = plat::Application::mainScreenBounds().width();
     scrollView_->setContentSize(QSizeF(w - 15, height + sumHeight_ + 30 + 60));
     thePictureWall({QStringLiteral("yy.jpg"), QStringLiteral("y.jpg"), QStringLiteral("yy.jpg")}, height + sumHeight_,

@@ -14,6 +14,7 @@
 #include "ui/GroupTableViewCell.h"
 #include "ui/HUDHelpers.h"
 #include "ui/HeadScrollView.h"
+#include "ui/ScreenTable.h"
 
 #include <QJsonArray>
 
@@ -37,14 +38,9 @@ void ClientListViewController::viewDidLoad()
     categoryId_ = strip ? minCategoryArray_[0]["id"].string() : QStringLiteral("");
 
     const double top = strip ? 35 : 0;
-    listView_ = std::make_shared<plat::TableView>(QRectF(0, top, screen.width(), screen.height() - 64 - top),
-                                                  plat::TableViewStyle::Plain);
     auto self = std::static_pointer_cast<ClientListViewController>(shared_from_this());
-    listView_->setDataSource(self);
-    listView_->setDelegate(self);
-    if (plat::Application::systemVersionNumber() >= 7.0)
-        listView_->setSeparatorInset(plat::EdgeInsets{0, 0, 0, 0});
-    view()->addSubview(listView_);
+    listView_ = addScreenTable(self, QRectF(0, top, screen.width(), screen.height() - 64 - top));
+    edgeToEdgeSeparators(*listView_);
     startList();
 }
 

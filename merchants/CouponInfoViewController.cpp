@@ -12,6 +12,7 @@
 #include "ui/AllUI.h"
 #include "ui/GroupTableViewCell.h"
 #include "ui/HeadScrollView.h"
+#include "ui/ScreenTable.h"
 #include "ui/SegListView.h"
 
 #include <QJsonDocument>
@@ -30,16 +31,11 @@ void CouponInfoViewController::viewDidLoad()
     const QRectF screen = plat::Application::mainScreenBounds();
     const double w = screen.width();
     view()->addSubview(AllUI::getTheBackGroundImg(QRectF(0, 183, w, 306)));
-    listView_ = std::make_shared<plat::TableView>(QRectF(0, 183, w, screen.height() - 64 - 150 - 35),
-                                                  plat::TableViewStyle::Plain);
+    auto self = std::static_pointer_cast<CouponInfoViewController>(shared_from_this());
+    listView_ = addScreenTable(self, QRectF(0, 183, w, screen.height() - 64 - 150 - 35));
     listView_->setBackgroundColor(plat::Color::clearColor());
     listView_->setSeparatorStyle(plat::TableViewCellSeparatorStyle::None);
-    auto self = std::static_pointer_cast<CouponInfoViewController>(shared_from_this());
-    listView_->setDataSource(self);
-    listView_->setDelegate(self);
-    if (plat::Application::systemVersionNumber() >= 7.0)
-        listView_->setSeparatorInset(plat::EdgeInsets{0, 0, 0, 0});
-    view()->addSubview(listView_);
+    edgeToEdgeSeparators(*listView_);
     theListHeadView(QStringLiteral("泉城广场银座商城夏季大促，全场商品一折起，会员再享积分加倍！"));
     std::weak_ptr<CouponInfoViewController> weak = self;
     refresh_ = SampleRefresh::attachedTo(listView_, [weak] {

@@ -10,6 +10,7 @@
 #include "platform/view/NavigationController.h"
 #include "ui/GroupTableViewCell.h"
 #include "ui/HUDHelpers.h"
+#include "ui/ScreenTable.h"
 #include "ui/SegListView.h"
 
 #include <QJsonArray>
@@ -26,15 +27,10 @@ void GroupViewController::viewDidLoad()
     setTitle(QStringLiteral("团购"));
     dataArray_ = {QStringLiteral("1")};
     const QRectF screen = plat::Application::mainScreenBounds();
-    listView_ = std::make_shared<plat::TableView>(QRectF(0, 33, screen.width(), screen.height() - 64),
-                                                  plat::TableViewStyle::Plain);
     auto self = std::static_pointer_cast<GroupViewController>(shared_from_this());
-    listView_->setDataSource(self);
-    listView_->setDelegate(self);
+    listView_ = addScreenTable(self, QRectF(0, 33, screen.width(), screen.height() - 64));
     listView_->setSeparatorStyle(plat::TableViewCellSeparatorStyle::None);
-    if (plat::Application::systemVersionNumber() >= 7.0)
-        listView_->setSeparatorInset(plat::EdgeInsets{0, 0, 0, 0});
-    view()->addSubview(listView_);
+    edgeToEdgeSeparators(*listView_);
     seg();
     std::weak_ptr<GroupViewController> weak = self;
     refresh_ = SampleRefresh::attachedTo(listView_, [weak] {

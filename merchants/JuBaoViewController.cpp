@@ -8,6 +8,7 @@
 #include "platform/view/Color.h"
 #include "store/UserInfo.h"
 #include "ui/HUDHelpers.h"
+#include "ui/ScreenTable.h"
 
 namespace {
 const QString kJuBaoCell = QStringLiteral("jubaoCell");
@@ -25,13 +26,8 @@ void JuBaoViewController::viewDidLoad()
     FuUIViewViewController::viewDidLoad();
     setTitle(QStringLiteral("我要举报"));
     selectDic_.insert(QStringLiteral("index"), QStringLiteral("0"));
-    const QRectF screen = plat::Application::mainScreenBounds();
-    tableView_ = std::make_shared<plat::TableView>(QRectF(0, 0, screen.width(), screen.height()),
-                                                   plat::TableViewStyle::Grouped);
     auto self = std::static_pointer_cast<JuBaoViewController>(shared_from_this());
-    tableView_->setDataSource(self);
-    tableView_->setDelegate(self);
-    view()->addSubview(tableView_);
+    tableView_ = addFormTable(self);
 }
 
 int JuBaoViewController::numberOfSectionsInTableView(plat::TableView &) { return 2; }

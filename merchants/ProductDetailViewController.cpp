@@ -5,6 +5,7 @@
 #include "platform/widgets/ImageViewer.h"
 #include "platform/widgets/ProgressHUD.h"
 #include "ui/HUDHelpers.h"
+#include "ui/WebPageFit.h"
 
 #include <QUrl>
 
@@ -69,14 +70,9 @@ void ProductDetailViewController::fitThePage()
 {
     if (!webView_)
         return;
-    bool ok = false;
-    const float height =
-        webView_->stringByEvaluatingJavaScriptFromString(QStringLiteral("document.body.scrollHeight;")).toFloat(&ok);
-    QRectF frame = webView_->frame();
-    frame.setHeight(ok ? double(height) : 0.0);
-    webView_->setFrame(frame);
+    const double height = fitWebViewToPage(*webView_);
     mainScrollView_->setContentSize(
-        QSizeF(plat::Application::mainScreenBounds().width(), frame.y() + frame.height() + 15));
+        QSizeF(plat::Application::mainScreenBounds().width(), webView_->frame().y() + height + 15));
 }
 
 void ProductDetailViewController::ZoomIngThePicture(plat::ImageView &imageView)

@@ -73,17 +73,14 @@ void QORClientDetailViewController::requestData()
 
 void QORClientDetailViewController::loadTheNavButton()
 {
-    auto button = plat::Button::buttonWithType(plat::ButtonType::Custom);
-    button->setFrame(QRectF(0, 0, 25, 25));
-    button->setBackgroundColor(plat::Color::clearColor());
-    button->setBackgroundImage(plat::Image::named(QStringLiteral("shoucang")));
-    button->setTitleColor(kClientTheme);
     std::weak_ptr<plat::ViewController> weak = weak_from_this();
-    button->addTarget([weak](plat::Control &) {
-        if (auto self = std::static_pointer_cast<QORClientDetailViewController>(weak.lock()))
-            self->shouCang();
-    }, plat::ControlEventTouchUpInside);
-    navigationItem().setRightBarButtonItem(plat::BarButtonItem::withCustomView(button));
+    navigationItem().setRightBarButtonItem(AllUI::getTheBarButtonItemImg(
+        QStringLiteral("shoucang"),
+        [weak](plat::Control &) {
+            if (auto self = std::static_pointer_cast<QORClientDetailViewController>(weak.lock()))
+                self->shouCang();
+        },
+        QSizeF(25, 25)));
 }
 
 double QORClientDetailViewController::tileAreaHeight(int n)

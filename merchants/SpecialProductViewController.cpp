@@ -41,11 +41,8 @@ void SpecialProductViewController::viewDidLoad()
 {
     FuUIViewViewController::viewDidLoad();
     const QRectF screen = plat::Application::mainScreenBounds();
-    listView_ = std::make_shared<plat::TableView>(QRectF(0, 0, screen.width(), screen.height()),
-                                                  plat::TableViewStyle::Plain);
     auto self = std::static_pointer_cast<SpecialProductViewController>(shared_from_this());
-    listView_->setDataSource(self);
-    listView_->setDelegate(self);
+    listView_ = addScreenTable(self, QRectF(0, 0, screen.width(), screen.height()));
     if (type_ == QLatin1String("1")) {
         setTitle(QStringLiteral("活动列表"));
         listView_->setSeparatorStyle(plat::TableViewCellSeparatorStyle::None);
@@ -57,9 +54,7 @@ void SpecialProductViewController::viewDidLoad()
         dataArray_ = DataBase::sharedDataBase().selecetItem(nullptr, DataBase::kFootRecord);
         loadTheNavButton();
     }
-    if (plat::Application::systemVersionNumber() >= 7.0)
-        listView_->setSeparatorInset(plat::EdgeInsets{0, 0, 0, 0});
-    view()->addSubview(listView_);
+    edgeToEdgeSeparators(*listView_);
     if (isServerList())
         pager_ = ListPager::attachedTo(listView_, self, &SpecialProductViewController::requestTheData,
                                        &SpecialProductViewController::pageReplied);

@@ -13,6 +13,7 @@
 #include "ui/AllUI.h"
 #include "ui/HUDHelpers.h"
 #include "ui/HeadScrollView.h"
+#include "ui/ImageTile.h"
 
 #include <QJsonArray>
 
@@ -47,21 +48,10 @@ void CarInfoViewController::loadTheUI()
     view()->addSubview(banner_);
 
     const float g = (float(W) - 216.0f) / 4.0f;
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
-    for (int i = 0; i < 9; ++i) {
-        auto tile = plat::Button::buttonWithType(plat::ButtonType::Custom);
-        tile->setImage(plat::Image::named(tileImage(i)), plat::ControlStateNormal);
-        tile->setTag(i);
-        tile->setAutoresizingMask(plat::FlexibleRightMargin);
-        tile->addTarget(
-            [weak](plat::Control &control) {
-                if (auto self = std::static_pointer_cast<CarInfoViewController>(weak.lock()))
-                    self->jumpToTheSecondClassViewController(static_cast<plat::Button &>(control));
-            },
-            plat::ControlEventTouchUpInside);
-        tile->setFrame(QRectF(double(g + (g + 72) * float(i % 3)), (i / 3) * 85 + 15, 72, 60));
-        scrollView_->addSubview(tile);
-    }
+    auto self = std::static_pointer_cast<CarInfoViewController>(shared_from_this());
+    for (int i = 0; i < 9; ++i)
+        scrollView_->addSubview(imageTile(tileImage(i), i, QRectF(double(g + (g + 72) * float(i % 3)), (i / 3) * 85 + 15, 72, 60),
+                                          self, &CarInfoViewController::jumpToTheSecondClassViewController));
 }
 
 void CarInfoViewController::jumpToTheSecondClassViewController(const plat::Button &tile)

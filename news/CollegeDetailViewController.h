@@ -32,9 +32,6 @@ public:
     void jumpToTheSecondClassViewController(plat::Button &button);
 
     bool isDistrict() const { return type_ == QLatin1String("2"); }
-    // The title and picture of button `tag` (0 to 3) for a school or a district home.
-    static QString buttonTitle(int tag, bool district);
-    static QString buttonPicture(int tag, bool district);
 
     const std::vector<std::shared_ptr<plat::Button>> &buttons() const { return buttons_; }
     const HomePageLayout &home() const { return home_; }

@@ -1,10 +1,5 @@
 #include "news/CommityDetailViewController.h"
 
-#include "news/CollegeDetailViewController.h"
-#include "news/CollegeNearbyViewController.h"
-#include "news/ForumViewController.h"
-#include "news/LocalNewsDetailViewController.h"
-#include "news/LocalNewsViewController.h"
 #include "platform/view/Button.h"
 #include "platform/view/NavigationController.h"
 
@@ -26,42 +21,16 @@ void CommityDetailViewController::loadTheUI()
         return;
     std::weak_ptr<CommityDetailViewController> weak =
         std::static_pointer_cast<CommityDetailViewController>(shared_from_this());
-    for (int i = 0; i < 4; ++i)
-        buttons_.push_back(home_.addButton(i, CollegeDetailViewController::buttonTitle(i, false),
-                                           CollegeDetailViewController::buttonPicture(i, false),
-                                           [weak](plat::Control &control) {
-                                               if (auto self = weak.lock())
-                                                   self->jumpToTheSecondClassViewController(
-                                                       static_cast<plat::Button &>(control));
-                                           }));
+    buttons_ = home_.addButtons(false, [weak](plat::Button &button) {
+        if (auto self = weak.lock())
+            self->jumpToTheSecondClassViewController(button);
+    });
 }
 
 void CommityDetailViewController::jumpToTheSecondClassViewController(plat::Button &button)
 {
-    plat::ViewControllerPtr next;
-    switch (button.tag()) {
-    case 0: {
-        auto intro = std::make_shared<LocalNewsDetailViewController>();
-        intro->setT(QStringLiteral("小区简介"));
-        next = intro;
-        break;
-    }
-    case 1: {
-        auto notices = std::make_shared<LocalNewsViewController>();
-        notices->setType(QStringLiteral("8"));
-        next = notices;
-        break;
-    }
-    case 2:
-        // As on the school and district homes, the forum button opens the forum.
-        next = std::make_shared<ForumViewController>();
-        break;
-    case 3:
-        next = std::make_shared<CollegeNearbyViewController>();
-        break;
-    default:
-        return;
-    }
-    if (auto nav = navigationController())
+    // As on the school and district homes, the forum button opens the forum.
+    const auto next = HomePageLayout::screenForButton(button.tag(), QStringLiteral("小区简介"), QStringLiteral("8"));
+    if (auto nav = navigationController(); nav && next)
         nav->pushViewController(next, true);
 }

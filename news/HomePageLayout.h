@@ -1,10 +1,13 @@
 #pragma once
 
 #include "platform/view/Control.h"
+#include "platform/view/ViewController.h"
 
 #include <QString>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 class HeadScrollView;
 namespace plat {
@@ -25,4 +28,14 @@ struct HomePageLayout {
     // Button `index` (0 to 3) of the home, in the scroll view.
     std::shared_ptr<plat::Button> addButton(int index, const QString &title, const QString &picture,
                                             plat::Control::Action action) const;
+    // The four buttons of a school home (a district's with `district`), in the scroll view; a tap
+    // calls `tapped` with its button.
+    std::vector<std::shared_ptr<plat::Button>> addButtons(bool district, std::function<void(plat::Button &)> tapped) const;
+
+    // The title and picture of button `tag` (0 to 3) of a school or a district home.
+    static QString buttonTitle(int tag, bool district);
+    static QString buttonPicture(int tag, bool district);
+    // What button `tag` opens: 0 the introduction titled `introTitle`, 1 the notices of news kind
+    // `noticeKind`, 2 the forum, 3 the nearby services; null for any other tag.
+    static plat::ViewControllerPtr screenForButton(int tag, const QString &introTitle, const QString &noticeKind);
 };

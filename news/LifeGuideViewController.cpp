@@ -11,6 +11,7 @@
 #include "platform/view/Label.h"
 #include "platform/view/NavigationController.h"
 #include "platform/view/ScrollView.h"
+#include "ui/ImageTile.h"
 #include "ui/UILabelHUIAddtion.h"
 
 namespace {
@@ -58,19 +59,10 @@ void LifeGuideViewController::loadTheUI()
     scrollView_->setContentSize(QSizeF(W, 294));
 
     const float g = (float(W) - 192.0f) / 5.0f;
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    auto self = std::static_pointer_cast<LifeGuideViewController>(shared_from_this());
     for (int i = 0; i < kTiles; ++i) {
-        auto tile = plat::Button::buttonWithType(plat::ButtonType::Custom);
-        tile->setImage(plat::Image::named(tileImage(i)), plat::ControlStateNormal);
-        tile->setTag(i);
-        tile->setAutoresizingMask(plat::FlexibleRightMargin);
-        tile->addTarget(
-            [weak](plat::Control &control) {
-                if (auto self = std::static_pointer_cast<LifeGuideViewController>(weak.lock()))
-                    self->jumpToTheSecondClassViewController(static_cast<plat::Button &>(control));
-            },
-            plat::ControlEventTouchUpInside);
-        tile->setFrame(QRectF(double(g + (g + 48) * float(i % 4)), (i / 4) * 93 + 15, 48, 48));
+        auto tile = imageTile(tileImage(i), i, QRectF(double(g + (g + 48) * float(i % 4)), (i / 4) * 93 + 15, 48, 48), self,
+                              &LifeGuideViewController::jumpToTheSecondClassViewController);
         scrollView_->addSubview(tile);
 
         // The caption's centre is 37 points below the tile's.

@@ -11,6 +11,7 @@
 #include "platform/view/ScrollView.h"
 #include "ui/HUDHelpers.h"
 #include "ui/UILabelHUIAddtion.h"
+#include "ui/WebPageFit.h"
 
 LocalNewsDetailViewController::LocalNewsDetailViewController() = default;
 LocalNewsDetailViewController::~LocalNewsDetailViewController() = default;
@@ -98,15 +99,9 @@ void LocalNewsDetailViewController::webViewDidFinishLoad(plat::WebView &)
         auto self = weak.lock();
         if (!self || !self->webView_)
             return;
-        bool ok = false;
-        const double page = self->webView_->stringByEvaluatingJavaScriptFromString(
-                                              QStringLiteral("document.body.scrollHeight;"))
-                                .toFloat(&ok);
-        QRectF frame = self->webView_->frame();
-        frame.setHeight(ok ? page : 0);
-        self->webView_->setFrame(frame);
+        const double height = fitWebViewToPage(*self->webView_);
         const double width = plat::Application::mainScreenBounds().width();
-        self->scrollView_->setContentSize(QSizeF(width - 15, frame.height() + 10 + self->sumHeight_));
+        self->scrollView_->setContentSize(QSizeF(width - 15, height + 10 + self->sumHeight_));
     });
 }
 

@@ -27,10 +27,11 @@ class AllUI {
 public:
     // Toolkit factories and computations.
 
-    // A bar item whose custom view is a 30 x 22 custom button with the named image as its
-    // background; `action` runs on touch-up-inside.
+    // A bar item whose custom view is a custom button of `size` (30 x 22 unless given) with the
+    // named image as its background; `action` runs on touch-up-inside.
     static std::shared_ptr<plat::BarButtonItem> getTheBarButtonItemImg(const QString &imageName,
-                                                                      plat::Control::Action action);
+                                                                      plat::Control::Action action,
+                                                                      const QSizeF &size = QSizeF(30, 22));
     // The common screen background: the image "bg" in that frame, flexible width and bottom margin.
     static std::shared_ptr<plat::ImageView> getTheBackGroundImg(const QRectF &frame);
     // The hub pages' content area, added to `view`: the common background from y 150 (306 high)

@@ -12,10 +12,11 @@
 
 #include <QDate>
 
-std::shared_ptr<plat::BarButtonItem> AllUI::getTheBarButtonItemImg(const QString &imageName, plat::Control::Action action)
+std::shared_ptr<plat::BarButtonItem> AllUI::getTheBarButtonItemImg(const QString &imageName, plat::Control::Action action,
+                                                                   const QSizeF &size)
 {
     auto button = plat::Button::buttonWithType(plat::ButtonType::Custom);
-    button->setFrame(QRectF(0, 0, 30, 22));
+    button->setFrame(QRectF(QPointF(0, 0), size));
     button->setBackgroundImage(plat::Image::named(imageName), plat::ControlStateNormal);
     if (action)
         button->addTarget(std::move(action), plat::ControlEventTouchUpInside);

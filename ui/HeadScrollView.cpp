@@ -37,6 +37,23 @@ std::shared_ptr<HeadScrollView> HeadScrollView::sampleBanner(double height)
     return initWithFrame(QRectF(0, 0, w, height), plat::JsonValue(QJsonArray{"y.jpg", "yy.jpg", "y.jpg"}));
 }
 
+std::shared_ptr<HeadScrollView> HeadScrollView::replaceHubBanner(plat::View &parent,
+                                                                 const std::shared_ptr<HeadScrollView> &previous,
+                                                                 const plat::JsonValue &array)
+{
+    QJsonArray records;
+    for (qsizetype i = 0; array.isArray() && i < array.count(); ++i)
+        if (array[i].isObject())
+            records.append(array[i].raw());
+    if (previous)
+        previous->removeFromSuperview();
+    const double w = plat::Application::mainScreenBounds().width();
+    auto banner = initWithFrame(QRectF(0, 0, w, 150), plat::JsonValue(records));
+    banner->setAutoresizingMask(plat::FlexibleBottomMargin);
+    parent.addSubview(banner);
+    return banner;
+}
+
 void HeadScrollView::build()
 {
     const double w = frame().width();

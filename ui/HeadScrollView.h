@@ -36,6 +36,11 @@ public:
     // The banner of the three sample pictures ("y.jpg", "yy.jpg", "y.jpg") that the fixed pages
     // show, at the top left, `height` high and the screen's width.
     static std::shared_ptr<HeadScrollView> sampleBanner(double height = 150);
+    // A hub's banner of the server's records: only the records of `array` that are objects (any
+    // other entry would name a shipped picture), at the top left, 150 high and the screen's
+    // width, keeping its distance from the top. It takes the place of `previous` in `parent`.
+    static std::shared_ptr<HeadScrollView> replaceHubBanner(plat::View &parent, const std::shared_ptr<HeadScrollView> &previous,
+                                                            const plat::JsonValue &array);
 
     std::shared_ptr<HeadScrollViewDelegate> hdelegate() const { return hdelegate_.lock(); }
     void setHdelegate(std::weak_ptr<HeadScrollViewDelegate> delegate) { hdelegate_ = std::move(delegate); }

@@ -4,6 +4,8 @@
 #include "platform/view/Application.h"
 #include "platform/view/TableView.h"
 #include "ui/HUDHelpers.h"
+#include "ui/OverlayRequest.h"
+#include "ui/ScreenTable.h"
 
 #include <functional>
 #include <memory>
@@ -13,23 +15,6 @@ class RefreshFooter;
 class RefreshHeader;
 class TableView;
 } // namespace plat
-
-// A list screen's table: plain, over the whole screen, single-line separators from edge to edge,
-// the screen its data source and delegate, added to the screen's view.
-template <class Screen>
-std::shared_ptr<plat::TableView> addListTable(const std::shared_ptr<Screen> &screen)
-{
-    const QRectF bounds = plat::Application::mainScreenBounds();
-    auto table = std::make_shared<plat::TableView>(QRectF(0, 0, bounds.width(), bounds.height()),
-                                                   plat::TableViewStyle::Plain);
-    table->setSeparatorStyle(plat::TableViewCellSeparatorStyle::SingleLine);
-    if (plat::Application::systemVersionNumber() >= 7.0)
-        table->setSeparatorInset(plat::EdgeInsets{0, 0, 0, 0});
-    table->setDataSource(screen);
-    table->setDelegate(screen);
-    screen->view()->addSubview(table);
-    return table;
-}
 
 // Paging of a list screen: a pull-to-refresh header and footer on its table.
 //
@@ -96,15 +81,7 @@ public:
                 auto self = weak.lock();
                 return self ? ((*self).*request)(page, std::move(completion)) : nullptr;
             },
-            [weak, replied](const plat::JsonValue &reply) {
-                auto self = weak.lock();
-                if (!self)
-                    return;
-                hideProgressOverlayOfView(self->view(), 1, [weak, replied, reply] {
-                    if (auto s = weak.lock())
-                        ((*s).*replied)(reply);
-                });
-            },
+            replyAfterOverlay(weak, replied),
             [weak] {
                 // A dropped reply still takes down the overlay its request put up.
                 if (auto self = weak.lock())

@@ -5,6 +5,7 @@
 #include "platform/view/Application.h"
 #include "platform/view/Color.h"
 #include "platform/view/ScrollView.h"
+#include "ui/WebPageFit.h"
 
 namespace {
 struct Page {
@@ -76,14 +77,8 @@ void TheWebViewController::viewDidLoad()
 
 void TheWebViewController::webViewDidFinishLoad(plat::WebView &webView)
 {
-    bool ok = false;
-    float height = webView.stringByEvaluatingJavaScriptFromString(QStringLiteral("document.body.scrollHeight;")).toFloat(&ok);
-    if (!ok)
-        height = 0;
-    QRectF frame = webView.frame();
-    frame.setHeight(height);
-    webView.setFrame(frame);
+    const double height = fitWebViewToPage(webView);
     const double width = plat::Application::mainScreenBounds().width();
     if (scrollView_)
-        scrollView_->setContentSize(QSizeF(width - 15, frame.height() + 5 + 5));
+        scrollView_->setContentSize(QSizeF(width - 15, height + 5 + 5));
 }
