@@ -186,20 +186,31 @@ TEST_F(Paging, IndicatorsEndAfterTheirDelayWhetherOrNotTheReplyCame)
     EXPECT_TRUE(pager->isAsking()); // still waiting for the page
 }
 
-TEST_F(Paging, AReplyAfterTheListIsGoneIsHandledWithoutThePager)
+TEST_F(Paging, APagerThatGoesEndsItsTransferUnlessDetachedFirst)
 {
     delayMs = 100;
     int handled = 0;
-    auto gone = ListPager::attachedTo(
-        table,
-        [](int page, RequestCompletionBlock done) {
-            return LQHttpClient::ShareLQHttpClient().send("notice", {{"currentPage", QString::number(page)}},
-                                                          std::move(done));
-        },
-        [&handled](const plat::JsonValue &) { ++handled; });
+    const auto attach = [&] {
+        return ListPager::attachedTo(
+            table,
+            [](int page, RequestCompletionBlock done) {
+                return LQHttpClient::ShareLQHttpClient().send("notice", {{"currentPage", QString::number(page)}},
+                                                              std::move(done));
+            },
+            [&handled](const plat::JsonValue &) { ++handled; });
+    };
+    // Gone with its screen: the page's transfer ends and nothing is called.
+    auto gone = attach();
     ASSERT_TRUE(server.waitForRequests(1));
     gone.reset();
-    ASSERT_TRUE(waitUntil([&] { return handled == 1; }));
+    testing_support::spin(400);
+    EXPECT_EQ(handled, 0);
+    // Detached first (a screen starting over with a new pager): the reply still comes.
+    auto detached = attach();
+    ASSERT_TRUE(server.waitForRequests(2));
+    detached->detach();
+    detached.reset();
+    EXPECT_TRUE(waitUntil([&] { return handled == 1; }));
 }
 
 } // namespace
