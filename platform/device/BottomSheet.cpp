@@ -33,10 +33,21 @@ bool BottomSheet::present()
     panel_->setFrame(QRectF(0, b.height(), b.width(), height_));
     panel_->setAutoresizingMask(FlexibleWidth | FlexibleTopMargin);
     window->addSubview(shared_from_this());
-    View::animate(kDuration, 0, AnimationCurveEaseOut, [this, b] {
-        setBackgroundColor(QColor(0, 0, 0, 102));
-        panel_->setFrame(QRectF(0, b.height() - height_, b.width(), height_));
-    });
+    // The panel takes touches once it stands: a tap meant for the screen as the sheet rises
+    // answers nothing.
+    panel_->setUserInteractionEnabled(false);
+    std::weak_ptr<View> weak = shared_from_this();
+    View::animate(
+        kDuration, 0, AnimationCurveEaseOut,
+        [this, b] {
+            setBackgroundColor(QColor(0, 0, 0, 102));
+            panel_->setFrame(QRectF(0, b.height() - height_, b.width(), height_));
+        },
+        [weak](bool) {
+            auto self = std::static_pointer_cast<BottomSheet>(weak.lock());
+            if (self && !self->dismissing_)
+                self->panel_->setUserInteractionEnabled(true);
+        });
     return true;
 }
 
@@ -45,7 +56,9 @@ void BottomSheet::dismiss(std::function<void()> completion)
     if (dismissing_)
         return;
     dismissing_ = true;
-    setUserInteractionEnabled(false);
+    // An answered sheet takes no further answers, and still takes the touches over it until it
+    // has gone, so that a second tap never reaches the screen beneath.
+    panel_->setUserInteractionEnabled(false);
     auto self = shared_from_this();
     const QRectF b = bounds();
     View::animate(

@@ -18,9 +18,11 @@ public:
     // Called when the dimmed part is tapped (nothing by default).
     std::function<void()> onDimmingTapped;
 
-    // Shows over the key window; false when there is none.
+    // Shows over the key window; false when there is none. Its panel takes touches once it has
+    // slid in (the sheet swallows them until then).
     bool present();
-    // Slides away and leaves the window; `completion` runs once it has gone.
+    // Slides away and leaves the window; `completion` runs once it has gone. While it slides its
+    // panel takes no touches and the sheet swallows every touch.
     void dismiss(std::function<void()> completion = {});
     bool isDismissing() const { return dismissing_; }
 
