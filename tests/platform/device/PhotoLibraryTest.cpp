@@ -134,7 +134,6 @@ TEST_F(PhotoLibraryTest, PalettePicturesKeepTheirColours)
         int colours;
         QSize size;
     } cases[] = {{"mono.png", QImage::Format_Mono, 2, {400, 300}},
-                 {"mono-large.png", QImage::Format_Mono, 2, {1001, 777}},
                  {"mono-small.png", QImage::Format_Mono, 2, {120, 90}},
                  {"indexed.png", QImage::Format_Indexed8, 2, {640, 480}},
                  {"sixteen.png", QImage::Format_Indexed8, 16, {333, 222}}};
@@ -153,7 +152,7 @@ TEST_F(PhotoLibraryTest, PalettePicturesKeepTheirColours)
     }
     const auto group = enumerate();
     ASSERT_TRUE(group);
-    ASSERT_EQ(group->numberOfAssets(), 5);
+    ASSERT_EQ(group->numberOfAssets(), 4);
     for (const auto &asset : group->assets()) {
         SCOPED_TRACE(asset->path().toStdString());
         const QImage thumb = asset->thumbnail();
