@@ -78,6 +78,8 @@ TEST_F(OlderMerchants, TheCategoryGridOpensTheMerchantListOfItsSubCategories)
     for (int i = 0; i < n; ++i)
         EXPECT_EQ(local->tiles()[i]->frame(), QRectF(g + (g + 100) * (i % 3), g + (g + 31) * (i / 3), 100, 31)) << i;
     EXPECT_EQ(local->mainScrollView()->contentSize(), QSizeF(320, LocalClientViewController::gridHeight(n, g)));
+    // A button's label takes its title when the button is laid out.
+    window->layoutIfNeeded();
     EXPECT_EQ(local->tiles()[0]->titleLabel()->text(), "美食");
     EXPECT_TRUE(waitForPictures(window));
     EXPECT_FALSE(renderToArtifact(window, "local-merchants.png").isEmpty());
