@@ -30,11 +30,14 @@ public:
 
     void stop(int id)
     {
-        if (!id)
+        auto it = ticks_.find(id);
+        if (it == ticks_.end())
             return;
         if (QCoreApplication::instance())
             killTimer(id);
-        ticks_.erase(id);
+        // Destroyed once off the map: what the call holds may stop other timers as it goes.
+        const auto dying = std::move(it->second);
+        ticks_.erase(it);
     }
 
 protected:
@@ -143,15 +146,17 @@ std::list<Pending> &pending()
 }
 void cancelWhere(const std::function<bool(const Pending &)> &match)
 {
+    // Taken off the list first: stopping a call destroys what it holds, which may cancel more.
     auto &l = pending();
+    std::list<Pending> gone;
     for (auto it = l.begin(); it != l.end();) {
-        if (match(*it)) {
-            TimerHost::instance().stop(it->id);
-            it = l.erase(it);
-        } else {
-            ++it;
-        }
+        const auto next = std::next(it);
+        if (match(*it))
+            gone.splice(gone.end(), l, it);
+        it = next;
     }
+    for (const Pending &p : gone)
+        TimerHost::instance().stop(p.id);
 }
 } // namespace
 

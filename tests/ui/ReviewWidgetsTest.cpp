@@ -327,7 +327,8 @@ TEST(MyCommentCellTest, BuildsItsViewsAtOnce)
     EXPECT_EQ(stars->unselectedImage(), plat::Image::named("star.png"));
     EXPECT_EQ(stars->fullySelectedImage(), plat::Image::named("star_light.png"));
 
-    EXPECT_EQ(cell->timeLable()->frame(), QRectF(200, 74, 100, 15));
+    // Wide enough for a date with its hour, right edge kept.
+    EXPECT_EQ(cell->timeLable()->frame(), QRectF(150, 74, 150, 15));
     EXPECT_EQ(cell->timeLable()->textAlignment(), plat::TextAlignment::Right);
     EXPECT_EQ(cell->contentLabel()->frame(), QRectF(10, 94, 0, 0));
     EXPECT_EQ(cell->contentLabel()->numberOfLines(), 10);
