@@ -33,9 +33,11 @@ bool BottomSheet::present()
     panel_->setFrame(QRectF(0, b.height(), b.width(), height_));
     panel_->setAutoresizingMask(FlexibleWidth | FlexibleTopMargin);
     window->addSubview(shared_from_this());
-    // The panel takes touches once it stands: a tap meant for the screen as the sheet rises
-    // answers nothing.
+    // The sheet answers once it stands: a tap meant for the screen as the sheet rises (the rest of
+    // a double tap on the button that raised it, under the panel or the dimming) neither answers
+    // nor cancels it.
     panel_->setUserInteractionEnabled(false);
+    standing_ = false;
     std::weak_ptr<View> weak = shared_from_this();
     View::animate(
         kDuration, 0, AnimationCurveEaseOut,
@@ -45,8 +47,10 @@ bool BottomSheet::present()
         },
         [weak](bool) {
             auto self = std::static_pointer_cast<BottomSheet>(weak.lock());
-            if (self && !self->dismissing_)
+            if (self && !self->dismissing_) {
+                self->standing_ = true;
                 self->panel_->setUserInteractionEnabled(true);
+            }
         });
     return true;
 }
@@ -76,7 +80,7 @@ void BottomSheet::dismiss(std::function<void()> completion)
 
 void BottomSheet::touchesEnded(const std::vector<Touch> &)
 {
-    if (!dismissing_ && onDimmingTapped)
+    if (standing_ && !dismissing_ && onDimmingTapped)
         onDimmingTapped();
 }
 

@@ -38,6 +38,7 @@ private:
     std::shared_ptr<View> panel_;
     double height_;
     bool dismissing_ = false;
+    bool standing_ = false; // risen: answers touches
 };
 
 } // namespace plat

@@ -169,7 +169,7 @@ TEST_P(PayingButtons, SendOneRequestAndShowOneOutcome)
                      .arg(rhythm.replyDelayMs)
                      .toStdString());
     if (QLatin1String(c.name) == QLatin1String("支付 立即购买") && rhythm.count == 3)
-        GTEST_SKIP() << "the third tap lands where the rising sheet's \"确认支付\" stands and the sheet goes; open";
+        GTEST_SKIP() << "the third tap lands where the standing sheet's \"确认支付\" is; open";
     auto [button, outcomeView] = c.open(*this);
     if (!button) {
         auto card = std::dynamic_pointer_cast<MemberCardDetailViewController>(tabNav(0)->topViewController());

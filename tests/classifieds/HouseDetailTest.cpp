@@ -52,8 +52,9 @@ protected:
                     return false;
             return true;
         }));
-        // The callout lies inside the map, so its text and button can be seen and tapped.
-        EXPECT_TRUE(map->bounds().contains(callout->frame())) << callout->frame().y();
+        // The callout comes to lie inside the map (the map pans to it), so its text and button
+        // can be seen and tapped.
+        EXPECT_TRUE(waitUntil([&] { return map->bounds().contains(callout->frame()); })) << callout->frame().y();
         auto disclosure = std::dynamic_pointer_cast<plat::Button>(callout->rightAccessoryView());
         ASSERT_TRUE(disclosure);
         ASSERT_TRUE(tap(disclosure));

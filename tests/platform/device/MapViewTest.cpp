@@ -420,7 +420,8 @@ TEST_F(MapViewTest, ACalloutThatWouldCrossAnEdgeMovesTheMapUntilItIsInside)
         return !callout->isAnimating();
     }));
     const QRectF inside = map->bounds().adjusted(4.99, 4.99, -4.99, -4.99);
-    EXPECT_TRUE(inside.contains(callout->frame())) << callout->frame().y();
+    // The map pans to it on its own clock.
+    EXPECT_TRUE(waitUntil([&] { return inside.contains(callout->frame()); })) << callout->frame().y();
     EXPECT_GT(view->frame().y(), pinBefore.y()); // the map moved down under it
     EXPECT_LE(view->frame().bottom(), map->bounds().bottom());
     // Still above the pin, its arrow on the pin's top.
