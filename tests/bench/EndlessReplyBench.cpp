@@ -6,7 +6,7 @@
 //   bench_endless_reply [rounds=3] [bound MB=16]
 #include "platform/core/HeapPolicy.h"
 #include "platform/net/HttpClient.h"
-#include "tools/sample-server/SampleServer.h"
+#include "tests/bench/BenchServerThread.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -39,41 +39,22 @@ void resetPeak()
         refs.write("5");
 }
 
-class ServerThread {
+class ServerThread : public bench_support::BenchServerThread {
 public:
-    ServerThread()
+    ServerThread() : BenchServerThread(false)
     {
-        context_.moveToThread(&thread_);
-        thread_.start();
-        call([this] {
-            server_ = new sample::SampleServer;
-            server_->listenLocal(0);
-            server_->script("endless", sample::Reply::endless());
-            server_->script("small", sample::Reply::raw(R"({"status":"200"})", "application/json"));
+        call([](sample::SampleServer &s) {
+            s.script("endless", sample::Reply::endless());
+            s.script("small", sample::Reply::raw(R"({"status":"200"})", "application/json"));
         });
     }
-    ~ServerThread()
-    {
-        call([this] { delete server_; });
-        thread_.quit();
-        thread_.wait();
-    }
-    QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1/mobile.do?").arg(server_->port()); }
+    QString actionUrl() const { return baseUrl() + "mobile.do?"; }
     qint64 endlessBytesSent()
     {
         qint64 sent = 0;
-        call([this, &sent] { sent = server_->endlessBytesSent(); });
+        call([&sent](sample::SampleServer &s) { sent = s.endlessBytesSent(); });
         return sent;
     }
-
-private:
-    void call(const std::function<void()> &work)
-    {
-        QMetaObject::invokeMethod(&context_, work, Qt::BlockingQueuedConnection);
-    }
-    QThread thread_;
-    QObject context_;
-    sample::SampleServer *server_ = nullptr;
 };
 
 // Runs the loop until `done`, with every turn of it followed by `busyMs` of work.
@@ -107,7 +88,7 @@ int main(int argc, char **argv)
 
     // One small request first, so that the network module and its thread are up.
     bool done = false;
-    client.GET(server.baseUrl() + "act=small", {}, [&](auto &&...) { done = true; }, [&](auto &&...) { done = true; });
+    client.GET(server.actionUrl() + "act=small", {}, [&](auto &&...) { done = true; }, [&](auto &&...) { done = true; });
     runBusy(done, 0);
     const long before = residentKB();
     std::printf("bound %lld MB, main thread busy 20 ms a turn\n", bound / (1024 * 1024));
@@ -119,7 +100,7 @@ int main(int argc, char **argv)
         plat::HttpError error;
         QElapsedTimer took;
         took.start();
-        client.GET(server.baseUrl() + "act=endless", {}, [&](auto &&...) { done = true; },
+        client.GET(server.actionUrl() + "act=endless", {}, [&](auto &&...) { done = true; },
                    [&](const plat::HttpOperationPtr &, const plat::HttpError &e) {
                        error = e;
                        done = true;

@@ -23,6 +23,7 @@
 #include "platform/view/Window.h"
 #include "platform/widgets/ProgressHUD.h"
 #include "tests/bench/BenchMain.h"
+#include "tests/bench/BenchServerThread.h"
 #include "tests/bench/MainLoopStalls.h"
 #include "tests/support/HostileServer.h"
 #include "tools/sample-server/SampleServer.h"
@@ -44,53 +45,25 @@ namespace {
 
 using H = testing_support::HostileServer::Hostility;
 
-class HostileServerThread {
+class HostileServerThread : public bench_support::BenchServerThread {
 public:
-    HostileServerThread()
-    {
-        context_.moveToThread(&thread_);
-        thread_.start();
-        QMetaObject::invokeMethod(
-            &context_,
-            [this] {
-                server_ = new sample::SampleServer;
-                QString error;
-                if (!sample::installSeedActions(*server_, state_.path(), sample::defaultSeedDir(), &error))
-                    qFatal("seeded server: %s", qPrintable(error));
-                server_->listenLocal(0);
-            },
-            Qt::BlockingQueuedConnection);
-    }
-    ~HostileServerThread()
-    {
-        QMetaObject::invokeMethod(&context_, [this] { delete server_; }, Qt::BlockingQueuedConnection);
-        thread_.quit();
-        thread_.wait();
-    }
-    QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1/").arg(server_->port()); }
+    HostileServerThread() : BenchServerThread(true) {}
     // Every request, pictures included, answered in that way.
     void answerAll(H hostility)
     {
         const sample::Reply reply = testing_support::HostileServer::reply(hostility);
-        QMetaObject::invokeMethod(&context_, [this, reply] { server_->script(QString(), reply); },
-                                  Qt::BlockingQueuedConnection);
+        call([&reply](sample::SampleServer &s) { s.script(QString(), reply); });
     }
     void calm()
     {
-        QMetaObject::invokeMethod(&context_, [this] { server_->clearScripts(); }, Qt::BlockingQueuedConnection);
+        call([](sample::SampleServer &s) { s.clearScripts(); });
     }
     std::size_t requestCount()
     {
         std::size_t n = 0;
-        QMetaObject::invokeMethod(&context_, [&] { n = server_->requests().size(); }, Qt::BlockingQueuedConnection);
+        call([&n](sample::SampleServer &s) { n = s.requests().size(); });
         return n;
     }
-
-private:
-    QTemporaryDir state_;
-    QThread thread_;
-    QObject context_;
-    sample::SampleServer *server_ = nullptr;
 };
 
 HostileServerThread *server = nullptr;

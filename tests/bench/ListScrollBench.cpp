@@ -15,6 +15,7 @@
 #include "platform/view/TableView.h"
 #include "platform/view/Window.h"
 #include "tests/bench/BenchMain.h"
+#include "tests/bench/BenchServerThread.h"
 #include "tests/bench/MainLoopStalls.h"
 #include "tools/sample-server/SampleServer.h"
 #include "tools/sample-server/SeedActions.h"
@@ -30,50 +31,20 @@
 
 namespace {
 
-class SeededServerThread {
+class SeededServerThread : public bench_support::BenchServerThread {
 public:
-    SeededServerThread()
-    {
-        context_.moveToThread(&thread_);
-        thread_.start();
-        QMetaObject::invokeMethod(
-            &context_,
-            [this] {
-                server_ = new sample::SampleServer;
-                QString error;
-                if (!sample::installSeedActions(*server_, state_.path(), sample::defaultSeedDir(), &error))
-                    qFatal("seeded server: %s", qPrintable(error));
-                server_->listenLocal(0);
-            },
-            Qt::BlockingQueuedConnection);
-    }
-    ~SeededServerThread()
-    {
-        QMetaObject::invokeMethod(&context_, [this] { delete server_; }, Qt::BlockingQueuedConnection);
-        thread_.quit();
-        thread_.wait();
-    }
-    QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1/").arg(server_->port()); }
+    SeededServerThread() : BenchServerThread(true) {}
     // How often each picture (every path but the actions') was asked so far.
     QHash<QString, int> pictureRequests()
     {
         QHash<QString, int> counts;
-        QMetaObject::invokeMethod(
-            &context_,
-            [&] {
-                for (const auto &r : server_->requests())
-                    if (r.path != QLatin1String("/mobile.do"))
-                        ++counts[r.path];
-            },
-            Qt::BlockingQueuedConnection);
+        call([&counts](sample::SampleServer &s) {
+            for (const auto &r : s.requests())
+                if (r.path != QLatin1String("/mobile.do"))
+                    ++counts[r.path];
+        });
         return counts;
     }
-
-private:
-    QTemporaryDir state_;
-    QThread thread_;
-    QObject context_;
-    sample::SampleServer *server_ = nullptr;
 };
 
 SeededServerThread *server = nullptr;

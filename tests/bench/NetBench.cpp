@@ -22,6 +22,7 @@
 #include "platform/view/Font.h"
 #include "platform/widgets/WebImage.h"
 #include "tests/bench/BenchMain.h"
+#include "tests/bench/BenchServerThread.h"
 #include "tests/bench/MainLoopStalls.h"
 #include "tools/sample-server/SampleServer.h"
 #include "tools/sample-server/SeedActions.h"
@@ -43,36 +44,21 @@
 
 namespace {
 
-class ServerThread {
+class ServerThread : public bench_support::BenchServerThread {
 public:
-    ServerThread()
+    ServerThread() : BenchServerThread(true)
     {
-        context_.moveToThread(&thread_);
-        thread_.start();
-        QMetaObject::invokeMethod(
-            &context_,
-            [this] {
-                server_ = new sample::SampleServer;
-                server_->listenLocal(0);
-                sample::installSeedActions(*server_, seedState_.path());
-                server_->script("big", sample::Reply::raw(bigReply(), "application/json; charset=utf-8"));
-                server_->script("collectList", sample::Reply::raw(favouritesPage(), "application/json; charset=utf-8"));
-                server_->script("echo", sample::Reply::json(sample::envelope("200", {{"n", 1}})));
-                server_->script("userCards", sample::Reply::raw(cardBag(), "application/json; charset=utf-8"));
-                server_->setFileHandler([this](const sample::Request &) {
-                    ++pictureDownloads_;
-                    return sample::Reply::raw(cardPicture(), "image/png");
-                });
-            },
-            Qt::BlockingQueuedConnection);
+        call([this](sample::SampleServer &s) {
+            s.script("big", sample::Reply::raw(bigReply(), "application/json; charset=utf-8"));
+            s.script("collectList", sample::Reply::raw(favouritesPage(), "application/json; charset=utf-8"));
+            s.script("echo", sample::Reply::json(sample::envelope("200", {{"n", 1}})));
+            s.script("userCards", sample::Reply::raw(cardBag(), "application/json; charset=utf-8"));
+            s.setFileHandler([this](const sample::Request &) {
+                ++pictureDownloads_;
+                return sample::Reply::raw(cardPicture(), "image/png");
+            });
+        });
     }
-    ~ServerThread()
-    {
-        QMetaObject::invokeMethod(&context_, [this] { delete server_; }, Qt::BlockingQueuedConnection);
-        thread_.quit();
-        thread_.wait();
-    }
-    QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1/").arg(server_->port()); }
     qsizetype bigSize() const { return bigSize_; }
     qsizetype pageSize() const { return pageSize_; }
     int pageRows() const { return pageRows_; }
@@ -84,24 +70,20 @@ public:
     std::size_t requestCount()
     {
         std::size_t count = 0;
-        QMetaObject::invokeMethod(&context_, [this, &count] { count = server_->requests().size(); },
-                                  Qt::BlockingQueuedConnection);
+        call([&count](sample::SampleServer &s) { count = s.requests().size(); });
         return count;
     }
     // The picture addresses asked more than once since request number `from`.
     QStringList picturesAskedTwice(std::size_t from)
     {
         QStringList twice;
-        QMetaObject::invokeMethod(
-            &context_,
-            [this, &twice, from] {
-                QMap<QString, int> asked;
-                const auto &requests = server_->requests();
-                for (std::size_t i = from; i < requests.size(); ++i)
-                    if (requests[i].path.startsWith("/upload/") && ++asked[requests[i].path] == 2)
-                        twice << requests[i].path;
-            },
-            Qt::BlockingQueuedConnection);
+        call([&twice, from](sample::SampleServer &s) {
+            QMap<QString, int> asked;
+            const auto &requests = s.requests();
+            for (std::size_t i = from; i < requests.size(); ++i)
+                if (requests[i].path.startsWith("/upload/") && ++asked[requests[i].path] == 2)
+                    twice << requests[i].path;
+        });
         return twice;
     }
 
@@ -143,7 +125,6 @@ private:
         return body;
     }
 
-    QTemporaryDir seedState_;
     // A bag of many cards of every kind, several cards to a picture.
     static QByteArray cardBag()
     {
@@ -171,9 +152,6 @@ private:
     }
 
     std::atomic<int> pictureDownloads_{0};
-    QThread thread_;
-    QObject context_;
-    sample::SampleServer *server_ = nullptr;
     qsizetype bigSize_ = 0;
     qsizetype pageSize_ = 0;
     int pageRows_ = 0;
