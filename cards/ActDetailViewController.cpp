@@ -17,6 +17,7 @@
 #include "ui/AllUI.h"
 #include "ui/HUDHelpers.h"
 #include "ui/UILabelHUIAddtion.h"
+#include "ui/WebPageFit.h"
 
 namespace {
 using ActScreen = ActDetailViewController;
@@ -118,11 +119,8 @@ void ActDetailViewController::loadTheMainScrollView()
 void ActDetailViewController::webViewDidFinishLoad(plat::WebView &)
 {
     const double w = plat::Application::mainScreenBounds().width();
-    const QRectF f = webView_->frame();
-    const double height =
-        webView_->stringByEvaluatingJavaScriptFromString(QStringLiteral("document.body.scrollHeight;")).toDouble();
-    webView_->setFrame(QRectF(f.x(), f.y(), f.width(), height));
-    mainScrollView_->setContentSize(QSizeF(w, f.y() + height + 10));
+    const double height = fitWebViewToPage(*webView_);
+    mainScrollView_->setContentSize(QSizeF(w, webView_->frame().y() + height + 10));
 }
 
 void ActDetailViewController::loadTheBottomView()

@@ -16,6 +16,7 @@
 #include "ui/HUDHelpers.h"
 #include "ui/AllUI.h"
 #include "ui/UILabelHUIAddtion.h"
+#include "ui/WebPageFit.h"
 
 namespace CardDetailParts {
 
@@ -37,11 +38,9 @@ std::shared_ptr<CardView> addCardFace(const std::shared_ptr<plat::ScrollView> &s
 double fitPage(plat::WebView &webView)
 {
     const double w = plat::Application::mainScreenBounds().width();
-    const QRectF f = webView.frame();
-    const double h = webView.stringByEvaluatingJavaScriptFromString(QStringLiteral("document.body.scrollHeight;")).toDouble();
-    webView.setFrame(QRectF(f.x(), f.y(), f.width(), h));
+    const double h = fitWebViewToPage(webView);
     webView.addSubview(AllUI::theLineView(QRectF(0, h - 1, w, 1)));
-    return f.y() + h;
+    return webView.frame().y() + h;
 }
 
 void afterPageLoad(const std::shared_ptr<plat::View> &screenView, bool busy, std::function<void()> fit)

@@ -13,6 +13,7 @@
 #include "platform/view/ScrollView.h"
 #include "reservations/SubmiteOrderViewController.h"
 #include "ui/HUDHelpers.h"
+#include "ui/WebPageFit.h"
 
 std::shared_ptr<GroupDetailHeadView> GroupDetailHeadView::initWithFrame(const QRectF &frame, const plat::JsonValue &)
 {
@@ -166,13 +167,8 @@ void GroupDetailViewController::loadTheScrollView()
 
 void GroupDetailViewController::webViewDidFinishLoad(plat::WebView &)
 {
-    bool ok = false;
-    const double page =
-        webView_->stringByEvaluatingJavaScriptFromString(QStringLiteral("document.body.scrollHeight;")).toDouble(&ok);
-    const double height = ok && page > 0 ? page : 0;
-    QRectF frame = webView_->frame();
-    frame.setHeight(height);
-    webView_->setFrame(frame);
+    const double height = fitWebViewToPage(*webView_);
+    const QRectF frame = webView_->frame();
     const double w = plat::Application::mainScreenBounds().width();
     const double p = w - 15;
     buyButton_->setFrame(QRectF(8, frame.bottom() + 10, p - 16, 42));

@@ -18,8 +18,8 @@
 #include "ui/AllUI.h"
 #include "ui/HUDHelpers.h"
 #include "ui/UIAlertViewHUIAddtion.h"
+#include "ui/WebPageFit.h"
 
-#include <cmath>
 
 OrderDannerDetailViewController::OrderDannerDetailViewController() = default;
 OrderDannerDetailViewController::~OrderDannerDetailViewController() = default;
@@ -145,15 +145,9 @@ void OrderDannerDetailViewController::webViewDidFinishLoad(plat::WebView &webVie
 {
     if (!creating_)
         hideProgressOverlayOfView(view(), 1, {});
-    bool ok = false;
-    float height = webView.stringByEvaluatingJavaScriptFromString(QStringLiteral("document.body.scrollHeight;")).toFloat(&ok);
-    if (!ok || !std::isfinite(height) || height < 0)
-        height = 0;
-    QRectF frame = webView.frame();
-    frame.setHeight(height);
-    webView.setFrame(frame);
+    const double height = fitWebViewToPage(webView);
     const double W = plat::Application::mainScreenBounds().width();
-    mainScrollView_->setContentSize(QSizeF(W, frame.y() + height + 15));
+    mainScrollView_->setContentSize(QSizeF(W, webView.frame().y() + height + 15));
 }
 
 void OrderDannerDetailViewController::didFailLoadWithError(plat::WebView &webView, const plat::HttpError &)
