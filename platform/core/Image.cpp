@@ -211,7 +211,17 @@ QByteArray Image::pngRepresentation() const
 std::shared_ptr<Image> Image::scaledToSize(const QSizeF &size) const
 {
     const QSize px = (size * scale_).toSize().expandedTo(QSize(1, 1));
-    return std::make_shared<Image>(pixels_.scaled(px, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), scale_);
+    return std::make_shared<Image>(smoothlyScaled(pixels_, px), scale_);
+}
+
+QImage smoothlyScaled(const QImage &pixels, const QSize &size, Qt::AspectRatioMode mode)
+{
+    if (pixels.colorCount() > 0) {
+        const QImage full = pixels.convertToFormat(pixels.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                                              : QImage::Format_RGB32);
+        return full.scaled(size, mode, Qt::SmoothTransformation);
+    }
+    return pixels.scaled(size, mode, Qt::SmoothTransformation);
 }
 
 std::shared_ptr<Image> Image::cropped(const QRectF &rect) const

@@ -74,4 +74,8 @@ inline QByteArray ImagePNGRepresentation(const std::shared_ptr<Image> &image)
 
 using ImagePtr = std::shared_ptr<Image>;
 
+// `pixels` scaled smoothly to `size` pixels. Palette pictures are scaled in full colour: Qt keeps a
+// one-bit picture one-bit when it shrinks it by more than half, and its colours are lost.
+QImage smoothlyScaled(const QImage &pixels, const QSize &size, Qt::AspectRatioMode mode = Qt::IgnoreAspectRatio);
+
 } // namespace plat

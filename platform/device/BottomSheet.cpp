@@ -33,18 +33,17 @@ bool BottomSheet::present()
     panel_->setFrame(QRectF(0, b.height(), b.width(), height_));
     panel_->setAutoresizingMask(FlexibleWidth | FlexibleTopMargin);
     window->addSubview(shared_from_this());
-    // The sheet answers once it stands: a tap meant for the screen as the sheet rises (the rest of
-    // a double tap on the button that raised it, under the panel or the dimming) neither answers
-    // nor cancels it.
+    // The sheet answers once it stands and has settled: a tap meant for the screen as the sheet
+    // rises (the rest of a double or triple tap on the button that raised it, under the panel or
+    // the dimming) neither answers nor cancels it, even where a button of the panel now lies.
+    // The dimming fades in over the rise and the settle, and its end makes the sheet answer.
     panel_->setUserInteractionEnabled(false);
     standing_ = false;
     std::weak_ptr<View> weak = shared_from_this();
+    View::animate(kDuration, 0, AnimationCurveEaseOut,
+                  [this, b] { panel_->setFrame(QRectF(0, b.height() - height_, b.width(), height_)); });
     View::animate(
-        kDuration, 0, AnimationCurveEaseOut,
-        [this, b] {
-            setBackgroundColor(QColor(0, 0, 0, 102));
-            panel_->setFrame(QRectF(0, b.height() - height_, b.width(), height_));
-        },
+        kDuration + kSettle, 0, AnimationCurveEaseOut, [this] { setBackgroundColor(QColor(0, 0, 0, 102)); },
         [weak](bool) {
             auto self = std::static_pointer_cast<BottomSheet>(weak.lock());
             if (self && !self->dismissing_) {

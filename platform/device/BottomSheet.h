@@ -19,7 +19,8 @@ public:
     std::function<void()> onDimmingTapped;
 
     // Shows over the key window; false when there is none. Its panel takes touches once it has
-    // slid in (the sheet swallows them until then).
+    // slid in and settled, kDuration + kSettle after it was shown (the sheet swallows them until
+    // then).
     bool present();
     // Slides away and leaves the window; `completion` runs once it has gone. While it slides its
     // panel takes no touches and the sheet swallows every touch.
@@ -33,6 +34,7 @@ public:
     void wheelScrolled(const QPointF &) override {}
 
     static constexpr double kDuration = 0.25;
+    static constexpr double kSettle = 0.25;
 
 private:
     std::shared_ptr<View> panel_;

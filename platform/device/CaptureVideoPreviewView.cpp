@@ -44,7 +44,7 @@ void CaptureVideoPreviewView::build(const std::shared_ptr<CaptureSession> &sessi
         if (image.isNull())
             return;
         if (image.width() > most.width() * 2 || image.height() > most.height() * 2)
-            image = image.scaled(most, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+            image = smoothlyScaled(image, most, Qt::KeepAspectRatioByExpanding);
         dispatchMain([weakPicture, image] {
             if (auto view = weakPicture.lock())
                 view->setImage(Image::fromQImage(image));

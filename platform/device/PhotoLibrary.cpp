@@ -1,6 +1,7 @@
 #include "platform/device/PhotoLibrary.h"
 
 #include "platform/core/Dispatch.h"
+#include "platform/core/Image.h"
 #include "platform/core/UserDefaults.h"
 
 #include <QDir>
@@ -42,8 +43,7 @@ QImage PhotoAsset::makeThumbnail(const QString &path)
     reader.setAutoTransform(true);
     const QSize size = reader.size();
     // Decode at a reduced size only for JPEG, whose decoder scales as it decodes, keeping the
-    // aspect; others are scaled below from the whole picture (the PNG reader's own scaling turns
-    // one-bit palette pictures into noise).
+    // aspect; others are scaled below from the whole picture.
     const QByteArray format = reader.format();
     if ((format == "jpeg" || format == "jpg") && size.isValid() && size.width() > 0 && size.height() > 0) {
         const double scale = double(kThumbnailSize) / std::min(size.width(), size.height());
@@ -54,8 +54,7 @@ QImage PhotoAsset::makeThumbnail(const QString &path)
     const QImage image = reader.read();
     if (image.isNull())
         return {};
-    const QImage covered = image.scaled(kThumbnailSize, kThumbnailSize, Qt::KeepAspectRatioByExpanding,
-                                        Qt::SmoothTransformation);
+    const QImage covered = smoothlyScaled(image, QSize(kThumbnailSize, kThumbnailSize), Qt::KeepAspectRatioByExpanding);
     return covered.copy((covered.width() - kThumbnailSize) / 2, (covered.height() - kThumbnailSize) / 2,
                         kThumbnailSize, kThumbnailSize);
 }

@@ -151,7 +151,7 @@ const std::vector<Case> &payingCases();
 struct Rhythm {
     int count, gapMs, replyDelayMs;
 };
-const Rhythm kRhythms[] = {{2, 150, 0}, {3, 100, 0}, {2, 150, 250}};
+const Rhythm kRhythms[] = {{2, 150, 0}, {3, 150, 0}, {2, 150, 250}};
 
 class PayingButtons : public PayingTaps, public ::testing::WithParamInterface<std::tuple<int, int>> {};
 
@@ -168,8 +168,6 @@ TEST_P(PayingButtons, SendOneRequestAndShowOneOutcome)
                      .arg(rhythm.gapMs)
                      .arg(rhythm.replyDelayMs)
                      .toStdString());
-    if (QLatin1String(c.name) == QLatin1String("支付 立即购买") && rhythm.count == 3)
-        GTEST_SKIP() << "the third tap lands where the standing sheet's \"确认支付\" is; open";
     auto [button, outcomeView] = c.open(*this);
     if (!button) {
         auto card = std::dynamic_pointer_cast<MemberCardDetailViewController>(tabNav(0)->topViewController());

@@ -47,3 +47,17 @@ TEST(Image, NamedFindsPngRetinaAndSvgAndCachesThem)
     plat::AppFolders::setResources(oldRes);
     plat::Image::clearNamedCache();
 }
+
+// A one-bit picture shrunk to a quarter keeps its two colours.
+TEST(Image, AOneBitPictureKeepsItsColoursWhenShrunk)
+{
+    QImage mono(400, 200, QImage::Format_Mono);
+    mono.setColorTable({qRgb(200, 30, 30), qRgb(30, 30, 200)});
+    for (int y = 0; y < mono.height(); ++y)
+        for (int x = 0; x < mono.width(); ++x)
+            mono.setPixel(x, y, x < mono.width() / 2 ? 0 : 1);
+    const auto small = plat::Image::fromQImage(mono)->scaledToSize(QSizeF(100, 50));
+    ASSERT_EQ(small->pixels().size(), QSize(100, 50));
+    EXPECT_EQ(small->pixels().pixelColor(10, 25), QColor(200, 30, 30));
+    EXPECT_EQ(small->pixels().pixelColor(90, 25), QColor(30, 30, 200));
+}

@@ -135,6 +135,7 @@ TEST_F(PhotoLibraryTest, PalettePicturesKeepTheirColours)
         QSize size;
     } cases[] = {{"mono.png", QImage::Format_Mono, 2, {400, 300}},
                  {"mono-small.png", QImage::Format_Mono, 2, {120, 90}},
+                 {"mono-large.png", QImage::Format_Mono, 2, {1001, 777}},
                  {"indexed.png", QImage::Format_Indexed8, 2, {640, 480}},
                  {"sixteen.png", QImage::Format_Indexed8, 16, {333, 222}}};
     for (const Case &c : cases) {
@@ -152,7 +153,7 @@ TEST_F(PhotoLibraryTest, PalettePicturesKeepTheirColours)
     }
     const auto group = enumerate();
     ASSERT_TRUE(group);
-    ASSERT_EQ(group->numberOfAssets(), 4);
+    ASSERT_EQ(group->numberOfAssets(), 5);
     for (const auto &asset : group->assets()) {
         SCOPED_TRACE(asset->path().toStdString());
         const QImage thumb = asset->thumbnail();
