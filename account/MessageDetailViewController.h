@@ -2,7 +2,7 @@
 
 #include "app/FuUIViewViewController.h"
 #include "net/LQHttpClient.h"
-#include "platform/view/WebView.h"
+#include "ui/WebPageFit.h"
 
 #include <memory>
 
@@ -12,7 +12,7 @@ class ScrollView;
 
 // One message: fetches it by `mId`, shows its title, time and web body, and posts "TheCount"
 // with the unread count that the server returns with it.
-class MessageDetailViewController : public FuUIViewViewController, public plat::WebViewDelegate {
+class MessageDetailViewController : public FuUIViewViewController, public OverlaidPageDelegate {
 public:
     MessageDetailViewController();
     ~MessageDetailViewController() override;

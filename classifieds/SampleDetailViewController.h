@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/FuUIViewViewController.h"
-#include "platform/view/WebView.h"
+#include "ui/WebPageFit.h"
 
 #include <QRectF>
 
@@ -18,7 +18,7 @@ class ClientBottomView;
 // (it shows no contact lines and its buttons open nothing). Each time the page reports that it
 // has loaded, the web view takes the page's height and the scroll view's content reaches 10
 // points below it; a page that fails changes nothing.
-class SampleDetailViewController : public FuUIViewViewController, public plat::WebViewDelegate {
+class SampleDetailViewController : public FuUIViewViewController, public OverlaidPageDelegate {
 public:
     ~SampleDetailViewController() override;
 
@@ -35,8 +35,7 @@ public:
     void fav() {}
 
     void webViewDidFinishLoad(plat::WebView &webView) override;
-    // A page that fails is not reported.
-    void didFailLoadWithError(plat::WebView &, const plat::HttpError &) override {}
+    // A page that fails only takes down an overlay shown for it.
 
 protected:
     SampleDetailViewController();

@@ -99,6 +99,13 @@ void HuTuZhangViewController::requestData(const QString &kind, int)
     const int serial = flow ? ++leftSerial_ : ++rightSerial_;
     showProgressOverlay(view(), QString(), 1);
     auto self = std::static_pointer_cast<HuTuZhangViewController>(shared_from_this());
+    // A list whose request failed is asked again the next time its segment is chosen.
+    std::weak_ptr<HuTuZhangViewController> weak = self;
+    alsoOnRequestFailure([weak, flow, serial] {
+        auto screen = weak.lock();
+        if (screen && serial == (flow ? screen->leftSerial_ : screen->rightSerial_))
+            (flow ? screen->leftCurrentPage_ : screen->rightCurrentPage_) = 1;
+    });
     requestOperation_ = LQHttpClient::ShareLQHttpClient().theHuTuZhangWithUserId(
         UserInfo::SharedUserfo().userId(), time_.left(7), kind, [self, kind, serial](const plat::JsonValue &reply) {
             hideProgressOverlayOfView(self->view(), 1, [self, kind, serial, reply] { self->replied(kind, serial, reply); });

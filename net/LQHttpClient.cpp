@@ -91,6 +91,16 @@ WaitCover takeWaitCover()
     return cover;
 }
 
+void alsoOnRequestFailure(WaitCover undo)
+{
+    coverNextRequest([cover = takeWaitCover(), undo = std::move(undo)] {
+        if (cover)
+            cover();
+        if (undo)
+            undo();
+    });
+}
+
 RequestOperation LQHttpClient::send(const QString &act, const QueryItems &params, RequestCompletionBlock completion)
 {
     return http_->GET(

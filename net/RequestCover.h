@@ -14,6 +14,9 @@ void coverNextRequest(WaitCover takeDown);
 // The cover named in this turn, for a request sent by other means (an upload), which runs it on
 // failure; empty when there is none.
 WaitCover takeWaitCover();
+// Adds `undo` to the cover named in this turn (or names it alone): what the screen must also undo
+// when the request fails, such as the page it counted as asked.
+void alsoOnRequestFailure(WaitCover undo);
 
 // Ends the transfers of a screen that goes; null and finished operations are skipped.
 void cancelRequests(std::initializer_list<RequestOperation> operations);

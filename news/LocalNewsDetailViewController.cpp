@@ -105,9 +105,6 @@ void LocalNewsDetailViewController::webViewDidFinishLoad(plat::WebView &)
     });
 }
 
-// A page that fails is not reported: its overlay stays until the screen is left.
-void LocalNewsDetailViewController::didFailLoadWithError(plat::WebView &, const plat::HttpError &) {}
-
 QString LocalNewsDetailViewController::fixedPageURL() { return SecondServer::buyNeedToknowPageURL(); }
 
 void LocalNewsDetailViewController::Share() { qInfo("Share"); }

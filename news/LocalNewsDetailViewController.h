@@ -2,7 +2,7 @@
 
 #include "app/FuUIViewViewController.h"
 #include "net/LQHttpClient.h"
-#include "platform/view/WebView.h"
+#include "ui/WebPageFit.h"
 
 #include <memory>
 
@@ -17,7 +17,7 @@ class ScrollView;
 // information page: openers may set only the title `t` ("资讯详情" when unset or empty).
 // The item is asked once, with `cliendId` ("(null)" when unset); the panel is built only from a
 // reply with `succeed` "000".
-class LocalNewsDetailViewController : public FuUIViewViewController, public plat::WebViewDelegate {
+class LocalNewsDetailViewController : public FuUIViewViewController, public OverlaidPageDelegate {
 public:
     LocalNewsDetailViewController();
     ~LocalNewsDetailViewController() override;
@@ -40,7 +40,6 @@ public:
     static QString fixedPageURL();
 
     void webViewDidFinishLoad(plat::WebView &webView) override;
-    void didFailLoadWithError(plat::WebView &webView, const plat::HttpError &error) override;
 
     std::shared_ptr<plat::ScrollView> scrollView() const { return scrollView_; }
     std::shared_ptr<plat::WebView> webView() const { return webView_; }

@@ -1,6 +1,7 @@
 #include "ui/WebPageFit.h"
 
-#include "platform/view/WebView.h"
+#include "platform/view/ViewController.h"
+#include "ui/HUDHelpers.h"
 
 #include <cmath>
 
@@ -14,4 +15,10 @@ double fitWebViewToPage(plat::WebView &webView)
     frame.setHeight(height);
     webView.setFrame(frame);
     return height;
+}
+
+void OverlaidPageDelegate::didFailLoadWithError(plat::WebView &, const plat::HttpError &)
+{
+    if (auto *screen = dynamic_cast<plat::ViewController *>(this); screen && screen->isViewLoaded())
+        hideProgressOverlayOfView(screen->view(), 1, {});
 }

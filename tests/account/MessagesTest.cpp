@@ -160,9 +160,12 @@ TEST_F(Messages, AFailedOrCountlessDetailReply)
     server->script("notice", sample::Reply::json({{"status", "200"},
                                                   {"notice", QJsonObject{{"title", "无计数"}, {"createtime", "t"},
                                                                          {"iosContent", "page/none.html"}}}}));
-    ASSERT_TRUE(openRow(1));
+    auto missing = openRow(1);
+    ASSERT_TRUE(missing);
     ASSERT_TRUE(waitUntil([&] { return counts.size() == 1; }));
     EXPECT_FALSE(counts[0].isValid());
+    // Its page is not on the server: the overlay shown for it goes.
+    EXPECT_TRUE(waitUntil([&] { return missing->webView() && !missing->webView()->isLoading() && !overlayShown(missing->view()); }));
     plat::NotificationCenter::defaultCenter().removeObserver(token);
 }
 

@@ -85,7 +85,7 @@ struct TurnWatch {
 };
 
 // How a person makes a screen ask its list again.
-enum class Again { PullDown, PullUp, Reappear, SecondSegment };
+enum class Again { PullDown, PullUp, Reappear, OtherSegmentAndBack };
 
 struct ListScreen {
     const char *name;
@@ -149,11 +149,11 @@ const std::vector<ListScreen> &listScreens()
          [](plat::ViewController &c) { return as<LegalAdviceViewController>(c).listView(); },
          [](plat::ViewController &c) { return as<LegalAdviceViewController>(c).pager(); },
          [](plat::ViewController &c) { return !as<LegalAdviceViewController>(c).dataArray().isEmpty(); }},
-        {"ledger", "userBillList", Again::SecondSegment, false, [] { return std::make_shared<HuTuZhangViewController>(); },
+        {"ledger", "userBillList", Again::OtherSegmentAndBack, false, [] { return std::make_shared<HuTuZhangViewController>(); },
          [](plat::ViewController &c) { return as<HuTuZhangViewController>(c).listView(); }, nullptr,
          [](plat::ViewController &c) {
-             auto &ledger = as<HuTuZhangViewController>(c);
-             return !ledger.leftDataArray().isEmpty() || !ledger.rightDataArray().isEmpty();
+             // The failed list itself: the month's flow.
+             return !as<HuTuZhangViewController>(c).leftDataArray().isEmpty();
          }},
         {"news list", "news", Again::PullUp, false,
          [] {
@@ -250,9 +250,11 @@ protected:
             drag(window, QPointF(r.center().x(), r.bottom() - 20), QPointF(r.center().x(), r.bottom() - 260), 10);
             break;
         }
-        case Again::SecondSegment: {
+        case Again::OtherSegmentAndBack: {
             auto seg = as<HuTuZhangViewController>(*c).segment();
             ASSERT_TRUE(tapAt(seg, 0.75));
+            ASSERT_TRUE(settled(c));
+            ASSERT_TRUE(tapAt(seg, 0.25));
             break;
         }
         }

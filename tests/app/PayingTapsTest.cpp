@@ -45,9 +45,10 @@ public:
     void SetUp() override
     {
         CardScreens::SetUp();
-        // Overlays and sheets fade and slide at the phone's own pace, so that a second tap can
-        // land while the first one's overlay hides or its sheet slides away.
-        plat::AnimationEngine::instance().setSpeed(1);
+        // Overlays and sheets fade and slide at half the phone's pace, so that a second tap lands
+        // while the first one's overlay hides or its sheet rises even when a loaded machine
+        // delivers the taps late.
+        plat::AnimationEngine::instance().setSpeed(0.5);
     }
 
     // `count` taps at the view's centre, `gapMs` apart, through the window (the view may be

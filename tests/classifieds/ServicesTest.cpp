@@ -295,12 +295,11 @@ TEST_F(Services, HousekeepingDetailKeepsItsOverlayUntilThePageHasLoaded)
         EXPECT_EQ(scroll->contentSize(), QSizeF(305, page + 60));
     }
 
-    // A page that fails keeps the overlay and the first height until the person leaves.
+    // A page that fails takes the overlay down and keeps the first height.
     server->server().script("buyNeedToknow", sample::Reply::raw("busy", "text/plain", 500));
     auto failing = push<HouseServiceDetailViewController>();
     ASSERT_TRUE(waitUntil([&] { return server->server().requestsFor("buyNeedToknow").size() == 3; }));
     ASSERT_TRUE(waitUntil([&] { return !failing->webView()->isLoading(); }));
-    spin(200);
-    EXPECT_TRUE(overlayShown(failing->view()));
+    EXPECT_TRUE(waitUntil([&] { return !overlayShown(failing->view()); }));
     EXPECT_EQ(failing->webView()->frame().height(), 200);
 }

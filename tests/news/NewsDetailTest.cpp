@@ -138,13 +138,12 @@ TEST_F(NewsDetail, ARefusedReplyOrAFailedTransferBuildsNothing)
     EXPECT_EQ(failed->scrollView(), nullptr);
 }
 
-TEST_F(NewsDetail, APageThatFailsKeepsItsOverlayAndTheFirstHeight)
+TEST_F(NewsDetail, APageThatFailsTakesItsOverlayDownAndKeepsTheFirstHeight)
 {
     server->script("buyNeedToknow", sample::Reply::raw("busy", "text/plain", 500));
     auto detail = open("jn001");
     ASSERT_TRUE(waitUntil([&] { return detail->webView() && requestsFor("buyNeedToknow").size() == 1; }));
-    spin(300);
-    EXPECT_TRUE(overlayShown(detail->view()));
+    EXPECT_TRUE(waitUntil([&] { return !overlayShown(detail->view()); }));
     EXPECT_EQ(detail->webView()->frame().height(), 200);
 }
 
