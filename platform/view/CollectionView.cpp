@@ -16,11 +16,7 @@ double saneLength(double v) { return std::isfinite(v) ? std::max(0.0, v) : 0.0; 
 
 CollectionViewCell::CollectionViewCell() : CollectionViewCell(QRectF(0, 0, 50, 50)) {}
 
-CollectionViewCell::CollectionViewCell(const QRectF &frame) : View(frame)
-{
-    contentView_ = std::make_shared<View>(QRectF(QPointF(), frame.size()));
-    contentView_->setBackgroundColor(Color::clearColor());
-}
+CollectionViewCell::CollectionViewCell(const QRectF &frame) : ListCell(frame, QString()) {}
 
 void CollectionViewCell::ensureBase()
 {
@@ -29,94 +25,11 @@ void CollectionViewCell::ensureBase()
     addSubview(contentView_);
 }
 
-void CollectionViewCell::setBackgroundView(const std::shared_ptr<View> &view)
-{
-    ensureBase();
-    if (backgroundView_)
-        backgroundView_->removeFromSuperview();
-    backgroundView_ = view;
-    if (view)
-        insertSubview(view, 0);
-    setNeedsLayout();
-}
-
-void CollectionViewCell::setSelectedBackgroundView(const std::shared_ptr<View> &view)
-{
-    ensureBase();
-    if (selectedBackgroundView_)
-        selectedBackgroundView_->removeFromSuperview();
-    selectedBackgroundView_ = view;
-    if (view)
-        insertSubviewBelow(view, contentView_);
-    updateLook();
-    setNeedsLayout();
-}
-
-void CollectionViewCell::setSelected(bool selected)
-{
-    selected_ = selected;
-    updateLook();
-}
-
-void CollectionViewCell::setHighlighted(bool highlighted)
-{
-    highlighted_ = highlighted;
-    updateLook();
-}
-
-void CollectionViewCell::updateLook()
-{
-    if (selectedBackgroundView_)
-        selectedBackgroundView_->setHidden(!(selected_ || highlighted_));
-}
-
-void CollectionViewCell::prepareForReuse()
-{
-    selected_ = highlighted_ = false;
-    updateLook();
-}
-
 void CollectionViewCell::layoutSubviews()
 {
     ensureBase();
-    const QRectF b(QPointF(), bounds().size());
-    contentView_->setFrame(b);
-    if (backgroundView_)
-        backgroundView_->setFrame(b);
-    if (selectedBackgroundView_)
-        selectedBackgroundView_->setFrame(b);
-}
-
-void CollectionViewCell::touchesBegan(const std::vector<Touch> &touches)
-{
-    touchMoved_ = false;
-    touchStart_ = touches.empty() ? QPointF() : touches.front().location;
-    if (auto c = collection_.lock())
-        c->cellTouched(*this, 0);
-}
-
-void CollectionViewCell::touchesMoved(const std::vector<Touch> &touches)
-{
-    if (touches.empty() || touchMoved_)
-        return;
-    const QPointF d = touches.front().location - touchStart_;
-    if (std::hypot(d.x(), d.y()) > 10) {
-        touchMoved_ = true;
-        if (auto c = collection_.lock())
-            c->cellTouched(*this, 1);
-    }
-}
-
-void CollectionViewCell::touchesEnded(const std::vector<Touch> &)
-{
-    if (auto c = collection_.lock(); c && !touchMoved_)
-        c->cellTouched(*this, 2);
-}
-
-void CollectionViewCell::touchesCancelled(const std::vector<Touch> &)
-{
-    if (auto c = collection_.lock())
-        c->cellTouched(*this, 1);
+    contentView_->setFrame(QRectF(QPointF(), bounds().size()));
+    layoutBackgrounds();
 }
 
 // --- delegate defaults ---------------------------------------------------------------------
@@ -263,18 +176,6 @@ void CollectionView::setDelegate(const std::shared_ptr<CollectionViewDelegate> &
     setNeedsLayout();
 }
 
-void CollectionView::setBackgroundView(const std::shared_ptr<View> &view)
-{
-    if (backgroundView_)
-        backgroundView_->removeFromSuperview();
-    backgroundView_ = view;
-    if (view) {
-        view->setUserInteractionEnabled(false);
-        insertSubview(view, 0);
-    }
-    setNeedsLayout();
-}
-
 void CollectionView::registerClass(CellFactory factory, const QString &identifier)
 {
     factories_[identifier] = std::move(factory);
@@ -283,30 +184,19 @@ void CollectionView::registerClass(CellFactory factory, const QString &identifie
 std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCellWithReuseIdentifier(const QString &identifier,
                                                                                            const IndexPath &)
 {
-    if (auto cell = pool_.take(identifier))
+    if (auto cell = cells_.takeSpare(identifier))
         return cell;
     auto it = factories_.find(identifier);
     std::shared_ptr<CollectionViewCell> cell = it != factories_.end() && it->second ? it->second() : nullptr;
     if (!cell)
         cell = std::make_shared<CollectionViewCell>();
-    cell->reuseIdentifier_ = identifier;
+    cell->setReuseIdentifier(identifier);
     return cell;
-}
-
-void CollectionView::enqueue(const std::shared_ptr<CollectionViewCell> &cell)
-{
-    cell->setHighlighted(false);
-    if (!pool_.keep(cell)) {
-        cell->removeFromSuperview();
-        cell->collection_.reset();
-    }
 }
 
 void CollectionView::reloadData()
 {
-    for (auto &[ip, cell] : std::exchange(visible_, {}))
-        enqueue(cell);
-    selected_.reset();
+    cells_.clear();
     layoutValid_ = false;
     setNeedsLayout();
 }
@@ -351,37 +241,17 @@ void CollectionView::layoutSubviews()
     auto self = shared_from_this();
     ensureLayout();
     ScrollView::layoutSubviews();
-    if (backgroundView_)
-        backgroundView_->setFrame(bounds());
+    if (auto background = cells_.backgroundView())
+        background->setFrame(bounds());
     const auto wanted = layout_->indexPathsInRect(bounds());
     const std::set<IndexPath> want(wanted.begin(), wanted.end());
-    for (auto it = visible_.begin(); it != visible_.end();) {
-        if (want.count(it->first)) {
-            ++it;
-            continue;
-        }
-        auto cell = it->second;
-        it = visible_.erase(it);
-        enqueue(cell);
-    }
+    cells_.keepOnly(want);
     auto ds = dataSource_.lock();
     for (const IndexPath &ip : want) {
-        std::shared_ptr<CollectionViewCell> cell;
-        if (auto it = visible_.find(ip); it != visible_.end()) {
-            cell = it->second;
-        } else {
-            cell = ds ? ds->cellForItemAtIndexPath(*this, ip) : nullptr;
-            if (cell && indexPathForCell(*cell))
-                cell.reset();
-            if (!cell)
-                cell = std::make_shared<CollectionViewCell>();
-            pool_.forget(cell);
-            cell->collection_ = std::static_pointer_cast<CollectionView>(shared_from_this());
-            if (cell->superview().get() != this)
-                insertSubview(cell, backgroundView_ && backgroundView_->superview().get() == this ? 1 : 0);
-            cell->setHidden(false);
-            cell->setSelected(selected_ == ip);
-            visible_[ip] = cell;
+        auto cell = cells_.at(ip);
+        if (!cell) {
+            cell = cells_.show(*this, ip, ds ? ds->cellForItemAtIndexPath(*this, ip) : nullptr);
+            cell->setSelected(cells_.selected() == ip);
         }
         const QRectF r = layout_->frameForItem(ip);
         if (cell->frame() != r)
@@ -393,34 +263,24 @@ void CollectionView::layoutSubviews()
 std::vector<std::shared_ptr<CollectionViewCell>> CollectionView::visibleCells()
 {
     layoutIfNeeded();
-    std::vector<std::shared_ptr<CollectionViewCell>> out;
-    for (auto &[ip, c] : visible_)
-        out.push_back(c);
-    return out;
+    return cells_.cells();
 }
 
 std::vector<IndexPath> CollectionView::indexPathsForVisibleItems()
 {
     layoutIfNeeded();
-    std::vector<IndexPath> out;
-    for (auto &[ip, c] : visible_)
-        out.push_back(ip);
-    return out;
+    return cells_.indexPaths();
 }
 
 std::shared_ptr<CollectionViewCell> CollectionView::cellForItemAtIndexPath(const IndexPath &ip)
 {
     layoutIfNeeded();
-    auto it = visible_.find(ip);
-    return it == visible_.end() ? nullptr : it->second;
+    return cells_.at(ip);
 }
 
 std::optional<IndexPath> CollectionView::indexPathForCell(const CollectionViewCell &cell) const
 {
-    for (auto &[ip, c] : visible_)
-        if (c.get() == &cell)
-            return ip;
-    return std::nullopt;
+    return cells_.indexPathOf(cell);
 }
 
 std::optional<IndexPath> CollectionView::indexPathForItemAtPoint(const QPointF &point)
@@ -455,54 +315,41 @@ void CollectionView::scrollToItemAtIndexPath(const IndexPath &ip, CollectionView
 void CollectionView::selectItemAtIndexPath(const std::optional<IndexPath> &ip, bool animated,
                                            CollectionViewScrollPosition position)
 {
-    if (selected_ && selected_ != ip)
-        deselectItemAtIndexPath(*selected_, animated);
-    if (!ip || frameForItemAtIndexPath(*ip).isNull())
-        return;
-    selected_ = ip;
-    if (auto it = visible_.find(*ip); it != visible_.end())
-        it->second->setSelected(true);
-    if (position != CollectionViewScrollPosition::None)
+    const bool exists = ip && !frameForItemAtIndexPath(*ip).isNull();
+    cells_.select(ip, exists, animated);
+    if (exists && position != CollectionViewScrollPosition::None)
         scrollToItemAtIndexPath(*ip, position, animated);
 }
 
-void CollectionView::deselectItemAtIndexPath(const IndexPath &ip, bool)
+void CollectionView::deselectItemAtIndexPath(const IndexPath &ip, bool animated)
 {
-    if (selected_ == ip)
-        selected_.reset();
-    if (auto it = visible_.find(ip); it != visible_.end())
-        it->second->setSelected(false);
+    cells_.deselect(ip, animated);
 }
 
 std::vector<IndexPath> CollectionView::indexPathsForSelectedItems() const
 {
-    return selected_ ? std::vector<IndexPath>{*selected_} : std::vector<IndexPath>{};
+    const auto selected = cells_.selected();
+    return selected ? std::vector<IndexPath>{*selected} : std::vector<IndexPath>{};
 }
 
-void CollectionView::cellTouched(CollectionViewCell &cell, int phase)
+bool CollectionView::cellTouchBegan(ListCell &cell)
+{
+    cells_.highlight(cell);
+    return true;
+}
+
+void CollectionView::cellTouchCancelled(ListCell &cell)
+{
+    cells_.unhighlight(cell);
+}
+
+void CollectionView::cellTapped(ListCell &cell)
 {
     auto self = shared_from_this();
-    const auto ip = indexPathForCell(cell);
-    if (!ip || !allowsSelection_)
-        return;
-    if (phase == 0) {
-        cell.setHighlighted(true);
-        return;
-    }
-    cell.setHighlighted(false);
-    if (phase != 2)
-        return;
     auto dl = collectionDelegate_.lock();
-    if (selected_ && *selected_ != *ip) {
-        const IndexPath old = *selected_;
-        deselectItemAtIndexPath(old, false);
-        if (dl)
-            dl->didDeselectItemAtIndexPath(*this, old);
-    }
-    selected_ = ip;
-    cell.setSelected(true);
-    if (dl)
-        dl->didSelectItemAtIndexPath(*this, *ip);
+    cells_.tap(
+        cell, [&](const IndexPath &old) { if (dl) dl->didDeselectItemAtIndexPath(*this, old); },
+        [&](const IndexPath &ip) { if (dl) dl->didSelectItemAtIndexPath(*this, ip); });
 }
 
 } // namespace plat

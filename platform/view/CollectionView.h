@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/view/IndexPath.h"
-#include "platform/view/ReusePool.h"
+#include "platform/view/ListCells.h"
 #include "platform/view/ScrollView.h"
 
 #include <functional>
@@ -15,41 +15,19 @@ namespace plat {
 class CollectionView;
 class CollectionViewFlowLayout;
 
-// One item of a collection. Subviews, back to front: backgroundView, selectedBackgroundView
-// (shown while selected or highlighted), contentView (put the item's views here).
-class CollectionViewCell : public View {
+// One item of a collection (a ListCell). Subviews, back to front: backgroundView,
+// selectedBackgroundView (shown while selected or highlighted), contentView (put the item's views here).
+class CollectionViewCell : public ListCell {
 public:
     CollectionViewCell();
     explicit CollectionViewCell(const QRectF &frame);
-    QString reuseIdentifier() const { return reuseIdentifier_; }
-    std::shared_ptr<View> contentView() const { return contentView_; }
-    std::shared_ptr<View> backgroundView() const { return backgroundView_; }
-    void setBackgroundView(const std::shared_ptr<View> &view);
-    std::shared_ptr<View> selectedBackgroundView() const { return selectedBackgroundView_; }
-    void setSelectedBackgroundView(const std::shared_ptr<View> &view);
-    bool isSelected() const { return selected_; }
-    virtual void setSelected(bool selected);
-    bool isHighlighted() const { return highlighted_; }
-    virtual void setHighlighted(bool highlighted);
-    virtual void prepareForReuse();
     void layoutSubviews() override;
 
-    void touchesBegan(const std::vector<Touch> &touches) override;
-    void touchesMoved(const std::vector<Touch> &touches) override;
-    void touchesEnded(const std::vector<Touch> &touches) override;
-    void touchesCancelled(const std::vector<Touch> &touches) override;
+protected:
+    void ensureBase() override;
 
 private:
     friend class CollectionView;
-    void ensureBase();
-    void updateLook();
-    QString reuseIdentifier_;
-    std::weak_ptr<CollectionView> collection_;
-    std::shared_ptr<View> contentView_, backgroundView_, selectedBackgroundView_;
-    QPointF touchStart_;
-    bool touchMoved_ = false;
-    bool selected_ = false;
-    bool highlighted_ = false;
 };
 
 // Where a collection's items come from (the first two are required).
@@ -120,7 +98,7 @@ private:
 // visible items exist; registerClass gives the factory of an identifier and
 // dequeueReusableCellWithReuseIdentifier hands back a spare cell or a new one. A tap selects
 // an item (it stays selected until another is tapped or deselectItemAtIndexPath).
-class CollectionView : public ScrollView {
+class CollectionView : public ScrollView, public ListCellHost {
 public:
     using CellFactory = std::function<std::shared_ptr<CollectionViewCell>()>;
     explicit CollectionView(const QRectF &frame = QRectF(),
@@ -133,10 +111,10 @@ public:
     void setDataSource(const std::shared_ptr<CollectionViewDataSource> &dataSource);
     std::shared_ptr<CollectionViewDelegate> delegate() const { return collectionDelegate_.lock(); }
     void setDelegate(const std::shared_ptr<CollectionViewDelegate> &delegate);
-    std::shared_ptr<View> backgroundView() const { return backgroundView_; }
-    void setBackgroundView(const std::shared_ptr<View> &view);
-    bool allowsSelection() const { return allowsSelection_; }
-    void setAllowsSelection(bool allows) { allowsSelection_ = allows; }
+    std::shared_ptr<View> backgroundView() const { return cells_.backgroundView(); }
+    void setBackgroundView(const std::shared_ptr<View> &view) { cells_.setBackgroundView(*this, view); }
+    bool allowsSelection() const { return cells_.allowsSelection; }
+    void setAllowsSelection(bool allows) { cells_.allowsSelection = allows; }
 
     void registerClass(CellFactory factory, const QString &identifier);
     // A spare cell of the identifier, or a new one from its factory (a plain cell when none is registered).
@@ -159,22 +137,18 @@ public:
     void layoutSubviews() override;
 
 private:
-    friend class CollectionViewCell;
     void ensureLayout();
-    void enqueue(const std::shared_ptr<CollectionViewCell> &cell);
-    void cellTouched(CollectionViewCell &cell, int phase); // 0 began, 1 cancelled, 2 tapped
+    bool cellTouchBegan(ListCell &cell) override;
+    void cellTouchCancelled(ListCell &cell) override;
+    void cellTapped(ListCell &cell) override;
 
     std::shared_ptr<CollectionViewFlowLayout> layout_;
     std::weak_ptr<CollectionViewDataSource> dataSource_;
     std::weak_ptr<CollectionViewDelegate> collectionDelegate_;
-    std::shared_ptr<View> backgroundView_;
     std::map<QString, CellFactory> factories_;
-    ReusePool<CollectionViewCell> pool_{24};
-    std::map<IndexPath, std::shared_ptr<CollectionViewCell>> visible_;
-    std::optional<IndexPath> selected_;
+    ListCells<CollectionViewCell> cells_{24};
     QSizeF preparedFor_;
     bool layoutValid_ = false;
-    bool allowsSelection_ = true;
     bool inLayout_ = false;
 };
 

@@ -275,20 +275,6 @@ void TableView::setTableFooterView(const std::shared_ptr<View> &view)
     invalidateGeometry();
 }
 
-void TableView::setBackgroundView(const std::shared_ptr<View> &view)
-{
-    if (backgroundView_)
-        backgroundView_->removeFromSuperview();
-    backgroundView_ = view;
-    if (view) {
-        view->setUserInteractionEnabled(false);
-        insertSubview(view, 0);
-    }
-    setNeedsLayout();
-}
-
-int TableView::cellInsertIndex() const { return backgroundView_ && backgroundView_->superview().get() == this ? 1 : 0; }
-
 // --- geometry ------------------------------------------------------------------------------
 
 void TableView::invalidateGeometry()
@@ -446,50 +432,30 @@ std::optional<IndexPath> TableView::indexPathForRowAtPoint(const QPointF &point)
 
 std::shared_ptr<TableViewCell> TableView::dequeueReusableCellWithIdentifier(const QString &identifier)
 {
-    return pool_.take(identifier);
-}
-
-void TableView::enqueue(const std::shared_ptr<TableViewCell> &cell)
-{
-    cell->setHighlighted(false);
-    cell->hideDeleteButton();
-    if (!pool_.keep(cell)) {
-        cell->removeFromSuperview();
-        cell->table_.reset();
-    }
+    return cells_.takeSpare(identifier);
 }
 
 std::shared_ptr<TableViewCell> TableView::cellForRowAtIndexPath(const IndexPath &ip)
 {
     layoutIfNeeded();
-    auto it = visible_.find(ip);
-    return it == visible_.end() ? nullptr : it->second;
+    return cells_.at(ip);
 }
 
 std::optional<IndexPath> TableView::indexPathForCell(const TableViewCell &cell) const
 {
-    for (auto &[ip, c] : visible_)
-        if (c.get() == &cell)
-            return ip;
-    return std::nullopt;
+    return cells_.indexPathOf(cell);
 }
 
 std::vector<std::shared_ptr<TableViewCell>> TableView::visibleCells()
 {
     layoutIfNeeded();
-    std::vector<std::shared_ptr<TableViewCell>> out;
-    for (auto &[ip, c] : visible_)
-        out.push_back(c);
-    return out;
+    return cells_.cells();
 }
 
 std::vector<IndexPath> TableView::indexPathsForVisibleRows()
 {
     layoutIfNeeded();
-    std::vector<IndexPath> out;
-    for (auto &[ip, c] : visible_)
-        out.push_back(ip);
-    return out;
+    return cells_.indexPaths();
 }
 
 void TableView::configureCell(const IndexPath &ip, TableViewCell &cell)
@@ -498,7 +464,7 @@ void TableView::configureCell(const IndexPath &ip, TableViewCell &cell)
     const bool last = ip.row == numberOfRowsInSection(ip.section) - 1;
     const bool full = style_ == TableViewStyle::Grouped && last;
     cell.setSeparator(show, separatorColor_, full ? 0 : separatorInset_.left, full ? 0 : separatorInset_.right);
-    cell.setSelected(selected_ == ip, false);
+    cell.setSelected(cells_.selected() == ip, false);
     if (swiped_ != ip)
         cell.hideDeleteButton();
 }
@@ -512,7 +478,7 @@ void TableView::placeCell(const IndexPath &ip, const std::shared_ptr<TableViewCe
 
 void TableView::refreshCells()
 {
-    for (auto &[ip, c] : visible_)
+    for (auto &[ip, c] : cells_.shown())
         configureCell(ip, *c);
     setNeedsLayout();
 }
@@ -531,37 +497,16 @@ void TableView::layoutCells()
         for (; r < sec.rowCount() && sec.rowsTop() + sec.rows[size_t(r)] < visible.bottom(); ++r)
             wanted.insert(IndexPath{s, r});
     }
-    // Rows that left go to the pool first, so that the rows that come can reuse their cells.
-    for (auto it = visible_.begin(); it != visible_.end();) {
-        if (wanted.count(it->first)) {
-            ++it;
-            continue;
-        }
-        auto cell = it->second;
-        it = visible_.erase(it);
-        enqueue(cell);
-    }
+    cells_.keepOnly(wanted);
     auto ds = dataSource_.lock();
     auto dl = tableDelegate_.lock();
     for (const IndexPath &ip : wanted) {
-        auto found = visible_.find(ip);
-        if (found != visible_.end()) {
-            configureCell(ip, *found->second);
-            placeCell(ip, found->second);
+        if (auto shown = cells_.at(ip)) {
+            configureCell(ip, *shown);
+            placeCell(ip, shown);
             continue;
         }
-        std::shared_ptr<TableViewCell> cell = ds ? ds->cellForRowAtIndexPath(*this, ip) : nullptr;
-        if (cell && indexPathForCell(*cell)) // a cell already on another row: never show one twice
-            cell.reset();
-        if (!cell)
-            cell = std::make_shared<TableViewCell>();
-        // A cell from the pool that was handed out is no longer spare.
-        pool_.forget(cell);
-        cell->table_ = std::static_pointer_cast<TableView>(shared_from_this());
-        if (cell->superview().get() != this)
-            insertSubview(cell, cellInsertIndex());
-        cell->setHidden(false);
-        visible_[ip] = cell;
+        auto cell = cells_.show(*this, ip, ds ? ds->cellForRowAtIndexPath(*this, ip) : nullptr);
         configureCell(ip, *cell);
         placeCell(ip, cell);
         // A cell is laid out each time it is shown: a reused one has new texts for its labels.
@@ -651,8 +596,8 @@ void TableView::layoutSubviews()
     if (contentSize().width() != b.width())
         setContentSize(QSizeF(b.width(), contentSize().height()));
     ScrollView::layoutSubviews();
-    if (backgroundView_)
-        backgroundView_->setFrame(b);
+    if (auto background = cells_.backgroundView())
+        background->setFrame(b);
     if (tableHeaderView_)
         tableHeaderView_->setFrame(QRectF(0, 0, b.width(), tableHeaderView_->frame().height()));
     if (tableFooterView_)
@@ -676,14 +621,11 @@ void TableView::layoutSubviews()
 void TableView::reloadData()
 {
     hideDeleteButton();
-    for (auto &[ip, cell] : std::exchange(visible_, {}))
-        enqueue(cell);
+    cells_.clear();
     for (auto *map : {&headers_, &footers_})
         for (auto &[s, v] : std::exchange(*map, {}))
             if (v)
                 v->removeFromSuperview();
-    selected_.reset();
-    highlighted_.reset();
     pending_ = Updates();
     invalidateGeometry();
 }
@@ -804,20 +746,12 @@ void TableView::applyUpdates(Updates u)
         setContentOffset(clampOffset(offset));
         return;
     }
-    std::map<IndexPath, std::shared_ptr<TableViewCell>> moved;
-    for (auto &[ip, cell] : std::exchange(visible_, {})) {
-        const auto to = reRows.count(ip) || reSec.count(ip.section) ? std::nullopt : mapRow(ip);
-        if (to && validRow(*to))
-            moved[*to] = cell;
-        else
-            enqueue(cell);
-    }
-    visible_ = std::move(moved);
-    if (selected_) {
-        const auto to = mapRow(*selected_);
-        selected_ = to && validRow(*to) ? to : std::nullopt;
-    }
-    highlighted_.reset();
+    auto existing = [&](std::optional<IndexPath> to) { return to && validRow(*to) ? to : std::nullopt; };
+    cells_.move(
+        [&](const IndexPath &ip) {
+            return reRows.count(ip) || reSec.count(ip.section) ? std::nullopt : existing(mapRow(ip));
+        },
+        [&](const IndexPath &ip) { return existing(mapRow(ip)); });
     // Rows past the new end leave; the offset stays within the content.
     setContentOffset(clampOffset(contentOffset()));
 }
@@ -853,23 +787,15 @@ void TableView::scrollToRowAtIndexPath(const IndexPath &ip, TableViewScrollPosit
 
 void TableView::selectRowAtIndexPath(const std::optional<IndexPath> &ip, bool animated, TableViewScrollPosition position)
 {
-    if (selected_ && selected_ != ip)
-        deselectRowAtIndexPath(*selected_, animated);
-    if (!ip || !validRow(*ip))
-        return;
-    selected_ = ip;
-    if (auto it = visible_.find(*ip); it != visible_.end())
-        it->second->setSelected(true, animated);
-    if (position != TableViewScrollPosition::None)
+    const bool exists = ip && validRow(*ip);
+    cells_.select(ip, exists, animated);
+    if (exists && position != TableViewScrollPosition::None)
         scrollToRowAtIndexPath(*ip, position, animated);
 }
 
 void TableView::deselectRowAtIndexPath(const IndexPath &ip, bool animated)
 {
-    if (selected_ == ip)
-        selected_.reset();
-    if (auto it = visible_.find(ip); it != visible_.end())
-        it->second->setSelected(false, animated);
+    cells_.deselect(ip, animated);
 }
 
 void TableView::jumpToSectionIndex(int index)
@@ -901,53 +827,31 @@ void TableView::touchesBegan(const std::vector<Touch> &touches)
 void TableView::willBeginDragging()
 {
     hideDeleteButton();
-    if (highlighted_) {
-        if (auto it = visible_.find(*highlighted_); it != visible_.end())
-            it->second->setHighlighted(false);
-        highlighted_.reset();
-    }
+    cells_.dropHighlight();
 }
 
-bool TableView::cellTouchBegan(TableViewCell &cell)
+bool TableView::cellTouchBegan(ListCell &cell)
 {
     if (swiped_) { // a touch anywhere first puts the delete button away
         hideDeleteButton();
         return false;
     }
-    if (!allowsSelection_)
-        return true;
-    if (auto ip = indexPathForCell(cell)) {
-        highlighted_ = ip;
-        cell.setHighlighted(true);
-    }
+    cells_.highlight(cell);
     return true;
 }
 
-void TableView::cellTouchCancelled(TableViewCell &cell)
+void TableView::cellTouchCancelled(ListCell &cell)
 {
-    cell.setHighlighted(false);
-    highlighted_.reset();
+    cells_.unhighlight(cell);
 }
 
-void TableView::cellTapped(TableViewCell &cell)
+void TableView::cellTapped(ListCell &cell)
 {
     auto self = shared_from_this();
-    cell.setHighlighted(false);
-    highlighted_.reset();
-    const auto ip = indexPathForCell(cell);
-    if (!ip || !allowsSelection_)
-        return;
     auto dl = tableDelegate_.lock();
-    if (selected_ && *selected_ != *ip) {
-        const IndexPath old = *selected_;
-        deselectRowAtIndexPath(old, false);
-        if (dl)
-            dl->didDeselectRowAtIndexPath(*this, old);
-    }
-    selected_ = ip;
-    cell.setSelected(true, false);
-    if (dl)
-        dl->didSelectRowAtIndexPath(*this, *ip);
+    cells_.tap(
+        cell, [&](const IndexPath &old) { if (dl) dl->didDeselectRowAtIndexPath(*this, old); },
+        [&](const IndexPath &ip) { if (dl) dl->didSelectRowAtIndexPath(*this, ip); });
 }
 
 void TableView::handleSwipe()
@@ -989,8 +893,8 @@ void TableView::hideDeleteButton()
 {
     if (!swiped_)
         return;
-    if (auto it = visible_.find(*swiped_); it != visible_.end())
-        it->second->hideDeleteButton();
+    if (auto cell = cells_.at(*swiped_))
+        cell->hideDeleteButton();
     swiped_.reset();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/view/IndexPath.h"
-#include "platform/view/ReusePool.h"
+#include "platform/view/ListCells.h"
 #include "platform/view/ScrollView.h"
 #include "platform/view/TableViewCell.h"
 
@@ -75,7 +75,7 @@ public:
 // view, else 0; grouped headers 35 (first section) or 17.5 without a title, 55/38 with one,
 // grouped footers 17.5 (more with a title). Changes of the data go through reloadData or the
 // row and section operations, which keep visible cells and the selection on the right rows.
-class TableView : public ScrollView {
+class TableView : public ScrollView, public ListCellHost {
 public:
     explicit TableView(const QRectF &frame = QRectF(), TableViewStyle style = TableViewStyle::Plain);
     ~TableView() override;
@@ -96,16 +96,16 @@ public:
     void setTableHeaderView(const std::shared_ptr<View> &view);
     std::shared_ptr<View> tableFooterView() const { return tableFooterView_; }
     void setTableFooterView(const std::shared_ptr<View> &view);
-    std::shared_ptr<View> backgroundView() const { return backgroundView_; }
-    void setBackgroundView(const std::shared_ptr<View> &view);
+    std::shared_ptr<View> backgroundView() const { return cells_.backgroundView(); }
+    void setBackgroundView(const std::shared_ptr<View> &view) { cells_.setBackgroundView(*this, view); }
     TableViewCellSeparatorStyle separatorStyle() const { return separatorStyle_; }
     void setSeparatorStyle(TableViewCellSeparatorStyle style) { separatorStyle_ = style; refreshCells(); }
     QColor separatorColor() const { return separatorColor_; }
     void setSeparatorColor(const QColor &color) { separatorColor_ = color; refreshCells(); }
     EdgeInsets separatorInset() const { return separatorInset_; }
     void setSeparatorInset(const EdgeInsets &insets) { separatorInset_ = insets; refreshCells(); }
-    bool allowsSelection() const { return allowsSelection_; }
-    void setAllowsSelection(bool allows) { allowsSelection_ = allows; }
+    bool allowsSelection() const { return cells_.allowsSelection; }
+    void setAllowsSelection(bool allows) { cells_.allowsSelection = allows; }
     QColor sectionIndexColor() const { return indexColor_; }
     void setSectionIndexColor(const QColor &color);
 
@@ -141,7 +141,7 @@ public:
     void scrollToRowAtIndexPath(const IndexPath &indexPath, TableViewScrollPosition position, bool animated);
     void selectRowAtIndexPath(const std::optional<IndexPath> &indexPath, bool animated, TableViewScrollPosition position);
     void deselectRowAtIndexPath(const IndexPath &indexPath, bool animated);
-    std::optional<IndexPath> indexPathForSelectedRow() const { return selected_; }
+    std::optional<IndexPath> indexPathForSelectedRow() const { return cells_.selected(); }
 
     // The section index: jumps as a touch on the index at `index` would.
     void jumpToSectionIndex(int index);
@@ -180,19 +180,17 @@ private:
     void layoutHeaders(const QRectF &visible);
     void placeCell(const IndexPath &ip, const std::shared_ptr<TableViewCell> &cell);
     void configureCell(const IndexPath &ip, TableViewCell &cell);
-    void enqueue(const std::shared_ptr<TableViewCell> &cell);
     void refreshCells();
     void applyUpdates(Updates updates);
     std::shared_ptr<View> headerViewFor(int section, bool header);
     double defaultHeaderHeight(int section, bool hasTitle) const;
     double defaultFooterHeight(int section, const QString &title) const;
     int sectionAtY(double y);
-    int cellInsertIndex() const;
 
     // Touches of cells.
-    bool cellTouchBegan(TableViewCell &cell);
-    void cellTouchCancelled(TableViewCell &cell);
-    void cellTapped(TableViewCell &cell);
+    bool cellTouchBegan(ListCell &cell) override;
+    void cellTouchCancelled(ListCell &cell) override;
+    void cellTapped(ListCell &cell) override;
     void handleSwipe();
     void hideDeleteButton();
 
@@ -200,7 +198,7 @@ private:
     std::weak_ptr<TableViewDataSource> dataSource_;
     std::weak_ptr<TableViewDelegate> tableDelegate_;
     double rowHeight_ = 44, sectionHeaderHeight_ = 22, sectionFooterHeight_ = 22;
-    std::shared_ptr<View> tableHeaderView_, tableFooterView_, backgroundView_;
+    std::shared_ptr<View> tableHeaderView_, tableFooterView_;
     std::shared_ptr<class TableIndexBar> indexBar_;
     std::shared_ptr<SwipeGestureRecognizer> swipe_;
     TableViewCellSeparatorStyle separatorStyle_ = TableViewCellSeparatorStyle::SingleLine;
@@ -210,16 +208,12 @@ private:
     std::vector<Section> sections_;
     double sectionsTop_ = 0, sectionsBottom_ = 0;
     bool geometryValid_ = false;
-    std::map<IndexPath, std::shared_ptr<TableViewCell>> visible_;
-    ReusePool<TableViewCell> pool_{16}; // spare cells kept per reuse identifier
+    ListCells<TableViewCell> cells_{16}; // with 16 spare cells kept per reuse identifier
     std::map<int, std::shared_ptr<View>> headers_, footers_;
     QStringList indexTitles_;
-    std::optional<IndexPath> selected_;
-    std::optional<IndexPath> highlighted_;
     std::optional<IndexPath> swiped_;
     int updateDepth_ = 0;
     Updates pending_;
-    bool allowsSelection_ = true;
     bool inLayout_ = false;
     bool headerAuto_ = true, footerAuto_ = true;
 };

@@ -79,12 +79,10 @@ private:
 
 // Subviews join from the first layout or setter (the view must be shared to take subviews).
 TableViewCell::TableViewCell(TableViewCellStyle style, const QString &reuseIdentifier)
-    : View(QRectF(0, 0, 320, 44)), style_(style), reuseIdentifier_(reuseIdentifier)
+    : ListCell(QRectF(0, 0, 320, 44), reuseIdentifier), style_(style)
 {
     setBackgroundColor(Color::whiteColor());
     setClipsToBounds(true);
-    contentView_ = std::make_shared<View>(bounds());
-    contentView_->setBackgroundColor(Color::clearColor());
     imageView_ = std::make_shared<ImageView>();
     textLabel_ = std::make_shared<Label>();
     textLabel_->setFont(Font::systemFontOfSize(style == TableViewCellStyle::Value2 ? 12 : 17));
@@ -133,67 +131,20 @@ void TableViewCell::setAccessoryType(TableViewCellAccessoryType type)
     if (type == accessoryType_)
         return;
     accessoryType_ = type;
-    if (accessoryMark_)
-        accessoryMark_->removeFromSuperview();
-    accessoryMark_.reset();
-    if (type != TableViewCellAccessoryType::None) {
-        accessoryMark_ = std::make_shared<AccessoryMark>(type);
-        insertSubviewBelow(accessoryMark_, separator_);
-    }
-    setNeedsLayout();
+    std::shared_ptr<View> mark;
+    if (type != TableViewCellAccessoryType::None)
+        mark = std::make_shared<AccessoryMark>(type);
+    replaceSubview(accessoryMark_, mark, [this](const std::shared_ptr<View> &v) { insertSubviewBelow(v, separator_); });
 }
 
 void TableViewCell::setAccessoryView(const std::shared_ptr<View> &view)
 {
-    ensureBase();
-    if (accessoryView_)
-        accessoryView_->removeFromSuperview();
-    accessoryView_ = view;
-    if (view)
-        insertSubviewBelow(view, separator_);
-    setNeedsLayout();
-}
-
-void TableViewCell::setBackgroundView(const std::shared_ptr<View> &view)
-{
-    ensureBase();
-    if (backgroundView_)
-        backgroundView_->removeFromSuperview();
-    backgroundView_ = view;
-    if (view)
-        insertSubview(view, 0);
-    setNeedsLayout();
-}
-
-void TableViewCell::setSelectedBackgroundView(const std::shared_ptr<View> &view)
-{
-    ensureBase();
-    if (selectedBackgroundView_)
-        selectedBackgroundView_->removeFromSuperview();
-    selectedBackgroundView_ = view;
-    if (view)
-        insertSubviewBelow(view, contentView_);
-    updateStateLook();
-    setNeedsLayout();
-}
-
-void TableViewCell::setSelected(bool selected, bool animated)
-{
-    (void)animated;
-    selected_ = selected;
-    updateStateLook();
-}
-
-void TableViewCell::setHighlighted(bool highlighted, bool animated)
-{
-    (void)animated;
-    highlighted_ = highlighted;
-    updateStateLook();
+    replaceSubview(accessoryView_, view, [this](const std::shared_ptr<View> &v) { insertSubviewBelow(v, separator_); });
 }
 
 void TableViewCell::updateStateLook()
 {
-    const bool on = (selected_ || highlighted_) && selectionStyle_ != TableViewCellSelectionStyle::None;
+    const bool on = (isSelected() || isHighlighted()) && selectionStyle_ != TableViewCellSelectionStyle::None;
     if (selectedBackgroundView_)
         selectedBackgroundView_->setHidden(!on);
     textLabel_->setHighlighted(on);
@@ -205,8 +156,18 @@ void TableViewCell::updateStateLook()
 void TableViewCell::prepareForReuse()
 {
     hideDeleteButton();
-    selected_ = highlighted_ = false;
-    updateStateLook();
+    ListCell::prepareForReuse();
+}
+
+void TableViewCell::willLeaveList()
+{
+    ListCell::willLeaveList();
+    hideDeleteButton();
+}
+
+std::shared_ptr<TableView> TableViewCell::tableView() const
+{
+    return std::dynamic_pointer_cast<TableView>(list());
 }
 
 void TableViewCell::setSeparator(bool visible, const QColor &color, double left, double right)
@@ -249,12 +210,8 @@ void TableViewCell::hideDeleteButton()
 void TableViewCell::layoutSubviews()
 {
     ensureBase();
-    const QRectF b(QPointF(), bounds().size());
-    const double w = b.width(), h = b.height();
-    if (backgroundView_)
-        backgroundView_->setFrame(b);
-    if (selectedBackgroundView_)
-        selectedBackgroundView_->setFrame(b);
+    layoutBackgrounds();
+    const double w = bounds().width(), h = bounds().height();
 
     // The accessory sits at the right margin; the content view ends before it.
     double contentRight = w;
@@ -325,42 +282,6 @@ void TableViewCell::layoutSubviews()
         break;
     }
     }
-}
-
-// --- touches: a tap selects the row through the table ----------------------------------------
-
-void TableViewCell::touchesBegan(const std::vector<Touch> &touches)
-{
-    touchMoved_ = false;
-    touchStart_ = touches.empty() ? QPointF() : touches.front().location;
-    auto table = table_.lock();
-    touchSwallowed_ = !table || !table->cellTouchBegan(*this);
-}
-
-void TableViewCell::touchesMoved(const std::vector<Touch> &touches)
-{
-    if (touches.empty() || touchSwallowed_ || touchMoved_)
-        return;
-    const QPointF d = touches.front().location - touchStart_;
-    if (std::hypot(d.x(), d.y()) > 10) {
-        touchMoved_ = true;
-        if (auto table = table_.lock())
-            table->cellTouchCancelled(*this);
-    }
-}
-
-void TableViewCell::touchesEnded(const std::vector<Touch> &)
-{
-    auto table = table_.lock();
-    if (!table || touchSwallowed_ || touchMoved_)
-        return;
-    table->cellTapped(*this);
-}
-
-void TableViewCell::touchesCancelled(const std::vector<Touch> &)
-{
-    if (auto table = table_.lock(); table && !touchSwallowed_)
-        table->cellTouchCancelled(*this);
 }
 
 } // namespace plat

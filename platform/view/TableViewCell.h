@@ -2,7 +2,7 @@
 
 #include "platform/view/ImageView.h"
 #include "platform/view/Label.h"
-#include "platform/view/View.h"
+#include "platform/view/ListCell.h"
 
 #include <QString>
 
@@ -19,9 +19,9 @@ enum class TableViewCellAccessoryType { None, DisclosureIndicator, DetailDisclos
 enum class TableViewCellSelectionStyle { None, Blue, Gray, Default };
 enum class TableViewCellEditingStyle { None, Delete, Insert };
 
-// One row of a table. Subviews, back to front: backgroundView, selectedBackgroundView (shown
-// while highlighted or selected, unless the selection style is None), contentView (which holds
-// imageView, textLabel and detailTextLabel; put custom subviews here), the accessory, the
+// One row of a table (a ListCell). Subviews, back to front: backgroundView, selectedBackgroundView
+// (shown while highlighted or selected, unless the selection style is None), contentView (which
+// holds imageView, textLabel and detailTextLabel; put custom subviews here), the accessory, the
 // separator line. Layout as the phone's styles (15-point margins):
 // - Default: image, then the text label filling the rest; no detail label.
 // - Value1: text label on the left, detail label (grey) right-aligned.
@@ -29,20 +29,12 @@ enum class TableViewCellEditingStyle { None, Delete, Insert };
 // - Subtitle: text label above a smaller detail label.
 // A row's touches select it through its table: a tap selects (touch down highlights), a drag
 // that scrolls cancels the highlight.
-class TableViewCell : public View {
+class TableViewCell : public ListCell {
 public:
     explicit TableViewCell(TableViewCellStyle style = TableViewCellStyle::Default, const QString &reuseIdentifier = {});
     ~TableViewCell() override;
 
     TableViewCellStyle style() const { return style_; }
-    QString reuseIdentifier() const { return reuseIdentifier_; }
-    // In the cell's tree as soon as it is asked for (after construction), so that what is added
-    // to it is found among the cell's subviews before the first layout.
-    std::shared_ptr<View> contentView() const
-    {
-        const_cast<TableViewCell *>(this)->ensureBase();
-        return contentView_;
-    }
     std::shared_ptr<Label> textLabel() const { return textLabel_; }
     // Null in the Default style.
     std::shared_ptr<Label> detailTextLabel() const { return detailTextLabel_; }
@@ -56,59 +48,36 @@ public:
 
     TableViewCellSelectionStyle selectionStyle() const { return selectionStyle_; }
     void setSelectionStyle(TableViewCellSelectionStyle style) { selectionStyle_ = style; updateStateLook(); }
-    std::shared_ptr<View> backgroundView() const { return backgroundView_; }
-    void setBackgroundView(const std::shared_ptr<View> &view);
-    std::shared_ptr<View> selectedBackgroundView() const { return selectedBackgroundView_; }
-    void setSelectedBackgroundView(const std::shared_ptr<View> &view);
 
-    bool isSelected() const { return selected_; }
-    void setSelected(bool selected) { setSelected(selected, false); }
-    virtual void setSelected(bool selected, bool animated);
-    bool isHighlighted() const { return highlighted_; }
-    void setHighlighted(bool highlighted) { setHighlighted(highlighted, false); }
-    virtual void setHighlighted(bool highlighted, bool animated);
-
-    // Called before the table hands the cell out again from its reuse pool; resets selection
-    // and highlight (subclasses reset their own content and call this).
-    virtual void prepareForReuse();
+    // Also puts the delete button away.
+    void prepareForReuse() override;
     void layoutSubviews() override;
 
     // The table that shows the cell (null when it is in none).
-    std::shared_ptr<TableView> tableView() const { return table_.lock(); }
+    std::shared_ptr<TableView> tableView() const;
     // The delete button while a swipe shows it (null otherwise).
     std::shared_ptr<Button> deleteConfirmationButton() const { return deleteButton_; }
 
-    void touchesBegan(const std::vector<Touch> &touches) override;
-    void touchesMoved(const std::vector<Touch> &touches) override;
-    void touchesEnded(const std::vector<Touch> &touches) override;
-    void touchesCancelled(const std::vector<Touch> &touches) override;
+protected:
+    void ensureBase() override;
+    void updateStateLook() override;
+    void willLeaveList() override;
 
 private:
     friend class TableView;
-    void ensureBase();
-    void updateStateLook();
     void setSeparator(bool visible, const QColor &color, double left, double right);
     void showDeleteButton(const QString &title, std::function<void()> action);
     void hideDeleteButton();
 
     TableViewCellStyle style_;
-    QString reuseIdentifier_;
-    std::weak_ptr<TableView> table_;
-    std::shared_ptr<View> contentView_;
     std::shared_ptr<Label> textLabel_, detailTextLabel_;
     std::shared_ptr<ImageView> imageView_;
     std::shared_ptr<View> accessoryView_, accessoryMark_;
-    std::shared_ptr<View> backgroundView_, selectedBackgroundView_;
     std::shared_ptr<View> separator_;
     std::shared_ptr<Button> deleteButton_;
     TableViewCellAccessoryType accessoryType_ = TableViewCellAccessoryType::None;
     TableViewCellSelectionStyle selectionStyle_ = TableViewCellSelectionStyle::Blue;
     double separatorLeft_ = 15, separatorRight_ = 0;
-    bool selected_ = false;
-    bool highlighted_ = false;
-    bool touchSwallowed_ = false;
-    bool touchMoved_ = false;
-    QPointF touchStart_;
 };
 
 } // namespace plat

@@ -33,7 +33,7 @@ struct TileCell : CollectionViewCell {
 struct Grid : plat::CollectionViewDataSource, plat::CollectionViewDelegate {
     std::vector<int> items{12};
     std::function<std::optional<QSizeF>(const IndexPath &)> size;
-    std::vector<IndexPath> selections;
+    std::vector<IndexPath> selections, deselections;
     int created = 0;
     int numberOfSectionsInCollectionView(CollectionView &) override { return int(items.size()); }
     int numberOfItemsInSection(CollectionView &, int s) override { return items[size_t(s)]; }
@@ -49,6 +49,7 @@ struct Grid : plat::CollectionViewDataSource, plat::CollectionViewDelegate {
         return size ? size(ip) : std::nullopt;
     }
     void didSelectItemAtIndexPath(CollectionView &, const IndexPath &ip) override { selections.push_back(ip); }
+    void didDeselectItemAtIndexPath(CollectionView &, const IndexPath &ip) override { deselections.push_back(ip); }
 };
 
 struct CollectionFixture {
@@ -151,6 +152,54 @@ TEST(CollectionView, ReusesCellsAndSelectsByTap)
     EXPECT_TRUE(cell->isSelected());
     EXPECT_EQ(f.cv->indexPathsForSelectedItems(), (std::vector<IndexPath>{{1, 4}}));
     EXPECT_EQ(f.cv->indexPathForItemAtPoint(cell->frame().center()), (IndexPath{1, 4}));
+}
+
+TEST(CollectionView, PressHighlightsDragCancelsTapMovesSelection)
+{
+    CollectionFixture f;
+    f.grid->items = {60};
+    f.layout->itemSize = QSizeF(100, 100);
+    f.attach();
+    auto centre = [&](const IndexPath &ip) {
+        return f.cv->convertPointToView(f.cv->frameForItemAtIndexPath(ip).center(), nullptr);
+    };
+
+    // A press highlights; a drag that scrolls takes the highlight back and selects nothing.
+    auto pressed = f.cv->cellForItemAtIndexPath({0, 7});
+    const QPointF start = centre({0, 7});
+    press(f.window, start);
+    EXPECT_TRUE(pressed->isHighlighted());
+    for (int i = 1; i <= 6; ++i)
+        moveTo(f.window, start - QPointF(0, 20 * i));
+    EXPECT_FALSE(pressed->isHighlighted());
+    release(f.window, start - QPointF(0, 120));
+    EXPECT_GT(f.cv->contentOffset().y(), 0);
+    EXPECT_TRUE(f.grid->selections.empty());
+    EXPECT_FALSE(pressed->isSelected());
+    ASSERT_TRUE(waitUntil([&] { return !f.cv->isDecelerating(); }));
+    f.cv->setContentOffset(QPointF(0, 0));
+    f.window->layoutIfNeeded();
+
+    // A tap on another item moves the selection: the delegate hears the old one go first.
+    ASSERT_TRUE(tap(f.cv->cellForItemAtIndexPath({0, 1})));
+    ASSERT_TRUE(tap(f.cv->cellForItemAtIndexPath({0, 4})));
+    EXPECT_EQ(f.grid->selections, (std::vector<IndexPath>{{0, 1}, {0, 4}}));
+    EXPECT_EQ(f.grid->deselections, (std::vector<IndexPath>{{0, 1}}));
+    EXPECT_FALSE(f.cv->cellForItemAtIndexPath({0, 1})->isSelected());
+    EXPECT_TRUE(f.cv->cellForItemAtIndexPath({0, 4})->isSelected());
+
+    // Without selection a press neither highlights nor selects; a reload forgets the selection.
+    f.cv->setAllowsSelection(false);
+    auto other = f.cv->cellForItemAtIndexPath({0, 2});
+    press(f.window, centre({0, 2}));
+    EXPECT_FALSE(other->isHighlighted());
+    release(f.window, centre({0, 2}));
+    EXPECT_EQ(f.grid->selections.size(), 2u);
+    f.cv->reloadData();
+    EXPECT_TRUE(f.cv->indexPathsForSelectedItems().empty());
+    f.window->layoutIfNeeded();
+    for (auto &cell : f.cv->visibleCells())
+        EXPECT_FALSE(cell->isSelected());
 }
 
 TEST(CollectionView, Renders)
