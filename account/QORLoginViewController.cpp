@@ -2,7 +2,6 @@
 
 #include "account/LookPassWordSecondViewController.h"
 #include "account/ResigteFirstViewController.h"
-#include "app/FuNavigationViewController.h"
 #include "platform/core/Image.h"
 #include "platform/view/Application.h"
 #include "platform/view/Button.h"
@@ -13,6 +12,7 @@
 #include "platform/view/Label.h"
 #include "platform/view/NavigationController.h"
 #include "store/UserInfo.h"
+#include "ui/FuNavigationViewController.h"
 #include "ui/HUDHelpers.h"
 #include "ui/ScreenTable.h"
 #include "ui/UIAlertViewHUIAddtion.h"

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "account/LoginInputrCell.h"
-#include "app/FuUIViewViewController.h"
 #include "net/LQHttpClient.h"
 #include "platform/view/TableView.h"
+#include "ui/FuUIViewViewController.h"
 
 #include <functional>
 #include <memory>

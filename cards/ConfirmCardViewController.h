@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/FuUIViewViewController.h"
 #include "platform/device/CaptureSession.h"
+#include "ui/FuUIViewViewController.h"
 
 #include <QUrl>
 

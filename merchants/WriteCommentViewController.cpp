@@ -1,6 +1,5 @@
 #include "merchants/WriteCommentViewController.h"
 
-#include "app/FuNavigationViewController.h"
 #include "net/LQHttpClient.h"
 #include "net/RequestCover.h"
 #include "platform/net/HttpClient.h"
@@ -13,6 +12,7 @@
 #include "platform/view/ImageView.h"
 #include "platform/view/NavigationController.h"
 #include "store/UserInfo.h"
+#include "ui/FuNavigationViewController.h"
 #include "ui/HUDHelpers.h"
 #include "ui/UIAlertViewHUIAddtion.h"
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "app/FuUIViewViewController.h"
 #include "net/LQHttpClient.h"
 #include "news/DrivingCell.h"
 #include "platform/core/Json.h"
 #include "platform/view/ActionSheet.h"
 #include "platform/view/TableView.h"
+#include "ui/FuUIViewViewController.h"
 #include "ui/ListPager.h"
 
 #include <QList>
