@@ -269,3 +269,12 @@ void presentLoginScreen(const plat::ViewControllerPtr &presenter, std::function<
     auto nav = FuNavigationViewController::initWithRootViewController(login);
     presenter->presentViewController(nav, true);
 }
+
+void presentLoginGate(const plat::ViewControllerPtr &presenter)
+{
+    std::weak_ptr<plat::ViewController> weak = presenter;
+    presentLoginScreen(presenter, [weak](bool) {
+        if (auto p = weak.lock())
+            p->dismissViewControllerAnimated(true);
+    });
+}

@@ -11,9 +11,8 @@
 #include <optional>
 
 namespace plat {
-class Button;
 class ScrollView;
-} // namespace plat
+}
 
 class CardView;
 
