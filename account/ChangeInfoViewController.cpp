@@ -1,10 +1,8 @@
 #include "account/ChangeInfoViewController.h"
 
 #include "net/LQHttpClient.h"
-#include "net/RequestCover.h"
 #include "platform/core/Image.h"
 #include "platform/core/NotificationCenter.h"
-#include "platform/net/HttpClient.h"
 #include "platform/view/Application.h"
 #include "platform/view/BarButtonItem.h"
 #include "platform/view/Button.h"
@@ -17,6 +15,7 @@
 #include "platform/view/NavigationController.h"
 #include "platform/widgets/WebImage.h"
 #include "store/UserInfo.h"
+#include "ui/AllUI.h"
 #include "ui/HUDHelpers.h"
 #include "ui/ScreenTable.h"
 
@@ -45,16 +44,12 @@ void ChangeInfoViewController::viewDidLoad()
 
 void ChangeInfoViewController::submite()
 {
-    auto button = plat::Button::buttonWithType(plat::ButtonType::Custom);
-    button->setFrame(QRectF(0, 0, 50, 25));
-    button->setTitle(QStringLiteral("提交"));
-    button->setTitleColor(plat::Color::rgb(52, 173, 142));
     std::weak_ptr<plat::ViewController> weak = weak_from_this();
-    button->addTarget([weak](plat::Control &) {
-        if (auto self = std::static_pointer_cast<ChangeInfoViewController>(weak.lock()))
-            self->submiteTheInformation();
-    }, plat::ControlEventTouchUpInside);
-    navigationItem().setRightBarButtonItem(plat::BarButtonItem::withCustomView(button));
+    navigationItem().setRightBarButtonItem(
+        AllUI::getTheBarButtonItemTitle(QStringLiteral("提交"), [weak](plat::Control &) {
+            if (auto self = std::static_pointer_cast<ChangeInfoViewController>(weak.lock()))
+                self->submiteTheInformation();
+        }));
 }
 
 int ChangeInfoViewController::numberOfRowsInSection(plat::TableView &, int) { return 4; }
@@ -272,25 +267,12 @@ void ChangeInfoViewController::submiteTheInformation()
 
     showProgressOverlay(view(), QString(), 2);
 
-    LQHttpClient &client = LQHttpClient::ShareLQHttpClient();
-    const QString url = client.baseAddress() + QStringLiteral("act=updateUserInfo");
-    const QByteArray picture = imgData_;
-    plat::HttpClient &http = client.http();
-    const plat::HttpRequest request = http.multipartFormRequest(
-        "POST", url, fields, [picture](plat::MultipartFormData &form) {
-            // Always the file part; with no new picture its body is empty.
-            form.appendPartWithFileData(picture, QStringLiteral("image"), QStringLiteral("img.jpg"),
-                                        QStringLiteral("image/jpeg"));
-        });
-    // The reply holds the screen, as the screen waits for it with its overlay up.
+    // Always the file part; with no new picture its body is empty. The reply holds the screen, as
+    // the screen waits for it with its overlay up.
     auto self = std::static_pointer_cast<ChangeInfoViewController>(shared_from_this());
-    http.startPlainOperation(
-        request,
-        [self](const plat::HttpOperationPtr &, const QByteArray &data) { self->handleProfileUploadReply(data); },
-        [cover = takeWaitCover()](const plat::HttpOperationPtr &, const plat::HttpError &) {
-            if (cover)
-                cover();
-        });
+    LQHttpClient::ShareLQHttpClient().sendWithPictures(
+        QStringLiteral("updateUserInfo"), fields, {{QStringLiteral("image"), imgData_}},
+        [self](const QByteArray &data) { self->handleProfileUploadReply(data); });
 }
 
 void ChangeInfoViewController::handleProfileUploadReply(const QByteArray &data)

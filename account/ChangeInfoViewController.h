@@ -1,11 +1,11 @@
 #pragma once
 
 #include "account/ChangeNickNameViewController.h"
-#include "app/FuUIViewViewController.h"
 #include "platform/core/Json.h"
 #include "platform/device/ImagePickerController.h"
 #include "platform/view/ActionSheet.h"
 #include "platform/view/TableView.h"
+#include "ui/FuUIViewViewController.h"
 
 #include <QByteArray>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "account/LoginInputrCell.h"
-#include "app/FuUIViewViewController.h"
 #include "platform/view/TableView.h"
+#include "ui/FuUIViewViewController.h"
 
 #include <memory>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/FuUIViewViewController.h"
 #include "net/LQHttpClient.h"
 #include "platform/view/TableView.h"
-#include "ui/ListPager.h"
+#include "ui/FuUIViewViewController.h"
+#include "ui/PagedList.h"
 
 #include <QList>
 
@@ -17,6 +17,7 @@ public:
 
 // The signed-in user's messages, 15 a page: a tap opens the message, a swipe deletes it.
 class FirstMessageViewController : public FuUIViewViewController,
+                                   public PagedList<>,
                                    public plat::TableViewDataSource,
                                    public plat::TableViewDelegate {
 public:
@@ -25,12 +26,6 @@ public:
 
     std::shared_ptr<FirstMessageViewControllerDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<FirstMessageViewControllerDelegate> delegate) { delegate_ = std::move(delegate); }
-    std::shared_ptr<plat::TableView> listView() const { return listView_; }
-    RequestOperation requestListOpeartion() const { return requestListOpeartion_; }
-    const QList<plat::JsonValue> &dataArray() const { return dataArray_; }
-    std::shared_ptr<ListPager> pager() const { return pager_; }
-    // The next page to ask, and the page count of the last reply.
-    int currentPage() const { return pager_ ? pager_->currentPage() : 1; }
     int totalePage() const { return pager_ ? pager_->totalPage() : 0; }
 
     void viewDidLoad() override;
@@ -50,9 +45,6 @@ private:
     RequestOperation requestData(int page, RequestCompletionBlock completion);
     void pageReplied(const plat::JsonValue &reply);
 
-    QList<plat::JsonValue> dataArray_;
-    std::shared_ptr<ListPager> pager_;
     std::weak_ptr<FirstMessageViewControllerDelegate> delegate_;
-    std::shared_ptr<plat::TableView> listView_;
     RequestOperation requestListOpeartion_;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/FuUIViewViewController.h"
+#include "ui/FuUIViewViewController.h"
 
 // Instructions for resetting the password by SMS, with a button that opens the phone-number
 // step. No screen opens it.

@@ -2,7 +2,7 @@
 
 #include "account/LoginInputrCell.h"
 #include "platform/view/Button.h"
-#include "app/FuUIViewViewController.h"
+#include "ui/FuUIViewViewController.h"
 #include "platform/view/TableView.h"
 
 #include <memory>

@@ -1,18 +1,18 @@
 #pragma once
 
-#include "app/FuUIViewViewController.h"
 #include "net/LQHttpClient.h"
 #include "platform/view/TableView.h"
+#include "ui/FuUIViewViewController.h"
+#include "ui/PagedList.h"
 
 #include <QJsonArray>
 
 #include <memory>
 
-class ListPager;
-
 // The user's orders ("0"), consumption records ("1") or refund records ("2"), by `state`, paged
 // by pulling. An order or consumption record opens its detail; refund records open nothing.
 class MyAccountListViewController : public FuUIViewViewController,
+                                    public PagedList<QJsonArray>,
                                     public plat::TableViewDataSource,
                                     public plat::TableViewDelegate {
 public:
@@ -34,11 +34,6 @@ public:
     void loadTheNavButton();
     void searchTheNearBy() {}
 
-    std::shared_ptr<plat::TableView> listView() const { return listView_; }
-    const QJsonArray &dataArray() const { return dataArray_; }
-    std::shared_ptr<ListPager> pager() const { return pager_; }
-    RequestOperation requestCategoryOperation() const { return requestCategoryOperation_; }
-
     int numberOfRowsInSection(plat::TableView &tableView, int section) override;
     std::shared_ptr<plat::TableViewCell> cellForRowAtIndexPath(plat::TableView &tableView,
                                                                const plat::IndexPath &indexPath) override;
@@ -49,8 +44,5 @@ private:
     void pageReplied(const plat::JsonValue &reply);
 
     QString state_;
-    QJsonArray dataArray_;
-    std::shared_ptr<plat::TableView> listView_;
-    std::shared_ptr<ListPager> pager_;
     RequestOperation requestCategoryOperation_;
 };

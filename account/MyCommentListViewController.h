@@ -1,20 +1,21 @@
 #pragma once
 
-#include "app/FuUIViewViewController.h"
 #include "net/LQHttpClient.h"
 #include "platform/view/TableView.h"
+#include "ui/FuUIViewViewController.h"
 #include "ui/ImgWall.h"
+#include "ui/PagedList.h"
 
 #include <QJsonArray>
 
 #include <memory>
 
-class ListPager;
 class MyCommentCell;
 
 // The reviews the signed-in user has written, paged by pulling; a tapped picture opens in the
 // full-screen viewer.
 class MyCommentListViewController : public FuUIViewViewController,
+                                    public PagedList<QJsonArray>,
                                     public plat::TableViewDataSource,
                                     public plat::TableViewDelegate,
                                     public ImgWallDelegate {
@@ -39,11 +40,6 @@ public:
     void zoomThePic(const plat::ImagePtr &image) override;
     bool respondsToZoomThePic() const override { return true; }
 
-    std::shared_ptr<plat::TableView> listView() const { return listView_; }
-    const QJsonArray &dataArray() const { return dataArray_; }
-    std::shared_ptr<ListPager> pager() const { return pager_; }
-    RequestOperation requestOperation() const { return requestOperation_; }
-
     int numberOfRowsInSection(plat::TableView &tableView, int section) override;
     std::shared_ptr<plat::TableViewCell> cellForRowAtIndexPath(plat::TableView &tableView,
                                                                const plat::IndexPath &indexPath) override;
@@ -53,8 +49,5 @@ public:
 private:
     void pageReplied(const plat::JsonValue &reply);
 
-    QJsonArray dataArray_;
-    std::shared_ptr<plat::TableView> listView_;
-    std::shared_ptr<ListPager> pager_;
     RequestOperation requestOperation_;
 };

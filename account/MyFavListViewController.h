@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/FuUIViewViewController.h"
 #include "net/LQHttpClient.h"
 #include "platform/view/TableView.h"
-#include "ui/ListPager.h"
+#include "ui/FuUIViewViewController.h"
+#include "ui/PagedList.h"
 
 #include <QList>
 
@@ -12,18 +12,12 @@
 // The signed-in user's favourites (cards, activities, merchants), 15 a page, in the card row
 // cell: a tap opens the card, activity or merchant detail, a swipe deletes the favourite.
 class MyFavListViewController : public FuUIViewViewController,
+                                public PagedList<>,
                                 public plat::TableViewDataSource,
                                 public plat::TableViewDelegate {
 public:
     MyFavListViewController();
     ~MyFavListViewController() override;
-
-    std::shared_ptr<plat::TableView> listView() const { return listView_; }
-    RequestOperation requestOperation() const { return requestOperation_; }
-    const QList<plat::JsonValue> &dataArray() const { return dataArray_; }
-    std::shared_ptr<ListPager> pager() const { return pager_; }
-    int currentPage() const { return pager_ ? pager_->currentPage() : 1; }
-    int totalPage() const { return pager_ ? pager_->totalPage() : 0; }
 
     void viewDidLoad() override;
     // Sends the delete of one favourite (its `cid`).
@@ -42,8 +36,5 @@ private:
     RequestOperation requestData(int page, RequestCompletionBlock completion);
     void pageReplied(const plat::JsonValue &reply);
 
-    QList<plat::JsonValue> dataArray_;
-    std::shared_ptr<ListPager> pager_;
-    std::shared_ptr<plat::TableView> listView_;
     RequestOperation requestOperation_;
 };

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/FuUIViewViewController.h"
 #include "platform/view/TextField.h"
+#include "ui/FuUIViewViewController.h"
 
 #include <QMap>
 #include <QList>

@@ -2,7 +2,6 @@
 
 #include "account/LookPassWordSecondViewController.h"
 #include "account/ResigteFirstViewController.h"
-#include "app/FuNavigationViewController.h"
 #include "platform/core/Image.h"
 #include "platform/view/Application.h"
 #include "platform/view/Button.h"
@@ -13,6 +12,7 @@
 #include "platform/view/Label.h"
 #include "platform/view/NavigationController.h"
 #include "store/UserInfo.h"
+#include "ui/FuNavigationViewController.h"
 #include "ui/HUDHelpers.h"
 #include "ui/ScreenTable.h"
 #include "ui/UIAlertViewHUIAddtion.h"
@@ -268,4 +268,13 @@ void presentLoginScreen(const plat::ViewControllerPtr &presenter, std::function<
     login->setDismissBlock(std::move(callback));
     auto nav = FuNavigationViewController::initWithRootViewController(login);
     presenter->presentViewController(nav, true);
+}
+
+void presentLoginGate(const plat::ViewControllerPtr &presenter)
+{
+    std::weak_ptr<plat::ViewController> weak = presenter;
+    presentLoginScreen(presenter, [weak](bool) {
+        if (auto p = weak.lock())
+            p->dismissViewControllerAnimated(true);
+    });
 }

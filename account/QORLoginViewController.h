@@ -1,9 +1,9 @@
 #pragma once
 
 #include "account/LoginInputrCell.h"
-#include "app/FuUIViewViewController.h"
 #include "net/LQHttpClient.h"
 #include "platform/view/TableView.h"
+#include "ui/FuUIViewViewController.h"
 
 #include <functional>
 #include <memory>
@@ -73,3 +73,6 @@ private:
 // it must dismiss the login screen. The back button closes the screen without calling it.
 // Nothing happens without a presenter.
 void presentLoginScreen(const plat::ViewControllerPtr &presenter, std::function<void(bool)> callback);
+// The login gate with nothing after it: after a successful login the login screen is only
+// dismissed and the user taps again. Nothing happens without a presenter.
+void presentLoginGate(const plat::ViewControllerPtr &presenter);

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "account/PersonInfoHeadView.h"
-#include "app/FuUIViewViewController.h"
 #include "platform/view/AlertView.h"
 #include "platform/view/TableView.h"
+#include "ui/FuUIViewViewController.h"
 
 #include <memory>
 

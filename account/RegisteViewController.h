@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/FuUIViewViewController.h"
 #include "ui/EditeTableViewCell.h"
+#include "ui/FuUIViewViewController.h"
 
 #include "platform/view/TableView.h"
 

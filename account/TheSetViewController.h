@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/FuUIViewViewController.h"
 #include "platform/view/AlertView.h"
 #include "platform/view/TableView.h"
+#include "ui/FuUIViewViewController.h"
 #include "ui/UserCenterCell.h"
 
 #include <memory>

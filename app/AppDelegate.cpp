@@ -1,6 +1,6 @@
 #include "app/AppDelegate.h"
 
-#include "app/FuNavigationViewController.h"
+#include "ui/FuNavigationViewController.h"
 #include "account/QORLoginViewController.h"
 #include "cards/QORThirdViewController.h"
 #include "home/QORFirstViewController.h"

@@ -156,11 +156,7 @@ void ActDetailViewController::loadTheBottomView()
 void ActDetailViewController::fonfirmMonet(int tag)
 {
     if (UserInfo::SharedUserfo().hasLogin() != QLatin1String("1")) {
-        std::weak_ptr<plat::NavigationController> nav = navigationController();
-        presentLoginScreen(navigationController(), [nav](bool) {
-            if (auto n = nav.lock())
-                n->dismissViewControllerAnimated(true);
-        });
+        presentLoginGate(navigationController());
         return;
     }
     // Without the activity there is nothing to order.

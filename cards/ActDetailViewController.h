@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/FuUIViewViewController.h"
 #include "net/LQHttpClient.h"
 #include "platform/core/Json.h"
 #include "platform/view/WebView.h"
+#include "ui/FuUIViewViewController.h"
 #include "ui/PaidOrder.h"
 
 #include <memory>

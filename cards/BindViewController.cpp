@@ -59,16 +59,12 @@ void BindViewController::viewDidLoad()
 
 void BindViewController::loadNavButton()
 {
-    auto button = plat::Button::buttonWithType(plat::ButtonType::Custom);
-    button->setFrame(QRectF(0, 0, 50, 25));
-    button->setTitle(QStringLiteral("提交"));
-    button->setTitleColor(plat::Color::rgb(52, 173, 142));
     std::weak_ptr<plat::ViewController> weak = weak_from_this();
-    button->addTarget([weak](plat::Control &) {
-        if (auto self = lockBind(weak))
-            self->submite();
-    }, plat::ControlEventTouchUpInside);
-    navigationItem().setRightBarButtonItem(plat::BarButtonItem::withCustomView(button));
+    navigationItem().setRightBarButtonItem(
+        AllUI::getTheBarButtonItemTitle(QStringLiteral("提交"), [weak](plat::Control &) {
+            if (auto self = lockBind(weak))
+                self->submite();
+        }));
 }
 
 void BindViewController::submite()

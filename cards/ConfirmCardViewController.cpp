@@ -27,8 +27,7 @@ ConfirmCardViewController::~ConfirmCardViewController()
 {
     if (timer_)
         timer_->invalidate();
-    if (session_)
-        session_->stopRunning();
+    capture_.stop();
 }
 
 void ConfirmCardViewController::viewDidLoad()
@@ -82,27 +81,9 @@ void ConfirmCardViewController::setupCamera()
     if (timer_)
         timer_->invalidate();
     timer_ = plat::Timer::scheduledTimer(0.02, self, &ConfirmCardViewController::animation1, true);
-    if (session_)
-        session_->stopRunning();
-    if (preview_)
-        preview_->removeFromSuperview();
-
     const QRectF screen = plat::Application::mainScreenBounds();
-    device_ = plat::CaptureDevice::defaultVideoDeviceOrPictureFeed();
-    session_ = std::make_shared<plat::CaptureSession>();
-    session_->setMetadataObjectsDelegate(std::static_pointer_cast<plat::CaptureMetadataOutputObjectsDelegate>(self));
-    session_->setSessionPreset(QStringLiteral("AVCaptureSessionPresetHigh"));
-    if (session_->canAddInput(device_))
-        session_->addInput(device_);
-    session_->setMetadataObjectTypes({plat::kMetadataObjectTypeQRCode, plat::kMetadataObjectTypePDF417Code,
-                                      plat::kMetadataObjectTypeCode128Code, plat::kMetadataObjectTypeCode93Code,
-                                      plat::kMetadataObjectTypeEAN8Code, plat::kMetadataObjectTypeEAN13Code,
-                                      plat::kMetadataObjectTypeUPCECode, plat::kMetadataObjectTypeCode39Code,
-                                      plat::kMetadataObjectTypeCode39Mod43Code});
-    preview_ = plat::CaptureVideoPreviewView::layerWithSession(
-        session_, QRectF(20, 94, screen.width() - 40, screen.height() - 284));
-    view()->insertSubview(preview_, 0);
-    session_->startRunning();
+    capture_.start(*view(), std::static_pointer_cast<plat::CaptureMetadataOutputObjectsDelegate>(self),
+                   QRectF(20, 94, screen.width() - 40, screen.height() - 284), QStringLiteral("AVCaptureSessionPresetHigh"));
 }
 
 QUrl ConfirmCardViewController::addressForScannedText(const QString &text)
@@ -122,7 +103,7 @@ QUrl ConfirmCardViewController::addressForScannedText(const QString &text)
 void ConfirmCardViewController::didOutputMetadataObjects(plat::CaptureSession &session,
                                                          const std::vector<plat::MetadataMachineReadableCodeObject> &codes)
 {
-    if (&session != session_.get() || !session.isRunning())
+    if (&session != capture_.session.get() || !session.isRunning())
         return;
     const QString text = codes.empty() ? QString() : codes.front().stringValue;
     session.stopRunning();
@@ -145,17 +126,19 @@ void ConfirmCardViewController::buttonClick()
 
 void ConfirmCardViewController::turnOnLed()
 {
-    if (device_ && device_->hasTorch() && device_->lockForConfiguration()) {
-        device_->setTorchMode(plat::TorchMode::On);
-        device_->unlockForConfiguration();
+    const auto &device = capture_.device;
+    if (device && device->hasTorch() && device->lockForConfiguration()) {
+        device->setTorchMode(plat::TorchMode::On);
+        device->unlockForConfiguration();
     }
 }
 
 void ConfirmCardViewController::turnOffLed()
 {
-    if (device_ && device_->hasTorch() && device_->lockForConfiguration()) {
-        device_->setTorchMode(plat::TorchMode::Off);
-        device_->unlockForConfiguration();
+    const auto &device = capture_.device;
+    if (device && device->hasTorch() && device->lockForConfiguration()) {
+        device->setTorchMode(plat::TorchMode::Off);
+        device->unlockForConfiguration();
     }
 }
 
@@ -179,11 +162,10 @@ void ConfirmCardViewController::viewDidDisappear(bool animated)
     FuUIViewViewController::viewDidDisappear(animated);
     turnOffLed();
     openTheLed_ = false;
-    if (preview_)
-        preview_->removeFromSuperview();
+    if (capture_.preview)
+        capture_.preview->removeFromSuperview();
     if (timer_)
         timer_->invalidate();
     // The capture stops with the screen's picture; the next appearance makes a new one.
-    if (session_)
-        session_->stopRunning();
+    capture_.stop();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/FuUIViewViewController.h"
-#include "platform/device/CaptureSession.h"
+#include "cards/CodeCapture.h"
+#include "ui/FuUIViewViewController.h"
 
 #include <QUrl>
 
@@ -9,8 +9,6 @@
 
 namespace plat {
 class Button;
-class CaptureDevice;
-class CaptureVideoPreviewView;
 class ImageView;
 class Timer;
 } // namespace plat
@@ -38,9 +36,9 @@ public:
     // The address a scanned text opens, or an empty URL when it opens nothing.
     static QUrl addressForScannedText(const QString &text);
 
-    std::shared_ptr<plat::CaptureDevice> device() const { return device_; }
-    std::shared_ptr<plat::CaptureSession> session() const { return session_; }
-    std::shared_ptr<plat::CaptureVideoPreviewView> preview() const { return preview_; }
+    std::shared_ptr<plat::CaptureDevice> device() const { return capture_.device; }
+    std::shared_ptr<plat::CaptureSession> session() const { return capture_.session; }
+    std::shared_ptr<plat::CaptureVideoPreviewView> preview() const { return capture_.preview; }
     std::shared_ptr<plat::ImageView> line() const { return line_; }
     std::shared_ptr<plat::Timer> timer() const { return timer_; }
     std::shared_ptr<plat::Button> button() const { return button_; }
@@ -49,9 +47,7 @@ public:
     bool openTheLed() const { return openTheLed_; }
 
 private:
-    std::shared_ptr<plat::CaptureDevice> device_;
-    std::shared_ptr<plat::CaptureSession> session_;
-    std::shared_ptr<plat::CaptureVideoPreviewView> preview_;
+    CodeCapture capture_;
     std::shared_ptr<plat::ImageView> line_;
     std::shared_ptr<plat::Timer> timer_;
     std::shared_ptr<plat::Button> button_;

@@ -183,12 +183,7 @@ void DuiHuanViewController::closeTheInputView()
 void DuiHuanViewController::chongzhi(int tag)
 {
     if (UserInfo::SharedUserfo().hasLogin() == QLatin1String("0")) {
-        auto nav = navigationController();
-        std::weak_ptr<plat::NavigationController> weakNav = nav;
-        presentLoginScreen(nav, [weakNav](bool) {
-            if (auto n = weakNav.lock())
-                n->dismissViewControllerAnimated(true);
-        });
+        presentLoginGate(navigationController());
         return;
     }
     closeTheInputView();

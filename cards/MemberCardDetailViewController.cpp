@@ -23,6 +23,7 @@
 #include "store/UserInfo.h"
 #include "ui/AllUI.h"
 #include "ui/HUDHelpers.h"
+#include "ui/OverlayRequest.h"
 
 namespace {
 using CardDetailScreen = MemberCardDetailViewController;
@@ -30,6 +31,11 @@ using CardDetailScreen = MemberCardDetailViewController;
 std::shared_ptr<CardDetailScreen> lockCardDetail(const std::weak_ptr<plat::ViewController> &weak)
 {
     return std::static_pointer_cast<CardDetailScreen>(weak.lock());
+}
+
+std::weak_ptr<CardDetailScreen> weakCardDetail(CardDetailScreen &screen)
+{
+    return std::static_pointer_cast<CardDetailScreen>(screen.shared_from_this());
 }
 
 QString userIdOrEmpty()
@@ -89,22 +95,14 @@ void MemberCardDetailViewController::loadTheNavButton()
 void MemberCardDetailViewController::reuqestData()
 {
     showProgressOverlay(view(), QString(), 2);
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
     requestOperation_ = LQHttpClient::ShareLQHttpClient().theMemberCardDetailOrActitityDetailWithClientId(
-        clientId_, QStringLiteral("0"), [weak](const plat::JsonValue &reply) {
-            auto self = lockCardDetail(weak);
-            if (!self)
-                return;
-            hideProgressOverlayOfView(self->view(), 1, [weak, reply] {
-                auto s = lockCardDetail(weak);
-                if (!s)
-                    return;
-                s->dic_ = reply;
-                // A reply without a card shows nothing and leaves the actions without a card.
-                if (s->hasCard() && !s->cardView_)
-                    s->loadTheMainScrollView(s->card());
-            });
-        });
+        clientId_, QStringLiteral("0"),
+        replyAfterOverlay(weakCardDetail(*this), [](CardDetailScreen &s, const plat::JsonValue &reply) {
+            s.dic_ = reply;
+            // A reply without a card shows nothing and leaves the actions without a card.
+            if (s.hasCard() && !s.cardView_)
+                s.loadTheMainScrollView(s.card());
+        }));
 }
 
 void MemberCardDetailViewController::loadTheMainScrollView(const plat::JsonValue &card)
@@ -191,11 +189,7 @@ void MemberCardDetailViewController::webViewDidFinishLoad(plat::WebView &)
 
 void MemberCardDetailViewController::gate()
 {
-    std::weak_ptr<plat::NavigationController> nav = navigationController();
-    presentLoginScreen(navigationController(), [nav](bool) {
-        if (auto n = nav.lock())
-            n->dismissViewControllerAnimated(true);
-    });
+    presentLoginGate(navigationController());
 }
 
 void MemberCardDetailViewController::getTheCard()
@@ -217,17 +211,9 @@ void MemberCardDetailViewController::getTheCard()
         break;
     }
     showProgressOverlay(view(), QStringLiteral("正在生成购买订单"), 2);
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
     requestOperation_ = LQHttpClient::ShareLQHttpClient().gettHeCardWithUserId(
-        userIdOrEmpty(), card()["id"].text(), QStringLiteral("0"), QString(""), [weak](const plat::JsonValue &reply) {
-            auto self = lockCardDetail(weak);
-            if (!self)
-                return;
-            hideProgressOverlayOfView(self->view(), 1, [weak, reply] {
-                if (auto s = lockCardDetail(weak))
-                    s->orderReplied(reply);
-            });
-        });
+        userIdOrEmpty(), card()["id"].text(), QStringLiteral("0"), QString(""),
+        replyAfterOverlay(weakCardDetail(*this), &CardDetailScreen::orderReplied));
 }
 
 QString MemberCardDetailViewController::orderId() const
@@ -275,22 +261,13 @@ void MemberCardDetailViewController::LingquSuccess()
 
 void MemberCardDetailViewController::confirm()
 {
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
     requestOperation_ = LQHttpClient::ShareLQHttpClient().gettHeCardWithUserId(
         userIdOrEmpty(), card()["id"].text(), QStringLiteral("1"), order_.orderNumber(),
-        [weak](const plat::JsonValue &reply) {
-            auto self = lockCardDetail(weak);
-            if (!self)
-                return;
-            hideProgressOverlayOfView(self->view(), 1, [weak, reply] {
-                auto s = lockCardDetail(weak);
-                if (!s)
-                    return;
-                s->order_.confirmed();
-                showToast(s->view(), reply["status"].string() == QLatin1String("200") ? QStringLiteral("领取成功")
-                                                                                     : QStringLiteral("领取失败，请重新领取"));
-            });
-        });
+        replyAfterOverlay(weakCardDetail(*this), [](CardDetailScreen &s, const plat::JsonValue &reply) {
+            s.order_.confirmed();
+            showToast(s.view(), reply["status"].string() == QLatin1String("200") ? QStringLiteral("领取成功")
+                                                                                : QStringLiteral("领取失败，请重新领取"));
+        }));
 }
 
 void MemberCardDetailViewController::fav()
@@ -298,25 +275,17 @@ void MemberCardDetailViewController::fav()
     if (!hasCard())
         return;
     showProgressOverlay(view(), QString(), 2);
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
     favRequestOperation_ = LQHttpClient::ShareLQHttpClient().favSomeThingWithUserId(
-        userIdOrEmpty(), card()["id"].text(), QStringLiteral("0"), [weak](const plat::JsonValue &reply) {
-            auto self = lockCardDetail(weak);
-            if (!self)
-                return;
-            hideProgressOverlayOfView(self->view(), 1, [weak, reply] {
-                auto s = lockCardDetail(weak);
-                if (!s)
-                    return;
-                const QString status = reply["status"].string();
-                if (status == QLatin1String("200"))
-                    showToast(s->view(), QStringLiteral("收藏成功"));
-                else if (status == QLatin1String("500"))
-                    showToast(s->view(), QStringLiteral("收藏失败"));
-                else if (status == QLatin1String("507"))
-                    showToast(s->view(), QStringLiteral("已经收藏"));
-            });
-        });
+        userIdOrEmpty(), card()["id"].text(), QStringLiteral("0"),
+        replyAfterOverlay(weakCardDetail(*this), [](CardDetailScreen &s, const plat::JsonValue &reply) {
+            const QString status = reply["status"].string();
+            if (status == QLatin1String("200"))
+                showToast(s.view(), QStringLiteral("收藏成功"));
+            else if (status == QLatin1String("500"))
+                showToast(s.view(), QStringLiteral("收藏失败"));
+            else if (status == QLatin1String("507"))
+                showToast(s.view(), QStringLiteral("已经收藏"));
+        }));
 }
 
 QString MemberCardDetailViewController::shareText() const

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/FuUIViewViewController.h"
 #include "cards/CardBoxView.h"
 #include "net/LQHttpClient.h"
 #include "platform/view/TableViewCell.h"
 #include "platform/view/TextField.h"
+#include "ui/FuUIViewViewController.h"
 
 #include <memory>
 

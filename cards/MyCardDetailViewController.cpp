@@ -22,6 +22,7 @@
 #include "store/UserInfo.h"
 #include "ui/AllUI.h"
 #include "ui/HUDHelpers.h"
+#include "ui/OverlayRequest.h"
 
 #include <QRegularExpression>
 
@@ -33,6 +34,11 @@ std::shared_ptr<MyCardScreen> lockMyCard(const std::weak_ptr<plat::ViewControlle
     return std::static_pointer_cast<MyCardScreen>(weak.lock());
 }
 
+std::weak_ptr<MyCardScreen> weakMyCard(MyCardScreen &screen)
+{
+    return std::static_pointer_cast<MyCardScreen>(screen.shared_from_this());
+}
+
 std::shared_ptr<plat::Button> stripButton(const QRectF &frame, const QString &title, const QColor &color)
 {
     auto button = plat::Button::buttonWithType(plat::ButtonType::Custom);
@@ -42,6 +48,27 @@ std::shared_ptr<plat::Button> stripButton(const QRectF &frame, const QString &ti
     button->setBackgroundColor(color);
     button->layer().setCornerRadius(5);
     return button;
+}
+
+// The red and the green button (tags 0 and 1), `buttonWidth` wide, spread evenly across
+// `parent` at y `top`; a tap runs `tapped` with the button's tag on the screen while it lives.
+void addButtonPair(plat::View &parent, const std::weak_ptr<plat::ViewController> &weak, double top,
+                   double buttonWidth, const char *const titles[2], void (MyCardScreen::*tapped)(int))
+{
+    const double g = (parent.bounds().width() - 2 * buttonWidth) / 3;
+    const QColor colors[] = {plat::Color::rgb(250, 101, 103), plat::Color::rgb(52, 173, 142)};
+    for (int i = 0; i < 2; ++i) {
+        auto button = stripButton(QRectF(g + (g + buttonWidth) * i, top, buttonWidth, 30),
+                                  QString::fromUtf8(titles[i]), colors[i]);
+        button->setTag(i);
+        button->addTarget(
+            [weak, i, tapped](plat::Control &) {
+                if (auto s = lockMyCard(weak))
+                    ((*s).*tapped)(i);
+            },
+            plat::ControlEventTouchUpInside);
+        parent.addSubview(button);
+    }
 }
 } // namespace
 
@@ -91,20 +118,13 @@ void MyCardDetailViewController::loadTheNavButton()
 void MyCardDetailViewController::requestData()
 {
     showProgressOverlay(view(), QString(), 2);
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
     requestOperation_ = LQHttpClient::ShareLQHttpClient().memberCenterCardDetailWithCode(
-        cId_, cardId_, [weak](const plat::JsonValue &reply) {
-            auto self = lockMyCard(weak);
-            if (!self)
+        cId_, cardId_, replyAfterOverlay(weakMyCard(*this), [](MyCardScreen &s, const plat::JsonValue &reply) {
+            if (reply["status"].string() != QLatin1String("200") || s.webView_)
                 return;
-            hideProgressOverlayOfView(self->view(), 1, [weak, reply] {
-                auto s = lockMyCard(weak);
-                if (!s || reply["status"].string() != QLatin1String("200") || s->webView_)
-                    return;
-                s->dic_ = reply["card"];
-                s->loadTheMainScrollView();
-            });
-        });
+            s.dic_ = reply["card"];
+            s.loadTheMainScrollView();
+        }));
 }
 
 void MyCardDetailViewController::loadTheMainScrollView()
@@ -191,21 +211,8 @@ void MyCardDetailViewController::loadTheButtomView(double y)
     }
     strip_ = std::make_shared<plat::View>(QRectF(0, y, w, 60));
     strip_->addSubview(AllUI::theLineView(QRectF(0, 59, w, 1)));
-    const double g = (w - 260) / 3;
-    const char *titles[] = {"我要付款", "我要充值"};
-    const QColor colors[] = {plat::Color::rgb(250, 101, 103), plat::Color::rgb(52, 173, 142)};
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
-    for (int i = 0; i < 2; ++i) {
-        auto button = stripButton(QRectF(g + (g + 130) * i, 15, 130, 30), QString::fromUtf8(titles[i]), colors[i]);
-        button->setTag(i);
-        button->addTarget(
-            [weak, i](plat::Control &) {
-                if (auto s = lockMyCard(weak))
-                    s->fonfirmMonet(i);
-            },
-            plat::ControlEventTouchUpInside);
-        strip_->addSubview(button);
-    }
+    const char *const titles[] = {"我要付款", "我要充值"};
+    addButtonPair(*strip_, weak_from_this(), 15, 130, titles, &MyCardScreen::fonfirmMonet);
     mainScrollView_->addSubview(strip_);
 }
 
@@ -241,21 +248,8 @@ void MyCardDetailViewController::popTheInputView()
     inputField_->setDelegate(std::static_pointer_cast<MyCardScreen>(shared_from_this()));
     inputBackgroundView_->addSubview(inputField_);
 
-    const double g = (w - 230) / 3;
-    const char *titles[] = {"取消", "确定"};
-    const QColor colors[] = {plat::Color::rgb(250, 101, 103), plat::Color::rgb(52, 173, 142)};
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
-    for (int i = 0; i < 2; ++i) {
-        auto button = stripButton(QRectF(g + (g + 85) * i, 85, 85, 30), QString::fromUtf8(titles[i]), colors[i]);
-        button->setTag(i);
-        button->addTarget(
-            [weak, i](plat::Control &) {
-                if (auto s = lockMyCard(weak))
-                    s->chongzhi(i);
-            },
-            plat::ControlEventTouchUpInside);
-        inputBackgroundView_->addSubview(button);
-    }
+    const char *const titles[] = {"取消", "确定"};
+    addButtonPair(*inputBackgroundView_, weak_from_this(), 85, 85, titles, &MyCardScreen::chongzhi);
 }
 
 bool MyCardDetailViewController::textFieldShouldReturn(plat::TextField &field)
@@ -299,26 +293,18 @@ void MyCardDetailViewController::pay(const QString &money)
         return; // one payment from the balance at a time
     paying_ = true;
     showProgressOverlay(view(), QString(), 2);
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
     requestOperation_ = LQHttpClient::ShareLQHttpClient().fukuanUserTheCardId(
-        dic_["id"].text(), money, [weak](const plat::JsonValue &reply) {
-            auto self = lockMyCard(weak);
-            if (!self)
-                return;
-            hideProgressOverlayOfView(self->view(), 1, [weak, reply] {
-                auto s = lockMyCard(weak);
-                if (!s)
-                    return;
-                s->paying_ = false;
-                const QString status = reply["status"].string();
-                if (status == QLatin1String("200")) {
-                    showToast(s->view(), QStringLiteral("支付成功"));
-                    s->refreshCard();
-                }
-                else if (status == QLatin1String("502"))
-                    showToast(s->view(), QStringLiteral("余额不足"));
-            });
-        });
+        dic_["id"].text(), money,
+        replyAfterOverlay(weakMyCard(*this), [](MyCardScreen &s, const plat::JsonValue &reply) {
+            s.paying_ = false;
+            const QString status = reply["status"].string();
+            if (status == QLatin1String("200")) {
+                showToast(s.view(), QStringLiteral("支付成功"));
+                s.refreshCard();
+            }
+            else if (status == QLatin1String("502"))
+                showToast(s.view(), QStringLiteral("余额不足"));
+        }));
 }
 
 void MyCardDetailViewController::topUp(const QString &money)
@@ -340,32 +326,23 @@ void MyCardDetailViewController::topUp(const QString &money)
         break;
     }
     showProgressOverlay(view(), QStringLiteral("正在生成充值订单"), 2);
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
     const QString userId = UserInfo::SharedUserfo().userId();
     // The order is made with its amount, so the server credits what the order states.
     requestOperation_ = LQHttpClient::ShareLQHttpClient().chongzhiForMemberCardWithUserId(
         userId.isNull() ? QString("") : userId, dic_["id"].text(), QStringLiteral("0"), QString(""), money,
-        [weak, money](const plat::JsonValue &reply) {
-            auto self = lockMyCard(weak);
-            if (!self)
+        replyAfterOverlay(weakMyCard(*this), [money](MyCardScreen &s, const plat::JsonValue &reply) {
+            if (reply["status"].string() != QLatin1String("200")) {
+                s.order_.createFailed();
+                showToast(s.view(), QStringLiteral("充值订单生成失败"));
                 return;
-            hideProgressOverlayOfView(self->view(), 1, [weak, reply, money] {
-                auto s = lockMyCard(weak);
-                if (!s)
-                    return;
-                if (reply["status"].string() != QLatin1String("200")) {
-                    s->order_.createFailed();
-                    showToast(s->view(), QStringLiteral("充值订单生成失败"));
-                    return;
-                }
-                // The amount is fixed with the order: it is what is paid and confirmed.
-                if (s->order_.created(reply["ordernum"].text(), money, false) != PaidOrder::Outcome::Pay) {
-                    showToast(s->view(), QStringLiteral("充值订单生成失败"));
-                    return;
-                }
-                s->payTopUp();
-            });
-        });
+            }
+            // The amount is fixed with the order: it is what is paid and confirmed.
+            if (s.order_.created(reply["ordernum"].text(), money, false) != PaidOrder::Outcome::Pay) {
+                showToast(s.view(), QStringLiteral("充值订单生成失败"));
+                return;
+            }
+            s.payTopUp();
+        }));
 }
 
 void MyCardDetailViewController::payTopUp()
@@ -378,27 +355,18 @@ void MyCardDetailViewController::chongzhiSuccess()
 {
     closePanel();
     showProgressOverlay(view(), QStringLiteral("正在充值"), 2);
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
     const QString userId = UserInfo::SharedUserfo().userId();
     requestOperation_ = LQHttpClient::ShareLQHttpClient().chongzhiForMemberCardWithUserId(
         userId.isNull() ? QString("") : userId, dic_["id"].text(), QStringLiteral("0"), order_.orderNumber(),
-        order_.amount(), [weak](const plat::JsonValue &reply) {
-            auto self = lockMyCard(weak);
-            if (!self)
+        order_.amount(), replyAfterOverlay(weakMyCard(*this), [](MyCardScreen &s, const plat::JsonValue &reply) {
+            s.order_.confirmed();
+            if (reply["status"].string() != QLatin1String("200")) {
+                showToast(s.view(), QStringLiteral("充值失败，请联系Qorvane客服"));
                 return;
-            hideProgressOverlayOfView(self->view(), 1, [weak, reply] {
-                auto s = lockMyCard(weak);
-                if (!s)
-                    return;
-                s->order_.confirmed();
-                if (reply["status"].string() != QLatin1String("200")) {
-                    showToast(s->view(), QStringLiteral("充值失败，请联系Qorvane客服"));
-                    return;
-                }
-                showToast(s->view(), QStringLiteral("充值成功"));
-                s->refreshCard();
-            });
-        });
+            }
+            showToast(s.view(), QStringLiteral("充值成功"));
+            s.refreshCard();
+        }));
 }
 
 void MyCardDetailViewController::refreshCard()

@@ -1,19 +1,18 @@
 #pragma once
 
-#include "app/FuUIViewViewController.h"
 #include "net/LQHttpClient.h"
 #include "platform/core/Json.h"
 #include "platform/view/TextField.h"
 #include "platform/view/WebView.h"
+#include "ui/FuUIViewViewController.h"
 #include "ui/PaidOrder.h"
 
 #include <memory>
 #include <optional>
 
 namespace plat {
-class Button;
 class ScrollView;
-} // namespace plat
+}
 
 class CardView;
 

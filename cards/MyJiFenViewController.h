@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/FuUIViewViewController.h"
 #include "net/LQHttpClient.h"
 #include "platform/view/TableView.h"
 #include "platform/view/TableViewCell.h"
+#include "ui/FuUIViewViewController.h"
 #include "ui/ListPager.h"
 
 #include <QList>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/FuUIViewViewController.h"
 #include "net/LQHttpClient.h"
+#include "ui/FuUIViewViewController.h"
 
 #include <memory>
 

@@ -2,8 +2,6 @@
 
 #include "platform/core/Image.h"
 #include "platform/core/Timer.h"
-#include "platform/device/CaptureDevice.h"
-#include "platform/device/CaptureVideoPreviewView.h"
 #include "platform/view/Button.h"
 #include "platform/view/Color.h"
 #include "platform/view/ImageView.h"
@@ -17,8 +15,7 @@ QrScanTmrViewController::~QrScanTmrViewController()
 {
     if (timer_)
         timer_->invalidate();
-    if (session_)
-        session_->stopRunning();
+    capture_.stop();
 }
 
 void QrScanTmrViewController::viewDidLoad()
@@ -61,24 +58,8 @@ void QrScanTmrViewController::viewWillAppear(bool animated)
 
 void QrScanTmrViewController::setupCamera()
 {
-    if (session_)
-        session_->stopRunning();
-    if (preview_)
-        preview_->removeFromSuperview();
-    device_ = plat::CaptureDevice::defaultVideoDeviceOrPictureFeed();
-    session_ = std::make_shared<plat::CaptureSession>();
-    session_->setMetadataObjectsDelegate(
-        std::static_pointer_cast<QrScanTmrViewController>(shared_from_this()));
-    if (session_->canAddInput(device_))
-        session_->addInput(device_);
-    session_->setMetadataObjectTypes({plat::kMetadataObjectTypeQRCode, plat::kMetadataObjectTypePDF417Code,
-                                      plat::kMetadataObjectTypeCode128Code, plat::kMetadataObjectTypeCode93Code,
-                                      plat::kMetadataObjectTypeEAN8Code, plat::kMetadataObjectTypeEAN13Code,
-                                      plat::kMetadataObjectTypeUPCECode, plat::kMetadataObjectTypeCode39Code,
-                                      plat::kMetadataObjectTypeCode39Mod43Code});
-    preview_ = plat::CaptureVideoPreviewView::layerWithSession(session_, QRectF(20, 110, 280, 280));
-    view()->insertSubview(preview_, 0);
-    session_->startRunning();
+    capture_.start(*view(), std::static_pointer_cast<QrScanTmrViewController>(shared_from_this()),
+                   QRectF(20, 110, 280, 280));
 }
 
 void QrScanTmrViewController::animation1()
@@ -105,7 +86,7 @@ void QrScanTmrViewController::backAction() { closeAndStop(); }
 void QrScanTmrViewController::didOutputMetadataObjects(plat::CaptureSession &session,
                                                        const std::vector<plat::MetadataMachineReadableCodeObject> &codes)
 {
-    if (&session != session_.get() || !session.isRunning())
+    if (&session != capture_.session.get() || !session.isRunning())
         return;
     session.stopRunning();
     qDebug().noquote() << (codes.empty() ? QString() : codes.front().stringValue);

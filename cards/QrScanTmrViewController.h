@@ -1,13 +1,11 @@
 #pragma once
 
-#include "platform/device/CaptureSession.h"
+#include "cards/CodeCapture.h"
 #include "platform/view/ViewController.h"
 
 #include <memory>
 
 namespace plat {
-class CaptureDevice;
-class CaptureVideoPreviewView;
 class ImageView;
 class Timer;
 } // namespace plat
@@ -29,14 +27,12 @@ public:
 
     std::shared_ptr<plat::ImageView> line() const { return line_; }
     std::shared_ptr<plat::Timer> timer() const { return timer_; }
-    std::shared_ptr<plat::CaptureSession> session() const { return session_; }
+    std::shared_ptr<plat::CaptureSession> session() const { return capture_.session; }
 
 private:
     void closeAndStop();
 
-    std::shared_ptr<plat::CaptureDevice> device_;
-    std::shared_ptr<plat::CaptureSession> session_;
-    std::shared_ptr<plat::CaptureVideoPreviewView> preview_;
+    CodeCapture capture_;
     std::shared_ptr<plat::ImageView> line_;
     std::shared_ptr<plat::Timer> timer_;
     int num_ = 0;

@@ -1,9 +1,7 @@
 #include "cards/UpMyCardViewController.h"
 
 #include "net/LQHttpClient.h"
-#include "net/RequestCover.h"
 #include "platform/core/Image.h"
-#include "platform/net/HttpClient.h"
 #include "platform/view/Application.h"
 #include "platform/view/Button.h"
 #include "platform/view/Color.h"
@@ -177,24 +175,11 @@ void UpMyCardViewController::subMite()
     uploading_ = true;
     showProgressOverlay(view(), QString(), 2);
 
-    LQHttpClient &client = LQHttpClient::ShareLQHttpClient();
-    const QString url = client.baseAddress() + QStringLiteral("act=uploadCard");
-    const QByteArray front = leftData_, side = rightData_;
-    plat::HttpClient &http = client.http();
-    const plat::HttpRequest request = http.multipartFormRequest(
-        "POST", url, fields, [front, side](plat::MultipartFormData &form) {
-            form.appendPartWithFileData(front, QStringLiteral("front"), QStringLiteral("img.jpg"), QStringLiteral("image/jpeg"));
-            form.appendPartWithFileData(side, QStringLiteral("side"), QStringLiteral("img.jpg"), QStringLiteral("image/jpeg"));
-        });
     // The reply holds the screen, which waits for it behind its overlay.
     auto self = std::static_pointer_cast<UpMyCardViewController>(shared_from_this());
-    http.startPlainOperation(
-        request, [self](const plat::HttpOperationPtr &, const QByteArray &data) { self->uploadReplied(data); },
-        [self, cover = takeWaitCover()](const plat::HttpOperationPtr &, const plat::HttpError &) {
-            self->uploading_ = false;
-            if (cover)
-                cover();
-        });
+    LQHttpClient::ShareLQHttpClient().sendWithPictures(
+        QStringLiteral("uploadCard"), fields, {{QStringLiteral("front"), leftData_}, {QStringLiteral("side"), rightData_}},
+        [self](const QByteArray &data) { self->uploadReplied(data); }, [self] { self->uploading_ = false; });
 }
 
 void UpMyCardViewController::uploadReplied(const QByteArray &data)

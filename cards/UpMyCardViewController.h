@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/FuUIViewViewController.h"
 #include "platform/device/ImagePickerController.h"
 #include "platform/view/ActionSheet.h"
 #include "platform/view/TextField.h"
+#include "ui/FuUIViewViewController.h"
 
 #include <QByteArray>
 

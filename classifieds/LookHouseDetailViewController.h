@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/FuUIViewViewController.h"
 #include "classifieds/ClassifiedParts.h"
 #include "platform/device/MapView.h"
 #include "platform/view/WebView.h"
+#include "ui/FuUIViewViewController.h"
 
 #include <memory>
 #include <vector>

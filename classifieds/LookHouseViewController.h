@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/FuUIViewViewController.h"
 #include "net/LQHttpClient.h"
 #include "platform/core/Json.h"
+#include "ui/FuUIViewViewController.h"
 
 #include <QStringList>
 

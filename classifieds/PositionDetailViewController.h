@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/FuUIViewViewController.h"
 #include "platform/view/WebView.h"
 #include "ui/ClientBottomView.h"
+#include "ui/FuUIViewViewController.h"
 
 #include <memory>
 

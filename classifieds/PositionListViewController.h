@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/FuUIViewViewController.h"
+#include "ui/FuUIViewViewController.h"
 #include "ui/SampleRefresh.h"
 #include "platform/view/TableView.h"
 #include "platform/view/TextField.h"

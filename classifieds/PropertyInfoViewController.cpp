@@ -94,9 +94,7 @@ std::shared_ptr<plat::TableViewCell> PropertyInfoViewController::cellForRowAtInd
                                                                                        const plat::IndexPath &)
 {
     static const QString kGroupCell = QStringLiteral("GroupCell");
-    auto cell = std::dynamic_pointer_cast<GroupTableViewCell>(tableView.dequeueReusableCellWithIdentifier(kGroupCell));
-    if (!cell)
-        cell = GroupTableViewCell::initWithStyle(plat::TableViewCellStyle::Default, kGroupCell);
+    auto cell = GroupTableViewCell::dequeue(tableView, kGroupCell);
     if (dataArray_.isEmpty())
         return cell;
     const QString title = QStringLiteral("历下区燕子山小区 2室1厅85平米");

@@ -1,6 +1,5 @@
 #include "classifieds/PublishFormViewController.h"
 
-#include "app/FuNavigationViewController.h"
 #include "platform/core/Image.h"
 #include "platform/view/Application.h"
 #include "platform/view/Button.h"
@@ -8,6 +7,7 @@
 #include "platform/view/Font.h"
 #include "platform/view/ImageView.h"
 #include "platform/view/ScrollView.h"
+#include "ui/FuNavigationViewController.h"
 
 namespace {
 const QString kAlbumTitle = QStringLiteral("从相册中上传");

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "app/FuUIViewViewController.h"
 #include "platform/device/ImagePickerController.h"
 #include "platform/view/ActionSheet.h"
 #include "platform/view/TableView.h"
 #include "ui/AddPictureView.h"
 #include "ui/EditeTableViewCell.h"
+#include "ui/FuUIViewViewController.h"
 #include "ui/MainViewController.h"
 
 #include <QString>

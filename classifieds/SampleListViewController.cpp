@@ -67,9 +67,7 @@ std::optional<double> SampleListViewController::heightForRowAtIndexPath(plat::Ta
 std::shared_ptr<plat::TableViewCell> SampleListViewController::cellForRowAtIndexPath(plat::TableView &tableView,
                                                                                      const plat::IndexPath &)
 {
-    auto cell = std::dynamic_pointer_cast<GroupTableViewCell>(tableView.dequeueReusableCellWithIdentifier(reuseIdentifier_));
-    if (!cell)
-        cell = GroupTableViewCell::initWithStyle(plat::TableViewCellStyle::Default, reuseIdentifier_);
+    auto cell = GroupTableViewCell::dequeue(tableView, reuseIdentifier_);
     if (!dataArray_.isEmpty())
         fillRow(*cell);
     return cell;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/FuUIViewViewController.h"
 #include "platform/view/TableView.h"
+#include "ui/FuUIViewViewController.h"
 #include "ui/SampleRefresh.h"
 
 #include <QStringList>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/FuUIViewViewController.h"
 #include "home/CardFilterList.h"
 #include "net/LQHttpClient.h"
 #include "platform/view/TableView.h"
+#include "ui/FuUIViewViewController.h"
 
 #include <QList>
 

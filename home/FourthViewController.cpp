@@ -57,12 +57,8 @@ int FourthViewController::numberOfRowsInSection(plat::TableView &, int) { return
 std::shared_ptr<plat::TableViewCell> FourthViewController::cellForRowAtIndexPath(plat::TableView &tableView,
                                                                                  const plat::IndexPath &)
 {
-    auto cell = std::dynamic_pointer_cast<GroupTableViewCell>(tableView.dequeueReusableCellWithIdentifier(kReuseIdentifier));
-    if (!cell)
-        cell = GroupTableViewCell::initWithStyle(plat::TableViewCellStyle::Default, kReuseIdentifier);
-    cell->marktPriceLabel()->setHidden(true);
-    cell->teamPriceLabel()->setHidden(true);
-    cell->numberLabel()->setHidden(true);
+    auto cell = GroupTableViewCell::dequeue(tableView, kReuseIdentifier);
+    cell->hidePricesAndNumber();
     if (dataArray_.isEmpty())
         return cell;
     cell->iconImg()->setImage(plat::Image::named(QStringLiteral("yy.jpg")));

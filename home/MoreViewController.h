@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/FuUIViewViewController.h"
 #include "net/LQHttpClient.h"
 #include "platform/core/Json.h"
 #include "platform/view/TableView.h"
 #include "platform/view/View.h"
+#include "ui/FuUIViewViewController.h"
 
 #include <QList>
 

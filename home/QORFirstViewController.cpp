@@ -388,12 +388,7 @@ void QORFirstViewController::presentDismissOnlyLogin()
     auto nav = navigationController();
     if (!nav)
         return;
-    // The gate only closes after a login; the user taps again.
-    std::weak_ptr<plat::NavigationController> weakNav = nav;
-    presentLoginScreen(nav, [weakNav](bool) {
-        if (auto n = weakNav.lock())
-            n->dismissViewControllerAnimated(true);
-    });
+    presentLoginGate(nav);
 }
 
 void QORFirstViewController::message()

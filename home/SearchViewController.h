@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/FuUIViewViewController.h"
 #include "net/LQHttpClient.h"
 #include "platform/view/TableView.h"
 #include "store/DataItem.h"
+#include "ui/FuUIViewViewController.h"
 #include "ui/HeadSearchView.h"
 
 #include <QList>

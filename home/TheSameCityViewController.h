@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/FuUIViewViewController.h"
+#include "ui/FuUIViewViewController.h"
 
 // The app's base screen with nothing added.
 class TheSameCityViewController : public FuUIViewViewController {};

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/FuUIViewViewController.h"
 #include "net/LQHttpClient.h"
 #include "platform/view/TableView.h"
 #include "platform/view/TableViewCell.h"
-#include "ui/ListPager.h"
+#include "ui/FuUIViewViewController.h"
+#include "ui/PagedList.h"
 
 #include <QList>
 
@@ -36,6 +36,7 @@ private:
 // hands the record's `ios` address to the system, but only an http, https or app store
 // ("itms-apps") address with a host.
 class YingyongViewController : public FuUIViewViewController,
+                               public PagedList<>,
                                public plat::TableViewDataSource,
                                public plat::TableViewDelegate {
 public:
@@ -49,10 +50,6 @@ public:
     // Whether a server address may be opened.
     static bool mayOpen(const QString &address);
 
-    std::shared_ptr<plat::TableView> listView() const { return listView_; }
-    std::shared_ptr<ListPager> pager() const { return pager_; }
-    const QList<plat::JsonValue> &dataArray() const { return dataArray_; }
-
     int numberOfRowsInSection(plat::TableView &tableView, int section) override;
     std::shared_ptr<plat::TableViewCell> cellForRowAtIndexPath(plat::TableView &tableView,
                                                                const plat::IndexPath &indexPath) override;
@@ -63,8 +60,5 @@ private:
     RequestOperation requestData(int page, RequestCompletionBlock completion);
     void pageReplied(const plat::JsonValue &reply);
 
-    QList<plat::JsonValue> dataArray_;
-    std::shared_ptr<plat::TableView> listView_;
-    std::shared_ptr<ListPager> pager_;
     RequestOperation requestListOpeartion_;
 };

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "app/FuUIViewViewController.h"
 #include "ledger/HuTuHeadView.h"
 #include "ledger/TmrDatePickView.h"
 #include "net/LQHttpClient.h"
 #include "platform/core/Json.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/view/TableView.h"
+#include "ui/FuUIViewViewController.h"
 
 #include <QList>
 #include <QString>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/FuUIViewViewController.h"
 #include "ledger/HuTuAccountView.h"
 #include "ledger/TheHuTuMainView.h"
 #include "ledger/TmrDatePickView.h"
 #include "net/LQHttpClient.h"
+#include "ui/FuUIViewViewController.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/FuUIViewViewController.h"
+#include "ui/FuUIViewViewController.h"
 
 // "切换城市" on the base screen, with nothing else on it. Nothing in the app opens it.
 class ChangeCityViewController : public FuUIViewViewController {

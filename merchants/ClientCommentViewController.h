@@ -1,20 +1,21 @@
 #pragma once
 
-#include "app/FuUIViewViewController.h"
 #include "net/LQHttpClient.h"
 #include "platform/view/TableView.h"
+#include "ui/FuUIViewViewController.h"
 #include "ui/ImgWall.h"
+#include "ui/PagedList.h"
 
 #include <QJsonArray>
 
 #include <memory>
 
-class ListPager;
 class MyCommentCell;
 
 // "评价列表": the reviews of the merchant `clientId`, 15 a page, each row titled with the
 // merchant's name `sTitle`; a tapped review picture opens in the full-screen viewer.
 class ClientCommentViewController : public FuUIViewViewController,
+                                    public PagedList<QJsonArray>,
                                     public plat::TableViewDataSource,
                                     public plat::TableViewDelegate,
                                     public ImgWallDelegate {
@@ -26,10 +27,6 @@ public:
     void setClientId(const QString &id) { clientId_ = id; }
     QString sTitle() const { return sTitle_; }
     void setSTitle(const QString &title) { sTitle_ = title; }
-    const QJsonArray &dataArray() const { return dataArray_; }
-    std::shared_ptr<plat::TableView> listView() const { return listView_; }
-    std::shared_ptr<ListPager> pager() const { return pager_; }
-    RequestOperation requestOperation() const { return requestOperation_; }
 
     void viewDidLoad() override;
     RequestOperation requestData(int page, RequestCompletionBlock completion);
@@ -48,8 +45,5 @@ private:
 
     QString clientId_;
     QString sTitle_;
-    QJsonArray dataArray_;
-    std::shared_ptr<plat::TableView> listView_;
-    std::shared_ptr<ListPager> pager_;
     RequestOperation requestOperation_;
 };

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/FuUIViewViewController.h"
 #include "net/LQHttpClient.h"
 #include "platform/view/WebView.h"
+#include "ui/FuUIViewViewController.h"
 
 #include <memory>
 #include <vector>

@@ -154,9 +154,7 @@ int ClientListViewController::numberOfRowsInSection(plat::TableView &, int) { re
 std::shared_ptr<plat::TableViewCell> ClientListViewController::cellForRowAtIndexPath(plat::TableView &tableView,
                                                                                      const plat::IndexPath &indexPath)
 {
-    auto cell = std::dynamic_pointer_cast<GroupTableViewCell>(tableView.dequeueReusableCellWithIdentifier(kReuseIdentifier));
-    if (!cell)
-        cell = GroupTableViewCell::initWithStyle(plat::TableViewCellStyle::Default, kReuseIdentifier);
+    auto cell = GroupTableViewCell::dequeue(tableView, kReuseIdentifier);
     cell->marktPriceLabel()->setHidden(true);
     cell->numberLabel()->setHidden(true);
     cell->lineImg()->setHidden(true);

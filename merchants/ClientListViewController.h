@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/FuUIViewViewController.h"
 #include "net/LQHttpClient.h"
 #include "platform/view/TableView.h"
-#include "ui/ListPager.h"
+#include "ui/FuUIViewViewController.h"
+#include "ui/PagedList.h"
 
 #include <QList>
 
@@ -21,6 +21,7 @@ class ScrollView;
 // the chosen one, 15 a page counted from 0, with the banner of page 0 above them. Without
 // sub-categories there is no strip and the list shows the merchants of every category.
 class ClientListViewController : public FuUIViewViewController,
+                                 public PagedList<>,
                                  public plat::TableViewDataSource,
                                  public plat::TableViewDelegate {
 public:
@@ -38,12 +39,9 @@ public:
     // A strip label's tap: that sub-category from its first page.
     void refreshTheListView(int index);
 
-    std::shared_ptr<plat::TableView> listView() const { return listView_; }
     std::shared_ptr<plat::ScrollView> classScrollView() const { return classScrollView_; }
     const std::vector<std::shared_ptr<plat::Label>> &labelArray() const { return labelArray_; }
     std::shared_ptr<HeadScrollView> headView() const { return headView_; }
-    std::shared_ptr<ListPager> pager() const { return pager_; }
-    const QList<plat::JsonValue> &dataArray() const { return dataArray_; }
     QString categoryId() const { return categoryId_; }
 
     int numberOfRowsInSection(plat::TableView &tableView, int section) override;
@@ -61,11 +59,8 @@ private:
     plat::JsonValue minCategoryArray_;
     QString categoryId_;
     int generation_ = 0; // counts sub-category choices; a reply of an earlier one is dropped
-    QList<plat::JsonValue> dataArray_;
     std::vector<std::shared_ptr<plat::Label>> labelArray_;
     std::shared_ptr<plat::ScrollView> classScrollView_;
-    std::shared_ptr<plat::TableView> listView_;
     std::shared_ptr<HeadScrollView> headView_;
-    std::shared_ptr<ListPager> pager_;
     RequestOperation requestOperation_;
 };

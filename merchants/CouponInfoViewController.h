@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/FuUIViewViewController.h"
 #include "net/LQHttpClient.h"
 #include "platform/view/TableView.h"
+#include "ui/FuUIViewViewController.h"
 #include "ui/SampleRefresh.h"
 
 #include <memory>

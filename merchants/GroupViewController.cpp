@@ -76,10 +76,7 @@ void GroupViewController::fillOfferRow(GroupTableViewCell &cell)
 
 std::shared_ptr<GroupTableViewCell> GroupViewController::offerCell(plat::TableView &tableView)
 {
-    auto cell = std::dynamic_pointer_cast<GroupTableViewCell>(tableView.dequeueReusableCellWithIdentifier(kReuseIdentifier));
-    if (!cell)
-        cell = GroupTableViewCell::initWithStyle(plat::TableViewCellStyle::Default, kReuseIdentifier);
-    return cell;
+    return GroupTableViewCell::dequeue(tableView, kReuseIdentifier);
 }
 
 int GroupViewController::numberOfRowsInSection(plat::TableView &, int) { return kRows; }

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/FuUIViewViewController.h"
 #include "merchants/ClientDetailHeadView.h"
 #include "net/LQHttpClient.h"
 #include "platform/view/ScrollView.h"
 #include "platform/view/WebView.h"
+#include "ui/FuUIViewViewController.h"
 
 // A special product: the picture header of the merchant page (the product's name, stars and
 // review count) above the product's page from the server, in one scroll view whose content

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/FuUIViewViewController.h"
 #include "merchants/ClientDetailHeadView.h"
 #include "net/LQHttpClient.h"
 #include "platform/view/ActionSheet.h"
 #include "platform/view/ScrollView.h"
+#include "ui/FuUIViewViewController.h"
 
 #include <memory>
 #include <utility>

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/FuUIViewViewController.h"
 #include "merchants/ActCollertionCell.h"
 #include "merchants/FootPrintCell.h"
 #include "merchants/SpecialProductCell.h"
@@ -8,6 +7,7 @@
 #include "platform/view/ActionSheet.h"
 #include "platform/view/TableView.h"
 #include "store/DataItem.h"
+#include "ui/FuUIViewViewController.h"
 
 #include <QJsonArray>
 #include <QList>

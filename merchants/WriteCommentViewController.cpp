@@ -1,10 +1,6 @@
 #include "merchants/WriteCommentViewController.h"
 
-#include "app/FuNavigationViewController.h"
 #include "net/LQHttpClient.h"
-#include "net/RequestCover.h"
-#include "platform/net/HttpClient.h"
-#include "platform/net/MultipartFormData.h"
 #include "platform/view/Application.h"
 #include "platform/view/BarButtonItem.h"
 #include "platform/view/Button.h"
@@ -13,6 +9,7 @@
 #include "platform/view/ImageView.h"
 #include "platform/view/NavigationController.h"
 #include "store/UserInfo.h"
+#include "ui/FuNavigationViewController.h"
 #include "ui/HUDHelpers.h"
 #include "ui/UIAlertViewHUIAddtion.h"
 
@@ -206,25 +203,14 @@ void WriteCommentViewController::submite()
     fields.emplace_back(QStringLiteral("star"), QString::number(starsForNumber(starNumber_)));
 
     showProgressOverlay(view(), QString(), 2);
-    LQHttpClient &client = LQHttpClient::ShareLQHttpClient();
-    const QString url = client.baseAddress() + QStringLiteral("act=addComment");
-    const QList<QByteArray> pictures = imgDataArray_.mid(0, kMostPictures);
-    plat::HttpClient &http = client.http();
-    const plat::HttpRequest request =
-        http.multipartFormRequest("POST", url, fields, [pictures](plat::MultipartFormData &form) {
-            for (qsizetype i = 0; i < pictures.size(); ++i)
-                form.appendPartWithFileData(pictures[i], QStringLiteral("image%1").arg(i + 1),
-                                            QStringLiteral("img.jpg"), QStringLiteral("image/jpeg"));
-        });
+    QList<LQHttpClient::PicturePart> pictures;
+    for (qsizetype i = 0; i < imgDataArray_.size() && i < kMostPictures; ++i)
+        pictures.append({QStringLiteral("image%1").arg(i + 1), imgDataArray_[i]});
     // The reply holds the screen, which waits for it under its overlay.
     auto self = std::static_pointer_cast<WriteCommentViewController>(shared_from_this());
-    http.startPlainOperation(
-        request, [self](const plat::HttpOperationPtr &, const QByteArray &data) { self->uploadReplied(data); },
-        [self, cover = takeWaitCover()](const plat::HttpOperationPtr &, const plat::HttpError &) {
-            self->uploading_ = false;
-            if (cover)
-                cover();
-        });
+    LQHttpClient::ShareLQHttpClient().sendWithPictures(
+        QStringLiteral("addComment"), fields, pictures, [self](const QByteArray &data) { self->uploadReplied(data); },
+        [self] { self->uploading_ = false; });
 }
 
 void WriteCommentViewController::uploadReplied(const QByteArray &data)

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "app/FuUIViewViewController.h"
 #include "platform/core/Image.h"
 #include "platform/device/ImagePickerController.h"
 #include "platform/view/ActionSheet.h"
 #include "platform/view/ScrollView.h"
 #include "platform/view/TextView.h"
 #include "platform/widgets/StarRatingView.h"
+#include "ui/FuUIViewViewController.h"
 #include "ui/MainViewController.h"
 
 #include <QByteArray>

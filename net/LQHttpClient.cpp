@@ -101,6 +101,31 @@ void alsoOnRequestFailure(WaitCover undo)
     });
 }
 
+RequestOperation LQHttpClient::sendWithPictures(const QString &act, const QueryItems &fields,
+                                                const QList<PicturePart> &pictures,
+                                                std::function<void(const QByteArray &body)> replied,
+                                                std::function<void()> failed)
+{
+    const plat::HttpRequest request = http_->multipartFormRequest(
+        "POST", baseAddress() + QStringLiteral("act=") + act, fields, [pictures](plat::MultipartFormData &form) {
+            for (const PicturePart &picture : pictures)
+                form.appendPartWithFileData(picture.second, picture.first, QStringLiteral("img.jpg"),
+                                            QStringLiteral("image/jpeg"));
+        });
+    return http_->startPlainOperation(
+        request,
+        [replied = std::move(replied)](const plat::HttpOperationPtr &, const QByteArray &data) {
+            if (replied)
+                replied(data);
+        },
+        [failed = std::move(failed), cover = takeWaitCover()](const plat::HttpOperationPtr &, const plat::HttpError &) {
+            if (failed)
+                failed();
+            if (cover)
+                cover();
+        });
+}
+
 RequestOperation LQHttpClient::send(const QString &act, const QueryItems &params, RequestCompletionBlock completion)
 {
     return http_->GET(

@@ -45,6 +45,14 @@ public:
     // Sends a GET of an action; the completion runs only for an accepted JSON reply.
     RequestOperation send(const QString &act, const QueryItems &params, RequestCompletionBlock completion);
 
+    // Sends a multipart POST of an action: `fields` as text parts, then each picture as a JPEG
+    // file part "img.jpg" under its name, in the order given. `replied` gets the reply's body;
+    // on failure `failed` runs, then the wait cover named in this turn (net/RequestCover.h).
+    using PicturePart = QPair<QString, QByteArray>;
+    RequestOperation sendWithPictures(const QString &act, const QueryItems &fields, const QList<PicturePart> &pictures,
+                                      std::function<void(const QByteArray &body)> replied,
+                                      std::function<void()> failed = {});
+
     plat::HttpClient &http();
 
     // Account actions.

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/FuUIViewViewController.h"
 #include "classifieds/SampleListViewController.h"
 #include "classifieds/SecondMarkViewController.h"
 #include "platform/core/Json.h"
+#include "ui/FuUIViewViewController.h"
 #include "ui/GroupTableViewCell.h"
 
 #include <memory>

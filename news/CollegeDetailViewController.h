@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/FuUIViewViewController.h"
 #include "news/HomePageLayout.h"
+#include "ui/FuUIViewViewController.h"
 
 #include <QString>
 

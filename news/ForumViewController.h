@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/FuUIViewViewController.h"
 #include "news/ForumTableViewCell.h"
 #include "platform/core/Json.h"
 #include "platform/view/TableView.h"
+#include "ui/FuUIViewViewController.h"
 
 #include <QList>
 #include <QRectF>

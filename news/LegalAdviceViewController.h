@@ -1,12 +1,12 @@
 #pragma once
 
-#include "app/FuUIViewViewController.h"
 #include "net/LQHttpClient.h"
 #include "news/DrivingCell.h"
 #include "platform/core/Json.h"
 #include "platform/view/ActionSheet.h"
 #include "platform/view/TableView.h"
-#include "ui/ListPager.h"
+#include "ui/FuUIViewViewController.h"
+#include "ui/PagedList.h"
 
 #include <QList>
 
@@ -17,6 +17,7 @@
 // its own page; the phone button offers the provider's number in an action sheet and dials it
 // through the application. A provider without a usable number offers nothing.
 class LegalAdviceViewController : public FuUIViewViewController,
+                                  public PagedList<>,
                                   public plat::TableViewDataSource,
                                   public plat::TableViewDelegate,
                                   public DrivingCellDelegate,
@@ -29,12 +30,7 @@ public:
 
     // The number offered by the last sheet.
     QString tel() const { return tel_; }
-    const QList<plat::JsonValue> &dataArray() const { return dataArray_; }
-    int currentPage() const { return pager_ ? pager_->currentPage() : 1; }
     int totalePage() const { return pager_ ? pager_->totalPage() : 0; }
-    std::shared_ptr<plat::TableView> listView() const { return listView_; }
-    std::shared_ptr<ListPager> pager() const { return pager_; }
-    RequestOperation requestListOpeartion() const { return requestListOpeartion_; }
 
     int numberOfRowsInSection(plat::TableView &tableView, int section) override;
     std::shared_ptr<plat::TableViewCell> cellForRowAtIndexPath(plat::TableView &tableView,
@@ -55,9 +51,6 @@ private:
     RequestOperation requestData(int page, RequestCompletionBlock completion);
     void pageReplied(const plat::JsonValue &reply);
 
-    QList<plat::JsonValue> dataArray_;
     QString tel_;
-    std::shared_ptr<plat::TableView> listView_;
-    std::shared_ptr<ListPager> pager_;
     RequestOperation requestListOpeartion_;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/FuUIViewViewController.h"
+#include "ui/FuUIViewViewController.h"
 
 #include <memory>
 

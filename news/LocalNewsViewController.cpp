@@ -209,12 +209,8 @@ int LocalNewsViewController::numberOfRowsInSection(plat::TableView &, int) { ret
 std::shared_ptr<plat::TableViewCell> LocalNewsViewController::cellForRowAtIndexPath(plat::TableView &tableView,
                                                                                     const plat::IndexPath &indexPath)
 {
-    auto cell = std::dynamic_pointer_cast<GroupTableViewCell>(tableView.dequeueReusableCellWithIdentifier(kReuseIdentifier));
-    if (!cell)
-        cell = GroupTableViewCell::initWithStyle(plat::TableViewCellStyle::Default, kReuseIdentifier);
-    cell->marktPriceLabel()->setHidden(true);
-    cell->teamPriceLabel()->setHidden(true);
-    cell->numberLabel()->setHidden(true);
+    auto cell = GroupTableViewCell::dequeue(tableView, kReuseIdentifier);
+    cell->hidePricesAndNumber();
     if (indexPath.row < 0 || indexPath.row >= dataArray_.size())
         return cell;
     const plat::JsonValue &row = dataArray_[indexPath.row];

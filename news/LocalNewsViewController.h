@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/FuUIViewViewController.h"
 #include "net/LQHttpClient.h"
 #include "platform/view/TableView.h"
-#include "ui/ListPager.h"
+#include "ui/FuUIViewViewController.h"
+#include "ui/PagedList.h"
 
 #include <QList>
 
@@ -22,6 +22,7 @@ class SegListView;
 // page 0 again when it failed). A reply counts only for the category it was asked for: after a
 // switch, the earlier category's late rows, banner and page count are dropped.
 class LocalNewsViewController : public FuUIViewViewController,
+                                public PagedList<>,
                                 public plat::TableViewDataSource,
                                 public plat::TableViewDelegate {
 public:
@@ -45,16 +46,11 @@ public:
     // The banner at the top of the list.
     void theHeadView(const QList<plat::JsonValue> &records);
 
-    std::shared_ptr<plat::TableView> listView() const { return listView_; }
     std::shared_ptr<SegListView> segView() const { return segView_; }
     std::shared_ptr<HeadScrollView> headView() const { return headView_; }
-    std::shared_ptr<ListPager> pager() const { return pager_; }
-    const QList<plat::JsonValue> &dataArray() const { return dataArray_; }
     const QList<plat::JsonValue> &typeArray() const { return typeArray_; }
     const QList<plat::JsonValue> &imageArray() const { return imageArray_; }
     QString classId() const { return classId_; }
-    RequestOperation requestCategoryOperation() const { return requestCategoryOperation_; }
-    RequestOperation requestOperation() const { return requestOperation_; }
 
     int numberOfRowsInSection(plat::TableView &tableView, int section) override;
     std::shared_ptr<plat::TableViewCell> cellForRowAtIndexPath(plat::TableView &tableView,
@@ -67,15 +63,12 @@ private:
     void pageReplied(const plat::JsonValue &reply, int page);
 
     QString type_;
-    QList<plat::JsonValue> dataArray_;
     QList<plat::JsonValue> typeArray_;
     QList<plat::JsonValue> imageArray_;
     QString classId_;
     int generation_ = 0; // counts category choices; a reply of an earlier one is dropped
-    std::shared_ptr<plat::TableView> listView_;
     std::shared_ptr<SegListView> segView_;
     std::shared_ptr<HeadScrollView> headView_;
-    std::shared_ptr<ListPager> pager_;
     RequestOperation requestCategoryOperation_;
     RequestOperation requestOperation_;
 };

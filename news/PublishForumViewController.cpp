@@ -1,6 +1,5 @@
 #include "news/PublishForumViewController.h"
 
-#include "app/FuNavigationViewController.h"
 #include "platform/core/Image.h"
 #include "platform/view/Application.h"
 #include "platform/view/Button.h"
@@ -9,6 +8,7 @@
 #include "platform/view/ImageView.h"
 #include "platform/view/Label.h"
 #include "platform/view/ScrollView.h"
+#include "ui/FuNavigationViewController.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/FuUIViewViewController.h"
 #include "reservations/OrderDannerCell.h"
 #include "reservations/ReservationOrder.h"
+#include "ui/FuUIViewViewController.h"
 
 #include <QList>
 

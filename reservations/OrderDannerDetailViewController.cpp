@@ -200,12 +200,7 @@ void OrderDannerDetailViewController::buyTheDanner()
         return;
     UserInfo &user = UserInfo::SharedUserfo();
     if (user.hasLogin() == QLatin1String("0")) {
-        auto nav = navigationController();
-        std::weak_ptr<plat::NavigationController> weakNav = nav;
-        presentLoginScreen(nav, [weakNav](bool) {
-            if (auto n = weakNav.lock())
-                n->dismissViewControllerAnimated(true);
-        });
+        presentLoginGate(navigationController());
         return;
     }
     const QList<DannerPair> pairs = chosenPairs();

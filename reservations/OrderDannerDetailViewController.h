@@ -1,11 +1,11 @@
 #pragma once
 
-#include "app/FuUIViewViewController.h"
 #include "net/LQHttpClient.h"
 #include "platform/core/Json.h"
 #include "platform/view/WebView.h"
 #include "reservations/OrderDannerCell.h"
 #include "reservations/ReservationOrder.h"
+#include "ui/FuUIViewViewController.h"
 
 #include <QList>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/FuUIViewViewController.h"
 #include "net/LQHttpClient.h"
 #include "platform/core/NotificationCenter.h"
 #include "reservations/OrderPayCell.h"
 #include "reservations/ReservationOrder.h"
+#include "ui/FuUIViewViewController.h"
 #include "ui/PaidOrder.h"
 
 #include <QList>

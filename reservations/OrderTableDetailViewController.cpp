@@ -140,13 +140,10 @@ void OrderTableDetailViewController::viewDidLoad()
         plat::ControlEventTouchUpInside);
     mainScrollView_->addSubview(submitButton_);
 
-    const ReservationPickerPanel panel = ReservationPickerPanel::addTo(view(), self, self, [weak] {
+    pickerPanel_ = ReservationPickerPanel::addTo(view(), self, self, [weak] {
         if (auto s = weak.lock())
             s->cancleThePickerView();
     });
-    pickerBgView_ = panel.bgView;
-    picker_ = panel.picker;
-    headPickerView_ = panel.headView;
 }
 
 std::shared_ptr<plat::TextField> OrderTableDetailViewController::addField(const QRectF &frame, const QString &placeholder,
@@ -220,11 +217,11 @@ void OrderTableDetailViewController::theSwitchChange()
     otherPhoneField_->setEnabled(on);
 }
 
-void OrderTableDetailViewController::selectTheNumber() { ReservationPickerPanel{pickerBgView_, picker_, headPickerView_, {}, {}}.show(); }
+void OrderTableDetailViewController::selectTheNumber() { pickerPanel_.show(); }
 
 void OrderTableDetailViewController::cancleThePickerView()
 {
-    ReservationPickerPanel{pickerBgView_, picker_, headPickerView_, {}, {}}.hide();
+    pickerPanel_.hide();
 }
 
 void OrderTableDetailViewController::selectTheTime()
@@ -294,12 +291,7 @@ void OrderTableDetailViewController::submite()
 {
     UserInfo &user = UserInfo::SharedUserfo();
     if (user.hasLogin() == QLatin1String("0")) {
-        auto nav = navigationController();
-        std::weak_ptr<plat::NavigationController> weakNav = nav;
-        presentLoginScreen(nav, [weakNav](bool) {
-            if (auto n = weakNav.lock())
-                n->dismissViewControllerAnimated(true);
-        });
+        presentLoginGate(navigationController());
         return;
     }
     // One booking at a time: nothing while a step is on its way or its payment is awaited; an

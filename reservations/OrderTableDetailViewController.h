@@ -1,11 +1,12 @@
 #pragma once
 
-#include "app/FuUIViewViewController.h"
+#include "ui/FuUIViewViewController.h"
 #include "net/LQHttpClient.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/view/PickerView.h"
 #include "platform/view/TextField.h"
 #include "reservations/ReservationOrder.h"
+#include "reservations/ReservationPickerPanel.h"
 #include "ui/PaidOrder.h"
 #include "reservations/SelectTimeViewController.h"
 #include "reservations/TimeViewController.h"
@@ -84,9 +85,9 @@ public:
     QString downSelSex() const { return downSelSex_; }
     std::shared_ptr<plat::Label> numberRightLabel() const { return numberRightLabel_; }
     std::shared_ptr<plat::Label> timeRightLabel() const { return timeRightLabel_; }
-    std::shared_ptr<plat::PickerView> picker() const { return picker_; }
-    std::shared_ptr<plat::View> pickerBgView() const { return pickerBgView_; }
-    std::shared_ptr<plat::View> headPickerView() const { return headPickerView_; }
+    std::shared_ptr<plat::PickerView> picker() const { return pickerPanel_.picker; }
+    std::shared_ptr<plat::View> pickerBgView() const { return pickerPanel_.bgView; }
+    std::shared_ptr<plat::View> headPickerView() const { return pickerPanel_.headView; }
     std::shared_ptr<plat::Switch> switchVC() const { return switchVC_; }
     std::shared_ptr<plat::Button> submitButton() const { return submitButton_; }
     QString orderNumber() const { return order_.orderNumber(); }
@@ -105,8 +106,7 @@ private:
     QList<SexChoice> upSelctSexArray_, downSelctSexArray_;
     QString upSelSex_ = QStringLiteral("0"), downSelSex_ = QStringLiteral("0");
     std::shared_ptr<plat::Label> numberRightLabel_, timeRightLabel_;
-    std::shared_ptr<plat::PickerView> picker_;
-    std::shared_ptr<plat::View> pickerBgView_, headPickerView_;
+    ReservationPickerPanel pickerPanel_;
     std::shared_ptr<plat::Switch> switchVC_;
     std::shared_ptr<plat::Button> submitButton_;
     PaidOrder order_{QStringLiteral("OrderTableNow"), QStringLiteral("PayOrderTableSuccess")};

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/FuUIViewViewController.h"
 #include "net/LQHttpClient.h"
 #include "platform/core/Json.h"
 #include "platform/view/TableView.h"
-#include "ui/ListPager.h"
+#include "ui/FuUIViewViewController.h"
+#include "ui/PagedList.h"
 
 #include <QList>
 
@@ -15,6 +15,7 @@
 // the booking form with the deposit. Any other type: no title, rows that open nothing. Rows are
 // MemCarCells of 100 points; deposits show with their cents ("订金￥12.35").
 class OrderTableViewController : public FuUIViewViewController,
+                                 public PagedList<>,
                                  public plat::TableViewDataSource,
                                  public plat::TableViewDelegate {
 public:
@@ -26,12 +27,7 @@ public:
 
     void viewDidLoad() override;
 
-    const QList<plat::JsonValue> &dataArray() const { return dataArray_; }
-    int currentPage() const { return pager_ ? pager_->currentPage() : 1; }
     int totalePage() const { return pager_ ? pager_->totalPage() : 0; }
-    std::shared_ptr<plat::TableView> listView() const { return listView_; }
-    std::shared_ptr<ListPager> pager() const { return pager_; }
-    RequestOperation requestListOpeartion() const { return requestListOpeartion_; }
 
     // A row's deposit as two-decimal text ("0.00" when it has none).
     static QString depositText(const plat::JsonValue &row);
@@ -47,8 +43,5 @@ private:
     void pageReplied(const plat::JsonValue &reply);
 
     QString type_;
-    QList<plat::JsonValue> dataArray_;
-    std::shared_ptr<plat::TableView> listView_;
-    std::shared_ptr<ListPager> pager_;
     RequestOperation requestListOpeartion_;
 };

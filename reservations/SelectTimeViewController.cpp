@@ -65,13 +65,10 @@ void SelectTimeViewController::viewDidLoad()
     jLeadPlanView_->setType(QStringLiteral("1"));
     jLeadPlanView_->setDelegate(self);
 
-    const ReservationPickerPanel panel = ReservationPickerPanel::addTo(view(), self, self, [weak] {
+    pickerPanel_ = ReservationPickerPanel::addTo(view(), self, self, [weak] {
         if (auto s = weak.lock())
             s->cancleThePickerView();
     });
-    pickerBgView_ = panel.bgView;
-    picker_ = panel.picker;
-    headPickerView_ = panel.headView;
     navigationItem().setRightBarButtonItem(reservationSubmitItem([weak] {
         if (auto s = weak.lock())
             s->submite();
@@ -86,12 +83,12 @@ void SelectTimeViewController::theSelectDate(const QString &date)
 
 void SelectTimeViewController::selectTheNumber()
 {
-    ReservationPickerPanel{pickerBgView_, picker_, headPickerView_, {}, {}}.show();
+    pickerPanel_.show();
 }
 
 void SelectTimeViewController::cancleThePickerView()
 {
-    ReservationPickerPanel{pickerBgView_, picker_, headPickerView_, {}, {}}.hide();
+    pickerPanel_.hide();
 }
 
 int SelectTimeViewController::numberOfComponentsInPickerView(plat::PickerView &) { return 1; }

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "app/FuUIViewViewController.h"
 #include "platform/view/PickerView.h"
+#include "reservations/ReservationPickerPanel.h"
+#include "ui/FuUIViewViewController.h"
 #include "ui/JLeadPlanViewController.h"
 
 #include <QStringList>
@@ -53,9 +54,9 @@ public:
     std::shared_ptr<plat::ScrollView> mainScrollView() const { return mainScrollView_; }
     std::shared_ptr<plat::Label> dateLabel() const { return dateLabel_; }
     std::shared_ptr<plat::Label> clockLabel() const { return clockLabel_; }
-    std::shared_ptr<plat::PickerView> picker() const { return picker_; }
-    std::shared_ptr<plat::View> pickerBgView() const { return pickerBgView_; }
-    std::shared_ptr<plat::View> headPickerView() const { return headPickerView_; }
+    std::shared_ptr<plat::PickerView> picker() const { return pickerPanel_.picker; }
+    std::shared_ptr<plat::View> pickerBgView() const { return pickerPanel_.bgView; }
+    std::shared_ptr<plat::View> headPickerView() const { return pickerPanel_.headView; }
     const QStringList &dateArray() const { return dateArray_; }
     QString dateStr() const { return dateStr_; }
     QString clockStr() const { return clockStr_; }
@@ -64,8 +65,7 @@ private:
     std::shared_ptr<JLeadPlanViewController> jLeadPlanView_;
     std::shared_ptr<plat::ScrollView> mainScrollView_;
     std::shared_ptr<plat::Label> dateLabel_, clockLabel_;
-    std::shared_ptr<plat::PickerView> picker_;
-    std::shared_ptr<plat::View> pickerBgView_, headPickerView_;
+    ReservationPickerPanel pickerPanel_;
     QStringList dateArray_;
     QString dateStr_, clockStr_;
     std::weak_ptr<SelectTimeViewControllerDelegate> delegate_;

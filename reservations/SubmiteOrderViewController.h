@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/FuUIViewViewController.h"
 #include "platform/view/TableView.h"
 #include "reservations/OrderTableViewCell.h"
+#include "ui/FuUIViewViewController.h"
 
 #include <memory>
 

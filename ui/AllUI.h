@@ -32,6 +32,10 @@ public:
     static std::shared_ptr<plat::BarButtonItem> getTheBarButtonItemImg(const QString &imageName,
                                                                       plat::Control::Action action,
                                                                       const QSizeF &size = QSizeF(30, 22));
+    // A bar item whose custom view is a 50 x 25 custom button titled `title` in the theme green;
+    // `action` runs on touch-up-inside.
+    static std::shared_ptr<plat::BarButtonItem> getTheBarButtonItemTitle(const QString &title,
+                                                                        plat::Control::Action action);
     // The common screen background: the image "bg" in that frame, flexible width and bottom margin.
     static std::shared_ptr<plat::ImageView> getTheBackGroundImg(const QRectF &frame);
     // The hub pages' content area, added to `view`: the common background from y 150 (306 high)

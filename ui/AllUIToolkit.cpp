@@ -23,6 +23,17 @@ std::shared_ptr<plat::BarButtonItem> AllUI::getTheBarButtonItemImg(const QString
     return plat::BarButtonItem::withCustomView(button);
 }
 
+std::shared_ptr<plat::BarButtonItem> AllUI::getTheBarButtonItemTitle(const QString &title, plat::Control::Action action)
+{
+    auto button = plat::Button::buttonWithType(plat::ButtonType::Custom);
+    button->setFrame(QRectF(0, 0, 50, 25));
+    button->setTitle(title);
+    button->setTitleColor(plat::Color::rgb(52, 173, 142));
+    if (action)
+        button->addTarget(std::move(action), plat::ControlEventTouchUpInside);
+    return plat::BarButtonItem::withCustomView(button);
+}
+
 std::shared_ptr<plat::ImageView> AllUI::getTheBackGroundImg(const QRectF &frame)
 {
     auto view = std::make_shared<plat::ImageView>(frame);

@@ -19,6 +19,19 @@ std::shared_ptr<GroupTableViewCell> GroupTableViewCell::initWithStyle(plat::Tabl
     return cell;
 }
 
+std::shared_ptr<GroupTableViewCell> GroupTableViewCell::dequeue(plat::TableView &tableView, const QString &reuseIdentifier)
+{
+    auto cell = std::dynamic_pointer_cast<GroupTableViewCell>(tableView.dequeueReusableCellWithIdentifier(reuseIdentifier));
+    return cell ? cell : initWithStyle(plat::TableViewCellStyle::Default, reuseIdentifier);
+}
+
+void GroupTableViewCell::hidePricesAndNumber()
+{
+    marktPriceLabel_->setHidden(true);
+    teamPriceLabel_->setHidden(true);
+    numberLabel_->setHidden(true);
+}
+
 void GroupTableViewCell::build()
 {
     const double w = plat::Application::mainScreenBounds().width();

@@ -3,6 +3,7 @@
 #include "platform/view/Button.h"
 #include "platform/view/ImageView.h"
 #include "platform/view/Label.h"
+#include "platform/view/TableView.h"
 #include "platform/view/TableViewCell.h"
 
 #include <memory>
@@ -26,6 +27,10 @@ public:
     GroupTableViewCell(plat::TableViewCellStyle style, const QString &reuseIdentifier);
     static std::shared_ptr<GroupTableViewCell> initWithStyle(plat::TableViewCellStyle style,
                                                              const QString &reuseIdentifier);
+    // A row of `tableView` under `reuseIdentifier`: a reused one, or a new one (default style).
+    static std::shared_ptr<GroupTableViewCell> dequeue(plat::TableView &tableView, const QString &reuseIdentifier);
+    // Hides the two price labels and the number label (a row of text only).
+    void hidePricesAndNumber();
 
     std::shared_ptr<plat::View> bgView() const { return bgView_; }
     void setBgView(const std::shared_ptr<plat::View> &view) { bgView_ = view; }

@@ -160,9 +160,9 @@ void LCAlertView::show()
     window->addSubview(overlay_);
 
     if (alertAnimationStyle_ == 2)
-        flipVertical();
+        slideIn(QPointF(screen.width() / 2, -80), 0.3, QPointF(0, 12.8));
     else if (alertAnimationStyle_ == 1)
-        flipHorizontal();
+        slideIn(QPointF(-kBoxWidth / 2, screen.height() / 2), 0.15, QPointF(7.95, 0));
     else
         defaultStyle();
 }
@@ -191,44 +191,20 @@ void LCAlertView::defaultStyle()
     });
 }
 
-void LCAlertView::flipHorizontal()
+void LCAlertView::slideIn(const QPointF &from, double duration, const QPointF &recoil)
 {
     auto me = self();
-    const QRectF screen = plat::Application::mainScreenBounds();
     setupFrame();
-    setCenter(QPointF(-kBoxWidth / 2, screen.height() / 2));
+    setCenter(from);
     const QPointF rest = backgroundView_->center();
-    const QPointF recoil(rest.x() - 7.95, rest.y());
-    animate(0, 0, 0, [me] { me->roate(statusBarOrientation(), 1.0f); }, [me, rest, recoil](bool) {
+    const QPointF back = rest - recoil;
+    animate(0, 0, 0, [me] { me->roate(statusBarOrientation(), 1.0f); }, [me, rest, back, duration](bool) {
         if (me->hiding_)
             return;
-        animate(0.15, [me, rest] { me->setCenter(rest); }, [me, rest, recoil](bool) {
+        animate(duration, [me, rest] { me->setCenter(rest); }, [me, rest, back](bool) {
             if (me->hiding_)
                 return;
-            animate(0.06, [me, recoil] { me->setCenter(recoil); }, [me, rest](bool) {
-                if (me->hiding_)
-                    return;
-                animate(0.05, [me, rest] { me->setCenter(rest); });
-            });
-        });
-    });
-}
-
-void LCAlertView::flipVertical()
-{
-    auto me = self();
-    const QRectF screen = plat::Application::mainScreenBounds();
-    setupFrame();
-    setCenter(QPointF(screen.width() / 2, -80));
-    const QPointF rest = backgroundView_->center();
-    const QPointF recoil(rest.x(), rest.y() - 12.8);
-    animate(0, 0, 0, [me] { me->roate(statusBarOrientation(), 1.0f); }, [me, rest, recoil](bool) {
-        if (me->hiding_)
-            return;
-        animate(0.3, [me, rest] { me->setCenter(rest); }, [me, rest, recoil](bool) {
-            if (me->hiding_)
-                return;
-            animate(0.06, [me, recoil] { me->setCenter(recoil); }, [me, rest](bool) {
+            animate(0.06, [me, back] { me->setCenter(back); }, [me, rest](bool) {
                 if (me->hiding_)
                     return;
                 animate(0.05, [me, rest] { me->setCenter(rest); });

@@ -87,8 +87,8 @@ private:
     std::shared_ptr<plat::Button> makeButton(const QString &title, const QColor &color, int tag);
     void setupFrame();
     void defaultStyle();
-    void flipHorizontal();
-    void flipVertical();
+    // Slides in from `from` over `duration`, recoils by `recoil` and settles.
+    void slideIn(const QPointF &from, double duration, const QPointF &recoil);
     void defaultHideView();
     void flipHorizontalHideView();
     void flipVerticalHideView();

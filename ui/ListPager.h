@@ -13,7 +13,6 @@
 namespace plat {
 class RefreshFooter;
 class RefreshHeader;
-class TableView;
 } // namespace plat
 
 // Paging of a list screen: a pull-to-refresh header and footer on its table.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/FuUIViewViewController.h"
 #include "ui/Cell.h"
+#include "ui/FuUIViewViewController.h"
 
 #include "platform/core/Image.h"
 #include "platform/view/CollectionView.h"

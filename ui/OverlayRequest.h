@@ -3,12 +3,14 @@
 #include "net/LQHttpClient.h"
 #include "ui/HUDHelpers.h"
 
+#include <functional>
 #include <memory>
 
 // A completion that takes down the screen's progress overlay and, once it has hidden, hands the
-// reply to `replied` on the screen. The screen is held weakly: one that has gone hears nothing.
-template <class Screen>
-RequestCompletionBlock replyAfterOverlay(std::weak_ptr<Screen> weak, void (Screen::*replied)(const plat::JsonValue &))
+// reply to `replied` on the screen: a member function taking the reply, or a callable taking the
+// screen and the reply. The screen is held weakly: one that has gone hears nothing.
+template <class Screen, class Replied>
+RequestCompletionBlock replyAfterOverlay(std::weak_ptr<Screen> weak, Replied replied)
 {
     return [weak, replied](const plat::JsonValue &reply) {
         auto self = weak.lock();
@@ -16,7 +18,7 @@ RequestCompletionBlock replyAfterOverlay(std::weak_ptr<Screen> weak, void (Scree
             return;
         hideProgressOverlayOfView(self->view(), 1, [weak, replied, reply] {
             if (auto s = weak.lock())
-                ((*s).*replied)(reply);
+                std::invoke(replied, *s, reply);
         });
     };
 }

@@ -1,7 +1,6 @@
 #pragma once
 // Shared steps of the account list tests: a signed-in seeded account and pulls on a list.
 
-#include "app/FuNavigationViewController.h"
 #include "net/LQHttpClient.h"
 #include "platform/view/TableView.h"
 #include "platform/view/Window.h"
@@ -13,6 +12,7 @@
 #include "tests/support/TestServer.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/ViewTesting.h"
+#include "ui/FuNavigationViewController.h"
 #include "ui/ListPager.h"
 
 #include <QBuffer>

@@ -2,7 +2,6 @@
 
 #include "account/LoginInputrCell.h"
 #include "account/QORLoginViewController.h"
-#include "app/FuNavigationViewController.h"
 #include "net/LQHttpClient.h"
 #include "platform/view/NavigationController.h"
 #include "platform/view/TableView.h"
@@ -12,6 +11,7 @@
 #include "tests/support/TestServer.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/ViewTesting.h"
+#include "ui/FuNavigationViewController.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,5 @@
 #include "account/MyFavListViewController.h"
 
-#include "app/FuNavigationViewController.h"
 #include "cards/ActDetailViewController.h"
 #include "cards/MemberCardDetailViewController.h"
 #include "merchants/QORClientDetailViewController.h"
@@ -14,6 +13,7 @@
 #include "tests/support/TestServer.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/ViewTesting.h"
+#include "ui/FuNavigationViewController.h"
 #include "ui/MemCarCell.h"
 
 #include <QJsonArray>

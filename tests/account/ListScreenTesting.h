@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/FuNavigationViewController.h"
 #include "net/LQHttpClient.h"
 #include "platform/view/TableView.h"
 #include "platform/view/Window.h"
@@ -13,6 +12,7 @@
 #include "tests/support/TestSupport.h"
 #include "tests/support/ViewTesting.h"
 #include "tools/sample-server/SampleServer.h"
+#include "ui/FuNavigationViewController.h"
 #include "ui/ListPager.h"
 
 #include <QString>

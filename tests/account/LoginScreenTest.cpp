@@ -1,7 +1,6 @@
 #include "account/LoginInputrCell.h"
 #include "account/QORLoginViewController.h"
 
-#include "app/FuNavigationViewController.h"
 #include "net/LQHttpClient.h"
 #include "platform/core/Image.h"
 #include "platform/view/AlertView.h"
@@ -16,6 +15,7 @@
 #include "tests/support/TestSupport.h"
 #include "tests/support/TextTesting.h"
 #include "tests/support/ViewTesting.h"
+#include "ui/FuNavigationViewController.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

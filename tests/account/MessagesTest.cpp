@@ -2,7 +2,7 @@
 #include "account/MessageDetailViewController.h"
 
 #include "tests/account/ListScreenTesting.h"
-#include "app/FuNavigationViewController.h"
+#include "ui/FuNavigationViewController.h"
 #include "net/LQHttpClient.h"
 #include "platform/core/Image.h"
 #include "platform/core/NotificationCenter.h"

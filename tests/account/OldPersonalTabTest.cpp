@@ -8,7 +8,6 @@
 #include "account/MyPublishViewController.h"
 #include "account/ThirdViewController.h"
 
-#include "app/FuNavigationViewController.h"
 #include "platform/core/Image.h"
 #include "platform/view/BarButtonItem.h"
 #include "platform/view/Button.h"
@@ -22,6 +21,7 @@
 #include "tests/support/TextTesting.h"
 #include "tests/support/ViewTesting.h"
 #include "ui/CustomSegView.h"
+#include "ui/FuNavigationViewController.h"
 #include "ui/HUDHelpers.h"
 #include "ui/LCAlertView.h"
 

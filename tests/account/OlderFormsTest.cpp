@@ -3,7 +3,6 @@
 #include "account/LoginViewController.h"
 #include "account/RegisteViewController.h"
 
-#include "app/FuNavigationViewController.h"
 #include "net/LQHttpClient.h"
 #include "platform/core/Image.h"
 #include "platform/view/Button.h"
@@ -17,6 +16,7 @@
 #include "tests/support/TestSupport.h"
 #include "tests/support/TextTesting.h"
 #include "tests/support/ViewTesting.h"
+#include "ui/FuNavigationViewController.h"
 
 #include <gtest/gtest.h>
 

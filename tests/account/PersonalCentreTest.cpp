@@ -5,7 +5,7 @@
 #include "account/QORPersonInformationViewController.h"
 #include "account/TheSetViewController.h"
 #include "ui/UserCenterCell.h"
-#include "app/FuNavigationViewController.h"
+#include "ui/FuNavigationViewController.h"
 #include "merchants/SpecialProductViewController.h"
 #include "net/LQHttpClient.h"
 #include "platform/core/Image.h"

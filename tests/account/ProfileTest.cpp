@@ -5,7 +5,7 @@
 #include "cards/MemberCenterHeadView.h"
 #include "cards/QORThirdViewController.h"
 
-#include "app/FuNavigationViewController.h"
+#include "ui/FuNavigationViewController.h"
 #include "net/LQHttpClient.h"
 #include "platform/net/HttpClient.h"
 #include "platform/core/NotificationCenter.h"

@@ -4,7 +4,7 @@
 #include "account/ChangeInfoViewController.h"
 #include "account/MyFavListViewController.h"
 #include "account/QORPersonInformationViewController.h"
-#include "app/FuNavigationViewController.h"
+#include "ui/FuNavigationViewController.h"
 #include "cards/MemberCenterHeadView.h"
 #include "cards/QORThirdViewController.h"
 #include "home/QORFirstViewController.h"

@@ -1,5 +1,5 @@
-#include "app/FuNavigationViewController.h"
-#include "app/FuUIViewViewController.h"
+#include "ui/FuNavigationViewController.h"
+#include "ui/FuUIViewViewController.h"
 
 #include "platform/core/Image.h"
 #include "platform/view/BarButtonItem.h"

@@ -2,7 +2,6 @@
 // the next pull (or tap) asks again and shows the good page; then, on a fresh screen, 10,000 rows
 // and a reply that never ends. After each the screen takes a tap (nothing covers it), and while
 // the screen takes the reply the longest main-thread turn and the memory growth stay bounded.
-#include "app/FuNavigationViewController.h"
 #include "cards/CardBoxView.h"
 #include "cards/JIfenShopViewController.h"
 #include "cards/QORThirdViewController.h"
@@ -29,6 +28,7 @@
 #include "tests/support/HudTesting.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/ViewTesting.h"
+#include "ui/FuNavigationViewController.h"
 #include "ui/ListPager.h"
 #include "ui/SelectListView.h"
 #include "ui/TmrSegMentView.h"

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/FuNavigationViewController.h"
 #include "net/LQHttpClient.h"
 #include "platform/view/ScrollView.h"
 #include "platform/view/Window.h"
@@ -8,6 +7,7 @@
 #include "tests/support/TestServer.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/ViewTesting.h"
+#include "ui/FuNavigationViewController.h"
 
 #include <QStringList>
 

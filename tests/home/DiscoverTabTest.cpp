@@ -8,7 +8,7 @@
 #include "account/TheSetViewController.h"
 #include "cards/JIfenShopViewController.h"
 #include "cards/TodaySignViewController.h"
-#include "app/FuNavigationViewController.h"
+#include "ui/FuNavigationViewController.h"
 #include "net/LQHttpClient.h"
 #include "platform/view/Button.h"
 #include "platform/view/Label.h"

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/FuNavigationViewController.h"
 #include "net/LQHttpClient.h"
 #include "platform/view/TableView.h"
 #include "platform/view/Window.h"
@@ -12,6 +11,7 @@
 #include "tests/support/TestServer.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/ViewTesting.h"
+#include "ui/FuNavigationViewController.h"
 #include "ui/ListPager.h"
 
 #include <QStringList>

@@ -2,7 +2,6 @@
 
 #include "account/LoginInputrCell.h"
 #include "account/QORLoginViewController.h"
-#include "app/FuNavigationViewController.h"
 #include "cards/ActDetailViewController.h"
 #include "cards/ConfirmCardViewController.h"
 #include "cards/MemberCardDetailViewController.h"
@@ -28,6 +27,7 @@
 #include "tests/support/TestSupport.h"
 #include "tests/support/TextTesting.h"
 #include "tests/support/ViewTesting.h"
+#include "ui/FuNavigationViewController.h"
 #include "ui/MemCarCell.h"
 
 #include <QJsonArray>

@@ -4,7 +4,6 @@
 #include "account/LoginInputrCell.h"
 #include "account/MessageDetailViewController.h"
 #include "account/QORLoginViewController.h"
-#include "app/FuNavigationViewController.h"
 #include "net/LQHttpClient.h"
 #include "platform/core/Image.h"
 #include "platform/core/NotificationCenter.h"
@@ -18,6 +17,7 @@
 #include "tests/support/TestSupport.h"
 #include "tests/support/TextTesting.h"
 #include "tests/support/ViewTesting.h"
+#include "ui/FuNavigationViewController.h"
 #include "ui/ListPager.h"
 
 #include <gtest/gtest.h>

@@ -24,7 +24,7 @@
 #include "platform/view/ScrollView.h"
 #include "platform/view/TabBarController.h"
 #include "platform/view/NavigationBar.h"
-#include "app/FuNavigationViewController.h"
+#include "ui/FuNavigationViewController.h"
 #include "platform/widgets/PopoverView.h"
 #include "platform/widgets/RefreshFooter.h"
 #include "platform/widgets/RefreshHeader.h"

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/FuNavigationViewController.h"
 #include "net/LQHttpClient.h"
 #include "platform/view/Window.h"
 #include "platform/widgets/ProgressHUD.h"
@@ -9,6 +8,7 @@
 #include "tests/support/TestServer.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/ViewTesting.h"
+#include "ui/FuNavigationViewController.h"
 
 #include <QDate>
 #include <QJsonArray>

@@ -1,6 +1,6 @@
 #include "merchants/SpecialProductViewController.h"
 
-#include "app/FuNavigationViewController.h"
+#include "ui/FuNavigationViewController.h"
 #include "cards/ActDetailViewController.h"
 #include "cards/MemberCardDetailViewController.h"
 #include "merchants/FootPrintCell.h"

@@ -4,7 +4,6 @@
 
 #include "account/LoginInputrCell.h"
 #include "account/QORLoginViewController.h"
-#include "app/FuNavigationViewController.h"
 #include "net/LQHttpClient.h"
 #include "platform/view/Application.h"
 #include "platform/view/ScrollView.h"
@@ -20,6 +19,7 @@
 #include "tests/support/TestSupport.h"
 #include "tests/support/TextTesting.h"
 #include "tests/support/ViewTesting.h"
+#include "ui/FuNavigationViewController.h"
 #include "ui/ListPager.h"
 
 #include <QBuffer>

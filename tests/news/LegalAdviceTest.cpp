@@ -1,6 +1,5 @@
 #include "news/LegalAdviceViewController.h"
 
-#include "app/FuNavigationViewController.h"
 #include "news/DesignDrivingViewController.h"
 #include "platform/core/Image.h"
 #include "platform/view/ActionSheet.h"
@@ -17,6 +16,7 @@
 #include "tests/support/TestServer.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/ViewTesting.h"
+#include "ui/FuNavigationViewController.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>

@@ -2,7 +2,6 @@
 // Shared steps of the news and community tests: a seeded server and a navigation stack in a
 // window, and what a person does on a list.
 
-#include "app/FuNavigationViewController.h"
 #include "net/LQHttpClient.h"
 #include "platform/view/TableView.h"
 #include "platform/view/Window.h"
@@ -11,6 +10,7 @@
 #include "tests/support/TestServer.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/ViewTesting.h"
+#include "ui/FuNavigationViewController.h"
 #include "ui/ListPager.h"
 
 #include <QStringList>

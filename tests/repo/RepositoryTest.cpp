@@ -47,6 +47,24 @@ TEST(Repository, PlatformNeverIncludesTheApp)
     EXPECT_TRUE(offenders.isEmpty()) << offenders.join("\n").toStdString();
 }
 
+// app/ starts and wires the application; the screens and the shared kit sit below it. An include
+// of app/ below it is allowed only as listed here, each with its reason named in
+// docs/architecture.md. There is none today.
+TEST(Repository, NothingBelowTheAppIncludesIt)
+{
+    static const QStringList kNamedExceptions = {};
+    static const QRegularExpression include(R"re(#\s*include\s*"app/)re");
+    QStringList below = kAppFolders;
+    below.removeAll("app");
+    QStringList offenders;
+    for (const QString &file : sources(below)) {
+        const QString relative = file.mid(kRoot.size() + 1);
+        if (include.match(read(file)).hasMatch() && !kNamedExceptions.contains(relative))
+            offenders << relative;
+    }
+    EXPECT_TRUE(offenders.isEmpty()) << "include app/: " << offenders.join(", ").toStdString();
+}
+
 TEST(Repository, EveryImageNamedInTheCodeShips)
 {
     // Image::named("x"), imageNamed("x") and the like, with a literal name.

@@ -1,6 +1,5 @@
 #include "reservations/SubmiteOrderViewController.h"
 
-#include "app/FuNavigationViewController.h"
 #include "net/LQHttpClient.h"
 #include "platform/core/Image.h"
 #include "platform/view/Button.h"
@@ -10,6 +9,7 @@
 #include "tests/support/TestServer.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/ViewTesting.h"
+#include "ui/FuNavigationViewController.h"
 
 #include <gtest/gtest.h>
 

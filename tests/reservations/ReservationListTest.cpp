@@ -1,6 +1,5 @@
 #include "reservations/OrderTableViewController.h"
 
-#include "app/FuNavigationViewController.h"
 #include "platform/core/Image.h"
 #include "platform/view/ImageView.h"
 #include "platform/view/Label.h"
@@ -13,6 +12,7 @@
 #include "tests/support/TestServer.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/ViewTesting.h"
+#include "ui/FuNavigationViewController.h"
 #include "ui/MemCarCell.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,6 @@
 #include "reservations/SelectTimeViewController.h"
 #include "reservations/TimeViewController.h"
 
-#include "app/FuNavigationViewController.h"
 #include "platform/view/BarButtonItem.h"
 #include "platform/view/Button.h"
 #include "platform/view/DatePicker.h"
@@ -12,6 +11,7 @@
 #include "tests/support/ControllerTesting.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/ViewTesting.h"
+#include "ui/FuNavigationViewController.h"
 #include "ui/JButton.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,6 @@
 #include "ui/Cell.h"
 #include "ui/MainViewController.h"
 
-#include "app/FuNavigationViewController.h"
 #include "platform/core/Image.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/device/PhotoLibrary.h"
@@ -12,6 +11,7 @@
 #include "tests/support/ControllerTesting.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/ViewTesting.h"
+#include "ui/FuNavigationViewController.h"
 
 #include <QDir>
 #include <QFile>

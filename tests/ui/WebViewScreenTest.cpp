@@ -1,12 +1,12 @@
 #include "ui/TheWebViewController.h"
 
-#include "app/FuNavigationViewController.h"
 #include "net/LQHttpClient.h"
 #include "platform/view/ScrollView.h"
 #include "tests/support/ControllerTesting.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/ViewTesting.h"
+#include "ui/FuNavigationViewController.h"
 
 #include <gtest/gtest.h>
 

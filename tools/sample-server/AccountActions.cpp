@@ -78,10 +78,7 @@ void installAccountActions(SampleServer &server, const StatePtr &state)
         QList<FormPart> parts;
         if (!parseMultipart(r.header("content-type"), r.body, &parts))
             return fail("500", {{"msg", "not multipart"}});
-        const auto text = [&](const char *name) {
-            const FormPart *p = findPart(parts, name);
-            return p ? QString::fromUtf8(p->data) : QString();
-        };
+        const auto text = [&](const char *name) { return partText(parts, name); };
         const qint64 uid = state->userId(text("id"));
         if (!uid)
             return fail("500", {{"msg", "没有此用户"}});

@@ -434,10 +434,7 @@ void installCardActions(SampleServer &server, const StatePtr &state)
         QList<FormPart> parts;
         if (!parseMultipart(r.header("content-type"), r.body, &parts))
             return fail("500", {{"msg", "not multipart"}});
-        const auto text = [&](const char *name) {
-            const FormPart *p = findPart(parts, name);
-            return p ? QString::fromUtf8(p->data) : QString();
-        };
+        const auto text = [&](const char *name) { return partText(parts, name); };
         const qint64 uid = state->userId(text("id"));
         const FormPart *front = findPart(parts, "front");
         const FormPart *side = findPart(parts, "side");

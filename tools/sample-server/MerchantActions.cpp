@@ -82,10 +82,7 @@ void installMerchantActions(SampleServer &server, const StatePtr &state)
         QList<FormPart> parts;
         if (!parseMultipart(r.header("content-type"), r.body, &parts))
             return fail("500", {{"msg", "not multipart"}});
-        const auto text = [&](const char *name) {
-            const FormPart *p = findPart(parts, name);
-            return p ? QString::fromUtf8(p->data) : QString();
-        };
+        const auto text = [&](const char *name) { return partText(parts, name); };
         const auto user = state->user(text("uid"));
         const QString pid = text("id");
         if (!user || state->merchant(pid).isEmpty())

@@ -80,4 +80,10 @@ const FormPart *findPart(const QList<FormPart> &parts, const QString &name)
     return nullptr;
 }
 
+QString partText(const QList<FormPart> &parts, const QString &name)
+{
+    const FormPart *p = findPart(parts, name);
+    return p ? QString::fromUtf8(p->data) : QString();
+}
+
 } // namespace sample

@@ -22,4 +22,7 @@ bool parseMultipart(const QByteArray &contentType, const QByteArray &body, QList
 // The first part named `name`, or null.
 const FormPart *findPart(const QList<FormPart> &parts, const QString &name);
 
+// The text (UTF-8) of the first part named `name`; empty when there is none.
+QString partText(const QList<FormPart> &parts, const QString &name);
+
 } // namespace sample

@@ -1,4 +1,4 @@
-#include "app/FuUIViewViewController.h"
+#include "ui/FuUIViewViewController.h"
 
 #include "platform/core/Image.h"
 #include "platform/view/Application.h"

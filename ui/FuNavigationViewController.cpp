@@ -1,4 +1,4 @@
-#include "app/FuNavigationViewController.h"
+#include "ui/FuNavigationViewController.h"
 
 #include "platform/core/Image.h"
 #include "platform/view/Application.h"

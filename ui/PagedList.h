@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/core/Json.h"
+#include "ui/ListPager.h"
+
+#include <QList>
+
+#include <memory>
+
+// What a paged list screen holds, with its getters: the table, the pager that asks its pages
+// (null until attached) and the rows received so far. The screen derives from it beside its
+// base screen and fills the members itself.
+template <class Rows = QList<plat::JsonValue>>
+class PagedList {
+public:
+    std::shared_ptr<plat::TableView> listView() const { return listView_; }
+    std::shared_ptr<ListPager> pager() const { return pager_; }
+    const Rows &dataArray() const { return dataArray_; }
+    // The next page to ask, and the page count of the last reply.
+    int currentPage() const { return pager_ ? pager_->currentPage() : 1; }
+    int totalPage() const { return pager_ ? pager_->totalPage() : 0; }
+
+protected:
+    ~PagedList() = default;
+
+    Rows dataArray_;
+    std::shared_ptr<plat::TableView> listView_;
+    std::shared_ptr<ListPager> pager_;
+};
