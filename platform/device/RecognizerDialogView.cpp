@@ -80,10 +80,10 @@ private:
     std::weak_ptr<RecognizerDialogView> dialog_;
 };
 
-RecognizerDialogView::RecognizerDialogView() : View(QRectF(0, 0, kWidth, kHeight)) { setUp(); }
+RecognizerDialogView::RecognizerDialogView() : TouchSink(QRectF(0, 0, kWidth, kHeight)) { setUp(); }
 
 RecognizerDialogView::RecognizerDialogView(const QPointF &center)
-    : View(QRectF(0, 0, kWidth, kHeight)), center_(center), hasCenter_(true)
+    : TouchSink(QRectF(0, 0, kWidth, kHeight)), center_(center), hasCenter_(true)
 {
     setUp();
     setCenter(center);

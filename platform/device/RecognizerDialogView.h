@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/device/SpeechRecognizer.h"
-#include "platform/view/View.h"
+#include "platform/view/TouchSink.h"
 
 #include <QPointF>
 #include <QString>
@@ -35,7 +35,7 @@ public:
 // "确定" takes the panel away and delivers the typed phrase as the last result, then the end with
 // kSpeechErrorNoEngine; "取消" takes it away and delivers that end alone. The end is told only once
 // the panel is gone, so whatever shows it is not under the panel; cancel() tells nothing.
-class RecognizerDialogView : public View {
+class RecognizerDialogView : public TouchSink {
 public:
     RecognizerDialogView();
     explicit RecognizerDialogView(const QPointF &center);
@@ -61,10 +61,6 @@ public:
     void layoutSubviews() override;
     void didMoveToSuperview() override;
     void draw(QPainter &painter, const QRectF &rect) override;
-    void touchesBegan(const std::vector<Touch> &) override {}
-    void touchesMoved(const std::vector<Touch> &) override {}
-    void touchesEnded(const std::vector<Touch> &) override {}
-    void touchesCancelled(const std::vector<Touch> &) override {}
 
 private:
     class Listener;
