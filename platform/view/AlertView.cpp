@@ -179,13 +179,19 @@ void AlertView::presentFront()
     }
 }
 
+// The layer's colour fades rather than the layer, which would take no touches while clear.
 void AlertView::setShown(bool shown)
 {
-    dimmingView()->setAlpha(shown ? 1 : 0);
+    dimmingView()->setBackgroundColor(Color::rgb(0, 0, 0, shown ? 0.4 : 0));
+    panel()->setAlpha(shown ? 1 : 0);
     panel()->setTransform(shown ? QTransform() : transformMakeScale(1.2, 1.2));
 }
 
-void AlertView::setGone() { dimmingView()->setAlpha(0); }
+void AlertView::setGone()
+{
+    dimmingView()->setBackgroundColor(Color::rgb(0, 0, 0, 0));
+    panel()->setAlpha(0);
+}
 
 void AlertView::tell(Event event, int buttonIndex)
 {

@@ -48,7 +48,7 @@ void ModalPrompt::removeAll(Line &line)
             prompt->dim_->removeFromSuperview();
         prompt->dim_.reset();
         prompt->panel_.reset();
-        prompt->visible_ = prompt->dismissing_ = false;
+        prompt->visible_ = prompt->settled_ = prompt->dismissing_ = false;
         prompt->handler_ = nullptr;
     }
 }
@@ -74,15 +74,19 @@ void ModalPrompt::present(const std::shared_ptr<Window> &window)
     if (!isInLine())
         line_.push_back(self);
     setShown(false);
-    View::animate(motion_.duration, 0, motion_.presentCurve, [&] { setShown(true); }, [self](bool) {
-        if (self->visible_ && !self->dismissing_)
-            self->tell(Event::DidPresent, -1);
-    });
+    // The layer keeps taking touches while it animates (an animated view takes none by default).
+    View::animate(motion_.duration, 0, motion_.presentCurve | AnimationAllowUserInteraction, [&] { setShown(true); },
+                  [self](bool) {
+                      if (!self->visible_ || self->dismissing_)
+                          return;
+                      self->settled_ = true;
+                      self->tell(Event::DidPresent, -1);
+                  });
 }
 
 void ModalPrompt::buttonTapped(int index)
 {
-    if (!visible_ || dismissing_)
+    if (!visible_ || !settled_ || dismissing_)
         return;
     auto self = shared_from_this();
     tell(Event::Clicked, index);
@@ -105,12 +109,12 @@ void ModalPrompt::dismissWithClickedButtonIndex(int buttonIndex, bool animated)
     dismissing_ = true;
     tell(Event::WillDismiss, buttonIndex);
     auto dim = dim_;
-    View::animate(animated ? motion_.duration : 0, 0, motion_.dismissCurve, [&] { setGone(); },
+    View::animate(animated ? motion_.duration : 0, 0, motion_.dismissCurve | AnimationAllowUserInteraction, [&] { setGone(); },
                   [self, dim, buttonIndex](bool) {
                       dim->removeFromSuperview();
                       self->dim_.reset();
                       self->panel_.reset();
-                      self->visible_ = self->dismissing_ = false;
+                      self->visible_ = self->settled_ = self->dismissing_ = false;
                       self->leaveLine();
                       self->tell(Event::DidDismiss, buttonIndex);
                       self->handler_ = nullptr;

@@ -14,10 +14,11 @@ namespace plat {
 class Window;
 
 // Titled buttons on a panel over a dimming layer that covers a window (AlertView, ActionSheet).
-// present() builds the panel, puts the layer on the window and lets it appear; a tap on a button
-// tells the delegate (clicked) and the handler, then dismisses; dismissal lets it go away (the
-// layer keeps taking every touch meanwhile), removes it and tells the delegate. Each kind keeps
-// a line of its prompts shown or waiting their turn; one is kept alive while it is in its line.
+// present() builds the panel, puts the layer on the window and lets it appear; once it has
+// appeared, a tap on a button tells the delegate (clicked) and the handler, then dismisses;
+// dismissal lets it go away, removes it and tells the delegate. The layer takes every touch from
+// the start of its appearing to the end of its going away; taps meanwhile do nothing. Each kind
+// keeps a line of its prompts shown or waiting their turn; one is kept alive while in its line.
 class ModalPrompt : public std::enable_shared_from_this<ModalPrompt> {
 public:
     virtual ~ModalPrompt();
@@ -69,7 +70,8 @@ protected:
 
     // Shows it on `window` now, joining its line when not in it yet.
     void present(const std::shared_ptr<Window> &window);
-    // Tells the delegate and the handler of a tap on button `index`, then dismisses.
+    // Tells the delegate and the handler of a tap on button `index`, then dismisses (nothing
+    // while it appears or goes away).
     void buttonTapped(int index);
     // Called after the delegate's clicked (dropped once dismissed).
     void setButtonHandler(std::function<void(int buttonIndex)> handler) { handler_ = std::move(handler); }
@@ -90,6 +92,7 @@ private:
     std::function<void(int)> handler_;
     std::shared_ptr<View> dim_, panel_;
     bool visible_ = false;
+    bool settled_ = false; // appeared, answers taps
     bool dismissing_ = false;
 };
 
