@@ -5,7 +5,6 @@
 
 #include <QPointF>
 #include <QString>
-#include <QVariantMap>
 
 #include <memory>
 #include <optional>
@@ -35,7 +34,7 @@ public:
 // "确定" takes the panel away and delivers the typed phrase as the last result, then the end with
 // kSpeechErrorNoEngine; "取消" takes it away and delivers that end alone. The end is told only once
 // the panel is gone, so whatever shows it is not under the panel; cancel() tells nothing.
-class RecognizerDialogView : public TouchSink {
+class RecognizerDialogView : public TouchSink, public SpeechParameters {
 public:
     RecognizerDialogView();
     explicit RecognizerDialogView(const QPointF &center);
@@ -43,8 +42,6 @@ public:
 
     void setDelegate(std::weak_ptr<RecognizerDialogDelegate> delegate) { delegate_ = std::move(delegate); }
     std::shared_ptr<RecognizerDialogDelegate> delegate() const { return delegate_.lock(); }
-    void setParameter(const QString &value, const QString &key) { parameters_.insert(key, value); }
-    QString parameter(const QString &key) const { return parameters_.value(key).toString(); }
 
     // Shows the panel and listens; false when there is no engine (the text field is offered).
     bool start();
@@ -75,7 +72,6 @@ private:
 
     std::weak_ptr<RecognizerDialogDelegate> delegate_;
     std::optional<int> heldEnd_; // the no-engine end, told when the typed phrase is taken
-    QVariantMap parameters_;
     QPointF center_;
     bool hasCenter_ = false;
     std::unique_ptr<RecognizerSession> session_;
