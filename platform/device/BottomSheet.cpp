@@ -4,18 +4,8 @@
 
 namespace plat {
 
-namespace {
-// Takes the touches on the panel's background, so that they do not count as taps on the dimming.
-class SheetPanel : public View {
-public:
-    void touchesBegan(const std::vector<Touch> &) override {}
-    void touchesMoved(const std::vector<Touch> &) override {}
-    void touchesEnded(const std::vector<Touch> &) override {}
-    void touchesCancelled(const std::vector<Touch> &) override {}
-};
-} // namespace
-
-BottomSheet::BottomSheet(double panelHeight) : View(), panel_(std::make_shared<SheetPanel>()), height_(panelHeight)
+// The panel takes the touches on its background, so that they do not count as taps on the dimming.
+BottomSheet::BottomSheet(double panelHeight) : TouchSink(), panel_(std::make_shared<TouchSink>()), height_(panelHeight)
 {
     setBackgroundColor(QColor(0, 0, 0, 0));
     panel_->setBackgroundColor(QColor(246, 246, 246));

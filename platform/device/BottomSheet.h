@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/view/View.h"
+#include "platform/view/TouchSink.h"
 
 #include <functional>
 #include <memory>
@@ -9,7 +9,7 @@ namespace plat {
 
 // A white panel that slides up from the bottom of the key window over a dimming layer; the
 // payment and share sheets are built on it. The window keeps the sheet while it is shown.
-class BottomSheet : public View {
+class BottomSheet : public TouchSink {
 public:
     explicit BottomSheet(double panelHeight);
 
@@ -28,9 +28,6 @@ public:
     bool isDismissing() const { return dismissing_; }
 
     void touchesEnded(const std::vector<Touch> &touches) override;
-    void touchesBegan(const std::vector<Touch> &) override {}
-    void touchesMoved(const std::vector<Touch> &) override {}
-    void touchesCancelled(const std::vector<Touch> &) override {}
     void wheelScrolled(const QPointF &) override {}
 
     static constexpr double kDuration = 0.25;

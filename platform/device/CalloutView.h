@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/view/Label.h"
-#include "platform/view/View.h"
+#include "platform/view/TouchSink.h"
 
 #include <memory>
 
@@ -10,7 +10,7 @@ namespace plat {
 // The bubble a map shows over a selected annotation view: the title (and the subtitle under
 // it) between the left and right accessory views, with an arrow at the bottom pointing at the
 // annotation. The map makes and places it; it swallows the touches that reach its background.
-class CalloutView : public View {
+class CalloutView : public TouchSink {
 public:
     CalloutView();
 
@@ -29,10 +29,6 @@ public:
 
     void layoutSubviews() override;
     void draw(QPainter &painter, const QRectF &rect) override;
-    void touchesBegan(const std::vector<Touch> &) override {}
-    void touchesMoved(const std::vector<Touch> &) override {}
-    void touchesEnded(const std::vector<Touch> &) override {}
-    void touchesCancelled(const std::vector<Touch> &) override {}
     void wheelScrolled(const QPointF &) override {}
 
 private:

@@ -23,6 +23,18 @@ std::weak_ptr<ImagePickerController> pickerOf(ViewController &screen)
     return std::dynamic_pointer_cast<ImagePickerController>(screen.navigationController());
 }
 
+// "取消" on the right of the screen's bar: cancels the picker.
+void addCancelButton(ViewController &screen)
+{
+    std::weak_ptr<ViewController> weak = screen.weak_from_this();
+    screen.navigationItem().setRightBarButtonItem(BarButtonItem::withTitle(QStringLiteral("取消"), BarButtonItemStyle::Plain,
+                                                                           [weak](BarButtonItem &) {
+        if (auto self = weak.lock())
+            if (auto picker = pickerOf(*self).lock())
+                picker->cancel();
+    }));
+}
+
 // The library's photos, kPageSize at a time, with buttons for the pages before and after.
 class PhotoGridScreen : public ViewController {
 public:
@@ -30,13 +42,8 @@ public:
     {
         view()->setBackgroundColor(Color::whiteColor());
         setTitle(QStringLiteral("照片"));
+        addCancelButton(*this);
         std::weak_ptr<ViewController> weak = weak_from_this();
-        navigationItem().setRightBarButtonItem(BarButtonItem::withTitle(QStringLiteral("取消"), BarButtonItemStyle::Plain,
-                                                                        [weak](BarButtonItem &) {
-            if (auto self = weak.lock())
-                if (auto picker = pickerOf(*self).lock())
-                    picker->cancel();
-        }));
         grid_ = std::make_shared<View>(QRectF(0, 64, 320, 5 * (kCell + kGap)));
         view()->addSubview(grid_);
         status_ = std::make_shared<Label>(QRectF(0, 64, 320, 40));
@@ -128,13 +135,8 @@ public:
     {
         view()->setBackgroundColor(Color::blackColor());
         setTitle(QStringLiteral("拍照"));
+        addCancelButton(*this);
         std::weak_ptr<ViewController> weak = weak_from_this();
-        navigationItem().setRightBarButtonItem(BarButtonItem::withTitle(QStringLiteral("取消"), BarButtonItemStyle::Plain,
-                                                                        [weak](BarButtonItem &) {
-            if (auto self = weak.lock())
-                if (auto picker = pickerOf(*self).lock())
-                    picker->cancel();
-        }));
         preview_ = std::make_shared<ImageView>(QRectF(0, 64, 320, 420));
         preview_->setContentMode(ContentMode::ScaleAspectFit);
         view()->addSubview(preview_);

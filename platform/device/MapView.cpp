@@ -469,6 +469,23 @@ void MapView::placeView(const Entry &entry)
         entry.view->setCenter(c);
 }
 
+MapView::Entry *MapView::attachView(const AnnotationPtr &annotation)
+{
+    auto view = makeView(annotation);
+    Entry *e = entryFor(annotation.get()); // looked up again: the delegate may change the list
+    if (!e)
+        return nullptr;
+    e->view = view;
+    view->removeFromSuperview();
+    // The person's dot goes under the pins.
+    if (annotation == user_)
+        annotationLayer_->insertSubview(view, 0);
+    else
+        annotationLayer_->addSubview(view);
+    placeView(*e);
+    return e;
+}
+
 void MapView::layoutAnnotations()
 {
     if (!ensureBuilt() || bounds().isEmpty())
@@ -492,19 +509,8 @@ void MapView::layoutAnnotations()
             return;
         }
         if (!e->view) {
-            auto view = makeView(annotation);
-            e = entryFor(annotation.get());
-            if (!e)
-                return;
-            e->view = view;
-            view->removeFromSuperview();
-            // The person's dot goes under the pins.
-            if (annotation == user_)
-                annotationLayer_->insertSubview(view, 0);
-            else
-                annotationLayer_->addSubview(view);
-            placeView(*e);
-            added.push_back(view);
+            if ((e = attachView(annotation)))
+                added.push_back(e->view);
             return;
         }
         placeView(*e);
@@ -550,15 +556,8 @@ void MapView::selectAnnotation(const AnnotationPtr &annotation, bool animated)
     if (!e || !ensureBuilt())
         return;
     auto self = shared_from_this();
-    if (!e->view) {
-        auto view = makeView(annotation);
-        e = entryFor(annotation.get());
-        if (!e)
-            return;
-        e->view = view;
-        annotationLayer_->addSubview(view);
-        placeView(*e);
-    }
+    if (!e->view && !(e = attachView(annotation)))
+        return;
     auto view = e->view;
     auto previous = selected_.lock();
     if (previous == view)

@@ -145,6 +145,9 @@ private:
     void layoutAnnotations();
     void placeView(const Entry &entry);
     std::shared_ptr<AnnotationView> makeView(const AnnotationPtr &annotation);
+    // Gives the annotation a view on the annotation layer, placed; null when the delegate, asked
+    // for the view, took the annotation away.
+    Entry *attachView(const AnnotationPtr &annotation);
     void recycle(Entry &entry);
     Entry *entryFor(const Annotation *annotation);
     const Entry *entryFor(const Annotation *annotation) const;

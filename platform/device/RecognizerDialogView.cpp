@@ -80,10 +80,10 @@ private:
     std::weak_ptr<RecognizerDialogView> dialog_;
 };
 
-RecognizerDialogView::RecognizerDialogView() : View(QRectF(0, 0, kWidth, kHeight)) { setUp(); }
+RecognizerDialogView::RecognizerDialogView() : TouchSink(QRectF(0, 0, kWidth, kHeight)) { setUp(); }
 
 RecognizerDialogView::RecognizerDialogView(const QPointF &center)
-    : View(QRectF(0, 0, kWidth, kHeight)), center_(center), hasCenter_(true)
+    : TouchSink(QRectF(0, 0, kWidth, kHeight)), center_(center), hasCenter_(true)
 {
     setUp();
     setCenter(center);
@@ -199,7 +199,7 @@ bool RecognizerDialogView::start()
     heldEnd_.reset();
     session_ = std::make_unique<RecognizerSession>();
     session_->setDelegate(listener_);
-    for (auto it = parameters_.cbegin(); it != parameters_.cend(); ++it)
+    for (auto it = parameters().cbegin(); it != parameters().cend(); ++it)
         session_->setParameter(it.value().toString(), it.key());
     const bool started = session_->start();
     if (!started)

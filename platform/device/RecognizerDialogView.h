@@ -1,11 +1,10 @@
 #pragma once
 
 #include "platform/device/SpeechRecognizer.h"
-#include "platform/view/View.h"
+#include "platform/view/TouchSink.h"
 
 #include <QPointF>
 #include <QString>
-#include <QVariantMap>
 
 #include <memory>
 #include <optional>
@@ -35,7 +34,7 @@ public:
 // "确定" takes the panel away and delivers the typed phrase as the last result, then the end with
 // kSpeechErrorNoEngine; "取消" takes it away and delivers that end alone. The end is told only once
 // the panel is gone, so whatever shows it is not under the panel; cancel() tells nothing.
-class RecognizerDialogView : public View {
+class RecognizerDialogView : public TouchSink, public SpeechParameters {
 public:
     RecognizerDialogView();
     explicit RecognizerDialogView(const QPointF &center);
@@ -43,8 +42,6 @@ public:
 
     void setDelegate(std::weak_ptr<RecognizerDialogDelegate> delegate) { delegate_ = std::move(delegate); }
     std::shared_ptr<RecognizerDialogDelegate> delegate() const { return delegate_.lock(); }
-    void setParameter(const QString &value, const QString &key) { parameters_.insert(key, value); }
-    QString parameter(const QString &key) const { return parameters_.value(key).toString(); }
 
     // Shows the panel and listens; false when there is no engine (the text field is offered).
     bool start();
@@ -61,10 +58,6 @@ public:
     void layoutSubviews() override;
     void didMoveToSuperview() override;
     void draw(QPainter &painter, const QRectF &rect) override;
-    void touchesBegan(const std::vector<Touch> &) override {}
-    void touchesMoved(const std::vector<Touch> &) override {}
-    void touchesEnded(const std::vector<Touch> &) override {}
-    void touchesCancelled(const std::vector<Touch> &) override {}
 
 private:
     class Listener;
@@ -79,7 +72,6 @@ private:
 
     std::weak_ptr<RecognizerDialogDelegate> delegate_;
     std::optional<int> heldEnd_; // the no-engine end, told when the typed phrase is taken
-    QVariantMap parameters_;
     QPointF center_;
     bool hasCenter_ = false;
     std::unique_ptr<RecognizerSession> session_;

@@ -178,7 +178,7 @@ bool RecognizerSession::start()
     };
     if (SpeechRecognizer::showsLogcat())
         qInfo().noquote() << "speech: start listening";
-    engine->start(parameters_, std::move(callbacks));
+    engine->start(parameters(), std::move(callbacks));
     return true;
 }
 

@@ -78,6 +78,17 @@ private:
     QVariantMap parameters_;
 };
 
+// The string parameters a listening hands the engine (domain, audio file, punctuation, ...).
+class SpeechParameters {
+public:
+    void setParameter(const QString &value, const QString &key) { parameters_.insert(key, value); }
+    QString parameter(const QString &key) const { return parameters_.value(key).toString(); }
+    const QVariantMap &parameters() const { return parameters_; }
+
+private:
+    QVariantMap parameters_;
+};
+
 // Listener of a recognition session, called on the main thread; both optional.
 class RecognizerSessionDelegate {
 public:
@@ -88,7 +99,7 @@ public:
 };
 
 // One listening: parameters (domain, audio file, punctuation, result type), start, results.
-class RecognizerSession {
+class RecognizerSession : public SpeechParameters {
 public:
     RecognizerSession();
     ~RecognizerSession();
@@ -96,8 +107,6 @@ public:
     RecognizerSession &operator=(const RecognizerSession &) = delete;
 
     void setDelegate(std::weak_ptr<RecognizerSessionDelegate> delegate);
-    void setParameter(const QString &value, const QString &key) { parameters_.insert(key, value); }
-    QString parameter(const QString &key) const { return parameters_.value(key).toString(); }
 
     // False (and onError with kSpeechErrorNoEngine on the next turn) without an engine.
     bool start();
@@ -108,7 +117,6 @@ public:
 private:
     struct State;
     std::shared_ptr<State> state_;
-    QVariantMap parameters_;
 };
 
 } // namespace plat

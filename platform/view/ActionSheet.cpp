@@ -4,6 +4,7 @@
 #include "platform/view/Color.h"
 #include "platform/view/Font.h"
 #include "platform/view/Label.h"
+#include "platform/view/TouchSink.h"
 #include "platform/view/Window.h"
 
 #include <QDebug>
@@ -17,43 +18,17 @@ constexpr double kSlide = 0.3;
 const QColor kSheetSeparator(200, 200, 205);
 const QColor kDestructive(255, 59, 48);
 
-std::vector<std::shared_ptr<ActionSheet>> &shown()
+// The sheets up, in the order they were shown.
+std::deque<std::shared_ptr<ModalPrompt>> &shown()
 {
-    static std::vector<std::shared_ptr<ActionSheet>> list;
+    static std::deque<std::shared_ptr<ModalPrompt>> list;
     return list;
 }
-
-// The dimming layer: takes every touch; a tap on it (not on the sheet) calls `onTap`.
-class DimmingView : public View {
-public:
-    using View::View;
-    std::function<void()> onTap;
-    void touchesBegan(const std::vector<Touch> &) override {}
-    void touchesMoved(const std::vector<Touch> &) override {}
-    void touchesCancelled(const std::vector<Touch> &) override {}
-    void touchesEnded(const std::vector<Touch> &) override
-    {
-        if (onTap) {
-            auto tap = onTap;
-            tap();
-        }
-    }
-};
-
-// A rounded group that takes touches that miss its buttons (they do not reach the dimming).
-class Group : public View {
-public:
-    using View::View;
-    void touchesBegan(const std::vector<Touch> &) override {}
-    void touchesMoved(const std::vector<Touch> &) override {}
-    void touchesEnded(const std::vector<Touch> &) override {}
-    void touchesCancelled(const std::vector<Touch> &) override {}
-};
 } // namespace
 
 ActionSheet::ActionSheet(const QString &title, std::weak_ptr<ActionSheetDelegate> delegate, const QString &cancelButtonTitle,
                          const QString &destructiveButtonTitle, const QStringList &otherButtonTitles)
-    : title_(title), delegate_(std::move(delegate))
+    : ModalPrompt(shown(), {kSlide, AnimationCurveEaseOut, AnimationCurveEaseIn}, title), delegate_(std::move(delegate))
 {
     if (!destructiveButtonTitle.isNull()) {
         destructive_ = int(buttons_.size());
@@ -66,12 +41,6 @@ ActionSheet::ActionSheet(const QString &title, std::weak_ptr<ActionSheetDelegate
     }
 }
 
-ActionSheet::~ActionSheet()
-{
-    if (dim_)
-        dim_->removeFromSuperview();
-}
-
 std::shared_ptr<ActionSheet> ActionSheet::make(const QString &title, std::weak_ptr<ActionSheetDelegate> delegate,
                                                const QString &cancelButtonTitle, const QString &destructiveButtonTitle,
                                                const QStringList &otherButtonTitles)
@@ -80,15 +49,11 @@ std::shared_ptr<ActionSheet> ActionSheet::make(const QString &title, std::weak_p
                                          otherButtonTitles);
 }
 
-int ActionSheet::addButtonWithTitle(const QString &title)
+void ActionSheet::setHandler(Handler handler)
 {
-    buttons_ << title;
-    return int(buttons_.size()) - 1;
-}
-
-QString ActionSheet::buttonTitleAtIndex(int index) const
-{
-    return index >= 0 && index < buttons_.size() ? buttons_[index] : QString();
+    if (!handler)
+        return setButtonHandler(nullptr);
+    setButtonHandler([this, handler = std::move(handler)](int index) { handler(*this, index); });
 }
 
 int ActionSheet::firstOtherButtonIndex() const
@@ -102,23 +67,14 @@ int ActionSheet::firstOtherButtonIndex() const
 std::shared_ptr<ActionSheet> ActionSheet::currentActionSheet()
 {
     auto &list = shown();
-    return list.empty() ? nullptr : list.back();
+    return list.empty() ? nullptr : std::static_pointer_cast<ActionSheet>(list.back());
 }
 
-void ActionSheet::removeAllSheets()
-{
-    auto list = std::move(shown());
-    shown().clear();
-    for (auto &sheet : list) {
-        if (sheet->dim_)
-            sheet->dim_->removeFromSuperview();
-        sheet->visible_ = false;
-    }
-}
+void ActionSheet::removeAllSheets() { removeAll(shown()); }
 
 void ActionSheet::showInView(const std::shared_ptr<View> &view)
 {
-    if (visible_)
+    if (isVisible())
         return;
     auto window = view ? view->window() : nullptr;
     if (!window)
@@ -127,41 +83,42 @@ void ActionSheet::showInView(const std::shared_ptr<View> &view)
         qWarning() << "ActionSheet: no window to show the sheet in";
         return;
     }
-    auto self = shared_from_this();
-    if (auto d = delegate_.lock())
-        d->willPresentActionSheet(*this);
-    build(window->bounds());
-    window->addSubview(dim_);
-    visible_ = true;
-    shown().push_back(self);
-    const QRectF end = sheet_->frame();
-    sheet_->setFrame(end.translated(0, window->bounds().height() - end.top()));
-    dim_->setBackgroundColor(Color::rgb(0, 0, 0, 0));
-    auto sheet = sheet_, dim = dim_;
-    View::animate(kSlide, 0, AnimationCurveEaseOut,
-                  [&] {
-                      sheet->setFrame(end);
-                      dim->setBackgroundColor(Color::rgb(0, 0, 0, 0.4));
-                  },
-                  [self](bool) {
-                      if (!self->visible_ || self->dismissing_)
-                          return;
-                      if (auto d = self->delegate_.lock())
-                          d->didPresentActionSheet(*self);
-                  });
+    present(window);
 }
 
-void ActionSheet::build(const QRectF &screen)
+void ActionSheet::setShown(bool shown)
 {
-    auto dim = std::make_shared<DimmingView>(screen);
-    std::weak_ptr<ActionSheet> weak = weak_from_this();
-    dim->onTap = [weak] {
-        if (auto self = weak.lock())
-            self->outsideTapped();
-    };
-    dim_ = dim;
+    // Risen to the bottom of the window, or just below it.
+    auto sheet = panel();
+    const double h = dimmingView()->bounds().height();
+    QRectF f = sheet->frame();
+    if (shown)
+        f.moveBottom(h);
+    else
+        f.moveTop(h);
+    sheet->setFrame(f);
+    dimmingView()->setBackgroundColor(Color::rgb(0, 0, 0, shown ? 0.4 : 0));
+}
+
+void ActionSheet::tell(Event event, int buttonIndex)
+{
+    auto d = delegate_.lock();
+    if (!d)
+        return;
+    switch (event) {
+    case Event::WillPresent: d->willPresentActionSheet(*this); break;
+    case Event::DidPresent: d->didPresentActionSheet(*this); break;
+    case Event::Clicked: d->clickedButtonAtIndex(*this, buttonIndex); break;
+    case Event::WillDismiss: d->willDismissWithButtonIndex(*this, buttonIndex); break;
+    case Event::DidDismiss: d->didDismissWithButtonIndex(*this, buttonIndex); break;
+    }
+}
+
+std::shared_ptr<View> ActionSheet::buildPanel(const QRectF &screen)
+{
+    std::weak_ptr<ModalPrompt> weak = weak_from_this();
     const double width = screen.width() - 2 * kSheetMargin;
-    sheet_ = std::make_shared<View>(QRectF(kSheetMargin, 0, width, 0));
+    auto sheet = std::make_shared<View>(QRectF(kSheetMargin, 0, width, 0));
 
     auto makeButton = [&](const std::shared_ptr<View> &group, int index, double y) {
         auto b = Button::buttonWithType(ButtonType::System);
@@ -171,13 +128,14 @@ void ActionSheet::build(const QRectF &screen)
         b->setFrame(QRectF(0, y, width, kSheetButtonHeight));
         b->setTag(index);
         b->addTarget([weak, index](Control &) {
-            if (auto self = weak.lock())
+            if (auto self = std::static_pointer_cast<ActionSheet>(weak.lock()))
                 self->buttonTapped(index);
         }, ControlEventTouchUpInside);
         group->addSubview(b);
     };
+    // A rounded group that takes touches that miss its buttons (they do not reach the dimming).
     auto makeGroup = [&] {
-        auto g = std::make_shared<Group>(QRectF(0, 0, width, 0));
+        auto g = std::make_shared<TouchSink>(QRectF(0, 0, width, 0));
         g->setBackgroundColor(Color::rgb(248, 248, 248, 0.98));
         g->layer().setCornerRadius(4);
         g->setClipsToBounds(true);
@@ -187,13 +145,13 @@ void ActionSheet::build(const QRectF &screen)
     double y = 0;
     auto main = makeGroup();
     double gy = 0;
-    if (!title_.isEmpty()) {
+    if (!title().isEmpty()) {
         auto label = std::make_shared<Label>();
         label->setFont(Font::systemFontOfSize(13));
         label->setTextColor(QColor(143, 143, 143));
         label->setNumberOfLines(0);
         label->setTextAlignment(TextAlignment::Center);
-        label->setText(title_);
+        label->setText(title());
         const double h = label->sizeThatFits(QSizeF(width - 32, 0)).height();
         label->setFrame(QRectF(16, 14, width - 32, h));
         main->addSubview(label);
@@ -212,68 +170,24 @@ void ActionSheet::build(const QRectF &screen)
     }
     if (gy > 0) {
         main->setFrame(QRectF(0, y, width, gy));
-        sheet_->addSubview(main);
+        sheet->addSubview(main);
         y += gy + kSheetMargin;
     }
     if (cancel_ >= 0) {
         auto group = makeGroup();
         makeButton(group, cancel_, 0);
         group->setFrame(QRectF(0, y, width, kSheetButtonHeight));
-        sheet_->addSubview(group);
+        sheet->addSubview(group);
         y += kSheetButtonHeight + kSheetMargin;
     }
-    sheet_->setFrame(QRectF(kSheetMargin, screen.height() - y, width, y));
-    dim_->addSubview(sheet_);
+    sheet->setFrame(QRectF(kSheetMargin, screen.height() - y, width, y));
+    return sheet;
 }
 
-void ActionSheet::outsideTapped()
+void ActionSheet::dimmingTapped()
 {
     if (cancel_ >= 0)
         buttonTapped(cancel_);
-}
-
-void ActionSheet::buttonTapped(int index)
-{
-    if (!visible_ || dismissing_)
-        return;
-    auto self = shared_from_this();
-    if (auto d = delegate_.lock())
-        d->clickedButtonAtIndex(*this, index);
-    if (handler_) {
-        auto handler = handler_;
-        handler(*this, index);
-    }
-    dismissWithClickedButtonIndex(index, true);
-}
-
-void ActionSheet::dismissWithClickedButtonIndex(int buttonIndex, bool animated)
-{
-    if (!visible_ || dismissing_)
-        return;
-    auto self = shared_from_this();
-    dismissing_ = true;
-    if (auto d = delegate_.lock())
-        d->willDismissWithButtonIndex(*this, buttonIndex);
-    auto sheet = sheet_, dim = dim_;
-    const double h = dim->bounds().height();
-    View::animate(animated ? kSlide : 0, 0, AnimationCurveEaseIn,
-                  [&] {
-                      QRectF f = sheet->frame();
-                      f.moveTop(h);
-                      sheet->setFrame(f);
-                      dim->setBackgroundColor(Color::rgb(0, 0, 0, 0));
-                  },
-                  [self, dim, buttonIndex](bool) {
-                      dim->removeFromSuperview();
-                      self->dim_.reset();
-                      self->sheet_.reset();
-                      self->visible_ = false;
-                      self->dismissing_ = false;
-                      std::erase(shown(), self);
-                      if (auto d = self->delegate_.lock())
-                          d->didDismissWithButtonIndex(*self, buttonIndex);
-                      self->handler_ = nullptr;
-                  });
 }
 
 } // namespace plat

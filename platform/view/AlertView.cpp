@@ -20,9 +20,10 @@ constexpr double kButtonHeight = 44;
 constexpr double kFade = 0.2;
 const QColor kSeparator(200, 200, 205);
 
-std::deque<std::shared_ptr<AlertView>> &queue()
+// The alerts shown or waiting their turn; the front one is on screen.
+std::deque<std::shared_ptr<ModalPrompt>> &queue()
 {
-    static std::deque<std::shared_ptr<AlertView>> q;
+    static std::deque<std::shared_ptr<ModalPrompt>> q;
     return q;
 }
 
@@ -77,19 +78,14 @@ void AlertTextInput::setSecureTextEntry(bool secure)
 
 AlertView::AlertView(const QString &title, const QString &message, std::weak_ptr<AlertViewDelegate> delegate,
                      const QString &cancelButtonTitle, const QStringList &otherButtonTitles)
-    : title_(title), message_(message), delegate_(std::move(delegate))
+    : ModalPrompt(queue(), {kFade, AnimationCurveEaseOut, AnimationCurveEaseInOut}, title), message_(message),
+      delegate_(std::move(delegate))
 {
     if (!cancelButtonTitle.isNull()) {
         buttons_ << cancelButtonTitle;
         cancel_ = 0;
     }
     buttons_ << otherButtonTitles;
-}
-
-AlertView::~AlertView()
-{
-    if (dim_)
-        dim_->removeFromSuperview();
 }
 
 std::shared_ptr<AlertView> AlertView::make(const QString &title, const QString &message,
@@ -116,15 +112,11 @@ void AlertView::setAlertViewStyle(AlertViewStyle style)
     }
 }
 
-int AlertView::addButtonWithTitle(const QString &title)
+void AlertView::setHandler(Handler handler)
 {
-    buttons_ << title;
-    return int(buttons_.size()) - 1;
-}
-
-QString AlertView::buttonTitleAtIndex(int index) const
-{
-    return index >= 0 && index < buttons_.size() ? buttons_[index] : QString();
+    if (!handler)
+        return setButtonHandler(nullptr);
+    setButtonHandler([this, handler = std::move(handler)](int index) { handler(*this, index); });
 }
 
 int AlertView::firstOtherButtonIndex() const
@@ -143,24 +135,12 @@ std::shared_ptr<AlertTextInput> AlertView::textFieldAtIndex(int index) const
 std::shared_ptr<AlertView> AlertView::currentAlert()
 {
     auto &q = queue();
-    return q.empty() || !q.front()->visible_ ? nullptr : q.front();
+    return q.empty() || !q.front()->isVisible() ? nullptr : std::static_pointer_cast<AlertView>(q.front());
 }
 
 int AlertView::pendingAlertCount() { return int(queue().size()); }
 
-void AlertView::removeAllAlerts()
-{
-    auto q = std::move(queue());
-    queue().clear();
-    for (auto &alert : q) {
-        if (alert->dim_)
-            alert->dim_->removeFromSuperview();
-        alert->dim_.reset();
-        alert->box_.reset();
-        alert->visible_ = alert->dismissing_ = alert->queued_ = false;
-        alert->handler_ = nullptr;
-    }
-}
+void AlertView::removeAllAlerts() { removeAll(queue()); }
 
 std::vector<int> AlertView::displayOrder() const
 {
@@ -180,71 +160,71 @@ std::vector<int> AlertView::displayOrder() const
 
 void AlertView::show()
 {
-    if (queued_)
+    if (isInLine())
         return;
-    queued_ = true;
+    queue().push_back(shared_from_this());
+    presentFront();
+}
+
+void AlertView::presentFront()
+{
     auto &q = queue();
-    q.push_back(shared_from_this());
-    if (q.size() == 1)
-        present();
-}
-
-void AlertView::present()
-{
-    auto self = shared_from_this();
-    auto window = targetWindow();
-    if (!window) {
+    while (!q.empty() && !q.front()->isVisible()) {
+        if (auto window = targetWindow()) {
+            std::static_pointer_cast<AlertView>(q.front())->present(window);
+            return;
+        }
         qWarning() << "AlertView: no window to show the alert in";
-        queued_ = false;
-        auto &q = queue();
-        if (!q.empty() && q.front() == self)
-            q.pop_front();
-        if (!q.empty())
-            q.front()->present();
-        return;
+        q.pop_front();
     }
-    if (auto d = delegate_.lock())
-        d->willPresentAlertView(*this);
-    buildViews(window->bounds());
-    window->addSubview(dim_);
-    visible_ = true;
-    dim_->setAlpha(0);
-    box_->setTransform(transformMakeScale(1.2, 1.2));
-    View::animate(kFade, 0, AnimationCurveEaseOut,
-                  [&] {
-                      dim_->setAlpha(1);
-                      box_->setTransform(QTransform());
-                  },
-                  [self](bool) {
-                      if (!self->visible_ || self->dismissing_)
-                          return;
-                      if (auto d = self->delegate_.lock())
-                          d->didPresentAlertView(*self);
-                  });
 }
 
-void AlertView::buildViews(const QRectF &screen)
+// The layer's colour fades rather than the layer, which would take no touches while clear.
+void AlertView::setShown(bool shown)
 {
-    dim_ = std::make_shared<View>(screen);
-    dim_->setBackgroundColor(Color::rgb(0, 0, 0, 0.4));
-    dim_->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
+    dimmingView()->setBackgroundColor(Color::rgb(0, 0, 0, shown ? 0.4 : 0));
+    panel()->setAlpha(shown ? 1 : 0);
+    panel()->setTransform(shown ? QTransform() : transformMakeScale(1.2, 1.2));
+}
 
-    box_ = std::make_shared<View>(QRectF(0, 0, kBoxWidth, 100));
-    box_->setBackgroundColor(Color::rgb(248, 248, 248, 0.98));
-    box_->layer().setCornerRadius(7);
-    box_->setClipsToBounds(true);
+void AlertView::setGone()
+{
+    dimmingView()->setBackgroundColor(Color::rgb(0, 0, 0, 0));
+    panel()->setAlpha(0);
+}
+
+void AlertView::tell(Event event, int buttonIndex)
+{
+    auto d = delegate_.lock();
+    if (!d)
+        return;
+    switch (event) {
+    case Event::WillPresent: d->willPresentAlertView(*this); break;
+    case Event::DidPresent: d->didPresentAlertView(*this); break;
+    case Event::Clicked: d->clickedButtonAtIndex(*this, buttonIndex); break;
+    case Event::WillDismiss: d->willDismissWithButtonIndex(*this, buttonIndex); break;
+    case Event::DidDismiss: d->didDismissWithButtonIndex(*this, buttonIndex); break;
+    }
+}
+
+std::shared_ptr<View> AlertView::buildPanel(const QRectF &screen)
+{
+    auto box = std::make_shared<View>(QRectF(0, 0, kBoxWidth, 100));
+    box->setBackgroundColor(Color::rgb(248, 248, 248, 0.98));
+    box->layer().setCornerRadius(7);
+    box->setClipsToBounds(true);
 
     double y = 20;
     const double textWidth = kBoxWidth - 32;
-    if (!title_.isEmpty()) {
+    if (!title().isEmpty()) {
         auto label = std::make_shared<Label>();
         label->setFont(Font::boldSystemFontOfSize(17));
         label->setNumberOfLines(0);
         label->setTextAlignment(TextAlignment::Center);
-        label->setText(title_);
+        label->setText(title());
         const QSizeF size = label->sizeThatFits(QSizeF(textWidth, 0));
         label->setFrame(QRectF(16, y, textWidth, size.height()));
-        box_->addSubview(label);
+        box->addSubview(label);
         y += size.height() + 4;
     }
     if (!message_.isEmpty()) {
@@ -255,13 +235,13 @@ void AlertView::buildViews(const QRectF &screen)
         label->setText(message_);
         const double height = std::min(label->sizeThatFits(QSizeF(textWidth, 0)).height(), 320.0);
         label->setFrame(QRectF(16, y, textWidth, height));
-        box_->addSubview(label);
+        box->addSubview(label);
         y += height + 4;
     }
     for (auto &input : inputs_) {
         y += 8;
         input->setFrame(QRectF(16, y, textWidth, 26));
-        box_->addSubview(input);
+        box->addSubview(input);
         y += 26;
     }
     y += 16;
@@ -274,82 +254,30 @@ void AlertView::buildViews(const QRectF &screen)
         b->titleLabel()->setFont(index == cancel_ ? Font::boldSystemFontOfSize(17) : Font::systemFontOfSize(17));
         b->setFrame(frame);
         b->setTag(index);
-        std::weak_ptr<AlertView> weak = weak_from_this();
+        std::weak_ptr<ModalPrompt> weak = weak_from_this();
         b->addTarget([weak, index](Control &) {
-            if (auto self = weak.lock())
+            if (auto self = std::static_pointer_cast<AlertView>(weak.lock()))
                 self->buttonTapped(index);
         }, ControlEventTouchUpInside);
-        box_->addSubview(b);
+        box->addSubview(b);
     };
     if (order.size() == 2) {
-        box_->addSubview(line(QRectF(0, y, kBoxWidth, 0.5)));
-        box_->addSubview(line(QRectF(kBoxWidth / 2, y, 0.5, kButtonHeight)));
+        box->addSubview(line(QRectF(0, y, kBoxWidth, 0.5)));
+        box->addSubview(line(QRectF(kBoxWidth / 2, y, 0.5, kButtonHeight)));
         makeButton(order[0], QRectF(0, y, kBoxWidth / 2, kButtonHeight));
         makeButton(order[1], QRectF(kBoxWidth / 2, y, kBoxWidth / 2, kButtonHeight));
         y += kButtonHeight;
     } else {
         for (int index : order) {
-            box_->addSubview(line(QRectF(0, y, kBoxWidth, 0.5)));
+            box->addSubview(line(QRectF(0, y, kBoxWidth, 0.5)));
             makeButton(index, QRectF(0, y, kBoxWidth, kButtonHeight));
             y += kButtonHeight;
         }
     }
     const double top = inputs_.empty() ? (screen.height() - y) / 2 : std::max(20.0, (screen.height() - y) / 2 - 80);
-    box_->setFrame(QRectF((screen.width() - kBoxWidth) / 2, top, kBoxWidth, y));
-    box_->setAutoresizingMask(FlexibleLeftMargin | FlexibleRightMargin | FlexibleTopMargin | FlexibleBottomMargin);
-    dim_->addSubview(box_);
-}
-
-void AlertView::buttonTapped(int index)
-{
-    if (!visible_ || dismissing_)
-        return;
-    auto self = shared_from_this();
-    if (auto d = delegate_.lock())
-        d->clickedButtonAtIndex(*this, index);
-    if (handler_) {
-        auto handler = handler_;
-        handler(*this, index);
-    }
-    dismissWithClickedButtonIndex(index, true);
-}
-
-void AlertView::dismissWithClickedButtonIndex(int buttonIndex, bool animated)
-{
-    auto self = shared_from_this();
-    auto &q = queue();
-    if (!visible_) {
-        // Still waiting its turn: leave the queue.
-        auto it = std::find(q.begin(), q.end(), self);
-        if (it != q.end())
-            q.erase(it);
-        queued_ = false;
-        return;
-    }
-    if (dismissing_)
-        return;
-    dismissing_ = true;
-    if (auto d = delegate_.lock())
-        d->willDismissWithButtonIndex(*this, buttonIndex);
-    auto dim = dim_;
-    View::animate(animated ? kFade : 0, [&] { dim->setAlpha(0); },
-                  [self, dim, buttonIndex](bool) {
-                      dim->removeFromSuperview();
-                      self->dim_.reset();
-                      self->box_.reset();
-                      self->visible_ = false;
-                      self->dismissing_ = false;
-                      self->queued_ = false;
-                      auto &q = queue();
-                      auto it = std::find(q.begin(), q.end(), self);
-                      if (it != q.end())
-                          q.erase(it);
-                      if (auto d = self->delegate_.lock())
-                          d->didDismissWithButtonIndex(*self, buttonIndex);
-                      self->handler_ = nullptr;
-                      if (!q.empty() && !q.front()->visible_)
-                          q.front()->present();
-                  });
+    box->setFrame(QRectF((screen.width() - kBoxWidth) / 2, top, kBoxWidth, y));
+    box->setAutoresizingMask(FlexibleLeftMargin | FlexibleRightMargin | FlexibleTopMargin | FlexibleBottomMargin);
+    return box;
 }
 
 } // namespace plat

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/view/ModalPrompt.h"
 #include "platform/view/View.h"
 
 #include <QString>
@@ -54,20 +55,17 @@ private:
 // side (cancel on the left), more stack (cancel last). A tap calls the delegate's
 // clickedButtonAtIndex and the handler, then dismisses the alert (willDismiss..., then after
 // the fade didDismiss...). The alert keeps itself alive from show() until it is dismissed.
-class AlertView : public std::enable_shared_from_this<AlertView> {
+class AlertView : public ModalPrompt {
 public:
     using Handler = std::function<void(AlertView &alertView, int buttonIndex)>;
 
     AlertView(const QString &title, const QString &message, std::weak_ptr<AlertViewDelegate> delegate = {},
               const QString &cancelButtonTitle = QString(), const QStringList &otherButtonTitles = {});
-    ~AlertView();
     static std::shared_ptr<AlertView> make(const QString &title, const QString &message,
                                            std::weak_ptr<AlertViewDelegate> delegate = {},
                                            const QString &cancelButtonTitle = QString(),
                                            const QStringList &otherButtonTitles = {});
 
-    QString title() const { return title_; }
-    void setTitle(const QString &title) { title_ = title; }
     QString message() const { return message_; }
     void setMessage(const QString &message) { message_ = message; }
     AlertViewStyle alertViewStyle() const { return style_; }
@@ -75,16 +73,7 @@ public:
     std::shared_ptr<AlertViewDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<AlertViewDelegate> delegate) { delegate_ = std::move(delegate); }
     // Called after the delegate's clickedButtonAtIndex (dropped once the alert is dismissed).
-    void setHandler(Handler handler) { handler_ = std::move(handler); }
-    int tag() const { return tag_; }
-    void setTag(int tag) { tag_ = tag; }
-
-    int addButtonWithTitle(const QString &title);
-    int numberOfButtons() const { return int(buttons_.size()); }
-    // Empty for an index out of range.
-    QString buttonTitleAtIndex(int index) const;
-    int cancelButtonIndex() const { return cancel_; }
-    void setCancelButtonIndex(int index) { cancel_ = index >= 0 && index < numberOfButtons() ? index : -1; }
+    void setHandler(Handler handler);
     // -1 when there is no button besides the cancel button.
     int firstOtherButtonIndex() const;
 
@@ -93,9 +82,6 @@ public:
     std::shared_ptr<AlertTextInput> textFieldAtIndex(int index) const;
 
     void show();
-    // Dismisses without calling clickedButtonAtIndex (an alert still waiting is just dropped).
-    void dismissWithClickedButtonIndex(int buttonIndex, bool animated);
-    bool isVisible() const { return visible_; }
 
     // The alert on screen (the front of the queue), or null.
     static std::shared_ptr<AlertView> currentAlert();
@@ -103,29 +89,24 @@ public:
     static int pendingAlertCount();
     // Takes every alert down at once, shown or waiting, telling no delegate (a fresh screen).
     static void removeAllAlerts();
-    // The box and the dimming layer while shown (null otherwise).
-    std::shared_ptr<View> alertBox() const { return box_; }
-    std::shared_ptr<View> dimmingView() const { return dim_; }
+    // The box while shown (null otherwise).
+    std::shared_ptr<View> alertBox() const { return panel(); }
 
 private:
-    void present();
-    void buildViews(const QRectF &screen);
-    void buttonTapped(int index);
+    // Shows the front of the queue (skipping alerts with no window to go to).
+    static void presentFront();
+    std::shared_ptr<View> buildPanel(const QRectF &screen) override;
+    void setShown(bool shown) override;
+    void setGone() override;
+    void tell(Event event, int buttonIndex) override;
+    void didLeave() override { presentFront(); }
     // Visual order of the buttons (indexes).
     std::vector<int> displayOrder() const;
 
-    QString title_, message_;
-    QStringList buttons_;
-    int cancel_ = -1;
-    int tag_ = 0;
+    QString message_;
     AlertViewStyle style_ = AlertViewStyle::Default;
     std::weak_ptr<AlertViewDelegate> delegate_;
-    Handler handler_;
     std::vector<std::shared_ptr<AlertTextInput>> inputs_;
-    std::shared_ptr<View> dim_, box_;
-    bool queued_ = false;
-    bool visible_ = false;
-    bool dismissing_ = false;
 };
 
 } // namespace plat

@@ -19,7 +19,31 @@ double distance(const QPointF &a, const QPointF &b) { return QLineF(a, b).length
 
 // --- GestureRecognizer ---------------------------------------------------------------------
 
-GestureRecognizer::~GestureRecognizer() = default;
+GestureRecognizer::GestureRecognizer(Action action)
+{
+    if (action)
+        addTarget(std::move(action));
+}
+
+GestureRecognizer::~GestureRecognizer() { cancelTimer(); }
+
+void GestureRecognizer::scheduleTimer(double seconds, std::function<void()> fire)
+{
+    cancelTimer();
+    std::weak_ptr<GestureRecognizer> weak = weak_from_this();
+    timer_ = Timer::scheduledTimer(seconds, false, [weak, fire = std::move(fire)](Timer &) {
+        if (auto self = weak.lock())
+            fire();
+    });
+}
+
+void GestureRecognizer::cancelTimer()
+{
+    if (timer_) {
+        timer_->invalidate();
+        timer_.reset();
+    }
+}
 
 int GestureRecognizer::addTarget(Action action)
 {
@@ -83,6 +107,7 @@ void GestureRecognizer::reset()
 {
     state_ = Possible;
     tracking_ = false;
+    cancelTimer();
 }
 
 void GestureRecognizer::sequenceEnded()
@@ -119,19 +144,10 @@ void GestureRecognizer::setState(State state)
 
 // --- Tap -----------------------------------------------------------------------------------
 
-TapGestureRecognizer::~TapGestureRecognizer()
-{
-    if (timer_)
-        timer_->invalidate();
-}
-
 void TapGestureRecognizer::touchesBegan(const std::vector<Touch> &touches)
 {
     GestureRecognizer::touchesBegan(touches);
-    if (timer_) {
-        timer_->invalidate();
-        timer_.reset();
-    }
+    cancelTimer();
     if (state() != Possible)
         return;
     const QPointF p = lastTouch_.location;
@@ -160,20 +176,13 @@ void TapGestureRecognizer::touchesEnded(const std::vector<Touch> &touches)
         waitForNextTap();
 }
 
-void TapGestureRecognizer::touchesCancelled(const std::vector<Touch> &touches)
-{
-    GestureRecognizer::touchesCancelled(touches);
-}
-
 void TapGestureRecognizer::waitForNextTap()
 {
-    std::weak_ptr<GestureRecognizer> weak = weak_from_this();
-    timer_ = Timer::scheduledTimer(kTapInterval, false, [weak](Timer &) {
-        auto self = std::static_pointer_cast<TapGestureRecognizer>(weak.lock());
-        if (!self || self->state() != Possible)
+    scheduleTimer(kTapInterval, [this] {
+        if (state() != Possible)
             return;
-        self->setState(Failed);
-        self->reset();
+        setState(Failed);
+        reset();
     });
 }
 
@@ -181,29 +190,17 @@ void TapGestureRecognizer::reset()
 {
     GestureRecognizer::reset();
     counted_ = 0;
-    if (timer_) {
-        timer_->invalidate();
-        timer_.reset();
-    }
 }
 
 // --- Long press ----------------------------------------------------------------------------
-
-LongPressGestureRecognizer::~LongPressGestureRecognizer()
-{
-    if (timer_)
-        timer_->invalidate();
-}
 
 void LongPressGestureRecognizer::touchesBegan(const std::vector<Touch> &touches)
 {
     GestureRecognizer::touchesBegan(touches);
     start_ = lastTouch_.location;
-    std::weak_ptr<GestureRecognizer> weak = weak_from_this();
-    timer_ = Timer::scheduledTimer(duration_, false, [weak](Timer &) {
-        auto self = weak.lock();
-        if (self && self->state() == Possible && self->numberOfTouches() > 0)
-            static_cast<LongPressGestureRecognizer &>(*self).setState(Began);
+    scheduleTimer(duration_, [this] {
+        if (state() == Possible && numberOfTouches() > 0)
+            setState(Began);
     });
 }
 
@@ -223,20 +220,6 @@ void LongPressGestureRecognizer::touchesEnded(const std::vector<Touch> &touches)
         setState(Ended);
     else if (state() == Possible)
         setState(Failed);
-}
-
-void LongPressGestureRecognizer::touchesCancelled(const std::vector<Touch> &touches)
-{
-    GestureRecognizer::touchesCancelled(touches);
-}
-
-void LongPressGestureRecognizer::reset()
-{
-    GestureRecognizer::reset();
-    if (timer_) {
-        timer_->invalidate();
-        timer_.reset();
-    }
 }
 
 // --- Swipe ---------------------------------------------------------------------------------
@@ -284,11 +267,6 @@ void SwipeGestureRecognizer::touchesEnded(const std::vector<Touch> &touches)
         setState(Failed);
 }
 
-void SwipeGestureRecognizer::touchesCancelled(const std::vector<Touch> &touches)
-{
-    GestureRecognizer::touchesCancelled(touches);
-}
-
 // --- Pan -----------------------------------------------------------------------------------
 
 void PanGestureRecognizer::touchesBegan(const std::vector<Touch> &touches)
@@ -326,11 +304,6 @@ void PanGestureRecognizer::touchesEnded(const std::vector<Touch> &touches)
         setState(Ended);
     else if (state() == Possible)
         setState(Failed);
-}
-
-void PanGestureRecognizer::touchesCancelled(const std::vector<Touch> &touches)
-{
-    GestureRecognizer::touchesCancelled(touches);
 }
 
 void PanGestureRecognizer::reset()

@@ -57,7 +57,11 @@ public:
     bool isFinished() const { return state_ == Ended || state_ == Cancelled || state_ == Failed; }
 
 protected:
-    GestureRecognizer() = default;
+    explicit GestureRecognizer(Action action = {});
+    // One pending timer (a tap's wait for the next tap, a press's hold): scheduling replaces the
+    // one pending; reset() and the destructor stop it. `fire` runs only while the recogniser lives.
+    void scheduleTimer(double seconds, std::function<void()> fire);
+    void cancelTimer();
     // Moves the state machine; fires targets; asks shouldBegin when leaving Possible.
     void setState(State state);
     Touch lastTouch_;
@@ -71,20 +75,19 @@ private:
     State state_ = Possible;
     bool enabled_ = true;
     bool cancelsTouches_ = true;
+    std::shared_ptr<Timer> timer_;
 };
 
 // One or more taps in quick succession (at most 0.35 s apart, within 10 points of the start).
 class TapGestureRecognizer : public GestureRecognizer {
 public:
-    explicit TapGestureRecognizer(Action action = {}) { if (action) addTarget(std::move(action)); }
-    ~TapGestureRecognizer() override;
+    explicit TapGestureRecognizer(Action action = {}) : GestureRecognizer(std::move(action)) {}
     int numberOfTapsRequired() const { return taps_; }
     void setNumberOfTapsRequired(int taps) { taps_ = std::max(1, taps); }
 
     void touchesBegan(const std::vector<Touch> &touches) override;
     void touchesMoved(const std::vector<Touch> &touches) override;
     void touchesEnded(const std::vector<Touch> &touches) override;
-    void touchesCancelled(const std::vector<Touch> &touches) override;
     void reset() override;
 
 private:
@@ -92,15 +95,13 @@ private:
     int taps_ = 1;
     int counted_ = 0;
     QPointF start_;
-    std::shared_ptr<Timer> timer_;
 };
 
 // A press held for minimumPressDuration (0.5 s) without moving more than allowableMovement
 // (10 points): Began when the time is reached, Changed on moves, Ended on release.
 class LongPressGestureRecognizer : public GestureRecognizer {
 public:
-    explicit LongPressGestureRecognizer(Action action = {}) { if (action) addTarget(std::move(action)); }
-    ~LongPressGestureRecognizer() override;
+    explicit LongPressGestureRecognizer(Action action = {}) : GestureRecognizer(std::move(action)) {}
     double minimumPressDuration() const { return duration_; }
     void setMinimumPressDuration(double seconds) { duration_ = std::max(0.0, seconds); }
     double allowableMovement() const { return movement_; }
@@ -109,14 +110,11 @@ public:
     void touchesBegan(const std::vector<Touch> &touches) override;
     void touchesMoved(const std::vector<Touch> &touches) override;
     void touchesEnded(const std::vector<Touch> &touches) override;
-    void touchesCancelled(const std::vector<Touch> &touches) override;
-    void reset() override;
 
 private:
     double duration_ = 0.5;
     double movement_ = 10;
     QPointF start_;
-    std::shared_ptr<Timer> timer_;
 };
 
 // A quick stroke of at least 50 points in one of the allowed directions (recognised as soon
@@ -124,14 +122,13 @@ private:
 class SwipeGestureRecognizer : public GestureRecognizer {
 public:
     enum Direction { Right = 1, Left = 2, Up = 4, Down = 8 };
-    explicit SwipeGestureRecognizer(Action action = {}) { if (action) addTarget(std::move(action)); }
+    explicit SwipeGestureRecognizer(Action action = {}) : GestureRecognizer(std::move(action)) {}
     unsigned direction() const { return direction_; }
     void setDirection(unsigned direction) { direction_ = direction; }
 
     void touchesBegan(const std::vector<Touch> &touches) override;
     void touchesMoved(const std::vector<Touch> &touches) override;
     void touchesEnded(const std::vector<Touch> &touches) override;
-    void touchesCancelled(const std::vector<Touch> &touches) override;
 
 private:
     unsigned direction_ = Right;
@@ -142,7 +139,7 @@ private:
 // A drag: Began once the touch has moved 10 points, Changed on each move, Ended on release.
 class PanGestureRecognizer : public GestureRecognizer {
 public:
-    explicit PanGestureRecognizer(Action action = {}) { if (action) addTarget(std::move(action)); }
+    explicit PanGestureRecognizer(Action action = {}) : GestureRecognizer(std::move(action)) {}
     // The distance moved since the start (or since setTranslation), in `view`'s coordinates.
     QPointF translationInView(const View *view) const;
     void setTranslation(const QPointF &translation, const View *view);
@@ -152,7 +149,6 @@ public:
     void touchesBegan(const std::vector<Touch> &touches) override;
     void touchesMoved(const std::vector<Touch> &touches) override;
     void touchesEnded(const std::vector<Touch> &touches) override;
-    void touchesCancelled(const std::vector<Touch> &touches) override;
     void reset() override;
 
 private:

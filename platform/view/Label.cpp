@@ -49,7 +49,7 @@ bool truncates(LineBreakMode m)
 }
 } // namespace
 
-Label::Label() : font_(Font::systemFontOfSize(17))
+Label::Label() : TextAttributes(Font::systemFontOfSize(17))
 {
     setUserInteractionEnabled(false);
     setOpaque(false);
@@ -76,17 +76,7 @@ void Label::setAttributedText(const AttributedString &text)
     setNeedsDisplay();
 }
 
-void Label::setFont(const QFont &font)
-{
-    font_ = font;
-    setNeedsDisplay();
-}
-
-void Label::setTextColor(const QColor &color)
-{
-    textColor_ = color.isValid() ? color : QColor(Qt::black);
-    setNeedsDisplay();
-}
+void Label::textAttributeChanged(Attribute) { setNeedsDisplay(); }
 
 void Label::setHighlightedTextColor(const QColor &color)
 {
@@ -103,12 +93,6 @@ void Label::setHighlighted(bool highlighted)
 void Label::setEnabled(bool enabled)
 {
     enabled_ = enabled;
-    setNeedsDisplay();
-}
-
-void Label::setTextAlignment(TextAlignment alignment)
-{
-    alignment_ = alignment;
     setNeedsDisplay();
 }
 
@@ -139,10 +123,10 @@ void Label::setMinimumScaleFactor(double factor)
 QColor Label::currentColor() const
 {
     if (!enabled_)
-        return QColor(textColor_.red(), textColor_.green(), textColor_.blue(), textColor_.alpha() / 2);
+        return QColor(textColor().red(), textColor().green(), textColor().blue(), textColor().alpha() / 2);
     if (highlighted_ && highlightedColor_.isValid())
         return highlightedColor_;
-    return textColor_;
+    return textColor();
 }
 
 // Lays the text out at `width` (unbounded when 0), at most `maxLines` lines (0: any) and, when
@@ -152,7 +136,7 @@ Label::Layout Label::lay(double width, int maxLines, double maxHeight) const
     Layout out;
     out.text = text();
     out.text.replace(QChar('\n'), QChar::LineSeparator);
-    out.layout = std::make_shared<QTextLayout>(out.text, font_);
+    out.layout = std::make_shared<QTextLayout>(out.text, font());
     if (attributed_)
         out.layout->setFormats(formatsOf(*attributed_));
     QTextOption option;
@@ -199,9 +183,9 @@ QRectF Label::textRectForBounds(const QRectF &bounds, int numberOfLines) const
     const Layout l = lay(bounds.width(), numberOfLines, bounds.height());
     const double w = std::min(bounds.width(), l.width);
     double x = bounds.left();
-    if (alignment_ == TextAlignment::Center)
+    if (textAlignment() == TextAlignment::Center)
         x += (bounds.width() - w) / 2;
-    else if (alignment_ == TextAlignment::Right)
+    else if (textAlignment() == TextAlignment::Right)
         x += bounds.width() - w;
     return QRectF(x, bounds.top() + (bounds.height() - l.height) / 2, w, l.height);
 }
@@ -226,7 +210,7 @@ void Label::draw(QPainter &painter, const QRectF &rect)
     painter.setPen(currentColor());
     double y = (h - l.height) / 2;
     auto xFor = [&](double lineWidth) {
-        switch (alignment_) {
+        switch (textAlignment()) {
         case TextAlignment::Center: return (w - lineWidth) / 2;
         case TextAlignment::Right: return w - lineWidth;
         default: return 0.0;
@@ -241,7 +225,7 @@ void Label::draw(QPainter &painter, const QRectF &rect)
             const int start = line.textStart();
             QString rest = l.text.mid(start);
             rest.replace(QChar::LineSeparator, QChar(' '));
-            QFont lineFont = font_;
+            QFont lineFont = font();
             if (attributed_)
                 for (const auto &run : attributed_->runs())
                     if (run.font && run.start <= start && start < run.start + run.length)
@@ -252,7 +236,7 @@ void Label::draw(QPainter &painter, const QRectF &rect)
             QString shown = QFontMetricsF(lineFont).elidedText(rest, mode, w);
             if (shown == rest && l.truncated)
                 shown = rest.trimmed() + QStringLiteral("…");
-            QTextLayout tail(shown, font_);
+            QTextLayout tail(shown, font());
             if (attributed_ && mode == Qt::ElideRight)
                 tail.setFormats(formatsOf(*attributed_, start, int(shown.size()) - 1));
             QTextOption option;

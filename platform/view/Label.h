@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/view/AttributedString.h"
+#include "platform/view/TextAttributes.h"
 #include "platform/view/View.h"
 
 #include <QFont>
@@ -9,8 +10,6 @@
 
 namespace plat {
 
-// Text alignment, with the phone's numbers (0 left, 1 centre, 2 right).
-enum class TextAlignment { Left = 0, Center = 1, Right = 2 };
 enum class LineBreakMode { WordWrap, CharWrap, Clip, TruncateHead, TruncateTail, TruncateMiddle };
 
 // Shows read-only text: one font and colour, or an attributed string. Lines wrap at the width
@@ -18,25 +17,19 @@ enum class LineBreakMode { WordWrap, CharWrap, Clip, TruncateHead, TruncateTail,
 // the bounds. A last visible line that cannot show the rest of the text is truncated by the
 // line-break mode. Defaults: system font 17, black, left, one line, truncating tail, clear
 // background, no touches.
-class Label : public View {
+class Label : public View, public TextAttributes {
 public:
     Label();
     explicit Label(const QRectF &frame);
 
     QString text() const;
     void setText(const QString &text);
-    QFont font() const { return font_; }
-    void setFont(const QFont &font);
-    QColor textColor() const { return textColor_; }
-    void setTextColor(const QColor &color);
     QColor highlightedTextColor() const { return highlightedColor_; }
     void setHighlightedTextColor(const QColor &color);
     bool isHighlighted() const { return highlighted_; }
     void setHighlighted(bool highlighted);
     bool isEnabled() const { return enabled_; }
     void setEnabled(bool enabled);
-    TextAlignment textAlignment() const { return alignment_; }
-    void setTextAlignment(TextAlignment alignment);
     int numberOfLines() const { return lines_; }
     void setNumberOfLines(int lines);
     LineBreakMode lineBreakMode() const { return breakMode_; }
@@ -55,6 +48,9 @@ public:
     virtual QRectF textRectForBounds(const QRectF &bounds, int numberOfLines) const;
     void draw(QPainter &painter, const QRectF &rect) override;
 
+protected:
+    void textAttributeChanged(Attribute attribute) override;
+
 private:
     struct Layout;
     Layout lay(double width, int maxLines, double maxHeight) const;
@@ -62,10 +58,7 @@ private:
 
     QString text_;
     std::optional<AttributedString> attributed_;
-    QFont font_;
-    QColor textColor_ = Qt::black;
     QColor highlightedColor_;
-    TextAlignment alignment_ = TextAlignment::Left;
     LineBreakMode breakMode_ = LineBreakMode::TruncateTail;
     int lines_ = 1;
     double minScale_ = 0;

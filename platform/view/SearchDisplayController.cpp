@@ -1,24 +1,10 @@
 #include "platform/view/SearchDisplayController.h"
 
+#include "platform/view/TouchSink.h"
+
 #include <algorithm>
 
 namespace plat {
-
-namespace {
-// The dark cover over the contents while searching with no text; a tap on it ends the search.
-class SearchDimmingView : public View {
-public:
-    std::function<void()> onTap;
-    void touchesBegan(const std::vector<Touch> &) override {}
-    void touchesMoved(const std::vector<Touch> &) override {}
-    void touchesEnded(const std::vector<Touch> &) override
-    {
-        if (auto tap = onTap)
-            tap();
-    }
-    void touchesCancelled(const std::vector<Touch> &) override {}
-};
-} // namespace
 
 std::shared_ptr<SearchDisplayController> SearchDisplayController::make(const std::shared_ptr<SearchBar> &searchBar,
                                                                        const std::shared_ptr<View> &contentsView)
@@ -76,7 +62,8 @@ void SearchDisplayController::update()
     }
     const QRectF area = coveredRect();
     if (!dimming_) {
-        auto dim = std::make_shared<SearchDimmingView>();
+        // The dark cover over the contents while searching with no text; a tap on it ends the search.
+        auto dim = std::make_shared<TapSink>();
         dim->setBackgroundColor(QColor(0, 0, 0, 100));
         std::weak_ptr<SearchDisplayController> weak = weak_from_this();
         dim->onTap = [weak] {

@@ -127,9 +127,8 @@ public:
 
 TextField::TextField() : TextField(QRectF()) {}
 
-TextField::TextField(const QRectF &frame) : Control(frame)
+TextField::TextField(const QRectF &frame) : Control(frame), TextAttributes(Font::systemFontOfSize(17))
 {
-    font_ = Font::systemFontOfSize(17);
     build();
 }
 
@@ -163,8 +162,8 @@ void TextField::build()
     });
     QObject::connect(edit_, &QLineEdit::textEdited, edit_, [this](const QString &) { userEdited(); });
     QObject::connect(edit_, &QLineEdit::returnPressed, edit_, [this] { returnPressed(); });
-    edit_->setFont(font_);
-    edit_->setAlignment(qtAlignment(alignment_));
+    edit_->setFont(font());
+    edit_->setAlignment(qtAlignment(textAlignment()));
     applyPalette();
 
     clearButton_ = std::make_shared<Button>(ButtonType::Custom);
@@ -184,7 +183,7 @@ void TextField::applyPalette()
 {
     QPalette pal = edit_->palette();
     for (auto group : {QPalette::Active, QPalette::Inactive}) {
-        pal.setColor(group, QPalette::Text, textColor_);
+        pal.setColor(group, QPalette::Text, textColor());
         pal.setColor(group, QPalette::PlaceholderText, kPlaceholderGrey);
     }
     pal.setColor(QPalette::Disabled, QPalette::Text, QColor(0, 0, 0, 70));
@@ -210,22 +209,13 @@ void TextField::setText(const QString &text)
 QString TextField::placeholder() const { return edit_->placeholderText(); }
 void TextField::setPlaceholder(const QString &placeholder) { edit_->setPlaceholderText(placeholder); }
 
-void TextField::setFont(const QFont &font)
+void TextField::textAttributeChanged(Attribute attribute)
 {
-    font_ = font;
-    edit_->setFont(font);
-}
-
-void TextField::setTextColor(const QColor &color)
-{
-    textColor_ = color;
-    applyPalette();
-}
-
-void TextField::setTextAlignment(TextAlignment alignment)
-{
-    alignment_ = alignment;
-    edit_->setAlignment(qtAlignment(alignment));
+    switch (attribute) {
+    case Attribute::Font: edit_->setFont(font()); break;
+    case Attribute::Color: applyPalette(); break;
+    case Attribute::Alignment: edit_->setAlignment(qtAlignment(textAlignment())); break;
+    }
 }
 
 void TextField::setBorderStyle(TextBorderStyle style)
@@ -396,7 +386,7 @@ void TextField::layoutSubviews()
 
 QSizeF TextField::sizeThatFits(const QSizeF &size) const
 {
-    const double h = std::ceil(Font::lineHeight(font_)) + (borderStyle_ == TextBorderStyle::None ? 0 : 8);
+    const double h = std::ceil(Font::lineHeight(font())) + (borderStyle_ == TextBorderStyle::None ? 0 : 8);
     return QSizeF(size.width() > 0 ? size.width() : frame().width(), h);
 }
 

@@ -53,7 +53,7 @@ public:
 // delegate's textFieldShouldReturn agrees, EditingDidEndOnExit (a field with a target for it
 // then resigns, as the phone's keyboard does). The placeholder is drawn grey while the text is
 // empty. Number and phone pads only let digits (and "+*#" for the phone) in.
-class TextField : public Control {
+class TextField : public Control, public TextAttributes {
 public:
     TextField();
     explicit TextField(const QRectF &frame);
@@ -63,12 +63,6 @@ public:
     void setText(const QString &text);
     QString placeholder() const;
     void setPlaceholder(const QString &placeholder);
-    QFont font() const { return font_; }
-    void setFont(const QFont &font);
-    QColor textColor() const { return textColor_; }
-    void setTextColor(const QColor &color);
-    TextAlignment textAlignment() const { return alignment_; }
-    void setTextAlignment(TextAlignment alignment);
     TextBorderStyle borderStyle() const { return borderStyle_; }
     void setBorderStyle(TextBorderStyle style);
     // Drawn under the text when the border style is not the rounded rectangle.
@@ -120,6 +114,9 @@ public:
     void didMoveToSuperview() override;
     void draw(QPainter &painter, const QRectF &rect) override;
 
+protected:
+    void textAttributeChanged(Attribute attribute) override;
+
 private:
     class Validator;
     friend class Validator;
@@ -142,9 +139,6 @@ private:
     std::shared_ptr<Button> clearButton_;
     std::shared_ptr<View> leftView_, rightView_;
     std::weak_ptr<TextFieldDelegate> delegate_;
-    QFont font_;
-    QColor textColor_ = Qt::black;
-    TextAlignment alignment_ = TextAlignment::Left;
     TextBorderStyle borderStyle_ = TextBorderStyle::None;
     ImagePtr background_;
     KeyboardType keyboardType_ = KeyboardType::Default;

@@ -83,9 +83,8 @@ public:
 
 TextView::TextView() : TextView(QRectF()) {}
 
-TextView::TextView(const QRectF &frame) : View(frame)
+TextView::TextView(const QRectF &frame) : View(frame), TextAttributes(Font::systemFontOfSize(12))
 {
-    font_ = Font::systemFontOfSize(12);
     build();
 }
 
@@ -115,7 +114,7 @@ void TextView::build()
     edit_->viewport()->setAutoFillBackground(false);
     edit_->setAttribute(Qt::WA_TranslucentBackground);
     edit_->document()->setDocumentMargin(kInset);
-    edit_->setFont(font_);
+    edit_->setFont(font());
     filter_ = new Filter(edit_, this);
     edit_->installEventFilter(filter_);
     applyPalette();
@@ -134,7 +133,7 @@ void TextView::build()
 void TextView::applyPalette()
 {
     QPalette pal = edit_->palette();
-    pal.setColor(QPalette::Text, textColor_);
+    pal.setColor(QPalette::Text, textColor());
     pal.setColor(QPalette::Base, Qt::transparent);
     pal.setColor(QPalette::Window, Qt::transparent);
     edit_->setPalette(pal);
@@ -146,29 +145,22 @@ void TextView::setText(const QString &text)
 {
     programmatic_ = true;
     edit_->setPlainText(text);
-    edit_->setAlignment(alignment_ == TextAlignment::Center  ? Qt::AlignHCenter
-                        : alignment_ == TextAlignment::Right ? Qt::AlignRight
+    edit_->setAlignment(textAlignment() == TextAlignment::Center  ? Qt::AlignHCenter
+                        : textAlignment() == TextAlignment::Right ? Qt::AlignRight
                                                              : Qt::AlignLeft);
     programmatic_ = false;
 }
 
-void TextView::setFont(const QFont &font)
+void TextView::textAttributeChanged(Attribute attribute)
 {
-    font_ = font;
-    edit_->setFont(font);
-    edit_->document()->setDefaultFont(font);
-}
-
-void TextView::setTextColor(const QColor &color)
-{
-    textColor_ = color;
-    applyPalette();
-}
-
-void TextView::setTextAlignment(TextAlignment alignment)
-{
-    alignment_ = alignment;
-    setText(text());
+    switch (attribute) {
+    case Attribute::Font:
+        edit_->setFont(font());
+        edit_->document()->setDefaultFont(font());
+        break;
+    case Attribute::Color: applyPalette(); break;
+    case Attribute::Alignment: setText(text()); break;
+    }
 }
 
 void TextView::setEditable(bool editable)

@@ -34,7 +34,7 @@ public:
 // Several lines of plain text that scroll: a real QTextEdit in a QGraphicsProxyWidget. A tap
 // makes an editable text view the first responder; a drag while not editing and the mouse wheel
 // scroll it. textViewDidChange follows changes the person makes (not setText).
-class TextView : public View {
+class TextView : public View, public TextAttributes {
 public:
     TextView();
     explicit TextView(const QRectF &frame);
@@ -42,12 +42,6 @@ public:
 
     QString text() const;
     void setText(const QString &text);
-    QFont font() const { return font_; }
-    void setFont(const QFont &font);
-    QColor textColor() const { return textColor_; }
-    void setTextColor(const QColor &color);
-    TextAlignment textAlignment() const { return alignment_; }
-    void setTextAlignment(TextAlignment alignment);
     bool isEditable() const { return editable_; }
     void setEditable(bool editable);
     bool isScrollEnabled() const { return scrollEnabled_; }
@@ -75,6 +69,9 @@ public:
     void wheelScrolled(const QPointF &delta) override;
     void layoutSubviews() override;
 
+protected:
+    void textAttributeChanged(Attribute attribute) override;
+
 private:
     class Filter;
     void build();
@@ -85,9 +82,6 @@ private:
     QTextEdit *edit_ = nullptr;
     Filter *filter_ = nullptr;
     std::weak_ptr<TextViewDelegate> delegate_;
-    QFont font_;
-    QColor textColor_ = Qt::black;
-    TextAlignment alignment_ = TextAlignment::Left;
     bool editable_ = true;
     bool scrollEnabled_ = true;
     bool programmatic_ = false;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/core/Image.h"
-#include "platform/view/View.h"
+#include "platform/view/TouchSink.h"
 
 #include <QString>
 
@@ -21,7 +21,7 @@ class Window;
 // fade. Pictures are images or URLs (loaded through the image loader, with a placeholder while
 // loading); a URL is loaded when its page or a neighbour is shown. The window keeps the viewer
 // while it is shown.
-class ImageViewer : public View {
+class ImageViewer : public TouchSink {
 public:
     struct Item {
         ImagePtr image;
@@ -60,10 +60,6 @@ public:
     std::function<void(ImageViewer &)> didDismiss;
 
     void layoutSubviews() override;
-    void touchesBegan(const std::vector<Touch> &touches) override { (void)touches; }
-    void touchesMoved(const std::vector<Touch> &touches) override { (void)touches; }
-    void touchesEnded(const std::vector<Touch> &touches) override { (void)touches; }
-    void touchesCancelled(const std::vector<Touch> &touches) override { (void)touches; }
 
 private:
     void build();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/core/Image.h"
-#include "platform/view/View.h"
+#include "platform/view/TouchSink.h"
 
 #include <QStringList>
 
@@ -20,7 +20,7 @@ namespace plat {
 // outside a window): a tap anywhere outside the panel dismisses it, and reaches nothing
 // below. Every dismissal, by tap, choice or call, reports didDismiss once. The window keeps
 // the popover while it is shown.
-class PopoverView : public View {
+class PopoverView : public TouchSink {
 public:
     static constexpr double kArrowHeight = 10;
     static constexpr double kArrowWidth = 20;
@@ -58,10 +58,6 @@ public:
     QPointF arrowPoint() const { return arrowTip_; }
     const std::vector<std::shared_ptr<View>> &rows() const { return rows_; }
 
-    void touchesBegan(const std::vector<Touch> &touches) override { (void)touches; }
-    void touchesMoved(const std::vector<Touch> &touches) override { (void)touches; }
-    void touchesEnded(const std::vector<Touch> &touches) override { (void)touches; }
-    void touchesCancelled(const std::vector<Touch> &touches) override { (void)touches; }
 
 private:
     void select(int index);

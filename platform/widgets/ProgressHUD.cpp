@@ -20,7 +20,7 @@ ProgressHUD::ProgressHUD(const std::shared_ptr<View> &view)
 {
 }
 
-ProgressHUD::ProgressHUD(const QRectF &frame) : View(frame)
+ProgressHUD::ProgressHUD(const QRectF &frame) : TouchSink(frame)
 {
     build();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/view/View.h"
+#include "platform/view/TouchSink.h"
 
 #include <QFont>
 #include <QString>
@@ -27,7 +27,7 @@ enum class ProgressHUDMode { Indeterminate = 0, Text = 1 };
 // up, hides to 1.5x). Any other number fades.
 enum class ProgressHUDAnimation { Fade = 0, Zoom = 1, ZoomIn = 2 };
 
-class ProgressHUD : public View {
+class ProgressHUD : public TouchSink {
 public:
     static constexpr double kAnimationDuration = 0.3;
 
@@ -89,11 +89,6 @@ public:
     std::shared_ptr<ActivityIndicatorView> indicator() const { return indicator_; }
 
     void layoutSubviews() override;
-    // Touches on the overlay stop here.
-    void touchesBegan(const std::vector<Touch> &touches) override { (void)touches; }
-    void touchesMoved(const std::vector<Touch> &touches) override { (void)touches; }
-    void touchesEnded(const std::vector<Touch> &touches) override { (void)touches; }
-    void touchesCancelled(const std::vector<Touch> &touches) override { (void)touches; }
 
 private:
     enum class State { Hidden, Showing, Shown, Hiding };

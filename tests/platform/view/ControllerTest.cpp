@@ -466,6 +466,83 @@ TEST(ActionSheetTest, IndexesAndTapOutsideCancels)
     EXPECT_EQ(delegate->calls, QStringList({"click 20000/2", "did 20000/2", "click 20000/3", "did 20000/3"}));
 }
 
+// Alerts and sheets alike: while one appears or goes away its dimming takes every touch and taps
+// click nothing; taking them all down frees the screen without a click.
+TEST(ModalPromptTest, AppearingAndGoingAwayKeepTheTouchesAndRemoveAllFreesTheScreen)
+{
+    using Show = std::function<std::shared_ptr<ModalPrompt>(const std::shared_ptr<View> &in, int &clicks)>;
+    struct Kind {
+        const char *name;
+        Show show;
+        std::function<std::shared_ptr<View>(const std::shared_ptr<ModalPrompt> &)> panel;
+        std::function<void()> removeAll;
+    };
+    const std::vector<Kind> kinds = {
+        {"alert",
+         [](const std::shared_ptr<View> &, int &clicks) {
+             auto alert = AlertView::make("提示", "确定吗?", {}, "取消", {"好"});
+             alert->setHandler([&clicks](AlertView &, int) { ++clicks; });
+             alert->show();
+             return std::shared_ptr<ModalPrompt>(alert);
+         },
+         [](const std::shared_ptr<ModalPrompt> &p) { return std::static_pointer_cast<AlertView>(p)->alertBox(); },
+         [] { AlertView::removeAllAlerts(); }},
+        {"sheet",
+         [](const std::shared_ptr<View> &in, int &clicks) {
+             auto sheet = ActionSheet::make("选择", {}, "取消", QString(), {"好"});
+             sheet->setHandler([&clicks](ActionSheet &, int) { ++clicks; });
+             sheet->showInView(in);
+             return std::shared_ptr<ModalPrompt>(sheet);
+         },
+         [](const std::shared_ptr<ModalPrompt> &p) { return std::static_pointer_cast<ActionSheet>(p)->sheetView(); },
+         [] { ActionSheet::removeAllSheets(); }},
+    };
+    for (const auto &kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        auto root = std::make_shared<ViewController>();
+        auto window = showInWindow(root);
+        int underTaps = 0, clicks = 0;
+        auto under = Button::buttonWithType(ButtonType::Custom);
+        under->setFrame(window->bounds());
+        under->addTarget([&](Control &) { ++underTaps; }, ControlEventTouchUpInside);
+        root->view()->addSubview(under);
+        const QPointF aside(160, 100); // on the dimming, away from either panel
+
+        // While it appears, taps on the screen below, on the dimming or on a button do nothing.
+        auto prompt = kind.show(root->view(), clicks);
+        auto ok = findButton(kind.panel(prompt), "好");
+        ASSERT_TRUE(ok);
+        const QPointF okAt = ok->convertPointToView(ok->bounds().center(), nullptr);
+        tapAt(window, aside);
+        tapAt(window, okAt);
+        EXPECT_EQ(underTaps, 0);
+        EXPECT_EQ(clicks, 0);
+        ASSERT_TRUE(finishAnimations());
+        ASSERT_TRUE(prompt->isVisible());
+
+        tapAt(window, okAt);
+        ASSERT_TRUE(prompt->isVisible()) << "still going away";
+        tapAt(window, okAt);
+        tapAt(window, aside);
+        EXPECT_EQ(clicks, 1);
+        EXPECT_EQ(underTaps, 0);
+        ASSERT_TRUE(finishAnimations());
+        EXPECT_FALSE(prompt->isVisible());
+        tapAt(window, aside);
+        EXPECT_EQ(underTaps, 1);
+
+        auto first = kind.show(root->view(), clicks), second = kind.show(root->view(), clicks);
+        ASSERT_TRUE(finishAnimations());
+        kind.removeAll();
+        EXPECT_FALSE(first->isVisible());
+        EXPECT_FALSE(second->isVisible());
+        ASSERT_TRUE(finishAnimations());
+        tapAt(window, aside);
+        EXPECT_EQ(underTaps, 2);
+        EXPECT_EQ(clicks, 1);
+    }
+}
+
 TEST(ImagePickerControllerTest, CameraAvailabilityFollowsTheDevice)
 {
     CaptureDevice::setDefaultVideoDeviceForTesting(std::make_shared<FrameFeeder>());

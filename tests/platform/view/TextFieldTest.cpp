@@ -1,4 +1,5 @@
 #include "platform/view/Button.h"
+#include "platform/view/Font.h"
 #include "platform/view/SearchBar.h"
 #include "platform/view/SearchDisplayController.h"
 #include "platform/view/TextField.h"
@@ -246,6 +247,44 @@ TEST_F(FieldFixture, SideViewsFollowTheirModes)
     EXPECT_FALSE(right->isHidden());
     EXPECT_EQ(right->frame(), QRectF(256, 3.5, 24, 24));
     EXPECT_LE(field->textRectForBounds(field->bounds()).right(), 256);
+}
+
+// A text field's and a text view's font, colour and alignment reach their Qt editors; an invalid
+// colour reads back as black; aligning a text view keeps its text.
+TEST(TextAttributes, ReachTheEditors)
+{
+    auto field = std::make_shared<TextField>(QRectF(0, 0, 200, 31));
+    auto view = std::make_shared<plat::TextView>(QRectF(0, 0, 200, 100));
+    view->setText("第一行");
+    struct Editor {
+        const char *name;
+        plat::TextAttributes &attributes;
+        QWidget *editor;
+        std::function<Qt::Alignment()> alignment;
+    };
+    const Editor editors[] = {
+        {"field", *field, field->lineEdit(), [&] { return field->lineEdit()->alignment() & Qt::AlignHorizontal_Mask; }},
+        {"view", *view, view->textEdit(), [&] { return view->textEdit()->alignment() & Qt::AlignHorizontal_Mask; }},
+    };
+    for (const auto &e : editors) {
+        SCOPED_TRACE(e.name);
+        e.attributes.setFont(plat::Font::boldSystemFontOfSize(21));
+        EXPECT_EQ(e.editor->font().pixelSize(), 21);
+        EXPECT_TRUE(e.editor->font().bold());
+        e.attributes.setTextColor(QColor(200, 10, 20));
+        EXPECT_EQ(e.editor->palette().color(QPalette::Active, QPalette::Text), QColor(200, 10, 20));
+        e.attributes.setTextColor(QColor());
+        EXPECT_EQ(e.attributes.textColor(), QColor(Qt::black));
+        EXPECT_EQ(e.editor->palette().color(QPalette::Active, QPalette::Text), QColor(Qt::black));
+        for (auto [alignment, qt] : {std::pair{plat::TextAlignment::Right, Qt::AlignRight},
+                                     std::pair{plat::TextAlignment::Center, Qt::AlignHCenter},
+                                     std::pair{plat::TextAlignment::Left, Qt::AlignLeft}}) {
+            e.attributes.setTextAlignment(alignment);
+            EXPECT_EQ(e.attributes.textAlignment(), alignment);
+            EXPECT_EQ(e.alignment(), Qt::Alignment(qt));
+        }
+    }
+    EXPECT_EQ(view->text(), "第一行");
 }
 
 TEST(TextView, TypingVetoAndDidChange)
