@@ -30,10 +30,12 @@ bool BottomSheet::present()
     panel_->setUserInteractionEnabled(false);
     standing_ = false;
     std::weak_ptr<View> weak = shared_from_this();
-    View::animate(kDuration, 0, AnimationCurveEaseOut,
+    // Both move while letting the sheet take touches, so that none falls through to the screen.
+    View::animate(kDuration, 0, AnimationCurveEaseOut | AnimationAllowUserInteraction,
                   [this, b] { panel_->setFrame(QRectF(0, b.height() - height_, b.width(), height_)); });
     View::animate(
-        kDuration + kSettle, 0, AnimationCurveEaseOut, [this] { setBackgroundColor(QColor(0, 0, 0, 102)); },
+        kDuration + kSettle, 0, AnimationCurveEaseOut | AnimationAllowUserInteraction,
+        [this] { setBackgroundColor(QColor(0, 0, 0, 102)); },
         [weak](bool) {
             auto self = std::static_pointer_cast<BottomSheet>(weak.lock());
             if (self && !self->dismissing_) {
@@ -55,7 +57,7 @@ void BottomSheet::dismiss(std::function<void()> completion)
     auto self = shared_from_this();
     const QRectF b = bounds();
     View::animate(
-        kDuration, 0, AnimationCurveEaseIn,
+        kDuration, 0, AnimationCurveEaseIn | AnimationAllowUserInteraction,
         [this, b] {
             setBackgroundColor(QColor(0, 0, 0, 0));
             panel_->setFrame(QRectF(0, b.height(), b.width(), height_));

@@ -1,4 +1,5 @@
 #include "platform/core/UserDefaults.h"
+#include "platform/device/BottomSheet.h"
 #include "platform/device/PaymentSheet.h"
 #include "platform/device/RsaSigner.h"
 #include "platform/device/ShareSheet.h"
@@ -173,4 +174,40 @@ TEST_F(SheetsTest, ShareSheetSharesThroughThePickedPlatformOrReportsCancel)
         EXPECT_EQ(results.size(), 1u);
     }
     EXPECT_EQ(opened.size(), 1u);
+}
+
+// While a sheet rises and settles, and while it goes, a tap reaches neither its panel, its dimming
+// nor the screen beneath; once it stands, its panel answers.
+TEST_F(SheetsTest, TapsWhileASheetRisesOrGoesReachNeitherItNorTheScreen)
+{
+    int screenTaps = 0, panelTaps = 0, dimmingTaps = 0;
+    auto under = Button::buttonWithType(ButtonType::Custom);
+    under->setFrame(QRectF(0, 468, 320, 100));
+    under->addTarget([&](Control &) { ++screenTaps; }, ControlEventTouchUpInside);
+    window->addSubview(under);
+    auto sheet = std::make_shared<BottomSheet>(200);
+    auto pay = Button::buttonWithType(ButtonType::Custom);
+    pay->setFrame(QRectF(0, 100, 320, 100));
+    pay->addTarget([&](Control &) { ++panelTaps; }, ControlEventTouchUpInside);
+    sheet->panel()->addSubview(pay);
+    sheet->onDimmingTapped = [&] { ++dimmingTaps; };
+    const QPointF onButtons(160, 518), onDimming(160, 100);
+
+    ASSERT_TRUE(sheet->present());
+    tapAt(window, onButtons);
+    tapAt(window, onDimming);
+    EXPECT_EQ(std::tuple(screenTaps, panelTaps, dimmingTaps), std::tuple(0, 0, 0)) << "while it rises";
+
+    ASSERT_TRUE(settled(window));
+    tapAt(window, onButtons);
+    EXPECT_EQ(std::tuple(screenTaps, panelTaps, dimmingTaps), std::tuple(0, 1, 0)) << "once it stands";
+
+    bool gone = false;
+    sheet->dismiss([&] { gone = true; });
+    tapAt(window, onButtons);
+    tapAt(window, onDimming);
+    EXPECT_EQ(std::tuple(screenTaps, panelTaps, dimmingTaps), std::tuple(0, 1, 0)) << "while it goes";
+    ASSERT_TRUE(waitUntil([&] { return gone; }));
+    tapAt(window, onButtons);
+    EXPECT_EQ(screenTaps, 1) << "once it has gone";
 }
