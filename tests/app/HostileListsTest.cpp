@@ -349,32 +349,36 @@ TEST_F(HostileLists, NearbyTabAfterAFailedFirstPageTakesTaps)
 constexpr double kLongestTurnMs = 1000;
 constexpr double kGrowthMb = 300;
 
-TEST_F(HostileLists, TenThousandRowsAndEndlessRepliesAreTakenInBoundedTurnsAndMemory)
+// 10,000 rows, and an endless reply: one test each, so that the two long halves run in two shards.
+class HostileReplies : public HostileLists, public ::testing::WithParamInterface<H> {};
+
+TEST_P(HostileReplies, AreTakenInBoundedTurnsAndMemory)
 {
-    for (const H hostility : {H::HugeList, H::Endless}) {
-        for (const ListScreen &screen : listScreens()) {
-            SCOPED_TRACE(std::string(screen.name) + ", " + HostileServer::name(hostility));
-            server.answer(hostility, screen.act);
-            const double before = residentMb();
-            TurnWatch watch;
-            auto c = open(screen);
-            ASSERT_TRUE(waitUntil([&] { return !server->requestsFor(screen.act).empty(); }));
-            // An endless reply fails once its bound is read.
-            EXPECT_TRUE(settled(c, &watch, 30000));
-            watch.waitUntil([] { return false; }, 300);
-            const double grown = residentMb() - before;
-            std::printf("[ figures  ] %-16s %-9s longest turn %7.1f ms, memory %7.1f MB -> %7.1f MB\n", screen.name,
-                        HostileServer::name(hostility), watch.longestMs, before, before + grown);
-            EXPECT_LT(watch.longestMs, kLongestTurnMs);
-            EXPECT_LT(grown, kGrowthMb);
-            EXPECT_TRUE(takesTap(c, window));
-            server.calm();
-            window.reset();
-            nav.reset();
-            c.reset();
-            spin(50);
-        }
+    const H hostility = GetParam();
+    for (const ListScreen &screen : listScreens()) {
+        SCOPED_TRACE(std::string(screen.name) + ", " + HostileServer::name(hostility));
+        server.answer(hostility, screen.act);
+        const double before = residentMb();
+        TurnWatch watch;
+        auto c = open(screen);
+        ASSERT_TRUE(waitUntil([&] { return !server->requestsFor(screen.act).empty(); }));
+        // An endless reply fails once its bound is read.
+        EXPECT_TRUE(settled(c, &watch, 30000));
+        watch.waitUntil([] { return false; }, 300);
+        const double grown = residentMb() - before;
+        std::printf("[ figures  ] %-16s %-9s longest turn %7.1f ms, memory %7.1f MB -> %7.1f MB\n", screen.name,
+                    HostileServer::name(hostility), watch.longestMs, before, before + grown);
+        EXPECT_LT(watch.longestMs, kLongestTurnMs);
+        EXPECT_LT(grown, kGrowthMb);
+        EXPECT_TRUE(takesTap(c, window));
+        server.calm();
+        window.reset();
+        nav.reset();
+        c.reset();
+        spin(50);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(TenThousandRowsAndEndless, HostileReplies, ::testing::Values(H::HugeList, H::Endless));
 
 } // namespace
