@@ -28,7 +28,6 @@ bool BottomSheet::present()
     // the dimming) neither answers nor cancels it, even where a button of the panel now lies.
     // The dimming fades in over the rise and the settle, and its end makes the sheet answer.
     panel_->setUserInteractionEnabled(false);
-    standing_ = false;
     std::weak_ptr<View> weak = shared_from_this();
     // Both move while letting the sheet take touches, so that none falls through to the screen.
     View::animate(kDuration, 0, AnimationCurveEaseOut | AnimationAllowUserInteraction,
@@ -38,10 +37,8 @@ bool BottomSheet::present()
         [this] { setBackgroundColor(QColor(0, 0, 0, 102)); },
         [weak](bool) {
             auto self = std::static_pointer_cast<BottomSheet>(weak.lock());
-            if (self && !self->dismissing_) {
-                self->standing_ = true;
+            if (self && !self->dismissing_)
                 self->panel_->setUserInteractionEnabled(true);
-            }
         });
     return true;
 }
@@ -71,7 +68,8 @@ void BottomSheet::dismiss(std::function<void()> completion)
 
 void BottomSheet::touchesEnded(const std::vector<Touch> &)
 {
-    if (standing_ && !dismissing_ && onDimmingTapped)
+    // The panel answers only while the sheet stands: risen, settled and not yet answered.
+    if (panel_->isUserInteractionEnabled() && onDimmingTapped)
         onDimmingTapped();
 }
 

@@ -37,7 +37,6 @@ private:
     std::shared_ptr<View> panel_;
     double height_;
     bool dismissing_ = false;
-    bool standing_ = false; // risen: answers touches
 };
 
 } // namespace plat
