@@ -13,7 +13,18 @@ namespace {
 const double kPadding = 4;
 const double kMinPanelSide = 60;
 const QColor kDim(0, 0, 0, 102);
+
+std::function<void(const ProgressHUD &)> &showObserver()
+{
+    static std::function<void(const ProgressHUD &)> observer;
+    return observer;
+}
 } // namespace
+
+void ProgressHUD::setShowObserver(std::function<void(const ProgressHUD &)> observer)
+{
+    showObserver() = std::move(observer);
+}
 
 ProgressHUD::ProgressHUD(const std::shared_ptr<View> &view)
     : ProgressHUD(view ? view->bounds() : QRectF())
@@ -177,6 +188,8 @@ void ProgressHUD::show(bool animated)
     ++generation_;
     setUserInteractionEnabled(true);
     attachParts();
+    if (const auto &observer = showObserver())
+        observer(*this);
     setNeedsLayout();
     layoutIfNeeded();
     if (!animated) {

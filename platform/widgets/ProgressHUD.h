@@ -45,6 +45,9 @@ public:
     static std::shared_ptr<ProgressHUD> HUDForView(const std::shared_ptr<View> &view, ProgressHUDMode mode);
     // Hides HUDForView(view) with remove-on-hide; false when there was none.
     static bool hideHUDForView(const std::shared_ptr<View> &view, bool animated);
+    // Called with each overlay or toast as it shows (one observer for the whole run; null for
+    // none). Lets a harness see a toast that came and went while it was busy.
+    static void setShowObserver(std::function<void(const ProgressHUD &)> observer);
 
     ProgressHUDMode mode() const { return mode_; }
     void setMode(ProgressHUDMode mode);

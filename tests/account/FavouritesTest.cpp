@@ -174,12 +174,12 @@ TEST_F(Favourites, SwipeDeletesTheFavouriteByItsOwnId)
     ASSERT_TRUE(waitUntil([&] { return server->requestsFor("cancelOperate").size() == 1; }));
     EXPECT_EQ(target(server->requestsFor("cancelOperate")[0]),
               "/mobile.do?act=cancelOperate&id=" + cid.toStdString() + "&state=&type=1");
-    ASSERT_TRUE(waitUntil([&] { return toastShown(list->view(), "删除成功"); }));
+    ASSERT_TRUE(waitToast(list->view(), "删除成功"));
 
     // A failed delete keeps the row removed.
     server->script("cancelOperate", sample::Reply::json({{"status", "500"}}));
     ASSERT_TRUE(swipeDelete(window, list->listView(), 0));
-    ASSERT_TRUE(waitUntil([&] { return toastShown(list->view(), "删除失败"); }));
+    ASSERT_TRUE(waitToast(list->view(), "删除失败"));
     EXPECT_EQ(titles(), QStringList({"泉城老菜馆优惠卡"}));
     server->clearScripts();
 
@@ -257,7 +257,7 @@ TEST_F(Favourites, NoFavouritesShowTheToastOtherCodesShowNothing)
     useServer(server);
     server->script("collectList", sample::Reply::json({{"status", "202"}}));
     openList();
-    ASSERT_TRUE(waitUntil([&] { return toastShown(list->view(), "暂无数据"); }));
+    ASSERT_TRUE(waitToast(list->view(), "暂无数据"));
     ASSERT_TRUE(settled());
     EXPECT_TRUE(list->dataArray().isEmpty());
     EXPECT_EQ(list->currentPage(), 1);

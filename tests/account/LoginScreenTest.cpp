@@ -68,7 +68,7 @@ protected:
         typeText(field(1), password);
     }
     bool tapLogin() { return tap(findButton(login->view(), "登录")); }
-    bool hasToast(const QString &text) const { return toastShown(login->view(), text); }
+    bool hasToast(const QString &text) const { return takeToast(login->view(), text); }
 
     TestServer server;
     std::shared_ptr<FuNavigationViewController> host;

@@ -150,7 +150,7 @@ TEST_F(Messages, AFailedOrCountlessDetailReply)
     server->script("notice", sample::Reply::json({{"status", "500"}}));
     auto detail = openRow(0);
     ASSERT_TRUE(detail);
-    ASSERT_TRUE(waitUntil([&] { return toastShown(detail->view(), "暂无消息"); }));
+    ASSERT_TRUE(waitToast(detail->view(), "暂无消息"));
     EXPECT_FALSE(detail->webView());
     EXPECT_TRUE(counts.isEmpty());
     ASSERT_TRUE(tapBackButton(host));
@@ -185,7 +185,7 @@ TEST_F(Messages, SwipeDeletesTheRowAtOnceAndTheServerForgetsIt)
     EXPECT_EQ(list->listView()->numberOfRowsInSection(0), 2);
     ASSERT_TRUE(waitUntil([&] { return server->requestsFor("cancelOperate").size() == 1; }));
     EXPECT_EQ(target(server->requestsFor("cancelOperate")[0]), "/mobile.do?act=cancelOperate&id=3&state=&type=3");
-    ASSERT_TRUE(waitUntil([&] { return toastShown(list->view(), "删除成功"); }));
+    ASSERT_TRUE(waitToast(list->view(), "删除成功"));
     server->clearScripts();
 
     // A new list asks again: the deleted message is gone on the server.
@@ -207,7 +207,7 @@ TEST_F(Messages, DeletingTheLastRowLeavesAnEmptyListThatPagesAsBefore)
     ASSERT_TRUE(swipeDelete(window, list->listView(), 0));
     EXPECT_TRUE(list->dataArray().isEmpty());
     EXPECT_EQ(list->listView()->numberOfRowsInSection(0), 0);
-    ASSERT_TRUE(waitUntil([&] { return toastShown(list->view(), "删除成功"); }));
+    ASSERT_TRUE(waitToast(list->view(), "删除成功"));
     // Page 1 came with one page: neither pull asks again.
     ASSERT_TRUE(pull(window, list->pager(), false));
     ASSERT_TRUE(pull(window, list->pager(), true));
@@ -225,7 +225,7 @@ TEST_F(Messages, AFailedDeleteKeepsTheRowRemoved)
     ASSERT_TRUE(settled());
     server->script("cancelOperate", sample::Reply::json({{"status", "500"}}));
     ASSERT_TRUE(swipeDelete(window, list->listView(), 1));
-    ASSERT_TRUE(waitUntil([&] { return toastShown(list->view(), "删除失败"); }));
+    ASSERT_TRUE(waitToast(list->view(), "删除失败"));
     EXPECT_EQ(titles(), QStringList({"会员日活动", "欢迎使用Qorvane"}));
     EXPECT_EQ(list->listView()->numberOfRowsInSection(0), 2);
     server->clearScripts();
@@ -282,7 +282,7 @@ TEST_F(Messages, NoMessagesShowTheToastAndBadFlagsShowNoIcon)
     useServer(server);
     server->script("notice", sample::Reply::json({{"status", "202"}}));
     openList();
-    ASSERT_TRUE(waitUntil([&] { return toastShown(list->view(), "暂无消息"); }));
+    ASSERT_TRUE(waitToast(list->view(), "暂无消息"));
     ASSERT_TRUE(settled());
     EXPECT_TRUE(list->dataArray().isEmpty());
     EXPECT_EQ(list->currentPage(), 1);

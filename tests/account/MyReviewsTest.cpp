@@ -124,7 +124,7 @@ TEST_F(MyReviews, ASecondPullWhileAPageIsOnItsWaySendsNoSecondRequest)
 TEST_F(MyReviews, NoReviewsShowTheToastAndPullingDownAsksAgain)
 {
     auto list = openList();
-    ASSERT_TRUE(waitUntil([&] { return toastShown(list->view(), "暂无数据"); }));
+    ASSERT_TRUE(waitToast(list->view(), "暂无数据"));
     ASSERT_TRUE(settled(list));
     EXPECT_EQ(list->dataArray().size(), 0);
     ASSERT_TRUE(waitUntil([&] { return !toastShown(list->view(), "暂无数据"); }));

@@ -217,7 +217,7 @@ TEST_F(Orders, ASecondPullWhileAPageIsOnItsWaySendsNoSecondRequest)
 TEST_F(Orders, NoDataShowsTheToastAndPullingDownAsksAgain)
 {
     auto list = openList("2");
-    ASSERT_TRUE(waitUntil([&] { return toastShown(list->view(), "暂无数据"); }));
+    ASSERT_TRUE(waitToast(list->view(), "暂无数据"));
     ASSERT_TRUE(settled(list));
     EXPECT_EQ(list->dataArray().size(), 0);
     // The toast takes touches while it shows.
@@ -240,7 +240,7 @@ TEST_F(Orders, OtherStatusesAreSilentAndAskAgain)
     auto list = openList("0");
     ASSERT_TRUE(waitUntil([&] { return pagesAsked().size() == 1; }));
     ASSERT_TRUE(settled(list));
-    EXPECT_FALSE(toastShown(list->view(), "暂无数据"));
+    EXPECT_FALSE(takeToast(list->view(), "暂无数据"));
     server->clearScripts();
     makeOrders(2);
     pullDown(list->listView(), list->pager()->header());
@@ -313,7 +313,7 @@ TEST_F(Orders, RequestingARefundEndToEnd)
     ASSERT_TRUE(tap(button));
     // A second request while the first is on its way is not sent.
     detail->tuiKuan();
-    ASSERT_TRUE(waitUntil([&] { return toastShown(detail->view(), "退款申请中"); }));
+    ASSERT_TRUE(waitToast(detail->view(), "退款申请中"));
     detail->tuiKuan();
     ASSERT_EQ(requestsFor("cancelOperate").size(), 1u);
     EXPECT_EQ(requestsFor("cancelOperate")[0].target, "/mobile.do?act=cancelOperate&id=" + orderId.toLatin1() + "&state=&type=2");
@@ -344,7 +344,7 @@ TEST_F(Orders, ARefusedRefundLeavesTheButtonReady)
     ASSERT_TRUE(tap(detail->button()));
     ASSERT_TRUE(waitUntil([&] { return requestsFor("cancelOperate").size() == 1 && !overlayShown(detail->view()); }));
     finishAnimations();
-    EXPECT_FALSE(toastShown(detail->view(), "退款申请中"));
+    EXPECT_FALSE(takeToast(detail->view(), "退款申请中"));
     EXPECT_EQ(detail->button()->currentTitle(), "退款");
     EXPECT_TRUE(detail->button()->isUserInteractionEnabled());
     ASSERT_TRUE(tap(detail->button()));

@@ -79,14 +79,14 @@ TEST_F(PasswordRecovery, SetsANewPasswordWithTheSmsCode)
     EXPECT_FALSE(renderToArtifact(window, "recovery-password.png").isEmpty());
 
     ASSERT_TRUE(tap(findButton(passwordStep->view(), "提交")));
-    ASSERT_TRUE(waitUntil([&] { return toastShown(passwordStep->view(), "找回成功，请重新登录"); }));
+    ASSERT_TRUE(waitToast(passwordStep->view(), "找回成功，请重新登录"));
     ASSERT_EQ(requestsFor("updatePwd").size(), 1u);
     EXPECT_EQ(requestsFor("updatePwd")[0].target, "/mobile.do?act=updatePwd&state=3&npwd=n3w%26pw&id=13800000000");
     ASSERT_TRUE(waitUntil([&] { return top<QORLoginViewController>() && !transitionsBusy(); }));
 
     // The old password no longer opens the account; the new one does.
     ASSERT_TRUE(logIn("13800000000", "123456"));
-    ASSERT_TRUE(waitUntil([&] { return toastShown(login->view(), "登录失败请重新登录"); }));
+    ASSERT_TRUE(waitToast(login->view(), "登录失败请重新登录"));
     endToasts(login->view());
     ASSERT_TRUE(logIn("13800000000", "n3w&pw"));
     ASSERT_TRUE(waitUntil([&] { return !loggedIn.isEmpty(); }));
@@ -102,7 +102,7 @@ TEST_F(PasswordRecovery, AnInvalidNumberAlertsAndStays)
     ASSERT_TRUE(tap(findButton(phoneStep->view(), "获取短信验证码")));
     ASSERT_TRUE(currentAlert());
     EXPECT_EQ(currentAlert()->message(), "请输入正确的11位手机号码");
-    EXPECT_TRUE(toastShown(phoneStep->view(), "请输入合法的手机号"));
+    EXPECT_TRUE(waitToast(phoneStep->view(), "请输入合法的手机号"));
     ASSERT_TRUE(tapAlertButton("确认"));
     EXPECT_EQ(top<LookPassWordSecondViewController>(), phoneStep);
     EXPECT_TRUE(requestsFor("userSendRandomCode").empty());
@@ -117,7 +117,7 @@ TEST_F(PasswordRecovery, NoCodeYetPassesNothing)
         SCOPED_TRACE(typed);
         rowField(codeStep->loginTable(), 0)->setText(typed);
         ASSERT_TRUE(tap(findButton(codeStep->view(), "提交")));
-        EXPECT_TRUE(toastShown(codeStep->view(), "验证码错误"));
+        EXPECT_TRUE(waitToast(codeStep->view(), "验证码错误"));
         endToasts(codeStep->view());
         EXPECT_EQ(top<LookPassWordThirdViewController>(), codeStep);
     }
@@ -145,13 +145,13 @@ TEST_F(PasswordRecovery, EachShowingAndEachResendAsksForACodeAndTheLastOneCounts
 
     rowField(codeStep->loginTable(), 0)->setText("222222");
     ASSERT_TRUE(tap(findButton(codeStep->view(), "提交")));
-    EXPECT_TRUE(toastShown(codeStep->view(), "验证码错误"));
+    EXPECT_TRUE(waitToast(codeStep->view(), "验证码错误"));
     endToasts(codeStep->view());
 
     // A failed code request keeps the code that came before.
     (*server)->script("userSendRandomCode", sample::Reply::json({{"status", "500"}}));
     ASSERT_TRUE(tap(findLabel(codeStep->view(), "重新发送")));
-    ASSERT_TRUE(waitUntil([&] { return toastShown(codeStep->view(), "请重新获取验证码"); }));
+    ASSERT_TRUE(waitToast(codeStep->view(), "请重新获取验证码"));
     EXPECT_EQ(codeStep->theRightCode(), "333333");
 }
 
@@ -180,7 +180,7 @@ TEST_F(PasswordRecovery, AnUnknownNumberIsReportedAndReturnsToLogin)
     rowField(step->loginTable(), 0)->setText("pw");
     rowField(step->loginTable(), 1)->setText("pw");
     ASSERT_TRUE(tap(findButton(step->view(), "提交")));
-    ASSERT_TRUE(waitUntil([&] { return toastShown(step->view(), "没有此用户请先注册"); }));
+    ASSERT_TRUE(waitToast(step->view(), "没有此用户请先注册"));
     ASSERT_TRUE(waitUntil([&] { return top<QORLoginViewController>() && !transitionsBusy(); }));
 }
 

@@ -98,7 +98,7 @@ protected:
     }
     bool tapSubmit() { return tap(findButton(nav->navigationBar(), "提交")); }
 
-    bool hasToast(const QString &text) const { return toastShown(editor->view(), text); }
+    bool hasToast(const QString &text) const { return takeToast(editor->view(), text); }
     bool hasSpinner() const { return overlayShown(editor->view()); }
 
     // The profile uploads that reached the server, and the parts of one.

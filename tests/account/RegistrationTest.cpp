@@ -85,7 +85,7 @@ TEST_F(Registration, RegistersWithTheSmsCodeAndThenLogsIn)
     typeText(two->textField1(), "s3cret");
     typeText(two->textField2(), "s3cret");
     ASSERT_TRUE(tap(findButton(two->view(), "提交")));
-    ASSERT_TRUE(waitUntil([&] { return toastShown(two->view(), "注册成功"); }));
+    ASSERT_TRUE(waitToast(two->view(), "注册成功"));
     ASSERT_EQ(requestsFor("register").size(), 1u);
     EXPECT_EQ(requestsFor("register")[0].target, "/mobile.do?act=register&username=13912345678&password=s3cret");
     ASSERT_TRUE(waitUntil([&] { return top<QORLoginViewController>() && !transitionsBusy(); }));
@@ -191,7 +191,7 @@ TEST_F(Registration, ACodeHoldsOnlyForTheNumberItWasSentToAndUntilTheNextOne)
     ASSERT_TRUE(one);
     const auto submit = [&] { return tap(findButton(one->view(), "提交")); };
     const auto refused = [&] {
-        const bool shown = waitUntil([&] { return toastShown(one->view(), "请填写正确的验证码"); });
+        const bool shown = waitToast(one->view(), "请填写正确的验证码");
         endToasts(one->view());
         return shown && top<ResigteFirstViewController>() == one;
     };
@@ -243,7 +243,7 @@ TEST_F(Registration, CodeRepliesOtherThan200KeepTheOldCode)
 
     (*server)->script("userSendRandomCode", sample::Reply::json({{"status", "500"}}));
     ASSERT_TRUE(tapCodeButton(one));
-    ASSERT_TRUE(waitUntil([&] { return toastShown(one->view(), "请重新获取验证码"); }));
+    ASSERT_TRUE(waitToast(one->view(), "请重新获取验证码"));
     EXPECT_EQ(one->theRightCode(), "345678");
     EXPECT_TRUE(one->timer()) << "the count-down goes on";
 }
@@ -257,7 +257,8 @@ TEST_F(Registration, ThePasswordsMustMatchBeforeAnythingIsSent)
         two->textField1()->setText(first);
         two->textField2()->setText(second);
         ASSERT_TRUE(tap(findButton(two->view(), "提交")));
-        EXPECT_TRUE(toastShown(two->view(), "两次密码要一致！"));
+        EXPECT_TRUE(waitToast(two->view(), "两次密码要一致！"));
+        endToasts(two->view()); // it takes the next tap while it shows
     }
     EXPECT_FALSE(two->registeOperation());
     spin(50);
@@ -284,7 +285,7 @@ TEST_F(Registration, EveryAnswerEndsOnTheLoginScreen)
         two->textField1()->setText("pw");
         two->textField2()->setText("pw");
         ASSERT_TRUE(tap(findButton(two->view(), "提交")));
-        ASSERT_TRUE(waitUntil([&] { return toastShown(two->view(), c.toast); }));
+        ASSERT_TRUE(waitToast(two->view(), c.toast));
         // Only that toast.
         int toasts = 0;
         for (auto &hud : findAll<plat::ProgressHUD>(two->view()))

@@ -167,7 +167,7 @@ TEST_F(Settings, ClearingTheCacheEmptiesTheImageCache)
 
     auto screen = open();
     ASSERT_TRUE(select(screen, 0, 0));
-    ASSERT_TRUE(waitUntil([&] { return toastShown(screen->view(), "清空成功"); }));
+    ASSERT_TRUE(waitToast(screen->view(), "清空成功"));
     EXPECT_EQ(loader.cachedCount(), 0);
     EXPECT_EQ(loader.memoryCost(), 0);
     EXPECT_FALSE(cell(screen, 0, 0)->isSelected());

@@ -110,7 +110,7 @@ TEST_F(CardBag, CloudListByCategorySearchAndTheFlagsThatGoWithThem)
     EXPECT_FALSE(bag->memberCenterView()->sechBgView()->isHidden());
     typeText(field, "没有这张卡");
     pressReturn(field);
-    ASSERT_TRUE(waitUntil([&] { return toastShown(bag->view(), "暂无数据"); }));
+    ASSERT_TRUE(waitToast(bag->view(), "暂无数据"));
     EXPECT_EQ(queryOf(requestsFor("userCards").back()), cloudQuery("没有这张卡", ""));
     endToasts(bag->view());
     EXPECT_TRUE(titles().isEmpty() || bag->cardBoxView()->cunCarArray().front()->superview() == nullptr);

@@ -298,7 +298,7 @@ TEST_F(LocalCards, UploadChecksTheFormBeforeSending)
             ++sent;
             ASSERT_TRUE(waitToast(screen->view(), "上传成功"));
         } else {
-            EXPECT_TRUE(toastShown(screen->view(), "请填写必要的卡信息"));
+            EXPECT_TRUE(waitToast(screen->view(), "请填写必要的卡信息"));
         }
         EXPECT_EQ(requestsFor("uploadCard").size(), sent);
         endToasts(screen->view());

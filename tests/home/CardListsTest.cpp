@@ -329,7 +329,7 @@ TEST_F(CardList, AKeywordListRunsOverSeveralPagesAndRowsOpenTheirCard)
 TEST_F(CardList, NoRowsShowTheToastAndPullingDownAsksAgain)
 {
     auto list = open("搜索", "", "不存在的卡");
-    ASSERT_TRUE(waitUntil([&] { return toastShown(list->view(), "暂无数据"); }));
+    ASSERT_TRUE(waitToast(list->view(), "暂无数据"));
     ASSERT_TRUE(settled(list->pager(), list->view()));
     EXPECT_TRUE(list->dataArray().isEmpty());
     ASSERT_TRUE(waitUntil([&] { return !toastShown(list->view(), "暂无数据"); }));

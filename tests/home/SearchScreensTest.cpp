@@ -352,7 +352,7 @@ TEST_F(SearchScreens, MoreCategoriesLayOutGroupPanels)
     auto empty = std::make_shared<MoreViewController>();
     nav->pushViewController(empty, false);
     finishAnimations();
-    ASSERT_TRUE(waitUntil([&] { return toastShown(empty->view(), "暂无更多分类"); }));
+    ASSERT_TRUE(waitToast(empty->view(), "暂无更多分类"));
     EXPECT_TRUE(findAll<MoreSelectView>(empty->mainScrollView()).empty());
 }
 

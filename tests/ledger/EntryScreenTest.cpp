@@ -156,7 +156,7 @@ TEST_F(EntryScreen, EmptyNeededFieldsSendNothing)
         for (int i = 0; i < 4; ++i)
             f[std::size_t(i)]->setText(c.texts[i]);
         ASSERT_TRUE(done());
-        EXPECT_TRUE(toastShown(entry->view(), "请填写必要的信息"));
+        EXPECT_TRUE(waitToast(entry->view(), "请填写必要的信息"));
         EXPECT_EQ(f[0]->text(), c.texts[0]) << "the fields keep their text";
         ASSERT_TRUE(waitUntil([&] { return quiet(entry->view()); }));
     }
@@ -210,7 +210,7 @@ TEST_F(EntryScreen, PostsOnlyAfterTheSuccessToastAndOneStoreAtATime)
     ASSERT_TRUE(done());
     entry->resposeTheUpLeftText("工资", "5000", "", "", "0");
     EXPECT_TRUE(entry->isStoring());
-    ASSERT_TRUE(waitUntil([&] { return toastShown(entry->view(), "记录成功"); }));
+    ASSERT_TRUE(waitToast(entry->view(), "记录成功"));
     EXPECT_TRUE(posted.isEmpty()) << "not before the toast has gone";
     ASSERT_TRUE(waitUntil([&] { return !posted.isEmpty(); }));
     EXPECT_EQ(posted, QStringList({"0"}));
@@ -227,7 +227,7 @@ TEST_F(EntryScreen, PostsOnlyAfterTheSuccessToastAndOneStoreAtATime)
     ASSERT_TRUE(waitUntil([&] { return quiet(entry->view()); }));
     server->script("userBillAdd", sample::Reply::json({{"status", "500"}}));
     ASSERT_TRUE(done());
-    ASSERT_TRUE(waitUntil([&] { return toastShown(entry->view(), "记录失败"); }));
+    ASSERT_TRUE(waitToast(entry->view(), "记录失败"));
     ASSERT_TRUE(waitUntil([&] { return quiet(entry->view()); }));
     spin(100);
     EXPECT_EQ(posted.size(), 2);

@@ -155,7 +155,7 @@ TEST_F(LedgerScreen, FirstReplyWithoutDataKeepsTheEmptyHeader)
     useServer(server);
     server->script("userBillList", sample::Reply::json(billReply({}, 5, 6, "202")));
     open();
-    ASSERT_TRUE(waitUntil([&] { return toastShown(ledger->view(), "暂无数据"); }));
+    ASSERT_TRUE(waitToast(ledger->view(), "暂无数据"));
     ASSERT_TRUE(settled());
     EXPECT_EQ(expense(), "0");
     EXPECT_EQ(income(), "0");
@@ -227,7 +227,7 @@ TEST_F(LedgerScreen, MonthChoiceShowsOnlyThatMonth)
 
     // An empty month: "暂无数据", and the totals stay empty.
     chooseMonth(QDate(2014, 10, 31));
-    ASSERT_TRUE(waitUntil([&] { return toastShown(ledger->view(), "暂无数据"); }));
+    ASSERT_TRUE(waitToast(ledger->view(), "暂无数据"));
     ASSERT_TRUE(settled());
     EXPECT_EQ(expense(), "0");
     EXPECT_EQ(income(), "0");
@@ -403,7 +403,7 @@ TEST_F(LedgerScreen, LeavingTheEntryRightAfterItsStoreStillRefreshes)
     typeText(entry.lock()->theHUTUView()->textField1(), "稿费");
     typeText(entry.lock()->theHUTUView()->textField2(), "66");
     ASSERT_TRUE(tap(entry.lock()->theHUTUView()->doneButton()));
-    ASSERT_TRUE(waitUntil([&] { return toastShown(entry.lock()->view(), "记录成功"); }));
+    ASSERT_TRUE(waitToast(entry.lock()->view(), "记录成功"));
     ASSERT_TRUE(tapBackButton(host));
     ASSERT_TRUE(finishAnimations());
     EXPECT_EQ(host->topViewController(), ledger);

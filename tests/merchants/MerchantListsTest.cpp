@@ -373,7 +373,7 @@ TEST_F(MerchantReviews, RowHeightsAndStarsFromTheirRecords)
 TEST_F(MerchantReviews, AMerchantWithoutReviewsSaysSo)
 {
     auto list = open("120", "泉城路新开小馆");
-    ASSERT_TRUE(waitUntil([&] { return toastShown(list->view(), "暂无数据"); }));
+    ASSERT_TRUE(waitToast(list->view(), "暂无数据"));
     EXPECT_EQ(list->dataArray().size(), 0);
     EXPECT_EQ(list->listView()->numberOfRowsInSection(0), 0);
     EXPECT_EQ(list->pager()->currentPage(), 1);

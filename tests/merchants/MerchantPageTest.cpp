@@ -276,12 +276,12 @@ TEST_F(MerchantPage, FavouritingTwiceSaysItIsKeptAlready)
     auto item = page->navigationItem().rightBarButtonItem();
     ASSERT_TRUE(item && item->customView());
     ASSERT_TRUE(tap(item->customView()));
-    ASSERT_TRUE(waitUntil([&] { return toastShown(page->view(), "收藏成功"); }));
+    ASSERT_TRUE(waitToast(page->view(), "收藏成功"));
     ASSERT_EQ(requestsFor("addCollect").size(), 1u);
     EXPECT_EQ(requestsFor("addCollect")[0].target, "/mobile.do?act=addCollect&id=2&uid=" + userId.toLatin1() + "&state=5");
     ASSERT_TRUE(waitUntil([&] { return !toastShown(page->view(), "收藏成功"); }));
     ASSERT_TRUE(tap(item->customView()));
-    ASSERT_TRUE(waitUntil([&] { return toastShown(page->view(), "已经收藏"); }));
+    ASSERT_TRUE(waitToast(page->view(), "已经收藏"));
 
     // Before the detail has come the button sends nothing.
     server->script("partnerDetail", sample::Reply::slow(400));

@@ -131,7 +131,7 @@ TEST_F(WritingAReview, SubmittingAtOnceSendsFiveStarsAndNothingElse)
     EXPECT_FALSE(renderToArtifact(window, "write-review.png").isEmpty());
 
     ASSERT_TRUE(submit());
-    ASSERT_TRUE(waitUntil([&] { return toastShown(screen->view(), "评论成功"); }));
+    ASSERT_TRUE(waitToast(screen->view(), "评论成功"));
     const auto sent = requestsFor("addComment");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].method, "POST");
@@ -163,7 +163,7 @@ TEST_F(WritingAReview, AtMostTwoPicturesAreKeptShownAndSent)
         EXPECT_EQ(screen->imgDataArray().size(), kept);
         EXPECT_EQ(shownPictures(), kept);
         ASSERT_TRUE(submit());
-        ASSERT_TRUE(waitUntil([&] { return toastShown(screen->view(), "评论成功"); }));
+        ASSERT_TRUE(waitToast(screen->view(), "评论成功"));
         const auto parts = partsOf(requestsFor("addComment").at(0));
         QStringList files;
         for (const auto &p : parts)
@@ -235,7 +235,7 @@ TEST_F(WritingAReview, ADoubleTapPostsOneReviewAndAFailureKeepsTheInput)
     screen->selectTheImg(pictures(1));
     ASSERT_TRUE(submit());
     ASSERT_TRUE(submit());
-    ASSERT_TRUE(waitUntil([&] { return toastShown(screen->view(), "评论失败"); }));
+    ASSERT_TRUE(waitToast(screen->view(), "评论失败"));
     EXPECT_EQ(requestsFor("addComment").size(), 1u);
     EXPECT_EQ(screen->textView1()->text(), "环境不错");
     EXPECT_EQ(screen->imgDataArray().size(), 1);
@@ -246,7 +246,7 @@ TEST_F(WritingAReview, ADoubleTapPostsOneReviewAndAFailureKeepsTheInput)
     ASSERT_TRUE(waitUntil([&] { return !toastShown(screen->view(), "评论失败"); }));
     ASSERT_TRUE(submit());
     ASSERT_TRUE(submit());
-    ASSERT_TRUE(waitUntil([&] { return toastShown(screen->view(), "评论成功"); }));
+    ASSERT_TRUE(waitToast(screen->view(), "评论成功"));
     const auto sent = requestsFor("addComment");
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sample::findPart(partsOf(sent[1]), "content")->data, "环境不错");
@@ -310,7 +310,7 @@ protected:
     {
         const std::size_t before = requestsFor("feedback").size();
         EXPECT_TRUE(tap(findButton(screen->tableView(), "提交")));
-        EXPECT_TRUE(waitUntil([&] { return toastShown(screen->view(), "举报成功"); }));
+        EXPECT_TRUE(waitToast(screen->view(), "举报成功"));
         EXPECT_TRUE(waitUntil([&] { return !toastShown(screen->view(), "举报成功"); }));
         const auto sent = requestsFor("feedback");
         EXPECT_EQ(sent.size(), before + 1);

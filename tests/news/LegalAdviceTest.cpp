@@ -166,7 +166,7 @@ TEST_F(LegalAdvice, NoDataKeepsPageOneForTheNextPullDown)
     useServer(server);
     server->script("moreList", sample::Reply::json({{"status", "202"}}));
     open();
-    ASSERT_TRUE(waitUntil([&] { return toastShown(list->view(), "暂无数据"); }));
+    ASSERT_TRUE(waitToast(list->view(), "暂无数据"));
     ASSERT_TRUE(settled());
     EXPECT_EQ(list->currentPage(), 1);
     server->clearScripts();

@@ -197,7 +197,7 @@ TEST_F(ReservationList, AFirstReplyWithoutDataKeepsPageOneForTheNextPull)
     useServer(server);
     server->script("partnerList", sample::Reply::json({{"status", "202"}}));
     open("0");
-    ASSERT_TRUE(waitUntil([&] { return toastShown(list->view(), "暂无数据"); }));
+    ASSERT_TRUE(waitToast(list->view(), "暂无数据"));
     ASSERT_TRUE(settled());
     EXPECT_EQ(list->currentPage(), 1);
     EXPECT_TRUE(list->dataArray().isEmpty());

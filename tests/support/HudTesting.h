@@ -31,11 +31,17 @@ inline bool toastShown(const std::shared_ptr<plat::View> &view, const QString &t
     return false;
 }
 
-// Waits (bounded) until such a toast is up.
-inline bool waitToast(const std::shared_ptr<plat::View> &view, const QString &text)
-{
-    return waitUntil([&] { return toastShown(view, text); });
-}
+// Waits (bounded) until a toast reading `text` has shown over `view` or a view inside it during
+// the running test, whether or not it is still up: a toast lasts 1.5 s, and a busy machine can
+// spend that long inside the step before the wait. Each toast answers one wait, so a second
+// wait for the same text waits for a second toast.
+bool waitToast(const std::shared_ptr<plat::View> &view, const QString &text);
+// The same without waiting: whether such a toast has shown and not yet answered a wait; it then
+// has. False also says that no such toast came.
+bool takeToast(const std::shared_ptr<plat::View> &view, const QString &text);
+
+// Starts the record of toasts over (the harness does at each test's start) and keeps it.
+void recordToasts();
 
 // Ends the toasts on the view now instead of after their 1.5 s (they take the view's touches);
 // their completions run.
@@ -51,5 +57,7 @@ inline void endToasts(const std::shared_ptr<plat::View> &view)
 
 using testing_support::endToasts;
 using testing_support::overlayShown;
+using testing_support::recordToasts;
+using testing_support::takeToast;
 using testing_support::toastShown;
 using testing_support::waitToast;

@@ -11,6 +11,7 @@
 #include "platform/view/AlertView.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/ImageLoader.h"
+#include "tests/support/HudTesting.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -89,7 +90,8 @@ QString artifactPath(const QString &name)
 // Gives every test a fresh app root, fresh shared preferences, the test animation speed and a
 // clean screen: tests share one process, so what an earlier test left up (an alert, a sheet) is
 // taken down, and what it started (transfers of every client, picture downloads, timers,
-// delayed calls) is ended, so that none of it reaches the next test.
+// delayed calls) is ended, so that none of it reaches the next test. Toasts are recorded
+// afresh for each test.
 class FreshRoot : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo &) override
     {
@@ -97,6 +99,7 @@ class FreshRoot : public ::testing::EmptyTestEventListener {
         plat::AppFolders::setRoot(tempRoot()->path());
         plat::UserDefaults::resetStandardUserDefaults();
         plat::AnimationEngine::instance().setSpeed(kTestAnimationSpeed);
+        recordToasts();
     }
     void OnTestEnd(const ::testing::TestInfo &) override
     {
