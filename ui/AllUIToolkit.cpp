@@ -118,12 +118,14 @@ QString AllUI::theNextDaywithToday(int day, int currentMonth, int currentYear, i
 
 QJsonArray AllUI::fromSmallToBig(const QJsonArray &records)
 {
-    std::vector<QJsonValue> sorted(records.begin(), records.end());
-    auto range = [](const QJsonValue &record) { return plat::JsonValue(record)["range"].doubleValue(); };
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [&](const QJsonValue &a, const QJsonValue &b) { return range(a) > range(b); });
+    // Each record's distance is read once, not at every comparison.
+    std::vector<std::pair<double, qsizetype>> order;
+    order.reserve(std::size_t(records.size()));
+    for (qsizetype i = 0; i < records.size(); ++i)
+        order.emplace_back(plat::JsonValue(records.at(i))["range"].doubleValue(), i);
+    std::stable_sort(order.begin(), order.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
     QJsonArray result;
-    for (const auto &record : sorted)
-        result.append(record);
+    for (const auto &entry : order)
+        result.append(records.at(entry.second));
     return result;
 }

@@ -100,12 +100,8 @@ QSizeF textBoundingSizeWithFontSize(const QString &text, float fontSize, const Q
 {
     // Measured as a wrapping label lays the text out (each line with its leading), so a label
     // of this size shows every line that was counted.
-    plat::Label probe;
-    probe.setFont(plat::Font::systemFontOfSize(fontSize));
-    probe.setLineBreakMode(plat::LineBreakMode::WordWrap);
-    probe.setNumberOfLines(0);
-    probe.setText(text);
-    QSizeF size = probe.sizeThatFits(QSizeF(maxSize.width(), 0));
+    QSizeF size = plat::Label::fittingSize(text, plat::Font::systemFontOfSize(fontSize), plat::LineBreakMode::WordWrap,
+                                           0, maxSize.width());
     size.setWidth(std::min(size.width(), maxSize.width()));
     // Never past the largest size.
     size.setHeight(std::min(size.height(), maxSize.height()));

@@ -133,16 +133,22 @@ QColor Label::currentColor() const
 // maxHeight > 0, only lines that fit in that height (at least one).
 Label::Layout Label::lay(double width, int maxLines, double maxHeight) const
 {
+    return layText(text(), font(), attributed_ ? &*attributed_ : nullptr, breakMode_, width, maxLines, maxHeight);
+}
+
+Label::Layout Label::layText(const QString &text, const QFont &font, const AttributedString *attributed,
+                             LineBreakMode breakMode, double width, int maxLines, double maxHeight)
+{
     Layout out;
-    out.text = text();
+    out.text = text;
     out.text.replace(QChar('\n'), QChar::LineSeparator);
-    out.layout = std::make_shared<QTextLayout>(out.text, font());
-    if (attributed_)
-        out.layout->setFormats(formatsOf(*attributed_));
+    out.layout = std::make_shared<QTextLayout>(out.text, font);
+    if (attributed)
+        out.layout->setFormats(formatsOf(*attributed));
     QTextOption option;
     if (maxLines == 1)
         option.setWrapMode(QTextOption::NoWrap);
-    else if (breakMode_ == LineBreakMode::CharWrap)
+    else if (breakMode == LineBreakMode::CharWrap)
         option.setWrapMode(QTextOption::WrapAnywhere);
     else
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -175,6 +181,14 @@ QSizeF Label::sizeThatFits(const QSizeF &size) const
     if (text().isEmpty())
         return QSizeF(0, 0);
     const Layout l = lay(size.width() > 0 ? size.width() : 0, lines_, 0);
+    return QSizeF(std::ceil(l.width), std::ceil(l.height));
+}
+
+QSizeF Label::fittingSize(const QString &text, const QFont &font, LineBreakMode mode, int numberOfLines, double width)
+{
+    if (text.isEmpty())
+        return QSizeF(0, 0);
+    const Layout l = layText(text, font, nullptr, mode, width > 0 ? width : 0, numberOfLines, 0);
     return QSizeF(std::ceil(l.width), std::ceil(l.height));
 }
 

@@ -44,6 +44,10 @@ public:
 
     // The text's size wrapped at size.width (unbounded when 0), within numberOfLines, rounded up.
     QSizeF sizeThatFits(const QSizeF &size) const override;
+    // What sizeThatFits gives a label of this plain text, font, mode and line count at `width`,
+    // measured without making a view (a list measures its rows' heights with it).
+    static QSizeF fittingSize(const QString &text, const QFont &font, LineBreakMode mode, int numberOfLines,
+                              double width);
     // Where the text is drawn within `bounds` for the given line limit.
     virtual QRectF textRectForBounds(const QRectF &bounds, int numberOfLines) const;
     void draw(QPainter &painter, const QRectF &rect) override;
@@ -54,6 +58,8 @@ protected:
 private:
     struct Layout;
     Layout lay(double width, int maxLines, double maxHeight) const;
+    static Layout layText(const QString &text, const QFont &font, const AttributedString *attributed,
+                          LineBreakMode breakMode, double width, int maxLines, double maxHeight);
     QColor currentColor() const;
 
     QString text_;

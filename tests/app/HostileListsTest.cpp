@@ -35,6 +35,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonDocument>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -66,23 +67,42 @@ double residentMb()
     return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
 }
 
-// The main thread's longest own turn (CPU time between two 1 ms ticks) while waiting.
-struct TurnWatch {
-    double longestMs = 0;
-    bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
+// Records the longest stretch of the main thread's CPU time between two ticks of a 1 ms timer,
+// from its making to its end: the longest turn of the loop while it lives, the screen's opening
+// included.
+class TurnWatch {
+public:
+    TurnWatch()
     {
-        QTimer ticker;
-        ticker.setTimerType(Qt::PreciseTimer);
-        double last = threadCpuNowMs();
-        QObject::connect(&ticker, &QTimer::timeout, [&] {
+        ticker_.setTimerType(Qt::PreciseTimer);
+        last_ = threadCpuNowMs();
+        QObject::connect(&ticker_, &QTimer::timeout, [this] {
             const double now = threadCpuNowMs();
-            longestMs = std::max(longestMs, now - last);
-            last = now;
+            longestMs_ = std::max(longestMs_, now - last_);
+            last_ = now;
         });
-        ticker.start(1);
-        return testing_support::waitUntil(condition, timeoutMs);
+        ticker_.start(1);
     }
+    double longestMs() const { return longestMs_; }
+
+private:
+    QTimer ticker_;
+    double last_ = 0;
+    double longestMs_ = 0;
 };
+
+// The main thread's CPU time for parsing the 10,000-row reply (on the network's thread pool in the
+// app): a known amount of work timed under the machine's present load. Thread CPU time grows
+// several times when other programs share the cores (their caches, the core's other thread),
+// so the turns are bounded relative to it.
+double referenceMs()
+{
+    static const QByteArray body = HostileServer::reply(H::HugeList).body;
+    // The process's first parse also grows the allocator's pools: not timed.
+    static const bool warm = !QJsonDocument::fromJson(body).isNull();
+    (void)warm;
+    return threadCpuMs([] { (void)QJsonDocument::fromJson(body); });
+}
 
 // How a person makes a screen ask its list again.
 enum class Again { PullDown, PullUp, Reappear, OtherSegmentAndBack };
@@ -201,12 +221,12 @@ protected:
         return made;
     }
     // Nothing is on its way and nothing covers the screen.
-    bool settled(const plat::ViewControllerPtr &c, TurnWatch *watch = nullptr, int timeoutMs = 10000)
+    bool settled(const plat::ViewControllerPtr &c, int timeoutMs = 10000)
     {
         const auto quiet = [&] {
             return LQHttpClient::ShareLQHttpClient().http().runningOperationCount() == 0 && !overlayShown(c->view());
         };
-        return watch ? watch->waitUntil(quiet, timeoutMs) : waitUntil(quiet, timeoutMs);
+        return waitUntil(quiet, timeoutMs);
     }
     // A tap in the middle of the screen's list reaches the screen's own views, not an overlay.
     static bool takesTap(const plat::ViewControllerPtr &c, const std::shared_ptr<plat::Window> &window)
@@ -345,8 +365,10 @@ TEST_F(HostileLists, NearbyTabAfterAFailedFirstPageTakesTaps)
     EXPECT_TRUE(waitUntil([&] { return nav->viewControllers().size() == 2; }));
 }
 
-// Bounds in the sanitized build, where every copy costs several times what it costs in the app.
-constexpr double kLongestTurnMs = 1000;
+// Bounds in the sanitized build, where every copy costs several times what it costs in the app: a
+// turn at most four parses of the reply (the longest is under one on an idle machine, under two
+// with twenty copies of this test at once; a list built whole in one turn took hundreds).
+constexpr double kLongestTurnInReferences = 4;
 constexpr double kGrowthMb = 300;
 
 // 10,000 rows, and an endless reply: one test each, so that the two long halves run in two shards.
@@ -359,16 +381,17 @@ TEST_P(HostileReplies, AreTakenInBoundedTurnsAndMemory)
         SCOPED_TRACE(std::string(screen.name) + ", " + HostileServer::name(hostility));
         server.answer(hostility, screen.act);
         const double before = residentMb();
+        const double reference = referenceMs();
         TurnWatch watch;
         auto c = open(screen);
         ASSERT_TRUE(waitUntil([&] { return !server->requestsFor(screen.act).empty(); }));
         // An endless reply fails once its bound is read.
-        EXPECT_TRUE(settled(c, &watch, 30000));
-        watch.waitUntil([] { return false; }, 300);
+        EXPECT_TRUE(settled(c, 30000));
+        spin(300);
         const double grown = residentMb() - before;
-        std::printf("[ figures  ] %-16s %-9s longest turn %7.1f ms, memory %7.1f MB -> %7.1f MB\n", screen.name,
-                    HostileServer::name(hostility), watch.longestMs, before, before + grown);
-        EXPECT_LT(watch.longestMs, kLongestTurnMs);
+        std::printf("[ figures  ] %-16s %-9s longest turn %7.1f ms (a parse %6.1f ms), memory %7.1f MB -> %7.1f MB\n",
+                    screen.name, HostileServer::name(hostility), watch.longestMs(), reference, before, before + grown);
+        EXPECT_LT(watch.longestMs(), kLongestTurnInReferences * reference);
         EXPECT_LT(grown, kGrowthMb);
         EXPECT_TRUE(takesTap(c, window));
         server.calm();

@@ -17,7 +17,8 @@ bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 10000);
 void spin(int ms);
 
 // Runs `step` and returns the CPU time the calling thread spent in it, in milliseconds: the step's
-// own work, which other programs sharing the cores do not lengthen (for smoothness checks).
+// own work, for smoothness checks. Waiting for the cores does not count, but other programs on them
+// still lengthen it (shared caches, a core's other thread) by up to several times.
 double threadCpuMs(const std::function<void()> &step);
 
 // How fast the animation clock runs in a test unless the test sets it: slides and fades take a

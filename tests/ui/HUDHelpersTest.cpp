@@ -5,6 +5,7 @@
 #include "platform/view/AlertView.h"
 #include "platform/view/Animation.h"
 #include "platform/view/BarButtonItem.h"
+#include "platform/view/Font.h"
 #include "platform/view/Label.h"
 #include "platform/view/Window.h"
 #include "platform/widgets/ProgressHUD.h"
@@ -120,6 +121,18 @@ TEST(HUDHelpers, MeasuringAndSpacer)
     const QSizeF bounded = textBoundingSizeWithFontSize(QString(400, QChar(0x4f1a)), 15, QSizeF(100, 200));
     EXPECT_LE(bounded.width(), 100);
     EXPECT_EQ(bounded.height(), 200); // a text taller than the largest size keeps to it
+    // The same size a wrapping label of that text asks for, though no label is made.
+    for (const QString &text : {QStringLiteral("环境很好，菜品新鲜，服务员态度热情，下次还来。"),
+                                QStringLiteral("Word wrapping keeps words whole where it can"), QStringLiteral("两行\n文字"),
+                                QString()}) {
+        plat::Label label;
+        label.setFont(plat::Font::systemFontOfSize(13));
+        label.setLineBreakMode(plat::LineBreakMode::WordWrap);
+        label.setNumberOfLines(0);
+        label.setText(text);
+        EXPECT_EQ(textBoundingSizeWithFontSize(text, 13, QSizeF(120, 1000)), label.sizeThatFits(QSizeF(120, 0)))
+            << text.toStdString();
+    }
     auto spacer = spacerBarButtonItem(20);
     ASSERT_TRUE(spacer->customView());
     EXPECT_EQ(spacer->customView()->frame(), QRectF(0, 0, 20, 1));
