@@ -380,8 +380,9 @@ TEST_P(HostileReplies, AreTakenInBoundedTurnsAndMemory)
     for (const ListScreen &screen : listScreens()) {
         SCOPED_TRACE(std::string(screen.name) + ", " + HostileServer::name(hostility));
         server.answer(hostility, screen.act);
-        const double before = residentMb();
+        // Timed first: the parse's memory, freed, is not the screen's.
         const double reference = referenceMs();
+        const double before = residentMb();
         TurnWatch watch;
         auto c = open(screen);
         ASSERT_TRUE(waitUntil([&] { return !server->requestsFor(screen.act).empty(); }));
