@@ -67,7 +67,8 @@ public:
         }
         QNetworkReply *reply = nam_.post(QNetworkRequest(QUrl(base_ + "mobile.do?act=" + act)), multi);
         multi->setParent(reply);
-        return wait(reply, 5000);
+        // Pictures of several MB go through both sanitized ends: room for a loaded machine.
+        return wait(reply, 30000);
     }
 
 private:
