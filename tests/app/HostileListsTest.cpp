@@ -42,6 +42,7 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <ctime>
 #include <functional>
@@ -371,38 +372,45 @@ TEST_F(HostileLists, NearbyTabAfterAFailedFirstPageTakesTaps)
 constexpr double kLongestTurnInReferences = 4;
 constexpr double kGrowthMb = 300;
 
-// 10,000 rows, and an endless reply: one test each, so that the two long halves run in two shards.
-class HostileReplies : public HostileLists, public ::testing::WithParamInterface<H> {};
+// Each list screen against 10,000 rows and against an endless reply, one test each, so that
+// shards share them out: an endless reply through both sanitized ends of a loaded machine takes
+// up to twenty seconds a screen.
+class HostileReplies : public HostileLists, public ::testing::WithParamInterface<std::tuple<H, int>> {};
 
 TEST_P(HostileReplies, AreTakenInBoundedTurnsAndMemory)
 {
-    const H hostility = GetParam();
-    for (const ListScreen &screen : listScreens()) {
-        SCOPED_TRACE(std::string(screen.name) + ", " + HostileServer::name(hostility));
-        server.answer(hostility, screen.act);
-        // Timed first: the parse's memory, freed, is not the screen's.
-        const double reference = referenceMs();
-        const double before = residentMb();
-        TurnWatch watch;
-        auto c = open(screen);
-        ASSERT_TRUE(waitUntil([&] { return !server->requestsFor(screen.act).empty(); }));
-        // An endless reply fails once its bound is read.
-        EXPECT_TRUE(settled(c, 30000));
-        spin(300);
-        const double grown = residentMb() - before;
-        std::printf("[ figures  ] %-16s %-9s longest turn %7.1f ms (a parse %6.1f ms), memory %7.1f MB -> %7.1f MB\n",
-                    screen.name, HostileServer::name(hostility), watch.longestMs(), reference, before, before + grown);
-        EXPECT_LT(watch.longestMs(), kLongestTurnInReferences * reference);
-        EXPECT_LT(grown, kGrowthMb);
-        EXPECT_TRUE(takesTap(c, window));
-        server.calm();
-        window.reset();
-        nav.reset();
-        c.reset();
-        spin(50);
-    }
+    const H hostility = std::get<0>(GetParam());
+    const ListScreen &screen = listScreens().at(std::size_t(std::get<1>(GetParam())));
+    SCOPED_TRACE(std::string(screen.name) + ", " + HostileServer::name(hostility));
+    server.answer(hostility, screen.act);
+    // Timed first: the parse's memory, freed, is not the screen's.
+    const double reference = referenceMs();
+    const double before = residentMb();
+    TurnWatch watch;
+    auto c = open(screen);
+    ASSERT_TRUE(waitUntil([&] { return !server->requestsFor(screen.act).empty(); }));
+    // An endless reply fails once its bound is read.
+    EXPECT_TRUE(settled(c, 30000));
+    spin(300);
+    const double grown = residentMb() - before;
+    std::printf("[ figures  ] %-16s %-9s longest turn %7.1f ms (a parse %6.1f ms), memory %7.1f MB -> %7.1f MB\n",
+                screen.name, HostileServer::name(hostility), watch.longestMs(), reference, before, before + grown);
+    EXPECT_LT(watch.longestMs(), kLongestTurnInReferences * reference);
+    EXPECT_LT(grown, kGrowthMb);
+    EXPECT_TRUE(takesTap(c, window));
+    server.calm();
 }
 
-INSTANTIATE_TEST_SUITE_P(TenThousandRowsAndEndless, HostileReplies, ::testing::Values(H::HugeList, H::Endless));
+INSTANTIATE_TEST_SUITE_P(TenThousandRowsAndEndless, HostileReplies,
+                         ::testing::Combine(::testing::Values(H::HugeList, H::Endless),
+                                            ::testing::Range(0, int(listScreens().size()))),
+                         [](const ::testing::TestParamInfo<std::tuple<H, int>> &info) {
+                             std::string name = std::string(HostileServer::name(std::get<0>(info.param))) + "_"
+                                                + listScreens().at(std::size_t(std::get<1>(info.param))).name;
+                             for (char &ch : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
+                                     ch = '_';
+                             return name;
+                         });
 
 } // namespace
