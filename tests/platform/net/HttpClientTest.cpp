@@ -122,13 +122,15 @@ TEST_F(HttpClientTest, AcceptsOnly2xxWithJSONContentTypesAndParsesOrFailsCleanly
         {"plain 500", Reply::raw("oops", "text/plain", 500), true, false, false, HttpError::BadStatus, 500},
         {"plain dropped", Reply::drop(), true, false, false, HttpError::ConnectionFailed, 0},
     };
-    client.setTimeoutInterval(0.3);
     for (const ReplyCase &c : cases) {
         SCOPED_TRACE(c.name);
+        // Short only where the time-out is the outcome: a loaded machine can hold a healthy reply
+        // still for longer.
+        client.setTimeoutInterval(c.errorCode == HttpError::TimedOut ? 0.3 : 5.0);
         server->script("case", c.reply);
         Outcome out;
         HttpOperationPtr op = c.plain ? plain(url({{"act", "case"}}), out) : get(url({{"act", "case"}}), out);
-        ASSERT_TRUE(waitUntil([&] { return out.done; }, 3000));
+        ASSERT_TRUE(waitUntil([&] { return out.done; }));
         testing_support::spin(20);
         EXPECT_EQ(out.calls, 1);
         EXPECT_TRUE(out.onMainThread);
