@@ -63,14 +63,30 @@ AnimationEngine::AnimationEngine()
     connect(&timer_, &QTimer::timeout, this, [this] { tick(); });
 }
 
-double AnimationEngine::now() const { return base_ + speed_ * double(clock_.nsecsElapsed()) / 1e9; }
+double AnimationEngine::now() const
+{
+    return paused_ ? base_ : base_ + speed_ * double(clock_.nsecsElapsed()) / 1e9;
+}
 
 void AnimationEngine::setSpeed(double speed)
 {
     // The clock goes on from where it is, so running animations do not jump.
     base_ = now();
     clock_.restart();
+    paused_ = false;
     speed_ = speed > 0 ? speed : 1.0;
+}
+
+void AnimationEngine::pause()
+{
+    base_ = now();
+    paused_ = true;
+}
+
+void AnimationEngine::advance(double seconds)
+{
+    if (paused_ && seconds > 0)
+        base_ += seconds;
 }
 
 const AnimationEngine::Context *AnimationEngine::current() const

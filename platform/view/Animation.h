@@ -54,6 +54,11 @@ public:
     // How fast the clock runs against real time: 1 in the app. Tests raise it, so that they do
     // not wait out every slide and fade in real time; durations keep their meaning on the clock.
     void setSpeed(double speed);
+    double speed() const { return speed_; }
+    // Stops the clock where it is: it then moves only by advance(), until setSpeed() starts it
+    // again. A test spaces its taps by the app's own time so, whatever the machine's load.
+    void pause();
+    void advance(double seconds);
 
     static QVariant interpolate(const QVariant &from, const QVariant &to, double t);
 
@@ -74,6 +79,7 @@ private:
     QElapsedTimer clock_;
     double base_ = 0;  // clock time when the speed last changed
     double speed_ = 1;
+    bool paused_ = false;
     std::vector<Record> records_;
     std::vector<Context> stack_;
     std::vector<std::pair<std::shared_ptr<Group>, bool>> due_;

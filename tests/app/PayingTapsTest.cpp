@@ -51,19 +51,27 @@ public:
         plat::AnimationEngine::instance().setSpeed(0.5);
     }
 
-    // `count` taps at the view's centre, `gapMs` apart, through the window (the view may be
-    // covered or gone by the later ones).
+    // `count` taps at the view's centre, `gapMs` apart on the app's clock, through the window
+    // (the view may be covered or gone by the later ones). The clock stands while the loop turns
+    // between its steps, so a busy machine that turns the loop late cannot make a gap longer and
+    // the second tap of a double tap a new tap; replies still come in real time.
     void taps(const std::shared_ptr<plat::View> &view, int count, int gapMs)
     {
         ASSERT_TRUE(view && view->window());
         auto window = view->window();
         window->layoutIfNeeded();
         const QPointF point = view->convertPointToView(view->bounds().center(), nullptr);
+        auto &clock = plat::AnimationEngine::instance();
+        const double pace = clock.speed();
+        clock.pause();
         for (int i = 0; i < count; ++i) {
-            if (i > 0)
-                spin(gapMs);
+            for (int ms = 0; i > 0 && ms < gapMs; ms += 16) {
+                clock.advance(std::min(16, gapMs - ms) / 1000.0);
+                spin(16); // the animations' next step runs on the advanced clock
+            }
             tapAt(window, point);
         }
+        clock.setSpeed(pace);
     }
     std::size_t count(const QString &act, const QString &key = {}, const QString &value = {})
     {
