@@ -24,7 +24,6 @@
 
 #include <QImage>
 #include <QJsonArray>
-#include <QTimer>
 #include <QUrl>
 
 #include <cstdio>
@@ -190,26 +189,16 @@ TEST_P(PayingButtons, SendOneRequestAndShowOneOutcome)
     const std::size_t createsBefore = count(c.act, c.createKey, c.createValue);
     if (rhythm.replyDelayMs)
         server->script(c.act, sample::Reply::slow(rhythm.replyDelayMs));
-    // Every toast that shows on the screen from here on, however briefly.
-    std::vector<std::pair<const plat::ProgressHUD *, QString>> toasts;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        for (auto &hud : findAll<plat::ProgressHUD>(outcomeView))
-            if (hud->isToast() && std::find(toasts.begin(), toasts.end(), std::pair{(const plat::ProgressHUD *)hud.get(), hud->labelText()}) == toasts.end())
-                toasts.emplace_back(hud.get(), hud->labelText());
-    });
-    watch.start(5);
+    // The toasts that show on the screen from here on are those the harness records after these.
+    const qsizetype toastsBefore = toastsShown(outcomeView).size();
     taps(button, rhythm.count, rhythm.gapMs);
     if (c.pays)
         payByTaps(rhythm.count, rhythm.gapMs);
     if (!c.toast.isEmpty()) {
-        EXPECT_TRUE(waitUntil([&] { return !toasts.empty(); }));
+        EXPECT_TRUE(waitUntil([&] { return toastsShown(outcomeView).size() > toastsBefore; }));
     }
     spin(600); // room for a late second request or outcome
-    watch.stop();
-    QStringList shown;
-    for (const auto &t : toasts)
-        shown << t.second;
+    const QStringList shown = toastsShown(outcomeView).mid(toastsBefore);
     EXPECT_EQ(shown, c.toast.isEmpty() ? QStringList() : QStringList{c.toast});
     const std::size_t creates = count(c.act, c.createKey, c.createValue) - createsBefore;
     const std::size_t others = count(c.act) - allBefore - creates; // the confirmations

@@ -15,22 +15,32 @@ std::vector<ShownToast> &shownToasts()
     static std::vector<ShownToast> toasts;
     return toasts;
 }
+// Whether the toast showed over `view` or a view inside it.
+bool over(const ShownToast &toast, const std::shared_ptr<plat::View> &view)
+{
+    const auto shownOver = toast.over.lock();
+    return view && shownOver && (shownOver == view || shownOver->isDescendantOfView(view.get()));
+}
 } // namespace
 
 bool takeToast(const std::shared_ptr<plat::View> &view, const QString &text)
 {
-    if (!view)
-        return false;
     for (auto &toast : shownToasts()) {
-        if (toast.answered || toast.text != text)
-            continue;
-        const auto over = toast.over.lock();
-        if (over && (over == view || over->isDescendantOfView(view.get()))) {
+        if (!toast.answered && toast.text == text && over(toast, view)) {
             toast.answered = true;
             return true;
         }
     }
     return false;
+}
+
+QStringList toastsShown(const std::shared_ptr<plat::View> &view)
+{
+    QStringList texts;
+    for (const auto &toast : shownToasts())
+        if (over(toast, view))
+            texts << toast.text;
+    return texts;
 }
 
 void recordToasts()

@@ -6,6 +6,7 @@
 #include "tests/support/ViewTesting.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -40,6 +41,10 @@ bool waitToast(const std::shared_ptr<plat::View> &view, const QString &text);
 // has. False also says that no such toast came.
 bool takeToast(const std::shared_ptr<plat::View> &view, const QString &text);
 
+// The texts of every toast that has shown over `view` or a view inside it during the running test,
+// in order, whether or not they are still up or have answered a wait.
+QStringList toastsShown(const std::shared_ptr<plat::View> &view);
+
 // Starts the record of toasts over (the harness does at each test's start) and keeps it.
 void recordToasts();
 
@@ -59,5 +64,6 @@ using testing_support::endToasts;
 using testing_support::overlayShown;
 using testing_support::recordToasts;
 using testing_support::takeToast;
+using testing_support::toastsShown;
 using testing_support::toastShown;
 using testing_support::waitToast;
