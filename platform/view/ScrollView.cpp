@@ -419,11 +419,16 @@ void ScrollView::tick()
             finishMotion();
         return;
     }
-    // Gliding: speed decays by decelerationRate per millisecond.
-    const double dt = std::clamp(now - lastTick_, 0.0, 0.1);
+    // Gliding: speed decays by decelerationRate per millisecond. The step is the exact distance
+    // of that decay over the time since the last tick, so a glide ends on the clock however late
+    // the ticks come.
+    const double dt = std::max(now - lastTick_, 0.0);
     lastTick_ = now;
-    velocity_ *= std::pow(decelerationRate_, dt * 1000);
-    QPointF next = contentOffset() + velocity_ * dt;
+    const double decay = -1000 * std::log(decelerationRate_); // per second
+    const QPointF before = velocity_;
+    velocity_ *= std::exp(-decay * dt);
+    const QPointF step = (before - velocity_) / decay; // the rate is kept below 1
+    QPointF next = contentOffset() + step;
     const QPointF clamped = clampOffset(next);
     if (clamped != next) {
         if (bounces_) {
@@ -433,9 +438,9 @@ void ScrollView::tick()
             return;
         }
         next = clamped;
-        if (clamped.x() != contentOffset().x() + velocity_.x() * dt)
+        if (clamped.x() != contentOffset().x() + step.x())
             velocity_.setX(0);
-        if (clamped.y() != contentOffset().y() + velocity_.y() * dt)
+        if (clamped.y() != contentOffset().y() + step.y())
             velocity_.setY(0);
     }
     setContentOffset(next);

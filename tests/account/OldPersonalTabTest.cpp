@@ -178,12 +178,12 @@ TEST_F(OldPersonalTab, GroupBuyRowAsksAndOnlyLogsTheAnswer)
         EXPECT_EQ(alert->alertContentLabel()->text(), "确认兑换?");
         EXPECT_EQ(alert->alertAnimationStyle(), 2);
         EXPECT_EQ(alert->delegate(), tab);
-        ASSERT_TRUE(waitUntil([&] { return settled(alert); }, 3000));
+        ASSERT_TRUE(waitUntil([&] { return settled(alert); }));
         EXPECT_FALSE(table->indexPathForSelectedRow());
         if (!rendered)
             rendered = !renderToArtifact(window, "old-personal-tab-alert.png").isEmpty();
         ASSERT_TRUE(tap(findButton(alert, button)));
-        ASSERT_TRUE(waitUntil([&] { return !alert->superview(); }, 3000));
+        ASSERT_TRUE(waitUntil([&] { return !alert->superview(); }));
         EXPECT_EQ(loggedLines(), QStringList{line});
         EXPECT_EQ(nav->viewControllers().size(), 1u);
         EXPECT_FALSE(shownAlert());
@@ -203,7 +203,7 @@ TEST_F(OldPersonalTab, AlertAnsweredAfterTheTabIsGoneLogsNothing)
     ASSERT_TRUE(weakTab.expired());
     loggedLines().clear();
     ASSERT_TRUE(tap(findButton(alert, "确定")));
-    ASSERT_TRUE(waitUntil([&] { return !alert->superview(); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return !alert->superview(); }));
     EXPECT_TRUE(loggedLines().isEmpty());
 }
 

@@ -317,7 +317,7 @@ TEST_F(Orders, RequestingARefundEndToEnd)
     detail->tuiKuan();
     ASSERT_EQ(requestsFor("cancelOperate").size(), 1u);
     EXPECT_EQ(requestsFor("cancelOperate")[0].target, "/mobile.do?act=cancelOperate&id=" + orderId.toLatin1() + "&state=&type=2");
-    ASSERT_TRUE(waitUntil([&] { return button->currentTitle() == "退款申请中"; }, 4000));
+    ASSERT_TRUE(waitUntil([&] { return button->currentTitle() == "退款申请中"; }));
     EXPECT_FALSE(button->isUserInteractionEnabled());
     EXPECT_EQ(button->backgroundColor(), plat::Color::white(0.5, 1));
     EXPECT_FALSE(renderToArtifact(window, "order-detail-refund.png").isEmpty());

@@ -132,7 +132,7 @@ protected:
         ASSERT_TRUE(tapSubmit());
         ASSERT_TRUE(waitUntil([&] { return uploads().size() == before + 1; }));
         ASSERT_TRUE(waitUntil([&] { return hasToast("更新成功"); }));
-        ASSERT_TRUE(waitUntil([&] { return posted; }, 4000));
+        ASSERT_TRUE(waitUntil([&] { return posted; }));
         plat::NotificationCenter::defaultCenter().removeObserver(token);
     }
 
@@ -424,7 +424,7 @@ TEST_F(ProfileEditor, BirthdayPickerOpensAtTheStoredDateAndStoresOnlyAChosenOne)
         return wheels->convertPointToView(QPointF(column.center().x(), column.center().y() + rows * 32), nullptr);
     };
     drag(window, at(0), at(1), 8);
-    ASSERT_TRUE(waitUntil([&] { return picker->date().toLocalTime().date() != QDate(1985, 6, 15); }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return picker->date().toLocalTime().date() != QDate(1985, 6, 15); }));
     finishAnimations();
     const QString chosen = picker->date().toLocalTime().date().toString("yyyy-MM-dd");
     ASSERT_TRUE(tap(editor->dateView()));

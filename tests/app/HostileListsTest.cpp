@@ -309,7 +309,7 @@ TEST_F(HostileLists, AFailedFirstPageLeavesTheScreenUsableAndTheNextPullAsksAgai
         const std::size_t before = server->requestsFor(screen.act).size();
         askAgain(screen, c);
         EXPECT_TRUE(waitUntil([&] { return server->requestsFor(screen.act).size() > before; }));
-        EXPECT_TRUE(waitUntil([&] { return screen.hasRows(*c); }, 10000));
+        EXPECT_TRUE(waitUntil([&] { return screen.hasRows(*c); }));
         EXPECT_TRUE(settled(c));
         EXPECT_TRUE(takesTap(c, window));
         window.reset();

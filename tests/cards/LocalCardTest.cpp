@@ -193,7 +193,7 @@ TEST_F(LocalCards, BindFormChecksEveryFieldLockedOnesToo)
             ++sent;
             ASSERT_TRUE(waitToast(screen->view(), c.type == "0" ? "绑定成功" : "推荐成功"));
             // Back to the opener after the toast.
-            ASSERT_TRUE(waitUntil([&] { return tabNav(2)->topViewController() != screen; }, 4000));
+            ASSERT_TRUE(waitUntil([&] { return tabNav(2)->topViewController() != screen; }));
             finishAnimations();
         } else {
             ASSERT_TRUE(currentAlert());

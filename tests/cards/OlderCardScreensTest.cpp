@@ -191,7 +191,7 @@ TEST_F(OlderCardScreens, PinUnpinAndDeleteSendTheirRequestsWithTypeZero)
         EXPECT_EQ(requestsFor(c.act)[0].value("state"), c.state);
         EXPECT_EQ(requestsFor(c.act)[0].value("type"), "0");
         // When the toast has gone the list is asked again, with no keyword.
-        ASSERT_TRUE(waitUntil([&] { return requestsFor("myCards").size() == 1; }, 4000));
+        ASSERT_TRUE(waitUntil([&] { return requestsFor("myCards").size() == 1; }));
         EXPECT_EQ(requestsFor("myCards")[0].value("title"), "");
         ASSERT_TRUE(waitUntil([&] { return !overlayShown(box->view()); }));
     }

@@ -202,7 +202,7 @@ TEST_F(Scanner, WithoutACameraThePictureFeedReadsACodeFromAFile)
     ASSERT_TRUE(scannerCode(ZXing::BarcodeFormat::QRCode, "https://www.qorvane.example/scan").save(path));
     EXPECT_FALSE(feed->setPictureFile(dir.filePath("missing.png")));
     ASSERT_TRUE(feed->setPictureFile(path));
-    ASSERT_TRUE(waitUntil([&] { return !opened.empty(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return !opened.empty(); }));
     EXPECT_EQ(opened, std::vector<QString>{"https://www.qorvane.example/scan"});
     EXPECT_FALSE(screen->session()->isRunning());
     EXPECT_TRUE(screen->preview()->pictureView()->image());
@@ -256,7 +256,7 @@ TEST_F(Scanner, ThePictureFeedTakesItsPictureFromThePhotoPicker)
     ASSERT_TRUE(finishAnimations());
     EXPECT_FALSE(app->mainVC()->presentedViewController());
     EXPECT_FALSE(feed->picture().isNull());
-    ASSERT_TRUE(waitUntil([&] { return !opened.empty(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return !opened.empty(); }));
     EXPECT_EQ(opened, std::vector<QString>{"https://www.qorvane.example/picked"});
 }
 

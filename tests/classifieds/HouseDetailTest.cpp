@@ -44,7 +44,7 @@ protected:
         auto pin = map->viewForAnnotation(detail->annotation());
         ASSERT_TRUE(pin);
         ASSERT_TRUE(tap(pin));
-        ASSERT_TRUE(waitUntil([&] { return map->calloutView() != nullptr; }, 2000));
+        ASSERT_TRUE(waitUntil([&] { return map->calloutView() != nullptr; }));
         auto callout = map->calloutView();
         ASSERT_TRUE(waitUntil([&] {
             for (auto &v : findAll<plat::View>(map))

@@ -42,11 +42,11 @@ inline void expectPullsChangeNothing(SampleListViewController &list, sample::Sam
     const int rows = list.listView()->numberOfRowsInSection(0);
     auto header = list.refresh()->header();
     auto footer = list.refresh()->footer();
-    ASSERT_TRUE(waitUntil([&] { return !header->isRefreshing() && !footer->isRefreshing(); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return !header->isRefreshing() && !footer->isRefreshing(); }));
     for (plat::RefreshView *pull : {static_cast<plat::RefreshView *>(header.get()), static_cast<plat::RefreshView *>(footer.get())}) {
         pull->beginRefreshing();
         EXPECT_TRUE(pull->isRefreshing());
-        ASSERT_TRUE(waitUntil([&] { return !pull->isRefreshing(); }, 3000));
+        ASSERT_TRUE(waitUntil([&] { return !pull->isRefreshing(); }));
     }
     EXPECT_EQ(list.listView()->numberOfRowsInSection(0), rows);
     EXPECT_EQ(list.dataArray(), QStringList{"1"});
@@ -113,7 +113,7 @@ inline bool pageFitted(SampleDetailViewController &detail, double before)
     return waitUntil([&] {
         auto web = detail.webView();
         return web && !web->isLoading() && web->frame().height() != before;
-    }, 5000);
+    });
 }
 
 // A page whose body measures about `height` points.
@@ -132,7 +132,7 @@ inline void expectThePageFits(SampleDetailViewController &detail, const QUrl &ba
         SCOPED_TRACE(height);
         const double previous = web->frame().height();
         web->loadHTMLString(pageOfHeight(height), base);
-        ASSERT_TRUE(waitUntil([&] { return !web->isLoading() && web->frame().height() != previous; }, 5000));
+        ASSERT_TRUE(waitUntil([&] { return !web->isLoading() && web->frame().height() != previous; }));
         const double page = web->stringByEvaluatingJavaScriptFromString("document.body.scrollHeight;").toDouble();
         EXPECT_NEAR(page, height, 20);
         EXPECT_EQ(web->frame(), QRectF(first.topLeft(), QSizeF(first.width(), page)));

@@ -263,6 +263,8 @@ TEST_F(Services, HousekeepingDetailKeepsItsOverlayUntilThePageHasLoaded)
 
     server->server().script("buyNeedToknow", sample::Reply::noAnswer());
     auto detail = push<HouseServiceDetailViewController>();
+    // The page's request is in the server's hands before anything replaces it.
+    ASSERT_TRUE(waitUntil([&] { return server->server().requestsFor("buyNeedToknow").size() == 2; }));
     EXPECT_EQ(detail->title(), "家政服务");
     auto scroll = detail->scrollView();
     EXPECT_EQ(scroll->frame(), QRectF(7.5, 7.5, 305, 568 - 129));

@@ -118,7 +118,7 @@ TEST_F(EntryScreen, KindAndDirectionPickStateAndRow)
         EXPECT_EQ(sent.value("money"), "25");
         EXPECT_EQ(sent.value("id"), "1");
         EXPECT_EQ(sent.value("time"), entry->time());
-        ASSERT_TRUE(waitUntil([&] { return posted.size() == int(before + 1); }, 6000));
+        ASSERT_TRUE(waitUntil([&] { return posted.size() == int(before + 1); }));
         EXPECT_EQ(posted.back(), c.state);
         ASSERT_TRUE(waitUntil([&] { return quiet(entry->view()); }));
     }
@@ -220,7 +220,7 @@ TEST_F(EntryScreen, PostsOnlyAfterTheSuccessToastAndOneStoreAtATime)
     // A deliberate further press stores the same entry again.
     ASSERT_TRUE(waitUntil([&] { return quiet(entry->view()); }));
     ASSERT_TRUE(done());
-    ASSERT_TRUE(waitUntil([&] { return posted.size() == 2; }, 6000));
+    ASSERT_TRUE(waitUntil([&] { return posted.size() == 2; }));
     EXPECT_EQ(server->requestsFor("userBillAdd").size(), 2u);
 
     // A refusal posts nothing.
@@ -251,7 +251,7 @@ TEST_F(EntryScreen, ChosenDayIsSentAndShownAsMonthAndDay)
     typeText(rows()->textField1(), "工资 & 奖金");
     typeText(rows()->textField2(), "25");
     ASSERT_TRUE(done());
-    ASSERT_TRUE(waitUntil([&] { return posted.size() == 1; }, 6000));
+    ASSERT_TRUE(waitUntil([&] { return posted.size() == 1; }));
     const auto sent = server->requestsFor("userBillAdd").at(0);
     EXPECT_EQ(sent.value("time"), QString("%1-03-07").arg(year));
     EXPECT_EQ(sent.value("content"), "工资 & 奖金");

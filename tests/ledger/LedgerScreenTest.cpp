@@ -329,7 +329,7 @@ TEST_F(LedgerScreen, EntriesStoredOnTheEntryScreenSwitchTheSegment)
     typeText(entry->theHUTUView()->textField1(), "红包");
     typeText(entry->theHUTUView()->textField2(), "88");
     ASSERT_TRUE(tap(entry->theHUTUView()->doneButton()));
-    ASSERT_TRUE(waitUntil([&] { return ledger->segment()->selectedSegmentIndex() == 0; }, 6000));
+    ASSERT_TRUE(waitUntil([&] { return ledger->segment()->selectedSegmentIndex() == 0; }));
     EXPECT_EQ(ledger->type(), "0");
     ASSERT_TRUE(waitUntil([&] { return shown().filter(" 红包 +88元").size() == 1; }));
     EXPECT_EQ(income(), "9314.80");
@@ -341,7 +341,7 @@ TEST_F(LedgerScreen, EntriesStoredOnTheEntryScreenSwitchTheSegment)
     typeText(entry->theHUTUView()->textField1(), "借同事");
     typeText(entry->theHUTUView()->textField2(), "300");
     ASSERT_TRUE(tap(entry->theHUTUView()->doneButton()));
-    ASSERT_TRUE(waitUntil([&] { return ledger->segment()->selectedSegmentIndex() == 1; }, 6000));
+    ASSERT_TRUE(waitUntil([&] { return ledger->segment()->selectedSegmentIndex() == 1; }));
     ASSERT_TRUE(waitUntil([&] { return shown().filter(" 借同事 -300元 ic_debt").size() == 1; }));
     ASSERT_TRUE(settled());
     host->popViewControllerAnimated(false);
@@ -408,7 +408,7 @@ TEST_F(LedgerScreen, LeavingTheEntryRightAfterItsStoreStillRefreshes)
     ASSERT_TRUE(finishAnimations());
     EXPECT_EQ(host->topViewController(), ledger);
     ASSERT_TRUE(waitUntil([&] { return entry.expired(); }));
-    ASSERT_TRUE(waitUntil([&] { return bills(server).size() == asked + 1; }, 4000));
+    ASSERT_TRUE(waitUntil([&] { return bills(server).size() == asked + 1; }));
     ASSERT_TRUE(waitUntil([&] { return shown().filter(" 稿费 +66元").size() == 1; }));
     ASSERT_TRUE(settled());
     EXPECT_FALSE(renderToArtifact(window, "ledger-after-quick-leave.png").isEmpty());
@@ -427,7 +427,7 @@ TEST_F(LedgerScreen, TheDebtMemoShowsAfterTheFlowWasScrolled)
     const QRectF area = table->convertRectToView(table->bounds(), nullptr);
     for (int i = 0; i < 4; ++i) {
         drag(window, QPointF(area.center().x(), area.bottom() - 20), QPointF(area.center().x(), area.top() + 20));
-        ASSERT_TRUE(waitUntil([&] { return !table->isDecelerating(); }, 5000));
+        ASSERT_TRUE(waitUntil([&] { return !table->isDecelerating(); }));
     }
     const double scrolled = table->contentOffset().y();
     EXPECT_GT(scrolled, 300);

@@ -169,7 +169,7 @@ TEST_F(TrackerTest, NoFixWithinTheTimeOutIsReportedOncePerStart)
 {
     tracker->setLocationTimeOut(0.15);
     tracker->startUpdateUserLocation();
-    ASSERT_TRUE(waitUntil([&] { return callbackTimeOuts == 1; }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return callbackTimeOuts == 1; }));
     EXPECT_EQ(recorder->timeOuts, 1);
     testing_support::spin(300);
     EXPECT_EQ(callbackTimeOuts, 1);
@@ -200,7 +200,7 @@ TEST_F(TrackerTest, StartingAgainReplacesThePendingTimeOutCheck)
     tracker->startUpdateUserLocation();
     testing_support::spin(250); // past the first start's check
     EXPECT_EQ(callbackTimeOuts, 0);
-    ASSERT_TRUE(waitUntil([&] { return callbackTimeOuts == 1; }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return callbackTimeOuts == 1; }));
     testing_support::spin(500);
     EXPECT_EQ(callbackTimeOuts, 1);
 }

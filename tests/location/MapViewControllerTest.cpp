@@ -147,7 +147,7 @@ TEST_F(MapScreen, FirstUserPositionPinsThePlaceAndFitsBoth)
     EXPECT_TRUE(pinView->canShowCallout());
     EXPECT_TRUE(pinView->animatesDrop());
     EXPECT_FALSE(map->calloutView());
-    ASSERT_TRUE(waitUntil([&] { return map->calloutView() != nullptr; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return map->calloutView() != nullptr; }));
     EXPECT_EQ(map->calloutView()->titleLabel()->text(), kAddress);
     ASSERT_TRUE(finishAnimations());
     EXPECT_FALSE(renderToArtifact(window, "map_screen.png").isEmpty());
@@ -226,7 +226,7 @@ TEST_F(MapScreen, DirectionsButtonOpensWalkingRouteToTheGeocodedAddress)
     EXPECT_TRUE(opened[0].toString().contains("foot"));
 
     // The pin callout's disclosure button does the same.
-    ASSERT_TRUE(waitUntil([&] { return map->calloutView() != nullptr; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return map->calloutView() != nullptr; }));
     auto disclosure = std::dynamic_pointer_cast<plat::Button>(map->calloutView()->rightAccessoryView());
     ASSERT_TRUE(disclosure);
     EXPECT_EQ(disclosure->frame().size(), QSizeF(40, 40));
@@ -283,7 +283,7 @@ TEST_F(MapScreen, LongPressMovesThePlaceStoresItAndShowsThePinAgain)
     const QPointF inWindow = map->convertPointToView(inMap, nullptr);
 
     press(window, inWindow);
-    ASSERT_TRUE(waitUntil([&] { return recognizer->state() == plat::GestureRecognizer::Began; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return recognizer->state() == plat::GestureRecognizer::Began; }));
     // Moving and letting go afterwards (Changed, Ended) take nothing more.
     moveTo(window, inWindow + QPointF(60, -80));
     release(window, inWindow + QPointF(60, -80));

@@ -219,7 +219,7 @@ TEST_F(OlderMerchants, TheOlderDetailShowsItsFieldsThePageAndThreePicturesUnderI
     detail->setClientDetailId("501");
     push(detail);
     EXPECT_EQ(detail->title(), "商家详情");
-    ASSERT_TRUE(waitUntil([&] { return detail->pictures().size() == 3 && !overlayShown(detail->view()); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return detail->pictures().size() == 3 && !overlayShown(detail->view()); }));
     ASSERT_EQ(requestsFor("partnerDetails").size(), 1u);
     EXPECT_EQ(requestsFor("partnerDetails")[0].target, "/mobile.do?act=partnerDetails&id=501");
     ASSERT_EQ(detail->labels().size(), 5u);
@@ -317,7 +317,7 @@ TEST_F(OlderMerchants, TheGroupBuyListFiltersNothingAndOpensTheDetailWhoseButton
     ASSERT_NE(detail, nullptr);
     EXPECT_EQ(detail->type(), "1");
     EXPECT_EQ(detail->title(), "团购详情");
-    ASSERT_TRUE(waitUntil([&] { return detail->buyButton()->frame().height() == 42; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return detail->buyButton()->frame().height() == 42; }));
     const double page = detail->webView()->frame().height();
     EXPECT_EQ(detail->buyButton()->frame(), QRectF(8, detail->sumHeight() + page + 10, 305 - 16, 42));
     EXPECT_EQ(detail->scrollView()->contentSize(), QSizeF(305, detail->sumHeight() + page + 10 + 42 + 20));

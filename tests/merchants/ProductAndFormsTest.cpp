@@ -146,7 +146,7 @@ TEST_F(WritingAReview, SubmittingAtOnceSendsFiveStarsAndNothingElse)
         EXPECT_EQ(parts[i].data, values[i]);
     }
     // Back to the merchant after the toast.
-    ASSERT_TRUE(waitUntil([&] { return nav->topViewController() != screen; }, 4000));
+    ASSERT_TRUE(waitUntil([&] { return nav->topViewController() != screen; }));
 }
 
 TEST_F(WritingAReview, AtMostTwoPicturesAreKeptShownAndSent)

@@ -155,7 +155,7 @@ TEST(SampleServerHttp, EveryAnswerIsDatedAndHeadAnswersCarryNoBody)
     ASSERT_TRUE(waitUntil([&] {
         data += socket.readAll();
         return data.endsWith("twelve bytes");
-    }, 3000));
+    }));
     ASSERT_EQ(data.count("HTTP/1.1 200"), 2);
     EXPECT_EQ(data.count("twelve bytes"), 1);
     EXPECT_EQ(data.count("Content-Length: 12\r\n"), 2);
@@ -179,10 +179,10 @@ TEST(SampleServerHttp, AnUploadAskingToContinueIsToldTo)
     ASSERT_TRUE(socket.waitForConnected(2000));
     socket.write("POST /mobile.do?act=up HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\nExpect: 100-continue\r\n\r\n");
     QByteArray data;
-    ASSERT_TRUE(waitUntil([&] { return (data += socket.readAll()).contains("\r\n\r\n"); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return (data += socket.readAll()).contains("\r\n\r\n"); }));
     EXPECT_TRUE(data.startsWith("HTTP/1.1 100 Continue\r\n")) << data.constData();
     socket.write("hello");
-    ASSERT_TRUE(waitUntil([&] { return (data += socket.readAll()).endsWith(R"({"status":"200"})"); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return (data += socket.readAll()).endsWith(R"({"status":"200"})"); }));
     ASSERT_EQ(server->requests().size(), 1u);
     EXPECT_EQ(server->requests().back().body, "hello");
 }
@@ -230,7 +230,7 @@ TEST(SampleServerHttp, IdleConnectionsAndUnfinishedRequestsAreClosedAfterTheirBo
         if (sent < head.size() && timer.elapsed() > sent * 20)
             trickle.write(head.mid(sent++, 1));
         return false;
-    }, 3000));
+    }));
     EXPECT_LT(timer.elapsed(), 2000);
     EXPECT_LT(sent, head.size());
 
@@ -243,10 +243,10 @@ TEST(SampleServerHttp, IdleConnectionsAndUnfinishedRequestsAreClosedAfterTheirBo
     ASSERT_TRUE(kept.waitForConnected(2000));
     kept.write("GET /mobile.do?act=slow HTTP/1.1\r\nHost: x\r\n\r\n");
     QByteArray answer;
-    ASSERT_TRUE(waitUntil([&] { return (answer += kept.readAll()).endsWith(R"({"status":"200"})"); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return (answer += kept.readAll()).endsWith(R"({"status":"200"})"); }));
     EXPECT_TRUE(answer.startsWith("HTTP/1.1 200"));
     timer.restart();
-    EXPECT_TRUE(waitUntil([&] { return kept.state() == QAbstractSocket::UnconnectedState; }, 3000));
+    EXPECT_TRUE(waitUntil([&] { return kept.state() == QAbstractSocket::UnconnectedState; }));
     EXPECT_GE(timer.elapsed(), 250);
 }
 
@@ -275,7 +275,7 @@ TEST(SampleServerHttp, DescriptorsComeBackAfterResetsAndDepartedClients)
             sockets.push_back(std::move(socket));
         }
         // Every request that can reach the server has.
-        ASSERT_TRUE(waitUntil([&] { return server->requests().size() == 50; }, 5000));
+        ASSERT_TRUE(waitUntil([&] { return server->requests().size() == 50; }));
         EXPECT_GT(openDescriptors(), baseline + 100); // both ends of each, in this one process
         for (std::size_t i = 0; i < sockets.size(); ++i) {
             if (i % 2)
@@ -284,7 +284,7 @@ TEST(SampleServerHttp, DescriptorsComeBackAfterResetsAndDepartedClients)
                 sockets[i]->abort();
         }
     }
-    EXPECT_TRUE(waitUntil([&] { return openDescriptors() <= baseline; }, 5000))
+    EXPECT_TRUE(waitUntil([&] { return openDescriptors() <= baseline; }))
         << openDescriptors() << " open, " << baseline << " before";
     // And it still answers.
     EXPECT_TRUE(sendAndCollect(server.port(), "GET /mobile.do?act=a HTTP/1.0\r\n\r\n").received.startsWith("HTTP/1.1 200"));
@@ -321,7 +321,7 @@ TEST(SampleServerHttp, OutOfDescriptorsItWaitsWithoutSpinningAndAnswersAgain)
     wall.start();
     kept.write("GET /mobile.do?act=a HTTP/1.1\r\nHost: x\r\n\r\n");
     QByteArray answer;
-    EXPECT_TRUE(waitUntil([&] { return (answer += kept.readAll()).endsWith(R"({"status":"200"})"); }, 1000));
+    EXPECT_TRUE(waitUntil([&] { return (answer += kept.readAll()).endsWith(R"({"status":"200"})"); }));
     testing_support::spin(400);
     const double cpu = cpuSeconds() - cpuBefore;
     EXPECT_LT(cpu, 0.5 * double(wall.elapsed()) / 1000) << cpu << " s of CPU in " << wall.elapsed() << " ms";

@@ -715,7 +715,7 @@ TEST(SampleServerConnections, CloseWhenTheClientAsks)
             EXPECT_TRUE(rawExchange(socket, request).complete); // a second request on the same connection
             EXPECT_EQ(socket.state(), QAbstractSocket::ConnectedState);
         } else {
-            EXPECT_TRUE(waitUntil([&] { return socket.state() == QAbstractSocket::UnconnectedState; }, 2000));
+            EXPECT_TRUE(waitUntil([&] { return socket.state() == QAbstractSocket::UnconnectedState; }));
         }
     }
     // A head that never ends is refused and closed: in its target, or in its headers.
@@ -734,7 +734,7 @@ TEST(SampleServerConnections, CloseWhenTheClientAsks)
         EXPECT_TRUE(waitUntil([&] {
             answer += socket.readAll();
             return socket.state() == QAbstractSocket::UnconnectedState;
-        }, 5000));
+        }));
         EXPECT_TRUE(answer.startsWith(status)) << answer.left(40).constData();
     }
 }
@@ -767,7 +767,7 @@ TEST(SampleServerConnections, AnEndlessReplyStopsWhenTheClientGoes)
     ASSERT_TRUE(socket.waitForConnected(2000));
     socket.write("GET /mobile.do?act=x HTTP/1.1\r\nHost: x\r\n\r\n");
     qint64 received = 0;
-    ASSERT_TRUE(waitUntil([&] { return (received += socket.readAll().size()) > 4 * 1024 * 1024; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return (received += socket.readAll().size()) > 4 * 1024 * 1024; }));
     socket.abort();
     testing_support::spin(200);
     const qint64 sent = server->endlessBytesSent();

@@ -6,6 +6,13 @@
 #include "tests/support/TestSupport.h"
 #include "tests/support/ViewTesting.h"
 
+#include <QElapsedTimer>
+
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <typeinfo>
+
 namespace testing_support {
 
 namespace {
@@ -31,6 +38,20 @@ bool idle()
     return true;
 }
 
+std::string busyDescription()
+{
+    std::string busy = " " + std::to_string(plat::ViewController::transitionsInFlight()) + " transitions;";
+    std::function<void(const std::shared_ptr<plat::View> &)> collect = [&](const std::shared_ptr<plat::View> &view) {
+        if (view->isAnimating())
+            busy += std::string(" ") + typeid(*view).name();
+        for (auto &s : view->subviews())
+            collect(s);
+    };
+    for (auto &w : plat::Window::allWindows())
+        collect(w);
+    return busy;
+}
+
 bool tapButtonIn(const std::shared_ptr<plat::View> &root, const QString &title)
 {
     if (!root)
@@ -54,12 +75,30 @@ std::shared_ptr<plat::Window> showInWindow(const std::shared_ptr<plat::ViewContr
 
 bool finishAnimations(int timeoutMs)
 {
-    // Completions run on the next turn of the loop: require two idle turns in a row.
-    int calm = 0;
-    return waitUntil([&] {
-        calm = idle() ? calm + 1 : 0;
-        return calm >= 3;
-    }, timeoutMs);
+    // Completions run on the next turn of the loop: require three idle turns in a row.
+    int calm = 0, polls = 0, busyPolls = 0;
+    std::string lastBusy;
+    QElapsedTimer wall;
+    wall.start();
+    timespec cpu0{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu0);
+    if (waitUntil([&] {
+            ++polls;
+            if (idle())
+                return ++calm >= 3;
+            calm = 0;
+            ++busyPolls;
+            lastBusy = busyDescription();
+            return false;
+        }, timeoutMs))
+        return true;
+    // Say what kept the screen busy, so that a time-out on a loaded machine can be told apart.
+    timespec cpu1{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu1);
+    std::fprintf(stderr, "finishAnimations: busy at %d of %d turns, last:%s; %lld ms wall, %.0f ms cpu\n", busyPolls, polls,
+                 lastBusy.c_str(), (long long)wall.elapsed(),
+                 (cpu1.tv_sec - cpu0.tv_sec) * 1e3 + (cpu1.tv_nsec - cpu0.tv_nsec) / 1e6);
+    return false;
 }
 
 std::shared_ptr<plat::AlertView> currentAlert() { return plat::AlertView::currentAlert(); }

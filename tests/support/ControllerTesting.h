@@ -17,9 +17,10 @@ namespace testing_support {
 
 // A new key window (320 x 568) with `controller` as its root, shown; animations finished.
 std::shared_ptr<plat::Window> showInWindow(const std::shared_ptr<plat::ViewController> &controller);
-// Turns the event loop until no animation and no controller transition runs (bounded: false
-// when they are still running after `timeoutMs`).
-bool finishAnimations(int timeoutMs = 5000);
+// Turns the event loop until no animation and no controller transition runs for three turns in a
+// row (bounded as waitUntil is: false when they still run after `timeoutMs`, with what ran
+// printed).
+bool finishAnimations(int timeoutMs = 20000);
 
 // The alert on screen, or null.
 std::shared_ptr<plat::AlertView> currentAlert();

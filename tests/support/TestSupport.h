@@ -11,8 +11,9 @@ inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.
 namespace testing_support {
 
 // Turns the event loop until `condition` holds or `timeoutMs` passes. Returns the condition. The
-// default leaves room for a sanitized build sharing two loaded cores with three other shards.
-bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 10000);
+// default is a bound for failures only, with room for a sanitized build on a machine running four
+// shards a core, where one turn of the loop has been seen to take 0.7 s.
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 20000);
 // Turns the event loop for `ms` (for checking that something does not happen).
 void spin(int ms);
 

@@ -61,7 +61,7 @@ TEST_F(AnimatedAlert, DropsInAndFallsAwayTiltedWithTheTappedIndex)
     ASSERT_TRUE(overlay);
     EXPECT_EQ(alert->backgroundView()->alpha(), 0.4);
 
-    ASSERT_TRUE(waitUntil([&] { return settled(alert); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return settled(alert); }));
     EXPECT_EQ(alert->frame(), QRectF(27.5, 204, 265, 160));
     auto ok = std::dynamic_pointer_cast<plat::Button>(findButton(window, "确定"));
     auto cancel = std::dynamic_pointer_cast<plat::Button>(findButton(window, "取消"));
@@ -81,7 +81,7 @@ TEST_F(AnimatedAlert, DropsInAndFallsAwayTiltedWithTheTappedIndex)
     EXPECT_TRUE(near(alert->transform(), plat::transformMakeRotation(0.2122065907891938)));
     tap(cancel); // gone already: ignored
     EXPECT_EQ(delegate->indexes, std::vector<int64_t>{1});
-    ASSERT_TRUE(waitUntil([&] { return !alert->superview(); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return !alert->superview(); }));
     EXPECT_FALSE(window->viewWithTag(100));
     alert.reset();
     EXPECT_TRUE(weak.expired());
@@ -100,7 +100,7 @@ TEST_F(AnimatedAlert, PopAndSlideReachTheirEndValues)
         if (style == 1) {
             EXPECT_EQ(alert->center(), QPointF(-132.5, 284));
         }
-        ASSERT_TRUE(waitUntil([&] { return settled(alert); }, 3000));
+        ASSERT_TRUE(waitUntil([&] { return settled(alert); }));
         auto button = alert->allButtons().at(0);
         EXPECT_EQ(button->frame(), QRectF(10, 110, 245, 40));
         ASSERT_TRUE(tap(button));
@@ -109,7 +109,7 @@ TEST_F(AnimatedAlert, PopAndSlideReachTheirEndValues)
         } else {
             EXPECT_TRUE(near(alert->transform(), plat::transformMakeScale(0.001, 0.001)));
         }
-        ASSERT_TRUE(waitUntil([&] { return !alert->superview(); }, 3000));
+        ASSERT_TRUE(waitUntil([&] { return !alert->superview(); }));
     }
     EXPECT_EQ(delegate->indexes, (std::vector<int64_t>{0, 0, 0}));
     EXPECT_FALSE(window->viewWithTag(100));
@@ -135,7 +135,7 @@ TEST_F(AnimatedAlert, EveryButtonIsShownAndReportsItsIndex)
         SCOPED_TRACE(c.titles.size());
         auto alert = LCAlertView::initWithTitle(QString(), "内容", delegate, c.cancel, c.others);
         alert->show();
-        ASSERT_TRUE(waitUntil([&] { return settled(alert); }, 3000));
+        ASSERT_TRUE(waitUntil([&] { return settled(alert); }));
         EXPECT_EQ(alert->allBtnNum(), int64_t(c.titles.size()));
         EXPECT_EQ(alert->alertTitleLabel()->text(), "");
         const auto buttons = alert->allButtons();
@@ -164,7 +164,7 @@ TEST_F(AnimatedAlert, EveryButtonIsShownAndReportsItsIndex)
         delegate->indexes.clear();
         ASSERT_TRUE(tap(*target));
         EXPECT_EQ(delegate->indexes, std::vector<int64_t>{last});
-        ASSERT_TRUE(waitUntil([&] { return !alert->superview(); }, 3000));
+        ASSERT_TRUE(waitUntil([&] { return !alert->superview(); }));
     }
 }
 
@@ -176,13 +176,13 @@ TEST_F(AnimatedAlert, WithoutADelegateOrAKeyWindowItStillCloses)
     alert->show();
     ASSERT_TRUE(alert->window());
     EXPECT_TRUE(alert->window()->isKeyWindow());
-    ASSERT_TRUE(waitUntil([&] { return settled(alert); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return settled(alert); }));
 
     // Turning the device turns the box with the status bar (portrait here: no turn, scale 1).
     alert->roate(1, 0.5f);
     plat::NotificationCenter::defaultCenter().postNotificationName(LCAlertView::kOrientationNotification);
-    ASSERT_TRUE(waitUntil([&] { return alert->transform().isIdentity() && !alert->isAnimating(); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return alert->transform().isIdentity() && !alert->isAnimating(); }));
 
     ASSERT_TRUE(tap(alert->allButtons().at(0)));
-    ASSERT_TRUE(waitUntil([&] { return !alert->window(); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return !alert->window(); }));
 }

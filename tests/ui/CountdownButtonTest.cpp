@@ -36,7 +36,7 @@ TEST(CountdownButton, CountsItsStepsDisabledAndThenCompletes)
     button->startCountdown();
     EXPECT_FALSE(button->isEnabled());
     EXPECT_TRUE(button->isCounting());
-    ASSERT_TRUE(waitUntil([&] { return log.events.size() == 5; }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return log.events.size() == 5; }));
     EXPECT_EQ(log.events, (std::vector<QString>{"start 0", "step 1 0", "step 2 0", "step 3 0", "done 1"}));
     EXPECT_TRUE(button->isEnabled());
     EXPECT_FALSE(button->isCounting());
@@ -65,7 +65,7 @@ TEST(CountdownButton, StaysEnabledWhenToldAndARestartKeepsOneTimer)
     button->startCountdown();
     button->startCountdown(); // restarts: the first timer stops
     EXPECT_EQ(plat::Timer::scheduledCount(), timersBefore + 1);
-    ASSERT_TRUE(waitUntil([&] { return !log.events.empty() && log.events.back().startsWith("done"); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return !log.events.empty() && log.events.back().startsWith("done"); }));
     EXPECT_EQ(log.events, (std::vector<QString>{"start 1", "start 1", "step 1 1", "step 2 1", "done 1"}));
 
     // Stopping from outside ends the count early; a button that goes away stops its timer.
@@ -98,11 +98,11 @@ TEST(CountdownButton, RendersItsTitleWhileCounting)
     int taps = 0;
     button->addTarget([&](plat::Control &) { ++taps; }, plat::ControlEventTouchUpInside);
     button->startCountdown();
-    ASSERT_TRUE(waitUntil([&] { return button->countdownCurrentTimes() >= 2; }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return button->countdownCurrentTimes() >= 2; }));
     tap(button); // disabled while counting
     EXPECT_EQ(taps, 0);
     EXPECT_FALSE(renderToArtifact(window, "countdown-button.png").isEmpty());
-    ASSERT_TRUE(waitUntil([&] { return button->isEnabled(); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return button->isEnabled(); }));
     EXPECT_EQ(button->currentTitle(), "0秒后重发");
     tap(button);
     EXPECT_EQ(taps, 1);

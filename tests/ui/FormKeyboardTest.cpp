@@ -155,10 +155,10 @@ TEST_F(FormFixture, OffscreenRowIsScrolledInAndFocusedLater)
     pressReturn(field(lastShown));
     const IndexPath next{0, lastShown.row + 1};
     EXPECT_NE(edited(), next) << "the off-screen row is focused only after the delay";
-    ASSERT_TRUE(waitUntil([&] { return edited() == next; }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return edited() == next; }));
     const QRectF row = table->rectForRowAtIndexPath(next);
     // The scroll may still be settling when the focus lands.
-    EXPECT_TRUE(waitUntil([&] { return QRectF(table->contentOffset(), table->bounds().size()).contains(row); }, 2000))
+    EXPECT_TRUE(waitUntil([&] { return QRectF(table->contentOffset(), table->bounds().size()).contains(row); }))
         << "the focused row is on screen";
 
     // The row range helper.
@@ -179,11 +179,11 @@ TEST_F(FormFixture, KeyboardKeepsEditedRowVisibleUntilItHides)
     table->setContentOffset(QPointF(0, 0));
     window->layoutIfNeeded();
     ASSERT_TRUE(tap(field({0, 6})));
-    ASSERT_TRUE(waitUntil([] { return HUIKeyboard::isShown(); }, 2000));
+    ASSERT_TRUE(waitUntil([] { return HUIKeyboard::isShown(); }));
     // Table bottom 568, keyboard top 568 - 216.
     EXPECT_EQ(table->contentInset(), (plat::EdgeInsets{0, 0, 216, 0}));
     EXPECT_EQ(table->scrollIndicatorInsets(), (plat::EdgeInsets{0, 0, 216, 0}));
-    ASSERT_TRUE(waitUntil([&] { return std::abs(table->contentOffset().y() - 6 * 44) < 0.5; }, 2000))
+    ASSERT_TRUE(waitUntil([&] { return std::abs(table->contentOffset().y() - 6 * 44) < 0.5; }))
         << "edited row scrolled to the top, offset " << table->contentOffset().y();
     renderToArtifact(window, "form_keyboard.png");
 
@@ -197,7 +197,7 @@ TEST_F(FormFixture, KeyboardKeepsEditedRowVisibleUntilItHides)
     EXPECT_EQ(hides, 0);
 
     host->endEditing(true);
-    ASSERT_TRUE(waitUntil([] { return !HUIKeyboard::isShown(); }, 2000));
+    ASSERT_TRUE(waitUntil([] { return !HUIKeyboard::isShown(); }));
     EXPECT_EQ(hides, 1);
     EXPECT_EQ(table->contentInset(), plat::EdgeInsets{});
     EXPECT_EQ(table->scrollIndicatorInsets(), plat::EdgeInsets{});
@@ -220,9 +220,9 @@ TEST_F(FormFixture, KeyboardNotReachingTableLeavesInsetsButScrollsEditedRow)
     beginWatchingForKeyboardStateChanges(table);
     const plat::EdgeInsets before = table->contentInset();
     ASSERT_TRUE(tap(field({0, 2})));
-    ASSERT_TRUE(waitUntil([] { return HUIKeyboard::isShown(); }, 2000));
+    ASSERT_TRUE(waitUntil([] { return HUIKeyboard::isShown(); }));
     EXPECT_EQ(table->contentInset(), before);
-    ASSERT_TRUE(waitUntil([&] { return std::abs(table->contentOffset().y() - 2 * 44) < 0.5; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return std::abs(table->contentOffset().y() - 2 * 44) < 0.5; }));
 
     // A notification without a frame still scrolls and changes no insets.
     plat::NotificationCenter::defaultCenter().postNotificationName(HUIKeyboard::DidShowNotification);

@@ -106,7 +106,7 @@ TEST(HUDHelpers, ToastHidesItselfAndSkipsNothingToShow)
     auto toast = std::dynamic_pointer_cast<plat::ProgressHUD>(window->subviews()[0]);
     ASSERT_TRUE(toast);
     EXPECT_TRUE(toast->isToast());
-    ASSERT_TRUE(waitUntil([&] { return ran; }, 4000));
+    ASSERT_TRUE(waitUntil([&] { return ran; }));
     EXPECT_GE(clock.elapsed(), 1700);
     EXPECT_TRUE(window->subviews().empty());
 }

@@ -83,7 +83,7 @@ TEST_F(PatternLock, DraggingAcrossTheDotsReportsThePassword)
     EXPECT_EQ(delegate->reports.size(), 1u);
     // After the lift the stroke runs through the joined dots only, until the reset.
     EXPECT_EQ(lock->linePath(), (std::vector<QPointF>{{50, 50}, {50, 150}, {50, 250}, {150, 250}}));
-    EXPECT_TRUE(waitUntil([&] { return lock->highlightedDots().empty(); }, 3000));
+    EXPECT_TRUE(waitUntil([&] { return lock->highlightedDots().empty(); }));
     EXPECT_TRUE(lock->linePath().empty());
     EXPECT_EQ(lock->normalDots().size(), 9u);
 

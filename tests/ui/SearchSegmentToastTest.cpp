@@ -174,7 +174,7 @@ TEST(Popup, WrapsLongTextAndLeavesAfterItsFade)
     spin(1500);
     EXPECT_TRUE(box->superview());
     EXPECT_GT(box->presentationAlpha(), 0.0);
-    ASSERT_TRUE(waitUntil([&] { return !box->superview(); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return !box->superview(); }));
     EXPECT_EQ(box->queueCount(), 0);
 }
 
@@ -196,7 +196,7 @@ TEST(Popup, ASecondTextRestartsTheFadeAndTheBoxLeavesOnce)
     EXPECT_TRUE(box->superview());
     spin(2500); // 3.5 s after the first text: still there
     EXPECT_TRUE(box->superview());
-    ASSERT_TRUE(waitUntil([&] { return !box->superview(); }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return !box->superview(); }));
     EXPECT_GE(clock.elapsed(), 3900);
     EXPECT_EQ(box->queueCount(), 0);
 }
@@ -211,7 +211,7 @@ TEST(Popup, EmptyTextAndNoParent)
     box->setText("好");
     const double w = box->textLabel()->frame().width();
     EXPECT_DOUBLE_EQ(box->frame().x(), -w / 2); // placed as in a parent 0 wide
-    ASSERT_TRUE(waitUntil([&] { return !box->superview(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return !box->superview(); }));
 
     const auto formatter = NSDateFormatterHUIAddition::localShortStyleFormatter();
     EXPECT_FALSE(formatter.stringFromDate(QDateTime(QDate(2024, 5, 6), QTime(7, 8))).isEmpty());

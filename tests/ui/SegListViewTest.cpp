@@ -152,7 +152,7 @@ TEST_F(SegList, OneColumnDropsInAndAChoiceClosesAndRetitles)
     EXPECT_EQ(reported[0]["id"].text(), "b1");
     EXPECT_EQ(bar->listNumber(), 1);
     EXPECT_EQ(bar->labelArray()[1]->text(), "区域"); // retitled when the close ends
-    ASSERT_TRUE(waitUntil([&] { return table->superview() == nullptr; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return table->superview() == nullptr; }));
     EXPECT_EQ(bar->labelArray()[1]->text(), "市中");
     EXPECT_EQ(window->subviews().size(), 1u);
     // The highlight stays on the segment that opened the list.

@@ -132,7 +132,7 @@ TEST(HeadBanner, PagesOnItsOwnAndByHand)
     // The first tick shows page 0 again, then 1, 2, and back to 0.
     std::vector<int> shown;
     for (int ticks = 1; ticks <= 5; ++ticks) {
-        ASSERT_TRUE(waitUntil([&] { return banner->count() == (ticks - 1) % 3 + 1; }, 3000)) << ticks;
+        ASSERT_TRUE(waitUntil([&] { return banner->count() == (ticks - 1) % 3 + 1; })) << ticks;
         shown.push_back(banner->pageControl()->currentPage());
         EXPECT_EQ(banner->mainScrollView()->contentOffset(), QPointF(320.0 * shown.back(), 0));
     }
@@ -145,7 +145,7 @@ TEST(HeadBanner, PagesOnItsOwnAndByHand)
     window->addSubview(still);
     window->layoutIfNeeded();
     drag(window, QPointF(280, 50), QPointF(60, 50), 10);
-    ASSERT_TRUE(waitUntil([&] { return still->pageControl()->currentPage() == 1; }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return still->pageControl()->currentPage() == 1; }));
     EXPECT_EQ(still->mainScrollView()->contentOffset(), QPointF(320, 0));
 
     // A tap on the dots right of the current one moves a page on.
@@ -175,7 +175,7 @@ TEST(HeadBanner, TimerStopsWhenTheBannerLeavesItsWindowOrGoes)
 
     window->addSubview(holder); // back on screen: ticking again
     EXPECT_TRUE(banner->isTimerRunning());
-    ASSERT_TRUE(waitUntil([&] { return banner->count() != count; }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return banner->count() != count; }));
 
     // A banner replaced by a new one (as the home tab does on reload) stops with it.
     banner->removeFromSuperview();

@@ -9,6 +9,8 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QImage>
+#include <QMutex>
+#include <QPair>
 #include <QPainter>
 #include <QRandomGenerator>
 
@@ -114,6 +116,24 @@ QByteArray drawPicture(const QString &path, const QString &caption)
     return bytes;
 }
 
+// A seed picture, drawn once for the whole process: every server of a test run serves the same
+// drawings, and drawing one takes longer than answering most requests.
+QByteArray seedPicture(const QString &path, const QString &caption)
+{
+    static QMutex lock;
+    static QHash<QPair<QString, QString>, QByteArray> drawn;
+    const QPair<QString, QString> key(path, caption);
+    {
+        QMutexLocker held(&lock);
+        if (const auto kept = drawn.constFind(key); kept != drawn.constEnd())
+            return *kept;
+    }
+    const QByteArray png = drawPicture(path, caption);
+    QMutexLocker held(&lock);
+    drawn.insert(key, png);
+    return png;
+}
+
 } // namespace
 
 void installPages(SampleServer &server, const StatePtr &state)
@@ -202,8 +222,7 @@ void installPages(SampleServer &server, const StatePtr &state)
         return notFound();
     };
 
-    auto drawn = std::make_shared<QHash<QString, QByteArray>>(); // seed pictures drawn so far
-    server.setFileHandler([state, page, drawn](const Request &r) -> Reply {
+    server.setFileHandler([state, page](const Request &r) -> Reply {
         if (r.path == "/" || r.path.isEmpty())
             return htmlReply(html("Qorvane sample server", para("GET /mobile.do?act=…")));
         const QString relative = r.path.mid(1);
@@ -219,13 +238,8 @@ void installPages(SampleServer &server, const StatePtr &state)
         // drawing an older server left in the data folder is not served); uploads have names of
         // their own and are read from the data folder.
         const bool seed = state->pictureCaptions.contains(relative) && relative.endsWith(".png");
-        if (seed) {
-            if (const auto kept = drawn->constFind(relative); kept != drawn->constEnd())
-                return Reply::raw(*kept, "image/png");
-            const QByteArray png = drawPicture(relative, state->pictureCaptions.value(relative));
-            drawn->insert(relative, png);
-            return Reply::raw(png, "image/png");
-        }
+        if (seed)
+            return Reply::raw(seedPicture(relative, state->pictureCaptions.value(relative)), "image/png");
         const QString root = QDir(state->dataDir + "/upload").canonicalPath();
         const QString file = state->dataDir + "/" + relative;
         const QFileInfo info(file);

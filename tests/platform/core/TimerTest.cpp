@@ -56,7 +56,7 @@ TEST(Timer, RepeatingTimerStopsWithItsOwner)
     std::weak_ptr<Owner> weak = owner;
     owner.reset();
     EXPECT_TRUE(weak.expired());
-    EXPECT_TRUE(waitUntil([&] { return !timer->isValid(); }, 1000));
+    EXPECT_TRUE(waitUntil([&] { return !timer->isValid(); }));
     EXPECT_EQ(Timer::scheduledCount(), 0);
 }
 

@@ -195,7 +195,7 @@ TEST_F(LocationTest, AutomaticModeGivesAFixFromTheMachineOrTheConfiguredPosition
     manager->startUpdatingLocation();
     // Here and in CI there is no answering position source: the configured position stands in
     // within a few seconds.
-    ASSERT_TRUE(waitUntil([&] { return !recorder->fixes.empty(); }, 8000));
+    ASSERT_TRUE(waitUntil([&] { return !recorder->fixes.empty(); }));
     EXPECT_TRUE(LocationCoordinate2DIsValid(recorder->fixes[0].coordinate()));
     if (!LocationSource::shared().usingPositioning()) {
         EXPECT_EQ(recorder->fixes[0].coordinate(), LocationSource::configuredCoordinate());

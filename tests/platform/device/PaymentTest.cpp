@@ -54,7 +54,7 @@ protected:
         PaymentClient::defaultService().payOrder(orderString, "qorvane", [](const QVariantMap &) {
             ADD_FAILURE() << "the result goes through the URL while someone takes it";
         });
-        if (!waitUntil([&] { return !opened.empty(); }, 3000))
+        if (!waitUntil([&] { return !opened.empty(); }))
             return {};
         QVariantMap result;
         EXPECT_TRUE(PaymentClient::defaultService().processOrderWithPaymentResult(

@@ -405,7 +405,7 @@ TEST_F(HttpClientTest, RepliesPastTheSizeBoundFailAndStopTheTransfer)
                 request,
                 [&out](const HttpOperationPtr &, const JsonValue &) { out.done = out.succeeded = true, ++out.calls; },
                 failed);
-        ASSERT_TRUE(waitUntil([&] { return out.done; }, 8000));
+        ASSERT_TRUE(waitUntil([&] { return out.done; }));
         EXPECT_EQ(out.calls, 1);
         EXPECT_EQ(out.succeeded, c.succeeds);
         if (!c.succeeds) {
@@ -512,7 +512,7 @@ TEST(HttpClientBound, AnEndlessReplyStaysBoundedWhileTheMainThreadIsBusy)
     const auto busyUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
     while (std::chrono::steady_clock::now() < busyUntil) {
     }
-    ASSERT_TRUE(waitUntil([&] { return done; }, 8000));
+    ASSERT_TRUE(waitUntil([&] { return done; }));
     EXPECT_EQ(error.code, HttpError::TooLarge);
     const qint64 past = writer.sent() - bound;
     RecordProperty("bytes_past_the_bound", QByteArray::number(past).constData());
@@ -543,7 +543,7 @@ TEST_F(HttpClientTest, AQuietTransferFailsAtTheStallBound)
         QElapsedTimer took;
         took.start();
         get(url({{"act", "quiet"}}), out);
-        ASSERT_TRUE(waitUntil([&] { return out.done; }, 10000));
+        ASSERT_TRUE(waitUntil([&] { return out.done; }));
         EXPECT_EQ(out.succeeded, c.succeeds);
         if (!c.succeeds) {
             EXPECT_EQ(out.error.code, HttpError::TimedOut);

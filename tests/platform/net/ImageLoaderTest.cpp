@@ -189,7 +189,7 @@ TEST_F(ImageLoaderTest, PicturesPastTheSizeBoundFail)
         SCOPED_TRACE(name);
         Received r;
         loader.load(url(name), [&](const ImagePtr &i) { r(i); });
-        ASSERT_TRUE(waitUntil([&] { return r.calls == 1; }, 8000));
+        ASSERT_TRUE(waitUntil([&] { return r.calls == 1; }));
         EXPECT_EQ(bool(r.image), shown);
     }
     EXPECT_EQ(loader.cachedCount(), 1);

@@ -35,8 +35,8 @@ TEST_F(Animation, ReachesEndValuesAndCompletesOnce)
     EXPECT_EQ(v->bounds().size(), QSizeF(40, 20));
     EXPECT_EQ(v->presentationCenter(), QPointF(5, 5));
     EXPECT_TRUE(v->isAnimating());
-    EXPECT_TRUE(waitUntil([&] { return v->presentationCenter().x() > 10 && v->presentationCenter().x() < 120; }, 1000));
-    EXPECT_TRUE(waitUntil([&] { return calls == 1; }, 2000));
+    EXPECT_TRUE(waitUntil([&] { return v->presentationCenter().x() > 10 && v->presentationCenter().x() < 120; }));
+    EXPECT_TRUE(waitUntil([&] { return calls == 1; }));
     EXPECT_TRUE(result);
     EXPECT_EQ(v->presentationCenter(), QPointF(120, 210));
     EXPECT_EQ(v->presentationBounds(), v->bounds());
@@ -56,7 +56,7 @@ TEST_F(Animation, InterruptionsCompleteUnfinished)
 
     View::animate(5, [&] { v->setCenter(QPointF(100, 100)); }, record);
     View::animate(0.05, [&] { v->setCenter(QPointF(0, 0)); }, record);
-    EXPECT_TRUE(waitUntil([&] { return results.size() == 2; }, 2000));
+    EXPECT_TRUE(waitUntil([&] { return results.size() == 2; }));
     EXPECT_EQ(results, (std::vector<bool>{false, true}));
 
     results.clear();
@@ -64,14 +64,14 @@ TEST_F(Animation, InterruptionsCompleteUnfinished)
     parent->addSubview(v);
     View::animate(5, [&] { v->setAlpha(0); }, record);
     v->removeFromSuperview();
-    EXPECT_TRUE(waitUntil([&] { return results.size() == 1; }, 1000));
+    EXPECT_TRUE(waitUntil([&] { return results.size() == 1; }));
     EXPECT_FALSE(results[0]);
     EXPECT_EQ(v->presentationAlpha(), 0);
 
     results.clear();
     View::animate(5, [&] { v->setAlpha(1); }, record);
     v->removeAllAnimations();
-    EXPECT_TRUE(waitUntil([&] { return results.size() == 1; }, 1000));
+    EXPECT_TRUE(waitUntil([&] { return results.size() == 1; }));
     EXPECT_FALSE(results[0]);
     testing_support::spin(50);
     EXPECT_EQ(results.size(), 1u);
@@ -91,9 +91,9 @@ TEST_F(Animation, ChainedNestedZeroDurationAndLifetime)
     }
     // The animation keeps its view alive until it is done.
     EXPECT_FALSE(weak.expired());
-    EXPECT_TRUE(waitUntil([&] { return order.size() == 2; }, 2000));
+    EXPECT_TRUE(waitUntil([&] { return order.size() == 2; }));
     EXPECT_EQ(order, (std::vector<std::string>{"first", "second"}));
-    EXPECT_TRUE(waitUntil([&] { return weak.expired(); }, 1000));
+    EXPECT_TRUE(waitUntil([&] { return weak.expired(); }));
 
     // Zero duration: applied at once, completion on the next turn.
     auto z = View::make();
@@ -110,9 +110,9 @@ TEST_F(Animation, ChainedNestedZeroDurationAndLifetime)
         n->setAlpha(0.5);
         View::animate(0.2, [&] { n->setCenter(QPointF(30, 30)); }, [&](bool) { ++inner; });
     }, [&](bool) { ++outer; });
-    EXPECT_TRUE(waitUntil([&] { return outer == 1; }, 1000));
+    EXPECT_TRUE(waitUntil([&] { return outer == 1; }));
     EXPECT_EQ(inner, 0);
-    EXPECT_TRUE(waitUntil([&] { return inner == 1; }, 1000));
+    EXPECT_TRUE(waitUntil([&] { return inner == 1; }));
 }
 
 TEST_F(Animation, AnimatingViewsIgnoreTouchesUnlessAllowed)

@@ -39,7 +39,7 @@ TEST(Application, OpenURLBySchemeThroughTheSeam)
     EXPECT_EQ(opened.size(), 3);
     EXPECT_TRUE(app.openURL(QUrl("qorvane://safepay?x=1")));
     EXPECT_EQ(opened.size(), 3);
-    EXPECT_TRUE(waitUntil([&] { return delegate->urls.size() == 1; }, 1000));
+    EXPECT_TRUE(waitUntil([&] { return delegate->urls.size() == 1; }));
     EXPECT_EQ(delegate->urls[0].host(), "safepay");
 
     // Headless without an opener: nothing is launched.
@@ -47,7 +47,7 @@ TEST(Application, OpenURLBySchemeThroughTheSeam)
     EXPECT_FALSE(app.openURL(QUrl("https://example.org")));
 
     app.registerForRemoteNotifications();
-    EXPECT_TRUE(waitUntil([&] { return delegate->token.size() == 32; }, 1000));
+    EXPECT_TRUE(waitUntil([&] { return delegate->token.size() == 32; }));
     app.setDelegate(nullptr);
 }
 

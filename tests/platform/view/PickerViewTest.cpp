@@ -72,7 +72,7 @@ TEST_F(PickerFixture, DragTurnsAWheelAndReportsTheRowItSettlesOn)
     picker->selectRow(5, 0, false);
     // Up by three rows and a bit: settles three rows further.
     drag(window, at(0), at(0, -3.2), 10);
-    ASSERT_TRUE(waitUntil([&] { return !wheels->selected.empty(); }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return !wheels->selected.empty(); }));
     EXPECT_EQ(wheels->selected, (std::vector<std::pair<int, int>>{{8, 0}}));
     EXPECT_EQ(picker->selectedRowInComponent(0), 8);
     EXPECT_EQ(picker->selectedRowInComponent(1), 0); // the other wheel did not move
@@ -80,7 +80,7 @@ TEST_F(PickerFixture, DragTurnsAWheelAndReportsTheRowItSettlesOn)
     // Past the end it stops at the last row.
     wheels->selected.clear();
     drag(window, at(1), at(1, -6), 10);
-    ASSERT_TRUE(waitUntil([&] { return !wheels->selected.empty(); }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return !wheels->selected.empty(); }));
     EXPECT_EQ(wheels->selected, (std::vector<std::pair<int, int>>{{2, 1}}));
 
     // A drag that ends where it began reports nothing.
@@ -94,10 +94,10 @@ TEST_F(PickerFixture, TapAboveOrBelowTheBandSelectsThatRow)
 {
     picker->selectRow(4, 0, false);
     tapAt(window, at(0, 2));
-    ASSERT_TRUE(waitUntil([&] { return !wheels->selected.empty(); }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return !wheels->selected.empty(); }));
     EXPECT_EQ(wheels->selected.back(), std::make_pair(6, 0));
     tapAt(window, at(0, -1));
-    ASSERT_TRUE(waitUntil([&] { return wheels->selected.size() == 2; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return wheels->selected.size() == 2; }));
     EXPECT_EQ(wheels->selected.back(), std::make_pair(5, 0));
     // A tap on the band itself changes nothing.
     tapAt(window, at(0));
@@ -151,14 +151,14 @@ TEST(DatePicker, ChineseWheelsClampAndValueChanged)
     EXPECT_EQ(changes, 0);
     // Down two months: April 2001.
     drag(window, monthAt(0), monthAt(2), 8);
-    ASSERT_TRUE(waitUntil([&] { return changes == 1; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return changes == 1; }));
     EXPECT_EQ(picker->date().date(), QDate(2001, 4, 20));
     EXPECT_EQ(title(1), QStringLiteral("4月"));
     // A day that April lacks: 31 May then April gives 30 April.
     picker->setDate(QDateTime(QDate(2001, 5, 31), QTime(12, 0)));
     EXPECT_EQ(wheels->numberOfRowsInComponent(2), 31);
     drag(window, monthAt(0), monthAt(1), 8);
-    ASSERT_TRUE(waitUntil([&] { return changes == 2; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return changes == 2; }));
     EXPECT_EQ(picker->date().date(), QDate(2001, 4, 30));
     EXPECT_EQ(wheels->numberOfRowsInComponent(2), 30);
 }

@@ -142,11 +142,48 @@ TEST(ScrollView, FlickDeceleratesWithinTheContent)
     release(f.window, QPointF(160, 180));
     const double released = f.scroll->contentOffset().y();
     EXPECT_TRUE(f.scroll->isDecelerating());
-    ASSERT_TRUE(waitUntil([&] { return !f.scroll->isDecelerating(); }, 8000));
+    ASSERT_TRUE(waitUntil([&] { return !f.scroll->isDecelerating(); }));
     EXPECT_GT(f.scroll->contentOffset().y(), released + 50);
     EXPECT_LE(f.scroll->contentOffset().y(), 4000 - 400);
     EXPECT_EQ(f.log->calls, (std::vector<std::string>{"willBeginDragging", "scroll", "endDragging+decelerate", "scroll",
                                                       "endDecelerating"}));
+}
+
+// A glide ends where and when the app's clock says, however late its ticks come (a busy machine
+// turns the loop late).
+TEST(ScrollView, AGlideFollowsTheClockNotTheTicks)
+{
+    auto &clock = plat::AnimationEngine::instance();
+    const double speed = clock.speed();
+    struct End {
+        double offset, seconds;
+    };
+    const auto glide = [&](double tickEvery) {
+        ScrollFixture f(QSizeF(320, 40000));
+        clock.pause();
+        press(f.window, QPointF(160, 380));
+        for (int i = 1; i <= 5; ++i) {
+            clock.advance(0.01);
+            moveTo(f.window, QPointF(160, 380 - 40 * i));
+        }
+        release(f.window, QPointF(160, 180));
+        EXPECT_TRUE(f.scroll->isDecelerating());
+        const double start = clock.now();
+        while (f.scroll->isDecelerating() && clock.now() - start < 30) {
+            clock.advance(tickEvery);
+            const QPointF before = f.scroll->contentOffset();
+            waitUntil([&] { return f.scroll->contentOffset() != before || !f.scroll->isDecelerating(); });
+        }
+        const End end{f.scroll->contentOffset().y(), clock.now() - start};
+        clock.setSpeed(speed);
+        return end;
+    };
+    const End steady = glide(0.05);
+    const End late = glide(0.5);
+    EXPECT_GT(steady.offset, 1000);
+    EXPECT_LT(steady.seconds, 5);
+    EXPECT_NEAR(late.seconds, steady.seconds, 0.5);
+    EXPECT_NEAR(late.offset, steady.offset, 10);
 }
 
 TEST(ScrollView, WheelAnimatedOffsetAndScrollRectToVisible)

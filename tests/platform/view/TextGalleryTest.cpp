@@ -54,7 +54,7 @@ TEST(TextGallery, FieldsPickerAndWebViewRender)
     picker->setDate(QDateTime(QDate(1990, 1, 2), QTime(12, 0)));
     window->addSubview(picker);
 
-    ASSERT_TRUE(waitUntil([&] { return !web->isLoading() && !web->plainText().isEmpty(); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return !web->isLoading() && !web->plainText().isEmpty(); }));
     const QString path = renderToArtifact(window, "text-gallery.png");
     ASSERT_FALSE(path.isEmpty());
     const QImage shot(path);

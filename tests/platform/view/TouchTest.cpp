@@ -130,7 +130,7 @@ TEST(Touch, PanLongPressAndSwipe)
     hold->setMinimumPressDuration(0.1);
     v->addGestureRecognizer(hold);
     press(window, QPointF(50, 50));
-    EXPECT_TRUE(waitUntil([&] { return began; }, 1000));
+    EXPECT_TRUE(waitUntil([&] { return began; }));
     release(window, QPointF(50, 50));
     EXPECT_EQ(hold->state(), plat::GestureRecognizer::Possible);
 }

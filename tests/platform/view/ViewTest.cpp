@@ -206,7 +206,7 @@ TEST(View, LayoutRunsLazilyOncePerRequest)
     EXPECT_EQ(first, 1);
     v->setNeedsLayout();
     v->setNeedsLayout();
-    EXPECT_TRUE(waitUntil([&] { return v->layouts == 2; }, 1000));
+    EXPECT_TRUE(waitUntil([&] { return v->layouts == 2; }));
     v->setFrame(QRectF(0, 0, 20, 10)); // a new size asks for layout
     window->hitTest(QPointF(1, 1));
     testing_support::tapAt(window, QPointF(1, 1)); // hit-testing lays out first

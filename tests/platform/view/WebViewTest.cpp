@@ -96,7 +96,7 @@ TEST_F(WebFixture, LoadsPageWithPictureAndReportsInOrder)
 {
     web->loadRequest(url("page/one.html"));
     web->setDelegate(log); // set after the call, as screens do: still hears the whole load
-    ASSERT_TRUE(waitUntil([&] { return log->done(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return log->done(); }));
     EXPECT_EQ(log->calls, (std::vector<std::string>{"shouldStart", "start", "finish"}));
     EXPECT_FALSE(web->isLoading());
     EXPECT_TRUE(web->plainText().contains(QStringLiteral("关于我们")));
@@ -149,7 +149,7 @@ TEST_F(WebFixture, FailuresAreReported)
         log->calls.clear();
         log->error.reset();
         web->loadRequest(url(c.path));
-        ASSERT_TRUE(waitUntil([&] { return log->done(); }, 5000)) << c.path;
+        ASSERT_TRUE(waitUntil([&] { return log->done(); })) << c.path;
         EXPECT_EQ(log->calls, (std::vector<std::string>{"shouldStart", "start", "fail"})) << c.path;
         ASSERT_TRUE(log->error);
         EXPECT_EQ(log->error->code, c.code) << c.path;
@@ -172,7 +172,7 @@ TEST_F(WebFixture, ShouldStartVetoesLoadsAndLinks)
     log->calls.clear();
     web->loadHTMLString(QStringLiteral("<p><a href=\"/page/two.html\">二</a></p><p><a href=\"tel:10086\">电话</a></p>"),
                         url("page/"));
-    ASSERT_TRUE(waitUntil([&] { return log->done(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return log->done(); }));
     EXPECT_EQ(log->calls, (std::vector<std::string>{"shouldStart", "start", "finish"}));
     auto anchorPoint = [&](const QString &text) {
         QTextDocument *doc = web->document();
@@ -197,7 +197,7 @@ TEST_F(WebFixture, ShouldStartVetoesLoadsAndLinks)
     log->calls.clear();
     log->allow = {};
     tapAt(window, anchorPoint(QStringLiteral("二")));
-    ASSERT_TRUE(waitUntil([&] { return log->done(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return log->done(); }));
     EXPECT_EQ(log->calls, (std::vector<std::string>{"shouldStart", "start", "finish"}));
     EXPECT_EQ(log->asked.back(), url("page/two.html"));
     EXPECT_EQ(web->url(), url("page/two.html"));
@@ -214,9 +214,9 @@ TEST_F(WebFixture, ANewLoadReplacesOneStillRunning)
         return reply;
     });
     web->loadRequest(url("slow"));
-    ASSERT_TRUE(waitUntil([&] { return !log->calls.empty() && log->calls.back() == "start"; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return !log->calls.empty() && log->calls.back() == "start"; }));
     web->loadRequest(url("fast"));
-    ASSERT_TRUE(waitUntil([&] { return log->done(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return log->done(); }));
     spin(500);
     EXPECT_EQ(log->calls, (std::vector<std::string>{"shouldStart", "start", "shouldStart", "start", "finish"}));
     EXPECT_TRUE(web->plainText().contains("/fast"));
@@ -253,7 +253,7 @@ bool showPage(plat::WebView &web, WebLog &log, const QString &html, const QUrl &
 {
     log.calls.clear();
     web.loadHTMLString(html, base);
-    return waitUntil([&] { return log.done(); }, 10000);
+    return waitUntil([&] { return log.done(); });
 }
 
 } // namespace
@@ -442,7 +442,7 @@ TEST(WebViewHostile, EveryHostileAnswerEndsTheLoad)
         server.answer(hostility);
         log->calls.clear();
         web->loadRequest(QUrl(server.baseUrl() + "page/one.html"));
-        ASSERT_TRUE(waitUntil([&] { return log->done(); }, 10000));
+        ASSERT_TRUE(waitUntil([&] { return log->done(); }));
         EXPECT_EQ(std::count(log->calls.begin(), log->calls.end(), "finish")
                       + std::count(log->calls.begin(), log->calls.end(), "fail"),
                   1);

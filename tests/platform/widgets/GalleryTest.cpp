@@ -117,7 +117,7 @@ TEST(WidgetGallery, RendersTheWidgets)
     toastHost->addSubview(toast);
     toast->show(false);
 
-    ASSERT_TRUE(waitUntil([&] { return !popover->isAnimating(); }, 1000));
+    ASSERT_TRUE(waitUntil([&] { return !popover->isAnimating(); }));
     const QString path = testing_support::renderToArtifact(window, "widgets-gallery.png");
     ASSERT_FALSE(path.isEmpty());
     EXPECT_GT(QFileInfo(path).size(), 1000);
@@ -125,7 +125,7 @@ TEST(WidgetGallery, RendersTheWidgets)
     // The image viewer over the same window.
     auto viewer = ImageViewer::show({ImageViewer::Item::fromImage(picture()), ImageViewer::Item::fromImage(picture())},
                                     0, window);
-    ASSERT_TRUE(waitUntil([&] { return !viewer->isAnimating(); }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return !viewer->isAnimating(); }));
     testing_support::spin(350);
     const QString viewerPath = testing_support::renderToArtifact(window, "widgets-image-viewer.png");
     ASSERT_FALSE(viewerPath.isEmpty());
@@ -206,8 +206,7 @@ TEST(WidgetGallery, RendersTheListWidgets)
     filled->setBackgroundColor(Qt::white);
     content->addSubview(filled);
 
-    ASSERT_TRUE(waitUntil([&] { return !refreshing->isDecelerating() && refreshing->contentOffset().y() == -64; },
-                          2000));
+    ASSERT_TRUE(waitUntil([&] { return !refreshing->isDecelerating() && refreshing->contentOffset().y() == -64; }));
     testing_support::spin(100);
     const QString path = testing_support::renderToArtifact(window, "widgets-refresh-gallery.png");
     ASSERT_FALSE(path.isEmpty());

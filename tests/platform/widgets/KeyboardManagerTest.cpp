@@ -42,7 +42,7 @@ struct Form {
     }
     bool offsetIs(double y)
     {
-        return waitUntil([&] { return !scroll->isDecelerating() && scroll->contentOffset().y() == y; }, 2000);
+        return waitUntil([&] { return !scroll->isDecelerating() && scroll->contentOffset().y() == y; });
     }
 };
 
@@ -98,7 +98,7 @@ TEST(KeyboardManager, MovesAScreenWithoutScrollViewUpAndBack)
     EXPECT_EQ(screen->frame().top(), 0);
     ASSERT_TRUE(note->becomeFirstResponder());
     ASSERT_TRUE(note->resignFirstResponder());
-    EXPECT_TRUE(waitUntil([&] { return screen->frame().top() == 0; }, 1000));
+    EXPECT_TRUE(waitUntil([&] { return screen->frame().top() == 0; }));
 
     // Switched off: fields are left where they are.
     KeyboardManager::sharedManager().setEnable(false);

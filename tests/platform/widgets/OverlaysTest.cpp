@@ -58,11 +58,11 @@ TEST(PopoverView, ReportsTheChosenRowAndDismisses)
     EXPECT_EQ(popover->panel()->frame().top(), 89);
     EXPECT_GE(popover->panel()->frame().left(), PopoverView::kScreenMargin);
     ASSERT_EQ(popover->rows().size(), 3u);
-    ASSERT_TRUE(waitUntil([&] { return !popover->isAnimating(); }, 1000));
+    ASSERT_TRUE(waitUntil([&] { return !popover->isAnimating(); }));
 
     tapAt(s.window, windowCentre(popover->rows()[1]));
     EXPECT_EQ(s.chosen, (std::vector<int>{1}));
-    ASSERT_TRUE(waitUntil([&] { return popover->superview() == nullptr; }, 1000));
+    ASSERT_TRUE(waitUntil([&] { return popover->superview() == nullptr; }));
     EXPECT_EQ(s.dismissed, 1);
     // A further tap does nothing more.
     tapAt(s.window, QPointF(45, 120));
@@ -78,7 +78,7 @@ TEST(PopoverView, OutsideTapDismissesAndIsSwallowed)
     auto popover = s.show(QPointF(160, 40));
     tapAt(s.window, QPointF(160, 490)); // on the screen's button
     EXPECT_TRUE(popover->isDismissing());
-    ASSERT_TRUE(waitUntil([&] { return popover->superview() == nullptr; }, 1000));
+    ASSERT_TRUE(waitUntil([&] { return popover->superview() == nullptr; }));
     EXPECT_TRUE(s.chosen.empty());
     EXPECT_EQ(s.dismissed, 1);
     EXPECT_EQ(s.buttonTaps, 0);
@@ -155,7 +155,7 @@ TEST(ImageViewer, PagesByDragAndClosesOnTap)
     viewer->didDismiss = [&](ImageViewer &) { ++dismissed; };
     EXPECT_EQ(viewer->frame(), window->bounds());
     EXPECT_EQ(viewer->currentIndex(), 1);
-    ASSERT_TRUE(waitUntil([&] { return !viewer->isAnimating() && !viewer->imageViewAt(1)->superview()->isAnimating(); }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return !viewer->isAnimating() && !viewer->imageViewAt(1)->superview()->isAnimating(); }));
 
     auto onScreen = [&](int i) {
         auto page = viewer->imageViewAt(i);
@@ -186,7 +186,7 @@ TEST(ImageViewer, PagesByDragAndClosesOnTap)
 
     tapAt(window, QPointF(160, 300));
     EXPECT_TRUE(viewer->isDismissing());
-    ASSERT_TRUE(waitUntil([&] { return viewer->superview() == nullptr; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return viewer->superview() == nullptr; }));
     EXPECT_EQ(dismissed, 1);
     EXPECT_EQ(belowTaps, 0);
     EXPECT_EQ(ImageViewer::show({}, 0, window), nullptr);

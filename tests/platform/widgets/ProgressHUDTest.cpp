@@ -65,7 +65,7 @@ TEST(ProgressHUD, AnimationTypesReachTheirEndValues)
         EXPECT_DOUBLE_EQ(hud->presentationAlpha(), 0);
         EXPECT_DOUBLE_EQ(hud->presentationTransform().m11(), c.showFrom);
         EXPECT_DOUBLE_EQ(hud->presentationTransform().m22(), c.showFrom);
-        ASSERT_TRUE(waitUntil([&] { return !hud->isAnimating(); }, 2000));
+        ASSERT_TRUE(waitUntil([&] { return !hud->isAnimating(); }));
         EXPECT_DOUBLE_EQ(hud->presentationAlpha(), 1);
         EXPECT_TRUE(hud->presentationTransform().isIdentity());
         EXPECT_TRUE(hud->isShowing());
@@ -84,7 +84,7 @@ TEST(ProgressHUD, AnimationTypesReachTheirEndValues)
         hud->hide(true);
         spin(100);
         EXPECT_EQ(calls, 0);
-        ASSERT_TRUE(waitUntil([&] { return calls > 0; }, 2000));
+        ASSERT_TRUE(waitUntil([&] { return calls > 0; }));
         EXPECT_GE(clock.elapsed(), 280);
         EXPECT_EQ(calls, 1);
         EXPECT_DOUBLE_EQ(scaleAtEnd, c.hideTo);
@@ -132,7 +132,7 @@ TEST(ProgressHUD, BlocksTheCoveredViewOnly)
     hud->setRemoveFromSuperViewOnHide(true);
     tapAt(screen.window, screen.innerPoint()); // while it fades in
     EXPECT_EQ(screen.innerTaps, 1);
-    ASSERT_TRUE(waitUntil([&] { return !hud->isAnimating(); }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return !hud->isAnimating(); }));
     tapAt(screen.window, screen.innerPoint());
     tapAt(screen.window, QPointF(10, 500)); // far from the panel
     EXPECT_EQ(screen.innerTaps, 1);
@@ -140,7 +140,7 @@ TEST(ProgressHUD, BlocksTheCoveredViewOnly)
     EXPECT_EQ(screen.backTaps, 1);
 
     hud->hide(true);
-    ASSERT_TRUE(waitUntil([&] { return hud->superview() == nullptr; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return hud->superview() == nullptr; }));
     tapAt(screen.window, screen.innerPoint());
     EXPECT_EQ(screen.innerTaps, 2);
 }
@@ -169,7 +169,7 @@ TEST(ProgressHUD, LookupSkipsToastsAndHidingOverlays)
     EXPECT_TRUE(ProgressHUD::hideHUDForView(screen.content, true));
     EXPECT_TRUE(progress->isHiding());
     EXPECT_EQ(ProgressHUD::HUDForView(screen.content), first);
-    ASSERT_TRUE(waitUntil([&] { return progress->superview() == nullptr; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return progress->superview() == nullptr; }));
     EXPECT_EQ(toast->superview(), screen.content);
 }
 
@@ -197,7 +197,7 @@ TEST(ProgressHUD, ToastHidesItselfAfterItsDelay)
     EXPECT_LT(toast->panel()->frame().width(), 200);
     EXPECT_NEAR(toast->panel()->center().y(), 252, 1);
 
-    ASSERT_TRUE(waitUntil([&] { return calls == 1; }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return calls == 1; }));
     EXPECT_GE(clock.elapsed(), 480);
     EXPECT_EQ(toast->superview(), nullptr);
 }
@@ -217,8 +217,8 @@ TEST(ProgressHUD, DelayedHideOfAGoneOverlayIsSafe)
         weak = hud;
     }
     EXPECT_EQ(calls, 0);
-    ASSERT_TRUE(waitUntil([&] { return calls == 1; }, 2000));
-    ASSERT_TRUE(waitUntil([&] { return weak.expired(); }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return calls == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return weak.expired(); }));
     spin(100);
     EXPECT_EQ(calls, 1);
     calls = 0;

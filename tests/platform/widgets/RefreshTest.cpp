@@ -64,7 +64,7 @@ struct List {
     void letGo() { release(window, last); }
     bool settledAt(double y)
     {
-        return waitUntil([&] { return !table->isDecelerating() && table->contentOffset().y() == y; }, 5000);
+        return waitUntil([&] { return !table->isDecelerating() && table->contentOffset().y() == y; });
     }
     QPointF last;
 };

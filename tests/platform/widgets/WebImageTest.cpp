@@ -71,7 +71,7 @@ TEST_F(WebImageTest, PlaceholderFirstThenThePictureThenFromMemory)
     setImageWithURL(*view, url("blue.png"), placeholder);
     EXPECT_EQ(view->image(), placeholder);
     EXPECT_EQ(imageURL(*view), url("blue.png"));
-    ASSERT_TRUE(waitUntil([&] { return view->image() != placeholder; }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return view->image() != placeholder; }));
     EXPECT_EQ(colourOf(view->image()), QColor(Qt::blue));
 
     // In memory: shown at once, no placeholder, no request.
@@ -105,8 +105,8 @@ TEST_F(WebImageTest, ReusedViewNeverShowsTheOldPicture)
     setImageWithURL(*witness, url("red.png"), placeholder);
     setImageWithURL(*reused, url("blue.png"), placeholder);
     EXPECT_EQ(reused->image(), placeholder);
-    ASSERT_TRUE(waitUntil([&] { return colourOf(reused->image()) == QColor(Qt::blue); }, 3000));
-    ASSERT_TRUE(waitUntil([&] { return colourOf(witness->image()) == QColor(Qt::red); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return colourOf(reused->image()) == QColor(Qt::blue); }));
+    ASSERT_TRUE(waitUntil([&] { return colourOf(witness->image()) == QColor(Qt::red); }));
     spin(100);
     EXPECT_EQ(colourOf(reused->image()), QColor(Qt::blue));
 
@@ -115,7 +115,7 @@ TEST_F(WebImageTest, ReusedViewNeverShowsTheOldPicture)
     ImageLoader::shared().clearMemory();
     setImageWithURL(*cell, url("red.png"), placeholder);
     setImageWithURL(*cell, url("blue.png"), placeholder);
-    ASSERT_TRUE(waitUntil([&] { return colourOf(cell->image()) == QColor(Qt::blue); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return colourOf(cell->image()) == QColor(Qt::blue); }));
     setImageWithURL(*cell, url("red.png"), placeholder);
     cancelImageLoad(*cell);
     cell->setImage(nullptr);
@@ -139,8 +139,8 @@ TEST_F(WebImageTest, APictureOnItsWayIsDownloadedOnce)
     for (int i = 0; i < 100; ++i) // enough views for the stale waits to be swept
         setImageWithURL(*std::make_shared<ImageView>(), QString(), placeholder);
     setImageWithURL(*fresh, url("red.png"), placeholder);
-    ASSERT_TRUE(waitUntil([&] { return colourOf(row->image()) == QColor(Qt::red); }, 3000));
-    ASSERT_TRUE(waitUntil([&] { return colourOf(fresh->image()) == QColor(Qt::red); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return colourOf(row->image()) == QColor(Qt::red); }));
+    ASSERT_TRUE(waitUntil([&] { return colourOf(fresh->image()) == QColor(Qt::red); }));
     EXPECT_EQ(requestsFor("red.png"), 1u);
 }
 
@@ -157,7 +157,7 @@ TEST_F(WebImageTest, GoneAndUnsharedViews)
     EXPECT_TRUE(weak.expired());
     auto later = std::make_shared<ImageView>();
     setImageWithURL(*later, url("red.png"), placeholder);
-    ASSERT_TRUE(waitUntil([&] { return colourOf(later->image()) == QColor(Qt::red); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return colourOf(later->image()) == QColor(Qt::red); }));
 
     ImageView plain;
     setImageWithURL(plain, url("red.png"), placeholder);
@@ -178,11 +178,11 @@ TEST_F(WebImageTest, ImageViewerLoadsItsPages)
                                     0, window);
     ASSERT_TRUE(viewer);
     EXPECT_EQ(viewer->imageViewAt(0)->image(), placeholder);
-    ASSERT_TRUE(waitUntil([&] { return colourOf(viewer->imageViewAt(0)->image()) == QColor(Qt::blue); }, 3000));
-    ASSERT_TRUE(waitUntil([&] { return colourOf(viewer->imageViewAt(1)->image()) == QColor(Qt::red); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return colourOf(viewer->imageViewAt(0)->image()) == QColor(Qt::blue); }));
+    ASSERT_TRUE(waitUntil([&] { return colourOf(viewer->imageViewAt(1)->image()) == QColor(Qt::red); }));
     EXPECT_EQ(requestsFor("none.png"), 0u); // two pages away: not yet
     viewer->setCurrentIndex(2, false);
-    ASSERT_TRUE(waitUntil([&] { return requestsFor("none.png") == 1; }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return requestsFor("none.png") == 1; }));
     spin(100);
     EXPECT_EQ(viewer->imageViewAt(2)->image(), placeholder);
 }
