@@ -9,6 +9,7 @@
 #include <QGraphicsScene>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSaveFile>
 #include <QStyleOptionGraphicsItem>
 #include <QTimer>
 
@@ -921,6 +922,11 @@ QImage View::renderToImage(double scale)
     return image;
 }
 
-bool View::renderToPng(const QString &path, double scale) { return renderToImage(scale).save(path, "PNG"); }
+bool View::renderToPng(const QString &path, double scale)
+{
+    // Written aside and renamed into place: a reader sees the old picture or the new, never half.
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && renderToImage(scale).save(&file, "PNG") && file.commit();
+}
 
 } // namespace plat

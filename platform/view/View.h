@@ -285,6 +285,7 @@ public:
     // Renders the view and its subviews, as they are on screen, to an image of `scale` pixels
     // per point (transparent where nothing is drawn).
     QImage renderToImage(double scale = 2.0);
+    // The same, written to a PNG file that readers see whole (old or new, never half).
     bool renderToPng(const QString &path, double scale = 2.0);
 
 protected:

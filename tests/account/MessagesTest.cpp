@@ -245,10 +245,10 @@ TEST_F(Messages, PagesUpToTheLastAndNeverReloadsOrAppendsAPageTwice)
         return messagePage((page - 1) * 15 + 1, page < 3 ? 15 : 4, 3, 200);
     });
     openList();
-    // The footer's start asks nothing before the first reply.
-    EXPECT_EQ(pagesAsked(server), QStringList({"1"}));
     ASSERT_TRUE(waitUntil([&] { return list->dataArray().size() == 15; }));
     ASSERT_TRUE(settled());
+    // The footer's start asked nothing before the first reply.
+    EXPECT_EQ(pagesAsked(server), QStringList({"1"}));
     EXPECT_EQ(list->totalePage(), 3);
 
     // Pulling down later does not reload.
