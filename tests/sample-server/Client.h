@@ -37,7 +37,8 @@ public:
         return base_ + "mobile.do?" + QString::fromLatin1(q);
     }
 
-    Fetched get(const QString &url, int timeoutMs = 5000)
+    // The bound is for failures only, as waitUntil's is: a loaded machine can take seconds.
+    Fetched get(const QString &url, int timeoutMs = 20000)
     {
         return wait(nam_.get(QNetworkRequest(QUrl::fromEncoded(url.toLatin1()))), timeoutMs);
     }

@@ -28,7 +28,7 @@ public:
     QString dataDir() const { return dataDir_ ? dataDir_->path() : QString(); }
 
     // Waits until `count` requests have arrived (bounded).
-    bool waitForRequests(std::size_t count, int timeoutMs = 5000);
+    bool waitForRequests(std::size_t count, int timeoutMs = 20000);
 
 private:
     std::unique_ptr<QTemporaryDir> dataDir_;

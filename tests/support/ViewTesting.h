@@ -56,7 +56,7 @@ void release(const std::shared_ptr<plat::Window> &window, const QPointF &point);
 // Lays the view out (its rows ask for their pictures) and runs the main loop until the shared
 // image loader has no download running (at most `timeoutMs`), so that a render shows the
 // pictures rather than their placeholders.
-bool waitForPictures(const std::shared_ptr<plat::View> &view, int timeoutMs = 10000);
+bool waitForPictures(const std::shared_ptr<plat::View> &view, int timeoutMs = 20000);
 
 // Renders to artifactPath(name) and returns the path (empty on failure).
 QString renderToArtifact(const std::shared_ptr<plat::View> &view, const QString &name, double scale = 2.0);
