@@ -9,6 +9,7 @@
 #include "platform/view/ImageView.h"
 #include "platform/view/Label.h"
 #include "platform/view/ScrollView.h"
+#include "net/RequestCover.h"
 #include "platform/widgets/WebImage.h"
 #include "ui/AllUI.h"
 #include "ui/HUDHelpers.h"
@@ -159,6 +160,11 @@ void OrderDetailViewController::tuiKuan()
     refundRequested_ = true;
     showProgressOverlay(view(), QString(), 1);
     std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    // A request that fails on its way gives the button back, as a refused one does.
+    alsoOnRequestFailure([weak] {
+        if (auto self = std::static_pointer_cast<OrderDetailViewController>(weak.lock()))
+            self->refundRequested_ = false;
+    });
     requestCategoryOperation_ = LQHttpClient::ShareLQHttpClient().cancleTheUpCardWithCardId(
         dId_, QString(""), QStringLiteral("2"), [weak](const plat::JsonValue &reply) {
             auto self = std::static_pointer_cast<OrderDetailViewController>(weak.lock());

@@ -293,6 +293,12 @@ void MyCardDetailViewController::pay(const QString &money)
         return; // one payment from the balance at a time
     paying_ = true;
     showProgressOverlay(view(), QString(), 2);
+    // A payment that fails on its way lets the next one go, as an answered one does.
+    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    alsoOnRequestFailure([weak] {
+        if (auto self = std::static_pointer_cast<MyCardDetailViewController>(weak.lock()))
+            self->paying_ = false;
+    });
     requestOperation_ = LQHttpClient::ShareLQHttpClient().fukuanUserTheCardId(
         dic_["id"].text(), money,
         replyAfterOverlay(weakMyCard(*this), [](MyCardScreen &s, const plat::JsonValue &reply) {

@@ -349,6 +349,19 @@ TEST_F(Orders, ARefusedRefundLeavesTheButtonReady)
     EXPECT_TRUE(detail->button()->isUserInteractionEnabled());
     ASSERT_TRUE(tap(detail->button()));
     ASSERT_TRUE(waitUntil([&] { return requestsFor("cancelOperate").size() == 2; }));
+
+    // A refund whose connection drops gives the button back as well.
+    ASSERT_TRUE(waitUntil([&] { return !overlayShown(detail->view()); }));
+    server->script("cancelOperate", sample::Reply::drop());
+    ASSERT_TRUE(tap(detail->button()));
+    // (The network layer may send a request whose connection dropped once more.)
+    ASSERT_TRUE(waitUntil([&] { return requestsFor("cancelOperate").size() >= 3 && !overlayShown(detail->view()); }));
+    finishAnimations();
+    EXPECT_EQ(detail->button()->currentTitle(), "退款");
+    const auto sent = requestsFor("cancelOperate").size();
+    server->clearScripts();
+    ASSERT_TRUE(tap(detail->button()));
+    ASSERT_TRUE(waitUntil([&] { return requestsFor("cancelOperate").size() == sent + 1; }));
 }
 
 TEST_F(Orders, TheButtonFollowsTheRefundStatus)

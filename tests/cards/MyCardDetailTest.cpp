@@ -234,6 +234,19 @@ TEST_F(MyCard, PayingFromTheBalanceOnceAtATime)
     screen->chongzhi(1);
     ASSERT_TRUE(waitToast(screen->view(), "支付成功"));
     EXPECT_EQ(requestsFor("useCard").size(), before + 1);
+    endToasts(screen->view());
+
+    // A payment whose connection drops lets the next one go (the network layer may send the
+    // dropped one once more).
+    server->script("useCard", sample::Reply::drop());
+    enter(screen, 0, "1");
+    ASSERT_TRUE(waitUntil([&] { return requestsFor("useCard").size() > before + 1 && !overlayShown(screen->view()); }));
+    finishAnimations();
+    server->clearScripts();
+    const std::size_t dropped = requestsFor("useCard").size();
+    enter(screen, 0, "1");
+    ASSERT_TRUE(waitToast(screen->view(), "支付成功"));
+    EXPECT_EQ(requestsFor("useCard").size(), dropped + 1);
 }
 
 TEST_F(MyCard, ACancelledPaymentLeavesNothingForALaterTopUpToConfirm)
