@@ -1,5 +1,6 @@
 #include "account/OrderDetailViewController.h"
 
+#include "net/RequestCover.h"
 #include "platform/core/Format.h"
 #include "platform/core/Image.h"
 #include "platform/view/Application.h"
@@ -9,7 +10,6 @@
 #include "platform/view/ImageView.h"
 #include "platform/view/Label.h"
 #include "platform/view/ScrollView.h"
-#include "net/RequestCover.h"
 #include "platform/widgets/WebImage.h"
 #include "ui/AllUI.h"
 #include "ui/HUDHelpers.h"
