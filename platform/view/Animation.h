@@ -58,6 +58,7 @@ public:
     // Stops the clock where it is: it then moves only by advance(), until setSpeed() starts it
     // again. A test spaces its taps by the app's own time so, whatever the machine's load.
     void pause();
+    bool isPaused() const { return paused_; }
     void advance(double seconds);
 
     static QVariant interpolate(const QVariant &from, const QVariant &to, double t);

@@ -60,9 +60,7 @@ public:
         auto window = view->window();
         window->layoutIfNeeded();
         const QPointF point = view->convertPointToView(view->bounds().center(), nullptr);
-        auto &clock = plat::AnimationEngine::instance();
-        const double pace = clock.speed();
-        clock.pause();
+        testing_support::HeldClock clock;
         for (int i = 0; i < count; ++i) {
             for (int ms = 0; i > 0 && ms < gapMs; ms += 16) {
                 clock.advance(std::min(16, gapMs - ms) / 1000.0);
@@ -70,7 +68,6 @@ public:
             }
             tapAt(window, point);
         }
-        clock.setSpeed(pace);
     }
     std::size_t count(const QString &act, const QString &key = {}, const QString &value = {})
     {

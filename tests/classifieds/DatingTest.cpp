@@ -105,7 +105,7 @@ TEST_F(Dating, BothSegmentListsOnlyLogTheirChoiceAndKeepTheirRows)
         table->setContentOffset(QPointF(0, 0));
         window->layoutIfNeeded();
         EXPECT_FALSE(renderToArtifact(window, l.picture).isEmpty());
-        ASSERT_NO_FATAL_FAILURE(expectSmoothScrolling(*list, *window, server->server()));
+        ASSERT_NO_FATAL_FAILURE(expectSmoothScrolling(*list, server->server()));
 
         // The publish button does nothing; a row is deselected and opens the profile, or nothing.
         auto publish = list->navigationItem().rightBarButtonItem()->customView();

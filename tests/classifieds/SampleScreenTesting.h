@@ -62,33 +62,14 @@ inline std::shared_ptr<GroupTableViewCell> rowCell(SampleListViewController &lis
     return std::dynamic_pointer_cast<GroupTableViewCell>(table->cellForRowAtIndexPath({0, row}));
 }
 
-// Scrolls the whole list down and back: every step is short (sanitizer builds are several times
-// slower than the phone's 16 ms a frame), a screenful of cells is reused, and nothing is fetched.
-// After a first pass that makes the cells, each step's time (the main thread's own) is the least
-// of three passes, so a step that is always slow counts and a one-off pause does not.
-inline void expectSmoothScrolling(SampleListViewController &list, plat::Window &window, sample::SampleServer &server)
+// Scrolls the whole list down and back twice: every step is short (sanitizer builds are several
+// times slower than the phone's 16 ms a frame), a screenful of cells is reused, and nothing is
+// fetched.
+inline void expectSmoothScrolling(SampleListViewController &list, sample::SampleServer &server)
 {
     const size_t requests = server.requests().size();
     auto table = list.listView();
-    window.layoutIfNeeded();
-    const double top = table->minimumContentOffset().y(), bottom = table->maximumContentOffset().y();
-    std::vector<double> least;
-    for (int pass = 0; pass < 4; ++pass) {
-        size_t index = 0;
-        for (double y = top; y <= bottom + 29; y += 29, ++index) {
-            const double took = testing_support::threadCpuMs([&] {
-                table->setContentOffset(QPointF(0, std::min(y, bottom)));
-                window.layoutIfNeeded();
-            });
-            if (pass == 1)
-                least.push_back(took);
-            else if (pass > 1 && index < least.size())
-                least[index] = std::min(least[index], took);
-        }
-        table->setContentOffset(QPointF(0, top));
-        window.layoutIfNeeded();
-    }
-    EXPECT_LT(*std::max_element(least.begin(), least.end()), 48) << "longest scroll step";
+    EXPECT_LT(testing_support::longestScrollStep(table, 29, 4), 48) << "longest scroll step";
     EXPECT_LT(findAll<GroupTableViewCell>(table).size(), 20u);
     EXPECT_EQ(server.requests().size(), requests);
 }

@@ -71,7 +71,7 @@ TEST_F(SecondHand, ListShowsFiftyOffersWithMeasuredPricesAndPullsChangeNothing)
         EXPECT_EQ(cell->numberLabel()->text(), "已售123456");
         EXPECT_EQ(cell->numberLabel()->frame(), QRectF(320 - 8.5 - N, 36.5, N, 15));
     }
-    ASSERT_NO_FATAL_FAILURE(expectSmoothScrolling(*list, *window, server->server()));
+    ASSERT_NO_FATAL_FAILURE(expectSmoothScrolling(*list, server->server()));
     table->setContentOffset(QPointF(0, 0));
     window->layoutIfNeeded();
     EXPECT_FALSE(renderToArtifact(window, "second-hand-list.png").isEmpty());

@@ -170,7 +170,7 @@ TEST_F(Services, BeautyListSearchesNothingAndOpensTheDetail)
     table->setContentOffset(QPointF(0, 0));
     window->layoutIfNeeded();
     EXPECT_FALSE(renderToArtifact(window, "beauty-list.png").isEmpty());
-    ASSERT_NO_FATAL_FAILURE(expectSmoothScrolling(*list, *window, server->server()));
+    ASSERT_NO_FATAL_FAILURE(expectSmoothScrolling(*list, server->server()));
     expectRowOpens<BeautyFaceDetailViewController>(*list, 4);
 }
 

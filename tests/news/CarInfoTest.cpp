@@ -178,7 +178,7 @@ TEST_F(CarInfo, RowsOfEachKind)
         if (type == "5") {
             ASSERT_NO_FATAL_FAILURE(sample_screen_testing::expectPullsChangeNothing(*screen, server.server()));
         }
-        ASSERT_NO_FATAL_FAILURE(sample_screen_testing::expectSmoothScrolling(*screen, *window, server.server()));
+        ASSERT_NO_FATAL_FAILURE(sample_screen_testing::expectSmoothScrolling(*screen, server.server()));
         nav->popToRootViewControllerAnimated(false);
         finishAnimations();
     }

@@ -284,23 +284,18 @@ TEST_F(LegalAdvice, ScrollsSmoothlyAndFetchesEachPictureOnce)
     };
     // Down at a reading pace (each screen's pictures come in), then back up and down again fast:
     // pictures already seen come from memory.
-    double worst = 0;
-    const double top = table->minimumContentOffset().y(), bottom = table->maximumContentOffset().y();
-    for (int pass = 0; pass < 3; ++pass) {
-        const bool down = pass != 1;
-        for (double y = down ? top : bottom; down ? y <= bottom : y >= top; y += down ? 24 : -24) {
-            worst = std::max(worst, testing_support::threadCpuMs([&] {
-                                 table->setContentOffset(QPointF(0, y));
-                                 window->layoutIfNeeded();
-                             }));
+    const double worst = testing_support::longestScrollStep(
+        table, 24, 3,
+        [&](int pass) {
             if (pass == 0) {
                 ASSERT_TRUE(waitUntil(picturesShown));
             }
-            QCoreApplication::processEvents();
-        }
-        if (pass == 0)
-            afterFirstPass = server->requests().size();
-    }
+        },
+        [&](int pass) {
+            if (pass == 0)
+                afterFirstPass = server->requests().size();
+        });
+    ASSERT_FALSE(HasFatalFailure());
     // Sanitizer builds are several times slower than the phone's budget of 16 ms a frame.
     EXPECT_LT(worst, 48) << "longest scroll step";
     EXPECT_TRUE(picturesShown());

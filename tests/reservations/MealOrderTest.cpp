@@ -131,21 +131,11 @@ TEST_F(MealOrder, FromTheListToAPaidAndConfirmedMeal)
                               [](const auto &p) { return p->image() != plat::Image::named("moren"); });
     }));
     finishAnimations();
-    // Scrolling the package through takes no long turn of the main thread (sanitizer builds are
-    // several times slower than the phone's 16 ms a frame), and each picture came once.
-    auto window = app->window();
+    // Scrolling the package through and back takes no long turn of the main thread (sanitizer
+    // builds are several times slower than the phone's 16 ms a frame), and each picture came once.
     auto scroll = detail->mainScrollView();
-    window->layoutIfNeeded();
-    double worst = 0;
-    for (double y = scroll->minimumContentOffset().y(); y <= scroll->maximumContentOffset().y(); y += 25) {
-        worst = std::max(worst, testing_support::threadCpuMs([&] {
-                             scroll->setContentOffset(QPointF(0, y));
-                             window->layoutIfNeeded();
-                         }));
-        QCoreApplication::processEvents();
-    }
+    EXPECT_LT(testing_support::longestScrollStep(scroll, 25, 3), 48) << "longest scroll step";
     scroll->setContentOffset(scroll->minimumContentOffset());
-    EXPECT_LT(worst, 48) << "longest scroll step";
     for (const QString picture : {"/upload/reserve/M202-1.png", "/upload/reserve/M202-2.png", "/upload/reserve/M202-3.png"}) {
         const auto all = server->requests();
         EXPECT_EQ(std::count_if(all.begin(), all.end(), [&](const sample::Request &r) { return r.path == picture; }), 1)

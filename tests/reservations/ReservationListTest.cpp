@@ -234,25 +234,19 @@ TEST_F(ReservationList, ScrollsSmoothlyAndFetchesEachPictureOnce)
     };
     // Down at a reading pace (each screen's pictures come in), then back up and down again fast:
     // pictures already seen come from memory.
-    window->layoutIfNeeded();
-    double worst = 0;
     std::size_t afterFirstPass = 0;
-    const double top = table->minimumContentOffset().y(), bottom = table->maximumContentOffset().y();
-    for (int pass = 0; pass < 3; ++pass) {
-        const bool down = pass != 1;
-        for (double y = down ? top : bottom; down ? y <= bottom + 24 : y >= top - 24; y += down ? 25 : -25) {
-            worst = std::max(worst, testing_support::threadCpuMs([&] {
-                                 table->setContentOffset(QPointF(0, std::clamp(y, top, bottom)));
-                                 window->layoutIfNeeded();
-                             }));
+    const double worst = testing_support::longestScrollStep(
+        table, 25, 3,
+        [&](int pass) {
             if (pass == 0) {
                 ASSERT_TRUE(waitUntil(picturesShown));
             }
-            QCoreApplication::processEvents();
-        }
-        if (pass == 0)
-            afterFirstPass = server->requests().size();
-    }
+        },
+        [&](int pass) {
+            if (pass == 0)
+                afterFirstPass = server->requests().size();
+        });
+    ASSERT_FALSE(HasFatalFailure());
     // Sanitizer builds are several times slower than the phone's 16 ms a frame.
     EXPECT_LT(worst, 48) << "longest scroll step";
     std::set<QString> pictures;

@@ -78,6 +78,20 @@ double threadCpuMs(const std::function<void()> &step)
     return now() - start;
 }
 
+HeldClock::HeldClock()
+    : speed_(plat::AnimationEngine::instance().speed()), wasPaused_(plat::AnimationEngine::instance().isPaused())
+{
+    plat::AnimationEngine::instance().pause();
+}
+
+HeldClock::~HeldClock()
+{
+    if (!wasPaused_)
+        plat::AnimationEngine::instance().setSpeed(speed_);
+}
+
+void HeldClock::advance(double seconds) { plat::AnimationEngine::instance().advance(seconds); }
+
 QString appRoot() { return plat::AppFolders::root(); }
 
 QString artifactPath(const QString &name)

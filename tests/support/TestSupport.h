@@ -27,6 +27,23 @@ double threadCpuMs(const std::function<void()> &step);
 // (plat::AnimationEngine::instance().setSpeed(1)); the next test starts at this speed again.
 inline constexpr double kTestAnimationSpeed = 5;
 
+// Holds the app's clock while a test plays a gesture or a run of taps, so that their timing is
+// the test's and not the machine's: however late a busy machine handles each event, a quick swipe
+// stays quick, a flick keeps its speed and two taps apart stay two taps. Only advance() moves the
+// clock meanwhile; at the end it runs on at its speed (or stays paused if it was).
+class HeldClock {
+public:
+    HeldClock();
+    ~HeldClock();
+    HeldClock(const HeldClock &) = delete;
+    HeldClock &operator=(const HeldClock &) = delete;
+    void advance(double seconds);
+
+private:
+    double speed_;
+    bool wasPaused_;
+};
+
 // The app root of the running test (fresh for each test).
 QString appRoot();
 // A folder under the build tree for pictures that people can look at.

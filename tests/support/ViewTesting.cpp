@@ -3,10 +3,17 @@
 #include "platform/net/ImageLoader.h"
 #include "platform/view/Button.h"
 #include "platform/view/Label.h"
+#include "platform/view/ScrollView.h"
 #include "tests/support/TestSupport.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace testing_support {
 
@@ -86,11 +93,48 @@ bool tap(const std::shared_ptr<plat::View> &view)
 
 void drag(const std::shared_ptr<plat::Window> &window, const QPointF &from, const QPointF &to, int steps)
 {
+    // A finger's pace on the app's clock, a frame a step, whatever the machine's load.
+    constexpr double frame = 1.0 / 60;
+    HeldClock clock;
     press(window, from);
     steps = std::max(1, steps);
-    for (int i = 1; i <= steps; ++i)
+    for (int i = 1; i <= steps; ++i) {
+        clock.advance(frame);
         moveTo(window, from + (to - from) * (double(i) / steps));
+    }
+    clock.advance(frame);
     release(window, to);
+}
+
+double longestScrollStep(const std::shared_ptr<plat::ScrollView> &scroll, double step, int passes,
+                         const std::function<void(int pass)> &afterStep, const std::function<void(int pass)> &afterPass)
+{
+    auto window = scroll ? scroll->window() : nullptr;
+    if (!window || step <= 0)
+        return 0;
+    window->layoutIfNeeded();
+    const double top = scroll->minimumContentOffset().y(), bottom = scroll->maximumContentOffset().y();
+    const int last = int(std::ceil((bottom - top) / step));
+    std::vector<double> least(std::size_t(std::max(last, 0) + 1), std::numeric_limits<double>::infinity());
+    for (int pass = 0; pass < passes; ++pass) {
+        const bool down = pass % 2 == 0;
+        for (int i = 0; i <= last; ++i) {
+            const int k = down ? i : last - i;
+            const double took = threadCpuMs([&] {
+                scroll->setContentOffset(QPointF(scroll->contentOffset().x(), std::min(top + k * step, bottom)));
+                window->layoutIfNeeded();
+            });
+            least[std::size_t(k)] = std::min(least[std::size_t(k)], took);
+            if (afterStep)
+                afterStep(pass);
+            if (::testing::Test::HasFatalFailure())
+                return 0;
+            QCoreApplication::processEvents();
+        }
+        if (afterPass)
+            afterPass(pass);
+    }
+    return passes > 0 ? *std::max_element(least.begin(), least.end()) : 0;
 }
 
 bool waitForPictures(const std::shared_ptr<plat::View> &view, int timeoutMs)

@@ -6,8 +6,13 @@
 #include <QPointF>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
+
+namespace plat {
+class ScrollView;
+}
 
 // Finding views and touching them the way a person would: through the window's mouse
 // handling, real hit-testing and the gesture recognisers.
@@ -46,12 +51,24 @@ bool isShown(const std::shared_ptr<plat::View> &view);
 bool tap(const std::shared_ptr<plat::View> &view);
 // Press and release at a window point.
 void tapAt(const std::shared_ptr<plat::Window> &window, const QPointF &point);
-// Press at `from`, `steps` moves along the line, release at `to`.
+// Press at `from`, `steps` moves along the line and release at `to`, a frame apart on the app's
+// clock: a quick stroke (a swipe, or a flick at its speed), however late the machine handles them.
 void drag(const std::shared_ptr<plat::Window> &window, const QPointF &from, const QPointF &to, int steps = 8);
 // Low-level mouse events at a window point.
 void press(const std::shared_ptr<plat::Window> &window, const QPointF &point);
 void moveTo(const std::shared_ptr<plat::Window> &window, const QPointF &point);
 void release(const std::shared_ptr<plat::Window> &window, const QPointF &point);
+
+// The smoothness check of a scroll: moves `scroll` from its top to its bottom in steps of `step`
+// points, then back up, and so on for `passes` passes, laying out the window and turning the
+// loop once after each step. Returns the longest step in main-thread CPU time (threadCpuMs), each
+// step counted at the least of its passes: a step that is always slow counts, a one-off pause of
+// a busy machine (a core's other thread, a storm of page faults) does not. `afterStep(pass)`
+// runs after each step (say, to wait for a screen's pictures on the first pass), `afterPass(pass)`
+// after each pass. Stops early at a fatal test failure.
+double longestScrollStep(const std::shared_ptr<plat::ScrollView> &scroll, double step, int passes,
+                         const std::function<void(int pass)> &afterStep = {},
+                         const std::function<void(int pass)> &afterPass = {});
 
 // Lays the view out (its rows ask for their pictures) and runs the main loop until the shared
 // image loader has no download running (at most `timeoutMs`), so that a render shows the

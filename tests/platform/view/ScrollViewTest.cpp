@@ -115,16 +115,17 @@ TEST(ScrollView, PagingSettlesOnPageBoundaries)
         f.scroll->setContentOffset(QPointF(c.startOffset, 0));
         f.log->calls.clear();
         const QPointF from(c.dragBy > 0 ? 300 : 20, 200);
-        press(f.window, from);
-        const int steps = c.flick ? 4 : 8;
-        for (int i = 1; i <= steps; ++i) {
-            if (c.flick)
-                spin(10);
-            moveTo(f.window, from - QPointF(c.dragBy * i / steps, 0));
+        {
+            testing_support::HeldClock clock; // the finger's timing, whatever the machine's load
+            press(f.window, from);
+            const int steps = c.flick ? 4 : 8;
+            for (int i = 1; i <= steps; ++i) {
+                clock.advance(c.flick ? 0.05 : 0.016);
+                moveTo(f.window, from - QPointF(c.dragBy * i / steps, 0));
+            }
+            clock.advance(c.flick ? 0.01 : 0.6); // a slow finger rests before it lifts
+            release(f.window, from - QPointF(c.dragBy, 0));
         }
-        if (!c.flick)
-            spin(120); // the finger rests before it lifts
-        release(f.window, from - QPointF(c.dragBy, 0));
         ASSERT_TRUE(waitUntil([&] { return !f.scroll->isDecelerating(); }));
         EXPECT_EQ(f.scroll->contentOffset(), QPointF(c.page * 320, 0)) << c.startOffset << " by " << c.dragBy;
         EXPECT_EQ(f.log->calls.back(), "endDecelerating");

@@ -7,6 +7,8 @@
 #include "tests/support/TestSupport.h"
 #include "tests/support/ViewTesting.h"
 
+#include <QThread>
+
 #include <gtest/gtest.h>
 
 using namespace testing_support;
@@ -133,6 +135,40 @@ TEST(Touch, PanLongPressAndSwipe)
     EXPECT_TRUE(waitUntil([&] { return began; }));
     release(window, QPointF(50, 50));
     EXPECT_EQ(hold->state(), plat::GestureRecognizer::Possible);
+}
+
+// A test's drag is a finger's stroke, a frame a step on the app's clock, however late a busy
+// machine handles each event: a swipe stays a swipe and a flick keeps its speed.
+TEST(Touch, ADragKeepsItsPaceWhenEachEventIsHandledLate)
+{
+    struct Slow : Recorder {
+        using Recorder::Recorder;
+        void touchesMoved(const std::vector<plat::Touch> &t) override
+        {
+            QThread::msleep(60); // a fifth of a second and more on the test clock
+            Recorder::touchesMoved(t);
+        }
+    };
+    auto window = std::make_shared<plat::Window>();
+    auto v = std::make_shared<Slow>(QRectF(0, 0, 320, 400));
+    window->addSubview(v);
+
+    int swipes = 0;
+    auto swipe = std::make_shared<plat::SwipeGestureRecognizer>([&](plat::GestureRecognizer &) { ++swipes; });
+    swipe->setDirection(plat::SwipeGestureRecognizer::Left);
+    v->addGestureRecognizer(swipe);
+    drag(window, QPointF(260, 100), QPointF(180, 100), 4);
+    EXPECT_EQ(swipes, 1);
+    v->removeGestureRecognizer(swipe);
+
+    QPointF speed;
+    auto pan = std::make_shared<plat::PanGestureRecognizer>([&](plat::GestureRecognizer &g) {
+        speed = static_cast<plat::PanGestureRecognizer &>(g).velocityInView(v.get());
+    });
+    v->addGestureRecognizer(pan);
+    drag(window, QPointF(100, 300), QPointF(100, 100), 8);
+    EXPECT_NEAR(speed.y(), -25 * 60, 1); // 25 points a frame
+    EXPECT_EQ(speed.x(), 0);
 }
 
 TEST(Touch, ButtonUpInsideVersusDraggedOutside)
