@@ -1,12 +1,10 @@
 #include "net/LQHttpClient.h"
-#include "net/RequestCover.h"
 
 #include "platform/core/ApplicationMain.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/HttpOperation.h"
 
-#include <QTimer>
 
 namespace {
 const char *const kDefaultRoot = "http://127.0.0.1:8080/";
@@ -52,13 +50,6 @@ QString LQHttpClient::pictureURL(const QString &path) const { return path.isEmpt
 QString LQHttpClient::baseAddress() const { return root_ + "mobile.do?"; }
 plat::HttpClient &LQHttpClient::http() { return *http_; }
 
-void cancelRequests(std::initializer_list<RequestOperation> operations)
-{
-    for (const RequestOperation &operation : operations)
-        if (operation)
-            operation->cancel();
-}
-
 QString LQHttpClient::urlFor(const QString &act, const QueryItems &params) const
 {
     QueryItems items;
@@ -69,73 +60,42 @@ QString LQHttpClient::urlFor(const QString &act, const QueryItems &params) const
     return plat::buildURL(baseAddress(), items);
 }
 
-namespace {
-WaitCover gCover;
-quint64 gCoverGeneration = 0;
-} // namespace
-
-void coverNextRequest(WaitCover takeDown)
-{
-    gCover = std::move(takeDown);
-    const quint64 generation = ++gCoverGeneration;
-    QTimer::singleShot(0, [generation] {
-        if (gCoverGeneration == generation)
-            gCover = nullptr;
-    });
-}
-
-WaitCover takeWaitCover()
-{
-    WaitCover cover = std::move(gCover);
-    gCover = nullptr;
-    return cover;
-}
-
-void alsoOnRequestFailure(WaitCover undo)
-{
-    coverNextRequest([cover = takeWaitCover(), undo = std::move(undo)] {
-        if (cover)
-            cover();
-        if (undo)
-            undo();
-    });
-}
-
 RequestOperation LQHttpClient::sendWithPictures(const QString &act, const QueryItems &fields,
-                                                const QList<PicturePart> &pictures,
+                                                const QList<PicturePart> &pictures, Requests &owner,
                                                 std::function<void(const QByteArray &body)> replied,
                                                 std::function<void()> failed)
 {
-    const plat::HttpRequest request = http_->multipartFormRequest(
+    plat::HttpRequest request = http_->multipartFormRequest(
         "POST", baseAddress() + QStringLiteral("act=") + act, fields, [pictures](plat::MultipartFormData &form) {
             for (const PicturePart &picture : pictures)
                 form.appendPartWithFileData(picture.second, picture.first, QStringLiteral("img.jpg"),
                                             QStringLiteral("image/jpeg"));
         });
-    return http_->startPlainOperation(
+    request.sendOnce = true;
+    RequestOperation operation = http_->startPlainOperation(
         request,
         [replied = std::move(replied)](const plat::HttpOperationPtr &, const QByteArray &data) {
             if (replied)
                 replied(data);
         },
-        [failed = std::move(failed), cover = takeWaitCover()](const plat::HttpOperationPtr &, const plat::HttpError &) {
+        [failed = std::move(failed)](const plat::HttpOperationPtr &, const plat::HttpError &) {
             if (failed)
                 failed();
-            if (cover)
-                cover();
         });
+    owner.adopt(operation);
+    return operation;
 }
 
 RequestOperation LQHttpClient::send(const QString &act, const QueryItems &params, RequestCompletionBlock completion)
 {
-    return http_->GET(
-        urlFor(act, params), {},
-        [completion = std::move(completion)](const plat::HttpOperationPtr &, const plat::JsonValue &reply) {
-            if (completion)
-                completion(reply);
-        },
-        [cover = takeWaitCover()](const plat::HttpOperationPtr &, const plat::HttpError &) {
-            if (cover)
-                cover();
-        });
+    plat::HttpRequest request = http_->request("GET", urlFor(act, params));
+    request.sendOnce = completion.isActing();
+    Requests *owner = completion.owner();
+    auto shared = std::make_shared<const RequestCompletionBlock>(std::move(completion));
+    RequestOperation operation = http_->startJSONOperation(
+        request, [shared](const plat::HttpOperationPtr &, const plat::JsonValue &reply) { shared->replied(reply); },
+        [shared](const plat::HttpOperationPtr &, const plat::HttpError &) { shared->failed(); });
+    if (owner)
+        owner->adopt(operation);
+    return operation;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "net/Requests.h"
 #include "platform/core/Json.h"
 #include "platform/net/QueryBuilder.h"
 
@@ -15,14 +16,12 @@ class HttpClient;
 class HttpOperation;
 }
 
-// Called once, only on success, with the parsed reply (absent for an empty body).
-using RequestCompletionBlock = std::function<void(const plat::JsonValue &reply)>;
-using RequestOperation = std::shared_ptr<plat::HttpOperation>;
 using QueryItems = plat::QueryItems;
 
 // The one client of the application server. Every request method sends one GET of
 // "<base>act=<action>&key=value..." with its parameters in a fixed order and hands the parsed
-// reply to its completion on the main thread; failures call nothing back.
+// reply to its completion on the main thread (net/Requests.h): the request belongs to the
+// completion's owner, and a failure runs what the completion says it gives back.
 // Values are percent-encoded one by one, so a value can never add or change a parameter; an
 // absent value is sent as the text "(null)".
 class LQHttpClient {
@@ -42,16 +41,17 @@ public:
 
     // The URL of an action with its parameters, as sent.
     QString urlFor(const QString &act, const QueryItems &params = {}) const;
-    // Sends a GET of an action; the completion runs only for an accepted JSON reply.
+    // Sends a GET of an action; the completion runs only for an accepted JSON reply. An acting
+    // completion's request is sent once, never again by the network layer.
     RequestOperation send(const QString &act, const QueryItems &params, RequestCompletionBlock completion);
 
-    // Sends a multipart POST of an action: `fields` as text parts, then each picture as a JPEG
-    // file part "img.jpg" under its name, in the order given. `replied` gets the reply's body;
-    // on failure `failed` runs, then the wait cover named in this turn (net/RequestCover.h).
+    // Sends a multipart POST of an action, once (a form's submit): `fields` as text parts, then
+    // each picture as a JPEG file part "img.jpg" under its name, in the order given. `replied`
+    // gets the reply's body; on failure `failed` runs. Both belong to `owner`.
     using PicturePart = QPair<QString, QByteArray>;
     RequestOperation sendWithPictures(const QString &act, const QueryItems &fields, const QList<PicturePart> &pictures,
-                                      std::function<void(const QByteArray &body)> replied,
-                                      std::function<void()> failed = {});
+                                      Requests &owner, std::function<void(const QByteArray &body)> replied,
+                                      std::function<void()> failed);
 
     plat::HttpClient &http();
 

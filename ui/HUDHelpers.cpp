@@ -1,8 +1,7 @@
 #include "ui/HUDHelpers.h"
 
-#include "net/LQHttpClient.h"
+#include "ui/OverlayRequest.h"
 
-#include "net/RequestCover.h"
 #include "platform/view/BarButtonItem.h"
 #include "platform/view/Color.h"
 #include "platform/view/Font.h"
@@ -46,14 +45,18 @@ std::shared_ptr<plat::ProgressHUD> showProgressOverlay(const std::shared_ptr<pla
     hud->setRemoveFromSuperViewOnHide(true);
     view->addSubview(hud);
     hud->show(true);
-    // The request sent next goes with this overlay: should it fail, the overlay goes.
-    std::weak_ptr<plat::ProgressHUD> weak = hud;
-    coverNextRequest([weak] {
+    return hud;
+}
+
+RequestCompletionBlock behindOverlay(const std::shared_ptr<plat::View> &view, RequestCompletionBlock completion,
+                                     const QString &text)
+{
+    std::weak_ptr<plat::ProgressHUD> weak = showProgressOverlay(view, text, 2);
+    return std::move(completion).alsoOnFailure([weak] {
         auto shown = weak.lock();
         if (shown && shown->superview() && !shown->isHiding())
             hideProgressOverlay(shown, 1, {});
     });
-    return hud;
 }
 
 void hideProgressOverlay(const std::shared_ptr<plat::ProgressHUD> &hud, int animationType,

@@ -13,17 +13,14 @@ double gIndicatorSeconds = 1.0;
 double ListPager::indicatorSeconds() { return gIndicatorSeconds; }
 void ListPager::setIndicatorSeconds(double seconds) { gIndicatorSeconds = seconds; }
 
-ListPager::ListPager(PageRequest request, RequestCompletionBlock handler, std::function<void()> dropped)
+ListPager::ListPager(PageRequest request, Handler handler, std::function<void()> dropped)
     : request_(std::move(request)), handler_(std::move(handler)), dropped_(std::move(dropped))
 {
 }
 
 ListPager::~ListPager()
 {
-    // Gone with its screen: its transfer ends. A detached pager's reply still comes (a screen
-    // that started over with a new pager takes down the old request's overlay with it).
-    if (operation_ && request_)
-        operation_->cancel();
+    // Gone with its screen: its transfer ends with requests_.
     for (plat::RefreshView *view : {static_cast<plat::RefreshView *>(header_.get()), static_cast<plat::RefreshView *>(footer_.get())}) {
         if (view) {
             view->beginRefreshingCallback = nullptr;
@@ -33,13 +30,13 @@ ListPager::~ListPager()
 }
 
 std::shared_ptr<ListPager> ListPager::attachedTo(const std::shared_ptr<plat::TableView> &table, PageRequest request,
-                                                 RequestCompletionBlock handler, std::function<void()> dropped)
+                                                 Handler handler, std::function<void()> dropped)
 {
     return attachedTo(table, Paging(), std::move(request), std::move(handler), std::move(dropped));
 }
 
 std::shared_ptr<ListPager> ListPager::attachedTo(const std::shared_ptr<plat::TableView> &table, const Paging &paging,
-                                                 PageRequest request, RequestCompletionBlock handler,
+                                                 PageRequest request, Handler handler,
                                                  std::function<void()> dropped)
 {
     std::shared_ptr<ListPager> pager(new ListPager(std::move(request), std::move(handler), std::move(dropped)));
@@ -66,7 +63,9 @@ std::shared_ptr<ListPager> ListPager::attachedTo(const std::shared_ptr<plat::Tab
 
 void ListPager::detach()
 {
-    request_ = nullptr; // asks nothing more; its page's reply still comes
+    request_ = nullptr; // asks nothing more; the page on its way still comes
+    if (isAsking())
+        keptUntilPageEnds_ = shared_from_this();
     for (plat::RefreshView *view : {static_cast<plat::RefreshView *>(header_.get()), static_cast<plat::RefreshView *>(footer_.get())}) {
         if (view) {
             view->beginRefreshingCallback = nullptr;
@@ -112,20 +111,30 @@ void ListPager::ask()
     waiting_ = true;
     replied_ = false;
     std::weak_ptr<ListPager> weak = weak_from_this();
-    RequestCompletionBlock handler = handler_;
     const int generation = generation_;
-    operation_ = request_(currentPage_, [weak, handler, generation](const plat::JsonValue &reply) {
-        if (auto self = weak.lock()) {
-            if (self->generation_ != generation) {
-                if (self->dropped_)
-                    self->dropped_();
-                return;
-            }
-            self->replied_ = true;
+    auto completion = RequestCompletionBlock::reading(requests_, [weak, generation](const plat::JsonValue &reply) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        const auto held = std::move(self->keptUntilPageEnds_);
+        if (self->generation_ != generation) {
+            if (self->dropped_)
+                self->dropped_();
+            return;
         }
-        if (handler)
-            handler(reply);
+        self->replied_ = true;
+        if (self->handler_)
+            self->handler_(reply);
     });
+    completion.alsoOnFailure([weak, generation] {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        const auto held = std::move(self->keptUntilPageEnds_);
+        if (self->generation_ == generation)
+            self->waiting_ = self->replied_ = false;
+    });
+    operation_ = request_(currentPage_, std::move(completion));
     if (!operation_)
         waiting_ = false;
 }

@@ -21,16 +21,19 @@ class RefreshHeader;
 // received (later pulls do not reload), the footer asks the next page while its number is at
 // most the page count of the last reply. Each indicator ends one second after its pull, whether
 // or not the reply has come. Only one page is asked at a time: a pull while a page is on its way
-// (or its reply is still being handled) sends nothing, so no page is appended twice. A request
-// whose transfer failed calls nothing back and no longer counts as on its way, so the next pull
-// asks the same page again.
+// (or its reply is still being handled) sends nothing, so no page is appended twice.
+//
+// The pager owns its page requests: it makes each page's completion (net/Requests.h) and hands it
+// to the screen's request, which adds what else its failure gives back (its overlay, through
+// behindOverlay) and sends it. A failed page is no longer counted as asked, so the next pull asks
+// the same page again.
 //
 // The screen appends a page's rows and then calls pageReceived(totalPage), or pageRefused()
 // for a reply without rows (paging unchanged).
 //
-// A pager that goes (with its screen) cancels the transfer of its page, unless it was detached
-// first (its reply then still comes); a detached pager asks nothing more. A failed transfer takes
-// down the screen's overlay of that page (net/RequestCover.h).
+// A pager that goes (with its screen) cancels the transfer of its page. A detached pager asks
+// nothing more; the page it still waits for comes (a screen that started over with a new pager
+// takes down the old request's overlay with it), and the pager lives until that page has ended.
 //
 // reset(totalPage) starts the list over (a filter choice, another city): the first page comes next and
 // a reply to any request sent before the reset is dropped unhandled (it adds no rows and moves
@@ -43,8 +46,10 @@ class RefreshHeader;
 // next pull-up.
 class ListPager : public std::enable_shared_from_this<ListPager> {
 public:
-    // Sends the request for `page`, handing it `completion`; returns the operation sent.
+    // Sends the request for `page` with `completion` (adding to what its failure gives back);
+    // returns the operation sent.
     using PageRequest = std::function<RequestOperation(int page, RequestCompletionBlock completion)>;
+    using Handler = RequestCompletionBlock::Replied;
 
     struct Paging {
         int firstPage = 1;
@@ -58,12 +63,12 @@ public:
         return Paging{0, QStringLiteral("succeed"), QStringLiteral("000"), rowsKey, header};
     }
     static std::shared_ptr<ListPager> attachedTo(const std::shared_ptr<plat::TableView> &table, const Paging &paging,
-                                                 PageRequest request, RequestCompletionBlock handler,
+                                                 PageRequest request, Handler handler,
                                                  std::function<void()> dropped = {});
 
     // `dropped` runs for a reply that a reset has made out of date, in place of `handler`.
     static std::shared_ptr<ListPager> attachedTo(const std::shared_ptr<plat::TableView> &table, PageRequest request,
-                                                 RequestCompletionBlock handler, std::function<void()> dropped = {});
+                                                 Handler handler, std::function<void()> dropped = {});
     // The usual list screen: pages are asked through the screen's `request` (which shows its
     // progress overlay) and each reply goes to `replied` once that overlay has hidden. Both
     // hold the screen weakly, so the pager never keeps its screen.
@@ -134,12 +139,13 @@ public:
     static void setIndicatorSeconds(double seconds);
 
 private:
-    ListPager(PageRequest request, RequestCompletionBlock handler, std::function<void()> dropped);
+    ListPager(PageRequest request, Handler handler, std::function<void()> dropped);
     void ask();
     void pulled(bool fromHeader);
 
+    Requests requests_;
     PageRequest request_;
-    RequestCompletionBlock handler_;
+    Handler handler_;
     std::function<void()> dropped_;
     int generation_ = 0; // grows with each reset
     std::shared_ptr<plat::RefreshHeader> header_;
@@ -150,4 +156,5 @@ private:
     int totalPage_ = 0;
     bool waiting_ = false; // a page was asked and its reply not yet handled
     bool replied_ = false; // the reply has come and is being handled
+    std::shared_ptr<ListPager> keptUntilPageEnds_; // a detached pager's hold on itself
 };

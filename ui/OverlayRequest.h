@@ -6,11 +6,24 @@
 #include <functional>
 #include <memory>
 
-// A completion that takes down the screen's progress overlay and, once it has hidden, hands the
-// reply to `replied` on the screen: a member function taking the reply, or a callable taking the
-// screen and the reply. The screen is held weakly: one that has gone hears nothing.
+// How a screen's requests end, built on net/Requests.h. The screen is always held weakly: a
+// completion never keeps its screen, and one that has gone hears nothing.
+
+// A reply handed to `replied` on the screen: a member function taking the reply, or a callable
+// taking the screen and the reply.
 template <class Screen, class Replied>
-RequestCompletionBlock replyAfterOverlay(std::weak_ptr<Screen> weak, Replied replied)
+RequestCompletionBlock::Replied onScreen(std::weak_ptr<Screen> weak, Replied replied)
+{
+    return [weak = std::move(weak), replied = std::move(replied)](const plat::JsonValue &reply) {
+        if (auto self = weak.lock())
+            std::invoke(replied, *self, reply);
+    };
+}
+
+// A reply that first takes down the screen's progress overlay and, once it has hidden, goes to
+// `replied` on the screen, as onScreen.
+template <class Screen, class Replied>
+RequestCompletionBlock::Replied replyAfterOverlay(std::weak_ptr<Screen> weak, Replied replied)
 {
     return [weak, replied](const plat::JsonValue &reply) {
         auto self = weak.lock();
@@ -23,12 +36,47 @@ RequestCompletionBlock replyAfterOverlay(std::weak_ptr<Screen> weak, Replied rep
     };
 }
 
-// A screen's request behind its progress overlay: shows the overlay (zooming in), sends through
-// `send` with a completion of replyAfterOverlay and returns the operation sent.
-template <class Screen, class Send>
-RequestOperation requestBehindOverlay(const std::shared_ptr<Screen> &screen, Send &&send,
-                                      void (Screen::*replied)(const plat::JsonValue &))
+// Shows a progress overlay on `view` for the wait of `completion`'s request (zooming in, with
+// `text`): should the request fail, the overlay goes.
+RequestCompletionBlock behindOverlay(const std::shared_ptr<plat::View> &view, RequestCompletionBlock completion,
+                                     const QString &text = QString());
+
+// A screen's reading request behind its overlay: the overlay shows now; a reply takes it down and
+// then goes to `replied`; a failure takes it down and gives the screen back.
+template <class Screen, class Replied>
+RequestCompletionBlock readBehindOverlay(Requests &owner, const std::shared_ptr<Screen> &screen, Replied replied,
+                                         const QString &text = QString())
 {
-    showProgressOverlay(screen->view(), QString(), 2);
-    return send(replyAfterOverlay(std::weak_ptr<Screen>(screen), replied));
+    return behindOverlay(screen->view(),
+                         RequestCompletionBlock::reading(owner, replyAfterOverlay(std::weak_ptr<Screen>(screen),
+                                                                                  std::move(replied))),
+                         text);
+}
+
+// What a failed money or form tap gives back: `undo` on the screen (what the tap made busy),
+// then, once, the line requestFailedText() as a toast.
+template <class Screen>
+RequestCompletionBlock::Undo tapFailed(std::weak_ptr<Screen> weak, std::function<void(Screen &)> undo)
+{
+    return [weak = std::move(weak), undo = std::move(undo)] {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        if (undo)
+            undo(*self);
+        showToast(self->view(), requestFailedText());
+    };
+}
+
+// A screen's money or form request behind its overlay (sent once): as readBehindOverlay, and a
+// failure runs `undo` on the screen and says in one line that the tap did not go through.
+template <class Screen, class Replied>
+RequestCompletionBlock actBehindOverlay(Requests &owner, const std::shared_ptr<Screen> &screen, const QString &text,
+                                        Replied replied, std::function<void(Screen &)> undo)
+{
+    std::weak_ptr<Screen> weak = screen;
+    return behindOverlay(screen->view(),
+                         RequestCompletionBlock::acting(owner, replyAfterOverlay(weak, std::move(replied)),
+                                                        tapFailed(weak, std::move(undo))),
+                         text);
 }

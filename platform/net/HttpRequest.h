@@ -15,6 +15,9 @@ struct HttpRequest {
     QUrl url;
     Headers headers; // names as given; one entry per name
     QByteArray body;
+    // Sent at most once, on a connection of its own: never again by the transport, even when its
+    // connection closes before the reply (which then fails it).
+    bool sendOnce = false;
 
     // The value of a header (names compare ignoring case); empty when there is none.
     QByteArray header(const QByteArray &name) const
