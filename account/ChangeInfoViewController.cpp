@@ -17,6 +17,7 @@
 #include "store/UserInfo.h"
 #include "ui/AllUI.h"
 #include "ui/HUDHelpers.h"
+#include "ui/OverlayRequest.h"
 #include "ui/ScreenTable.h"
 
 #include <QTimeZone>
@@ -265,28 +266,37 @@ void ChangeInfoViewController::submiteTheInformation()
                                {QStringLiteral("realname"), user.nikename()},
                                {QStringLiteral("sex"), user.sex()}};
 
-    showProgressOverlay(view(), QString(), 2);
-
-    // Always the file part; with no new picture its body is empty. The reply holds the screen, as
-    // the screen waits for it with its overlay up.
+    // What a failure gives back: the toast, then the overlay (shown now).
     auto self = std::static_pointer_cast<ChangeInfoViewController>(shared_from_this());
+    std::weak_ptr<ChangeInfoViewController> weak = self;
+    auto failure = std::make_shared<const RequestCompletionBlock>(
+        behindOverlay(view(), RequestCompletionBlock::acting(requests_, {}, tapFailed<ChangeInfoViewController>(weak, {}))));
+
+    // Always the file part; with no new picture its body is empty.
     LQHttpClient::ShareLQHttpClient().sendWithPictures(
-        QStringLiteral("updateUserInfo"), fields, {{QStringLiteral("image"), imgData_}},
-        [self](const QByteArray &data) { self->handleProfileUploadReply(data); });
+        QStringLiteral("updateUserInfo"), fields, {{QStringLiteral("image"), imgData_}}, requests_,
+        [weak](const QByteArray &data) {
+            if (auto s = weak.lock())
+                s->handleProfileUploadReply(data);
+        },
+        [failure] { failure->failed(); });
 }
 
 void ChangeInfoViewController::handleProfileUploadReply(const QByteArray &data)
 {
     const plat::JsonValue reply = plat::JsonValue::parse(data);
-    auto self = std::static_pointer_cast<ChangeInfoViewController>(shared_from_this());
-    hideProgressOverlayOfView(view(), 1, [self, reply] { self->showProfileUploadResult(reply); });
+    std::weak_ptr<ChangeInfoViewController> weak = std::static_pointer_cast<ChangeInfoViewController>(shared_from_this());
+    hideProgressOverlayOfView(view(), 1, [weak, reply] {
+        if (auto s = weak.lock())
+            s->showProfileUploadResult(reply);
+    });
 }
 
 void ChangeInfoViewController::showProfileUploadResult(const plat::JsonValue &reply)
 {
     if (reply.isObject() && reply["status"].string() == QLatin1String("200")) {
-        auto self = std::static_pointer_cast<ChangeInfoViewController>(shared_from_this());
-        showToast(view(), QStringLiteral("更新成功"), [self, reply] { self->storeUpdatedProfile(reply); });
+        // The record is updated once the toast has gone, whether or not the screen is still there.
+        showToast(view(), QStringLiteral("更新成功"), [reply] { storeUpdatedProfile(reply); });
     } else {
         showToast(view(), QStringLiteral("更新失败"));
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "account/ChangeNickNameViewController.h"
+#include "net/Requests.h"
 #include "platform/core/Json.h"
 #include "platform/device/ImagePickerController.h"
 #include "platform/view/ActionSheet.h"
@@ -69,7 +70,9 @@ private:
     void presentImagePicker(plat::ImagePickerSourceType source);
     void handleProfileUploadReply(const QByteArray &data);
     void showProfileUploadResult(const plat::JsonValue &reply);
-    void storeUpdatedProfile(const plat::JsonValue &reply);
+    static void storeUpdatedProfile(const plat::JsonValue &reply);
+
+    Requests requests_;
 
     QByteArray imgData_;
     std::shared_ptr<plat::ImageView> headIcon_;

@@ -29,11 +29,9 @@ void FirstMessageViewController::viewDidLoad()
 
 RequestOperation FirstMessageViewController::requestData(int page, RequestCompletionBlock completion)
 {
-    showProgressOverlay(view(), QString(), 2);
-    requestListOpeartion_ = LQHttpClient::ShareLQHttpClient().theMessageWithUserId(
+    return LQHttpClient::ShareLQHttpClient().theMessageWithUserId(
         UserInfo::SharedUserfo().userId(), QString(""), QStringLiteral("0"), QString::number(page),
-        std::move(completion));
-    return requestListOpeartion_;
+        behindOverlay(view(), std::move(completion)));
 }
 
 void FirstMessageViewController::pageReplied(const plat::JsonValue &reply)
@@ -99,13 +97,15 @@ void FirstMessageViewController::commitEditingStyle(plat::TableView &tableView, 
 
 void FirstMessageViewController::deleteMyOrderWithId(const QString &messageId)
 {
-    showProgressOverlay(view(), QString(), 2);
+    // The row has gone already: a failure only says so.
     auto self = std::static_pointer_cast<FirstMessageViewController>(shared_from_this());
-    requestListOpeartion_ = LQHttpClient::ShareLQHttpClient().cancleTheUpCardWithCardId(
-        messageId, QString(""), QStringLiteral("3"), [self](const plat::JsonValue &reply) {
-            hideProgressOverlayOfView(self->view(), 1, [self, reply] {
-                showToast(self->view(), reply["status"].string() == QLatin1String("200") ? QStringLiteral("删除成功")
-                                                                                          : QStringLiteral("删除失败"));
-            });
-        });
+    LQHttpClient::ShareLQHttpClient().cancleTheUpCardWithCardId(
+        messageId, QString(""), QStringLiteral("3"),
+        actBehindOverlay<FirstMessageViewController>(
+            requests_, self, QString(),
+            [](FirstMessageViewController &s, const plat::JsonValue &reply) {
+                showToast(s.view(), reply["status"].string() == QLatin1String("200") ? QStringLiteral("删除成功")
+                                                                                      : QStringLiteral("删除失败"));
+            },
+            {}));
 }

@@ -3,6 +3,7 @@
 #include "net/LQHttpClient.h"
 #include "platform/view/TableView.h"
 #include "ui/FuUIViewViewController.h"
+#include "ui/OverlayRequest.h"
 #include "ui/PagedList.h"
 
 #include <QList>
@@ -46,5 +47,5 @@ private:
     void pageReplied(const plat::JsonValue &reply);
 
     std::weak_ptr<FirstMessageViewControllerDelegate> delegate_;
-    RequestOperation requestListOpeartion_;
+    Requests requests_;
 };

@@ -2,7 +2,9 @@
 
 #include "platform/view/Application.h"
 #include "platform/view/NavigationController.h"
+#include "platform/widgets/ProgressHUD.h"
 #include "ui/HUDHelpers.h"
+#include "ui/OverlayRequest.h"
 #include "ui/UIAlertViewHUIAddtion.h"
 
 void LookPassWordFourViewController::configureField(plat::TextField &field, int row)
@@ -28,18 +30,26 @@ void LookPassWordFourViewController::loginNow()
                                                  QStringLiteral("确定"));
         return;
     }
-    showProgressOverlay(view(), QString(), 1);
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
-    requestOperation_ = LQHttpClient::ShareLQHttpClient().changeThePassWordPhone(
-        phone_, QStringLiteral("3"), password, [weak](const plat::JsonValue &reply) {
-            auto s = std::static_pointer_cast<LookPassWordFourViewController>(weak.lock());
-            if (!s)
-                return;
-            hideProgressOverlayOfView(s->view(), 2, [weak, reply] {
-                if (auto screen = std::static_pointer_cast<LookPassWordFourViewController>(weak.lock()))
-                    screen->updated(reply);
-            });
-        });
+    std::weak_ptr<plat::ProgressHUD> hud = showProgressOverlay(view(), QString(), 1);
+    std::weak_ptr<LookPassWordFourViewController> weak =
+        std::static_pointer_cast<LookPassWordFourViewController>(shared_from_this());
+    auto completion = RequestCompletionBlock::acting(
+        requests_,
+        onScreen(weak,
+                 [weak](LookPassWordFourViewController &s, const plat::JsonValue &reply) {
+                     hideProgressOverlayOfView(s.view(), 2, [weak, reply] {
+                         if (auto screen = weak.lock())
+                             screen->updated(reply);
+                     });
+                 }),
+        tapFailed<LookPassWordFourViewController>(weak, {}));
+    completion.alsoOnFailure([hud] {
+        auto shown = hud.lock();
+        if (shown && shown->superview() && !shown->isHiding())
+            hideProgressOverlay(shown, 1, {});
+    });
+    requestOperation_ = LQHttpClient::ShareLQHttpClient().changeThePassWordPhone(phone_, QStringLiteral("3"), password,
+                                                                                 std::move(completion));
 }
 
 void LookPassWordFourViewController::updated(const plat::JsonValue &reply)

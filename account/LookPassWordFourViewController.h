@@ -23,4 +23,5 @@ private:
     void updated(const plat::JsonValue &reply);
     QString phone_;
     RequestOperation requestOperation_;
+    Requests requests_;
 };

@@ -8,6 +8,7 @@
 #include "platform/view/Label.h"
 #include "platform/view/NavigationController.h"
 #include "ui/HUDHelpers.h"
+#include "ui/OverlayRequest.h"
 #include "ui/UILabelHUIAddtion.h"
 
 void LookPassWordThirdViewController::viewDidLoad()
@@ -53,17 +54,16 @@ void LookPassWordThirdViewController::viewWillAppear(bool animated)
 
 void LookPassWordThirdViewController::sendAgain()
 {
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    std::weak_ptr<LookPassWordThirdViewController> weak =
+        std::static_pointer_cast<LookPassWordThirdViewController>(shared_from_this());
     requestOperation_ = LQHttpClient::ShareLQHttpClient().getThePhoneCodeWithPhoneNumber(
-        phone_, [weak](const plat::JsonValue &reply) {
-            auto s = std::static_pointer_cast<LookPassWordThirdViewController>(weak.lock());
-            if (!s)
-                return;
-            if (reply["status"].string() == QLatin1String("200"))
-                s->theRightCode_ = reply["randomCode"].text();
-            else
-                showToast(s->view(), QStringLiteral("请重新获取验证码"));
-        });
+        phone_, RequestCompletionBlock::reading(
+                    requests_, onScreen(weak, [](LookPassWordThirdViewController &s, const plat::JsonValue &reply) {
+                        if (reply["status"].string() == QLatin1String("200"))
+                            s.theRightCode_ = reply["randomCode"].text();
+                        else
+                            showToast(s.view(), QStringLiteral("请重新获取验证码"));
+                    })));
 }
 
 void LookPassWordThirdViewController::loginNow()

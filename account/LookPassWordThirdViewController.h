@@ -27,4 +27,5 @@ private:
     QString phone_;
     QString theRightCode_;
     RequestOperation requestOperation_;
+    Requests requests_;
 };

@@ -8,6 +8,7 @@
 #include "platform/view/ScrollView.h"
 #include "store/UserInfo.h"
 #include "ui/HUDHelpers.h"
+#include "ui/OverlayRequest.h"
 #include "ui/UILabelHUIAddtion.h"
 #include "ui/WebPageFit.h"
 
@@ -23,14 +24,10 @@ void MessageDetailViewController::viewDidLoad()
 
 void MessageDetailViewController::requestData()
 {
-    showProgressOverlay(view(), QString(), 2);
-    // The reply holds the screen, so a message read just before leaving still sends its count.
     auto self = std::static_pointer_cast<MessageDetailViewController>(shared_from_this());
-    requestListOpeartion_ = LQHttpClient::ShareLQHttpClient().theMessageWithUserId(
+    LQHttpClient::ShareLQHttpClient().theMessageWithUserId(
         UserInfo::SharedUserfo().userId(), mId_, QStringLiteral("1"), QString(""),
-        [self](const plat::JsonValue &reply) {
-            hideProgressOverlayOfView(self->view(), 1, [self, reply] { self->replied(reply); });
-        });
+        readBehindOverlay(requests_, self, &MessageDetailViewController::replied));
 }
 
 void MessageDetailViewController::replied(const plat::JsonValue &reply)

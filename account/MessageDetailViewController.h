@@ -19,7 +19,6 @@ public:
 
     QString mId() const { return mId_; }
     void setMId(const QString &mId) { mId_ = mId; }
-    RequestOperation requestListOpeartion() const { return requestListOpeartion_; }
 
     void viewDidLoad() override;
     void requestData();
@@ -40,5 +39,5 @@ private:
     double sumHeight_ = 0;
     plat::JsonValue dic_;
     QString mId_;
-    RequestOperation requestListOpeartion_;
+    Requests requests_;
 };

@@ -47,11 +47,9 @@ void MyAccountListViewController::addHeaderView()
 
 RequestOperation MyAccountListViewController::requestData(int page, RequestCompletionBlock completion)
 {
-    showProgressOverlay(view(), QString(), 2);
-    requestCategoryOperation_ = LQHttpClient::ShareLQHttpClient().myOrderListWithUserId(
+    return LQHttpClient::ShareLQHttpClient().myOrderListWithUserId(
         UserInfo::SharedUserfo().userId(), QStringLiteral("0"), state_, QString(""), plat::format("%d", {page}),
-        std::move(completion));
-    return requestCategoryOperation_;
+        behindOverlay(view(), std::move(completion)));
 }
 
 void MyAccountListViewController::pageReplied(const plat::JsonValue &reply)

@@ -44,5 +44,4 @@ private:
     void pageReplied(const plat::JsonValue &reply);
 
     QString state_;
-    RequestOperation requestCategoryOperation_;
 };

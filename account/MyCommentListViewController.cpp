@@ -43,10 +43,9 @@ void MyCommentListViewController::addHeaderView()
 
 RequestOperation MyCommentListViewController::requestData(int page, RequestCompletionBlock completion)
 {
-    showProgressOverlay(view(), QString(), 2);
-    requestOperation_ = LQHttpClient::ShareLQHttpClient().theClientCommentListWithClientId(
-        UserInfo::SharedUserfo().userId(), plat::format("%d", {page}), QStringLiteral("1"), std::move(completion));
-    return requestOperation_;
+    return LQHttpClient::ShareLQHttpClient().theClientCommentListWithClientId(
+        UserInfo::SharedUserfo().userId(), plat::format("%d", {page}), QStringLiteral("1"),
+        behindOverlay(view(), std::move(completion)));
 }
 
 void MyCommentListViewController::pageReplied(const plat::JsonValue &reply)

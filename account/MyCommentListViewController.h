@@ -49,5 +49,4 @@ public:
 private:
     void pageReplied(const plat::JsonValue &reply);
 
-    RequestOperation requestOperation_;
 };

@@ -38,10 +38,8 @@ void MyFavListViewController::viewDidLoad()
 
 RequestOperation MyFavListViewController::requestData(int page, RequestCompletionBlock completion)
 {
-    showProgressOverlay(view(), QString(), 2);
-    requestOperation_ = LQHttpClient::ShareLQHttpClient().myFavListWithUserId(
-        UserInfo::SharedUserfo().userId(), QString::number(page), std::move(completion));
-    return requestOperation_;
+    return LQHttpClient::ShareLQHttpClient().myFavListWithUserId(UserInfo::SharedUserfo().userId(), QString::number(page),
+                                                                 behindOverlay(view(), std::move(completion)));
 }
 
 void MyFavListViewController::pageReplied(const plat::JsonValue &reply)
@@ -136,13 +134,15 @@ void MyFavListViewController::commitEditingStyle(plat::TableView &tableView, pla
 
 void MyFavListViewController::deleteMyOrderWithId(const QString &favouriteId)
 {
-    showProgressOverlay(view(), QString(), 2);
+    // The row has gone already: a failure only says so.
     auto self = std::static_pointer_cast<MyFavListViewController>(shared_from_this());
-    requestOperation_ = LQHttpClient::ShareLQHttpClient().cancleTheUpCardWithCardId(
-        favouriteId, QString(""), QStringLiteral("1"), [self](const plat::JsonValue &reply) {
-            hideProgressOverlayOfView(self->view(), 1, [self, reply] {
-                showToast(self->view(), reply["status"].string() == QLatin1String("200") ? QStringLiteral("删除成功")
-                                                                                          : QStringLiteral("删除失败"));
-            });
-        });
+    LQHttpClient::ShareLQHttpClient().cancleTheUpCardWithCardId(
+        favouriteId, QString(""), QStringLiteral("1"),
+        actBehindOverlay<MyFavListViewController>(
+            requests_, self, QString(),
+            [](MyFavListViewController &s, const plat::JsonValue &reply) {
+                showToast(s.view(), reply["status"].string() == QLatin1String("200") ? QStringLiteral("删除成功")
+                                                                                      : QStringLiteral("删除失败"));
+            },
+            {}));
 }

@@ -3,6 +3,7 @@
 #include "net/LQHttpClient.h"
 #include "platform/view/TableView.h"
 #include "ui/FuUIViewViewController.h"
+#include "ui/OverlayRequest.h"
 #include "ui/PagedList.h"
 
 #include <QList>
@@ -36,5 +37,5 @@ private:
     RequestOperation requestData(int page, RequestCompletionBlock completion);
     void pageReplied(const plat::JsonValue &reply);
 
-    RequestOperation requestOperation_;
+    Requests requests_;
 };

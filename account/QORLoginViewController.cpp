@@ -14,6 +14,7 @@
 #include "store/UserInfo.h"
 #include "ui/FuNavigationViewController.h"
 #include "ui/HUDHelpers.h"
+#include "ui/OverlayRequest.h"
 #include "ui/ScreenTable.h"
 #include "ui/UIAlertViewHUIAddtion.h"
 #include "ui/UILabelHUIAddtion.h"
@@ -72,19 +73,23 @@ void QORLoginViewController::loginNow()
         UIAlertViewHUIAddtion::showAlertWithTitle(QStringLiteral("提示"), QStringLiteral("密码不可为空"), QStringLiteral("确定"));
         return;
     }
-    showProgressOverlay(view(), QString(), 2);
     // A reply that comes after the screen was closed changes nothing.
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    auto self = std::static_pointer_cast<QORLoginViewController>(shared_from_this());
+    std::weak_ptr<QORLoginViewController> weak = self;
+    auto completion = RequestCompletionBlock::acting(
+        requests_,
+        onScreen(weak,
+                 [weak, userName](QORLoginViewController &s, const plat::JsonValue &reply) {
+                     if (s.closed_)
+                         return;
+                     hideProgressOverlayOfView(s.view(), 1, [weak, userName, reply] {
+                         if (auto screen = weak.lock())
+                             screen->loginReplied(userName, reply);
+                     });
+                 }),
+        tapFailed<QORLoginViewController>(weak, {}));
     loginOperation_ = LQHttpClient::ShareLQHttpClient().loginWithUserName(
-        userName, passWord, [weak, userName](const plat::JsonValue &reply) {
-            auto self = std::static_pointer_cast<QORLoginViewController>(weak.lock());
-            if (!self || self->closed_)
-                return;
-            hideProgressOverlayOfView(self->view(), 1, [weak, userName, reply] {
-                if (auto screen = std::static_pointer_cast<QORLoginViewController>(weak.lock()))
-                    screen->loginReplied(userName, reply);
-            });
-        });
+        userName, passWord, behindOverlay(view(), std::move(completion)));
 }
 
 void QORLoginViewController::loginReplied(const QString &sentUserName, const plat::JsonValue &reply)

@@ -62,6 +62,7 @@ private:
     DismissBlock dismissBlock_;
     std::shared_ptr<plat::TableView> loginTable_;
     RequestOperation loginOperation_;
+    Requests requests_;
     std::shared_ptr<plat::ImageView> rememberImg_;
     std::shared_ptr<plat::View> header_, footer_;
     bool rememberIS_ = true;

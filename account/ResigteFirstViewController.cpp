@@ -11,6 +11,7 @@
 #include "platform/view/NavigationController.h"
 #include "ui/AllUI.h"
 #include "ui/HUDHelpers.h"
+#include "ui/OverlayRequest.h"
 #include "ui/TheWebViewController.h"
 #include "ui/UILabelHUIAddtion.h"
 
@@ -87,18 +88,16 @@ void ResigteFirstViewController::gethTheMobileCode()
 
     std::weak_ptr<ResigteFirstViewController> weak = self;
     requestOperation_ = LQHttpClient::ShareLQHttpClient().getThePhoneCodeWithPhoneNumber(
-        phone, [weak, phone](const plat::JsonValue &reply) {
-            auto s = weak.lock();
-            if (!s)
-                return;
-            if (reply["status"].string() == QLatin1String("200")) {
-                // The code belongs to the number it was sent to.
-                s->theRightCode_ = reply["randomCode"].text();
-                s->codePhone_ = phone;
-            } else {
-                showToast(s->view(), QStringLiteral("请重新获取验证码"));
-            }
-        });
+        phone, RequestCompletionBlock::reading(
+                   requests_, onScreen(weak, [phone](ResigteFirstViewController &s, const plat::JsonValue &reply) {
+                       if (reply["status"].string() == QLatin1String("200")) {
+                           // The code belongs to the number it was sent to.
+                           s.theRightCode_ = reply["randomCode"].text();
+                           s.codePhone_ = phone;
+                       } else {
+                           showToast(s.view(), QStringLiteral("请重新获取验证码"));
+                       }
+                   })));
 }
 
 void ResigteFirstViewController::stopCount()

@@ -49,4 +49,5 @@ private:
     QString theRightCode_;
     QString codePhone_;
     RequestOperation requestOperation_;
+    Requests requests_;
 };

@@ -5,6 +5,7 @@
 #include "platform/view/NavigationController.h"
 #include "ui/AllUI.h"
 #include "ui/HUDHelpers.h"
+#include "ui/OverlayRequest.h"
 
 ResigteSecondViewController::ResigteSecondViewController() = default;
 ResigteSecondViewController::~ResigteSecondViewController() = default;
@@ -45,18 +46,11 @@ void ResigteSecondViewController::submite()
         showToast(view(), QStringLiteral("两次密码要一致！"));
         return;
     }
-    showProgressOverlay(view(), QString(), 2);
-    std::weak_ptr<ResigteSecondViewController> weak = std::static_pointer_cast<ResigteSecondViewController>(shared_from_this());
+    auto self = std::static_pointer_cast<ResigteSecondViewController>(shared_from_this());
     registeOperation_ = LQHttpClient::ShareLQHttpClient().resigteTheAccountWithPhoneNumber(
-        phoneNumber_, password, [weak](const plat::JsonValue &reply) {
-            auto s = weak.lock();
-            if (!s)
-                return;
-            hideProgressOverlayOfView(s->view(), 1, [weak, reply] {
-                if (auto screen = weak.lock())
-                    screen->registered(reply);
-            });
-        });
+        phoneNumber_, password,
+        actBehindOverlay<ResigteSecondViewController>(requests_, self, QString(), &ResigteSecondViewController::registered,
+                                                      {}));
 }
 
 void ResigteSecondViewController::registered(const plat::JsonValue &reply)

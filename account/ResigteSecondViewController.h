@@ -30,4 +30,5 @@ private:
     QString phoneNumber_;
     std::shared_ptr<plat::TextField> textField1_, textField2_;
     RequestOperation registeOperation_;
+    Requests requests_;
 };
