@@ -1,6 +1,5 @@
 #include "home/CardFilterList.h"
 
-#include "net/RequestCover.h"
 #include "platform/view/Application.h"
 
 void CardFilterList::build(const std::shared_ptr<plat::ViewController> &screen,
@@ -42,15 +41,12 @@ CardFilterList::Ids CardFilterList::idsOf(const std::shared_ptr<CardFilterList> 
 
 void CardFilterList::requestFilters()
 {
-    std::weak_ptr<CardFilterList> weak = weak_from_this();
-    theClassOperation_ = LQHttpClient::ShareLQHttpClient().theCategoryCompletion([weak](const plat::JsonValue &reply) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        const plat::JsonValue lists = reply["dataList"];
-        self->tmrSegView_->setAllDataArray(plat::JsonValue(QJsonArray{
-            lists[0]["categorys"].raw(), lists[1]["citys"].raw(), lists[2]["sorts"].raw()}));
-    });
+    LQHttpClient::ShareLQHttpClient().theCategoryCompletion(RequestCompletionBlock::reading(
+        requests_, onScreen(weak_from_this(), [](CardFilterList &self, const plat::JsonValue &reply) {
+            const plat::JsonValue lists = reply["dataList"];
+            self.tmrSegView_->setAllDataArray(plat::JsonValue(QJsonArray{
+                lists[0]["categorys"].raw(), lists[1]["citys"].raw(), lists[2]["sorts"].raw()}));
+        })));
 }
 
 void CardFilterList::restart(int totalPage)
@@ -95,4 +91,4 @@ void CardFilterList::choose(const plat::JsonValue &record, int index)
     restart(1);
 }
 
-CardFilterList::~CardFilterList() { cancelRequests({theClassOperation_}); }
+CardFilterList::~CardFilterList() = default;

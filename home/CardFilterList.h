@@ -72,7 +72,6 @@ public:
     std::shared_ptr<SelectListView> selectListVC() const { return selectListVC_; }
     std::shared_ptr<plat::TableView> listView() const { return listView_; }
     std::shared_ptr<ListPager> pager() const { return pager_; }
-    RequestOperation theClassOperation() const { return theClassOperation_; }
 
 private:
     CardFilterList() = default;
@@ -89,5 +88,5 @@ private:
     std::shared_ptr<SelectListView> selectListVC_;
     std::shared_ptr<plat::TableView> listView_;
     std::shared_ptr<ListPager> pager_;
-    RequestOperation theClassOperation_;
+    Requests requests_;
 };

@@ -1,7 +1,6 @@
 #include "home/FirstListViewController.h"
 
 #include "cards/MemberCardDetailViewController.h"
-#include "net/RequestCover.h"
 #include "platform/view/Application.h"
 #include "platform/view/NavigationController.h"
 #include "store/UserInfo.h"
@@ -16,7 +15,7 @@ QString firstListValue(const QString &text) { return text.isEmpty() ? QString(QL
 } // namespace
 
 FirstListViewController::FirstListViewController() = default;
-FirstListViewController::~FirstListViewController() { cancelRequests({requestListOpeartion_}); }
+FirstListViewController::~FirstListViewController() = default;
 
 void FirstListViewController::viewDidLoad()
 {
@@ -32,13 +31,11 @@ void FirstListViewController::viewDidLoad()
 
 RequestOperation FirstListViewController::requestData(int page, RequestCompletionBlock completion)
 {
-    showProgressOverlay(view(), QString(), 2);
     const UserInfo &user = UserInfo::SharedUserfo();
     const CardFilterList::Ids ids = CardFilterList::idsOf(filterList_);
-    requestListOpeartion_ = LQHttpClient::ShareLQHttpClient().theMemberCardListWithCityId(
+    return LQHttpClient::ShareLQHttpClient().theMemberCardListWithCityId(
         user.cityId(), firstListValue(classId_), QStringLiteral("0"), QString::number(page), user.mapx(), user.mapy(),
-        firstListValue(searchStr_), ids.category, ids.city, ids.sort, QStringLiteral("FirstList"), std::move(completion));
-    return requestListOpeartion_;
+        firstListValue(searchStr_), ids.category, ids.city, ids.sort, QStringLiteral("FirstList"), behindOverlay(view(), std::move(completion)));
 }
 
 void FirstListViewController::pageReplied(const plat::JsonValue &reply)

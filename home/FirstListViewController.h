@@ -37,7 +37,6 @@ public:
     std::shared_ptr<CardFilterList> filterList() const { return filterList_; }
     std::shared_ptr<plat::TableView> listView() const { return filterList_ ? filterList_->listView() : nullptr; }
     std::shared_ptr<ListPager> pager() const { return filterList_ ? filterList_->pager() : nullptr; }
-    RequestOperation requestListOpeartion() const { return requestListOpeartion_; }
 
 private:
     RequestOperation requestData(int page, RequestCompletionBlock completion);
@@ -47,5 +46,4 @@ private:
     QString sTitle_, classId_, searchStr_;
     QList<plat::JsonValue> dataArray_;
     std::shared_ptr<CardFilterList> filterList_;
-    RequestOperation requestListOpeartion_;
 };

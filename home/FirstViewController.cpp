@@ -27,6 +27,7 @@
 #include "platform/widgets/PopoverView.h"
 #include "ui/AllUI.h"
 #include "ui/HUDHelpers.h"
+#include "ui/OverlayRequest.h"
 #include "ui/HeadScrollView.h"
 
 #include <QJsonArray>
@@ -155,31 +156,28 @@ void FirstViewController::theHead()
 
 void FirstViewController::requestData()
 {
-    showProgressOverlay(view(), QString(), 2);
     auto self = std::static_pointer_cast<FirstViewController>(shared_from_this());
-    requestOperation_ = LQHttpClient::ShareLQHttpClient().getTheFirstPageHeadImageWithAct(
-        QStringLiteral("initProgram"), [self](const plat::JsonValue &reply) {
-            hideProgressOverlayOfView(self->view(), 1, [self, reply] {
-                if (reply["succeed"].string() != QLatin1String("000"))
-                    return;
-                const plat::JsonValue list = reply["dataList"];
-                for (qsizetype i = 0; list.isArray() && i < list.count(); ++i)
-                    self->imgArray_.append(list[i]);
-                self->theHead();
-            });
-        });
+    LQHttpClient::ShareLQHttpClient().getTheFirstPageHeadImageWithAct(
+        QStringLiteral("initProgram"),
+        readBehindOverlay(requests_, self, [](FirstViewController &s, const plat::JsonValue &reply) {
+            if (reply["succeed"].string() != QLatin1String("000"))
+                return;
+            const plat::JsonValue list = reply["dataList"];
+            for (qsizetype i = 0; list.isArray() && i < list.count(); ++i)
+                s.imgArray_.append(list[i]);
+            s.theHead();
+        }));
 }
 
 void FirstViewController::rquestTheGroupCategoryClass()
 {
-    auto self = std::static_pointer_cast<FirstViewController>(shared_from_this());
-    requestTheCategoryOperation_ = LQHttpClient::ShareLQHttpClient().getTheLocalClientCategoryWithAct(
-        QStringLiteral("preTeam"), [self](const plat::JsonValue &reply) {
-            hideProgressOverlayOfView(self->view(), 1, [self, reply] {
-                self->firstArray_ = reply["maxList"];
-                self->sortArray_ = reply["sort"];
-            });
-        });
+    std::weak_ptr<FirstViewController> weak = std::static_pointer_cast<FirstViewController>(shared_from_this());
+    LQHttpClient::ShareLQHttpClient().getTheLocalClientCategoryWithAct(
+        QStringLiteral("preTeam"),
+        RequestCompletionBlock::reading(requests_, replyAfterOverlay(weak, [](FirstViewController &s, const plat::JsonValue &reply) {
+                                            s.firstArray_ = reply["maxList"];
+                                            s.sortArray_ = reply["sort"];
+                                        })));
 }
 
 plat::ViewControllerPtr FirstViewController::screenForTile(int tag) const

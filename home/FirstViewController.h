@@ -84,8 +84,7 @@ private:
     std::vector<std::shared_ptr<plat::Button>> tiles_;
     std::vector<std::shared_ptr<plat::Label>> captions_;
     bool isDown_ = true;
-    RequestOperation requestOperation_;
-    RequestOperation requestTheCategoryOperation_;
+    Requests requests_;
 };
 
 // "更多": the background picture alone.

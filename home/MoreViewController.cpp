@@ -95,10 +95,8 @@ void MoreViewController::viewDidLoad()
 
 void MoreViewController::requestData()
 {
-    requestOperation_ = requestBehindOverlay(
-        std::static_pointer_cast<MoreViewController>(shared_from_this()),
-        [](RequestCompletionBlock done) { return LQHttpClient::ShareLQHttpClient().theFirstPageTheMoreClassCompletion(std::move(done)); },
-        &MoreViewController::takeReply);
+    requestOperation_ = LQHttpClient::ShareLQHttpClient().theFirstPageTheMoreClassCompletion(readBehindOverlay(
+        requests_, std::static_pointer_cast<MoreViewController>(shared_from_this()), &MoreViewController::takeReply));
 }
 
 void MoreViewController::takeReply(const plat::JsonValue &reply)
@@ -153,10 +151,8 @@ void FirstMoreViewController::viewDidLoad()
 
 void FirstMoreViewController::requestData()
 {
-    requestOperation_ = requestBehindOverlay(
-        std::static_pointer_cast<FirstMoreViewController>(shared_from_this()),
-        [](RequestCompletionBlock done) { return LQHttpClient::ShareLQHttpClient().theMoreClassWithAct(std::move(done)); },
-        &FirstMoreViewController::takeReply);
+    LQHttpClient::ShareLQHttpClient().theMoreClassWithAct(readBehindOverlay(
+        requests_, std::static_pointer_cast<FirstMoreViewController>(shared_from_this()), &FirstMoreViewController::takeReply));
 }
 
 void FirstMoreViewController::takeReply(const plat::JsonValue &reply)

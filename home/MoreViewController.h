@@ -64,6 +64,7 @@ private:
     plat::JsonValue dic_;
     std::shared_ptr<plat::ScrollView> mainScrollView_;
     RequestOperation requestOperation_;
+    Requests requests_;
 };
 
 // The older one-level category list (act=category). Nothing of the app opens it.
@@ -88,5 +89,5 @@ public:
 private:
     QList<plat::JsonValue> dataArray_;
     std::shared_ptr<plat::TableView> tableView_;
-    RequestOperation requestOperation_;
+    Requests requests_;
 };

@@ -11,7 +11,6 @@
 #include "home/SearchViewController.h"
 #include "location/CityListViewController.h"
 #include "merchants/QORClientDetailViewController.h"
-#include "net/RequestCover.h"
 #include "platform/core/Image.h"
 #include "platform/view/Application.h"
 #include "platform/view/Button.h"
@@ -25,6 +24,7 @@
 #include "store/UserInfo.h"
 #include "ui/AllUI.h"
 #include "ui/HUDHelpers.h"
+#include "ui/OverlayRequest.h"
 #include "ui/RecordBounds.h"
 #include "ui/MemCarCell.h"
 
@@ -33,7 +33,7 @@ const QString kHomeRowCell = QStringLiteral("youLikeCell");
 }
 
 QORFirstViewController::QORFirstViewController() = default;
-QORFirstViewController::~QORFirstViewController() { cancelRequests({requestOperation_, regionRequstOperation_}); }
+QORFirstViewController::~QORFirstViewController() = default;
 
 void QORFirstViewController::viewDidLoad()
 {
@@ -75,15 +75,11 @@ void QORFirstViewController::reuqestData()
     const int generation = generation_;
     // The pair goes out exchanged: the record keeps the latitude in mapx.
     requestOperation_ = LQHttpClient::ShareLQHttpClient().getTheFirstPageContentWithCityId(
-        user.selectCity(), user.mapy(), user.mapx(), [weak, generation](const plat::JsonValue &reply) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            hideProgressOverlayOfView(self->view(), 1, [weak, reply, generation] {
-                if (auto s = weak.lock())
-                    s->indexReplied(reply, generation);
-            });
-        });
+        user.selectCity(), user.mapy(), user.mapx(),
+        RequestCompletionBlock::reading(requests_,
+                                        replyAfterOverlay(weak, [generation](QORFirstViewController &s, const plat::JsonValue &reply) {
+                                            s.indexReplied(reply, generation);
+                                        })));
 }
 
 void QORFirstViewController::indexReplied(const plat::JsonValue &reply, int generation)
@@ -341,16 +337,9 @@ void QORFirstViewController::navbarClick(int code)
 
 void QORFirstViewController::requestTheRegionWithCity(const QString &city)
 {
-    showProgressOverlay(view(), QString(), 2);
-    std::weak_ptr<QORFirstViewController> weak = std::static_pointer_cast<QORFirstViewController>(shared_from_this());
-    regionRequstOperation_ = LQHttpClient::ShareLQHttpClient().theRegionWithCity(city, [weak](const plat::JsonValue &reply) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        hideProgressOverlayOfView(self->view(), 1, [weak, reply] {
-            auto s = weak.lock();
-            if (!s)
-                return;
+    auto self = std::static_pointer_cast<QORFirstViewController>(shared_from_this());
+    LQHttpClient::ShareLQHttpClient().theRegionWithCity(
+        city, readBehindOverlay(requests_, self, [](QORFirstViewController &s, const plat::JsonValue &reply) {
             QJsonArray list;
             if (reply["status"].string() == QLatin1String("200")) {
                 list.append(QJsonObject{{"name", QStringLiteral("全城")}, {"id", QString(QLatin1String(""))}});
@@ -358,9 +347,8 @@ void QORFirstViewController::requestTheRegionWithCity(const QString &city)
                 for (qsizetype i = 0; regions.isArray() && i < regions.count(); ++i)
                     list.append(regions[i].raw());
             }
-            s->pushTheRegionView(plat::JsonValue(list));
-        });
-    });
+            s.pushTheRegionView(plat::JsonValue(list));
+        }));
 }
 
 void QORFirstViewController::pushTheRegionView(const plat::JsonValue &list)

@@ -116,5 +116,6 @@ private:
     bool isFirst_ = true;
     int generation_ = 0; // grows with each city change
     int buildCount_ = 0;
-    RequestOperation requestOperation_, regionRequstOperation_;
+    RequestOperation requestOperation_;
+    Requests requests_;
 };

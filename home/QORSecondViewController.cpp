@@ -2,7 +2,6 @@
 
 #include "cards/MemberCardDetailViewController.h"
 #include "merchants/SpecialProductViewController.h"
-#include "net/RequestCover.h"
 #include "platform/core/Format.h"
 #include "platform/core/Image.h"
 #include "platform/view/Application.h"
@@ -20,7 +19,7 @@ const QString kNearbyCell = QStringLiteral("youLikeCell");
 }
 
 QORSecondViewController::QORSecondViewController() { setTitle(QStringLiteral("附近")); }
-QORSecondViewController::~QORSecondViewController() { cancelRequests({requestListOpeartion_}); }
+QORSecondViewController::~QORSecondViewController() = default;
 
 void QORSecondViewController::viewDidLoad()
 {
@@ -58,15 +57,13 @@ void QORSecondViewController::viewDidLoad()
 
 RequestOperation QORSecondViewController::requestData(int page, RequestCompletionBlock completion)
 {
-    showProgressOverlay(view(), QString(), 2);
     const UserInfo &user = UserInfo::SharedUserfo();
     const CardFilterList::Ids ids = CardFilterList::idsOf(filterList_);
     // The pair goes out exchanged: the record keeps the latitude in mapx.
-    requestListOpeartion_ = LQHttpClient::ShareLQHttpClient().theMemberCardListWithCityId(
+    return LQHttpClient::ShareLQHttpClient().theMemberCardListWithCityId(
         user.selectCity(), QString(QLatin1String("")), QStringLiteral("0"), QString::number(page), user.mapy(),
         user.mapx(), QString(QLatin1String("")), ids.category, ids.city, ids.sort, QStringLiteral("NearByList"),
-        std::move(completion));
-    return requestListOpeartion_;
+        behindOverlay(view(), std::move(completion)));
 }
 
 void QORSecondViewController::pageReplied(const plat::JsonValue &reply)

@@ -42,7 +42,6 @@ public:
     std::shared_ptr<plat::TableView> listView() const { return filterList_ ? filterList_->listView() : nullptr; }
     std::shared_ptr<ListPager> pager() const { return filterList_ ? filterList_->pager() : nullptr; }
     std::shared_ptr<plat::Button> footprintButton() const { return footprintButton_; }
-    RequestOperation requestListOpeartion() const { return requestListOpeartion_; }
 
 private:
     RequestOperation requestData(int page, RequestCompletionBlock completion);
@@ -54,5 +53,4 @@ private:
     QList<plat::JsonValue> dataArray_;
     std::shared_ptr<CardFilterList> filterList_;
     std::shared_ptr<plat::Button> footprintButton_;
-    RequestOperation requestListOpeartion_;
 };

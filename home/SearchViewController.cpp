@@ -11,6 +11,7 @@
 #include "platform/view/TableViewCell.h"
 #include "store/DataBase.h"
 #include "ui/HUDHelpers.h"
+#include "ui/OverlayRequest.h"
 #include "ui/ScreenTable.h"
 
 namespace {
@@ -39,15 +40,15 @@ void SearchViewController::viewDidLoad()
     navigationItem().setRightBarButtonItems({spacerBarButtonItem(20)});
 
     std::weak_ptr<SearchViewController> weak = self;
-    reuqestOperation_ = LQHttpClient::ShareLQHttpClient().theSearchClassWithCompletion([weak](const plat::JsonValue &reply) {
-        auto s = weak.lock();
-        if (!s || reply["status"].string() != QLatin1String("200"))
-            return;
-        const plat::JsonValue list = reply["dataList"];
-        for (qsizetype i = 0; list.isArray() && i < list.count(); ++i)
-            s->classDataArray_.append(list[i]);
-        s->layoutClasses();
-    });
+    LQHttpClient::ShareLQHttpClient().theSearchClassWithCompletion(RequestCompletionBlock::reading(
+        requests_, onScreen(weak, [](SearchViewController &s, const plat::JsonValue &reply) {
+            if (reply["status"].string() != QLatin1String("200"))
+                return;
+            const plat::JsonValue list = reply["dataList"];
+            for (qsizetype i = 0; list.isArray() && i < list.count(); ++i)
+                s.classDataArray_.append(list[i]);
+            s.layoutClasses();
+        })));
 }
 
 void SearchViewController::layoutClasses()

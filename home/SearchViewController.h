@@ -57,5 +57,5 @@ private:
     QList<plat::JsonValue> classDataArray_;
     QList<DataItem> oldDataArray_;
     bool hasClearRow_ = true;
-    RequestOperation reuqestOperation_;
+    Requests requests_;
 };

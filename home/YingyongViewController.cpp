@@ -47,11 +47,7 @@ void YingyongCell::build()
 }
 
 YingyongViewController::YingyongViewController() = default;
-YingyongViewController::~YingyongViewController()
-{
-    if (pager_)
-        pager_->detach();
-}
+YingyongViewController::~YingyongViewController() = default;
 
 void YingyongViewController::viewDidLoad()
 {
@@ -65,10 +61,8 @@ void YingyongViewController::viewDidLoad()
 
 RequestOperation YingyongViewController::requestData(int page, RequestCompletionBlock completion)
 {
-    showProgressOverlay(view(), QString(), 2);
-    requestListOpeartion_ = LQHttpClient::ShareLQHttpClient().theBestAppWithCurrentPage(
-        plat::format(QStringLiteral("%d"), {page}), std::move(completion));
-    return requestListOpeartion_;
+    return LQHttpClient::ShareLQHttpClient().theBestAppWithCurrentPage(plat::format(QStringLiteral("%d"), {page}),
+                                                                       behindOverlay(view(), std::move(completion)));
 }
 
 void YingyongViewController::pageReplied(const plat::JsonValue &reply)

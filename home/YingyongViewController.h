@@ -60,5 +60,4 @@ private:
     RequestOperation requestData(int page, RequestCompletionBlock completion);
     void pageReplied(const plat::JsonValue &reply);
 
-    RequestOperation requestListOpeartion_;
 };
