@@ -15,11 +15,7 @@ const QString kJifenCellIdentifier = QStringLiteral("cell1");
 } // namespace
 
 JIfenShopViewController::JIfenShopViewController() = default;
-JIfenShopViewController::~JIfenShopViewController()
-{
-    if (pager_)
-        pager_->detach();
-}
+JIfenShopViewController::~JIfenShopViewController() = default;
 
 void JIfenShopViewController::viewDidLoad()
 {
@@ -33,10 +29,8 @@ void JIfenShopViewController::viewDidLoad()
 
 RequestOperation JIfenShopViewController::requestData(int page, RequestCompletionBlock completion)
 {
-    showProgressOverlay(view(), QString(), 2);
-    requestListOpeartion_ = LQHttpClient::ShareLQHttpClient().theIntegralLsitWithState(
-        QStringLiteral("0"), QStringLiteral(""), plat::format("%d", {page}), std::move(completion));
-    return requestListOpeartion_;
+    return LQHttpClient::ShareLQHttpClient().theIntegralLsitWithState(
+        QStringLiteral("0"), QStringLiteral(""), plat::format("%d", {page}), behindOverlay(view(), std::move(completion)));
 }
 
 void JIfenShopViewController::pageReplied(const plat::JsonValue &reply)

@@ -34,5 +34,4 @@ public:
 private:
     void pageReplied(const plat::JsonValue &reply);
 
-    RequestOperation requestListOpeartion_;
 };

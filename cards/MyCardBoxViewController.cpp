@@ -10,6 +10,7 @@
 #include "platform/view/NavigationController.h"
 #include "store/UserInfo.h"
 #include "ui/HUDHelpers.h"
+#include "ui/OverlayRequest.h"
 
 #include <QJsonArray>
 
@@ -83,21 +84,19 @@ bool MyCardBoxViewController::textFieldShouldReturn(plat::TextField &textField)
 
 void MyCardBoxViewController::requestData(const QString &title)
 {
-    showProgressOverlay(view(), QString(), 2);
     auto self = std::static_pointer_cast<MyCardBoxViewController>(shared_from_this());
     requestOperation_ = LQHttpClient::ShareLQHttpClient().myCardBox(
-        UserInfo::SharedUserfo().userId(), title, [self](const plat::JsonValue &reply) {
-            hideProgressOverlayOfView(self->view(), 1, [self, reply] {
-                const QString status = reply["status"].string();
-                if (status == QLatin1String("200")) {
-                    self->cardBoxView_->deleteTheAll();
-                    const plat::JsonValue list = reply["dataList"];
-                    self->cardBoxView_->loadTheCard(list.isArray() ? list.raw().toArray() : QJsonArray());
-                } else if (status == QLatin1String("501")) {
-                    showToast(self->view(), QStringLiteral("暂无卡片"));
-                }
-            });
-        });
+        UserInfo::SharedUserfo().userId(), title,
+        readBehindOverlay(requests_, self, [](MyCardBoxViewController &s, const plat::JsonValue &reply) {
+            const QString status = reply["status"].string();
+            if (status == QLatin1String("200")) {
+                s.cardBoxView_->deleteTheAll();
+                const plat::JsonValue list = reply["dataList"];
+                s.cardBoxView_->loadTheCard(list.isArray() ? list.raw().toArray() : QJsonArray());
+            } else if (status == QLatin1String("501")) {
+                showToast(s.view(), QStringLiteral("暂无卡片"));
+            }
+        }));
 }
 
 void MyCardBoxViewController::jumpToTheMemberCardDetailView(const plat::JsonValue &record)
@@ -114,18 +113,19 @@ void MyCardBoxViewController::upTheCard(const plat::JsonValue &record, const std
     const QString id = record["id"].string();
     std::weak_ptr<MyCardBoxViewController> weak = std::static_pointer_cast<MyCardBoxViewController>(shared_from_this());
     LQHttpClient &client = LQHttpClient::ShareLQHttpClient();
+    // Pinning holds nothing busy: a failure only says so.
+    const auto pinned = [&](const QString &message) {
+        return RequestCompletionBlock::acting(
+            requests_,
+            onScreen(weak, [message](MyCardBoxViewController &s, const plat::JsonValue &reply) { s.pinReplied(reply, message); }),
+            tapFailed<MyCardBoxViewController>(weak, {}));
+    };
     if (top == QLatin1String("0"))
-        upOrDeleteOperation_ = client.upOrDeleteTheCardWithCardId(
-            id, QStringLiteral("0"), QStringLiteral("0"), [weak](const plat::JsonValue &reply) {
-                if (auto s = weak.lock())
-                    s->pinReplied(reply, QStringLiteral("置顶成功"));
-            });
+        upOrDeleteOperation_ = client.upOrDeleteTheCardWithCardId(id, QStringLiteral("0"), QStringLiteral("0"),
+                                                                  pinned(QStringLiteral("置顶成功")));
     else if (top == QLatin1String("1"))
-        upOrDeleteOperation_ = client.cancleTheUpCardWithCardId(
-            id, QStringLiteral("0"), QStringLiteral("0"), [weak](const plat::JsonValue &reply) {
-                if (auto s = weak.lock())
-                    s->pinReplied(reply, QStringLiteral("取消置顶成功"));
-            });
+        upOrDeleteOperation_ = client.cancleTheUpCardWithCardId(id, QStringLiteral("0"), QStringLiteral("0"),
+                                                                pinned(QStringLiteral("取消置顶成功")));
 }
 
 void MyCardBoxViewController::pinReplied(const plat::JsonValue &reply, const QString &message)
@@ -143,11 +143,13 @@ void MyCardBoxViewController::deleteTheCard(const plat::JsonValue &record)
 {
     std::weak_ptr<MyCardBoxViewController> weak = std::static_pointer_cast<MyCardBoxViewController>(shared_from_this());
     upOrDeleteOperation_ = LQHttpClient::ShareLQHttpClient().upOrDeleteTheCardWithCardId(
-        record["id"].string(), QStringLiteral("1"), QStringLiteral("0"), [weak](const plat::JsonValue &reply) {
-            auto s = weak.lock();
-            if (s && reply["status"].string() == QLatin1String("200"))
-                showToast(s->view(), QStringLiteral("删除成功"));
-        });
+        record["id"].string(), QStringLiteral("1"), QStringLiteral("0"),
+        RequestCompletionBlock::acting(requests_,
+                                       onScreen(weak, [](MyCardBoxViewController &s, const plat::JsonValue &reply) {
+                                           if (reply["status"].string() == QLatin1String("200"))
+                                               showToast(s.view(), QStringLiteral("删除成功"));
+                                       }),
+                                       tapFailed<MyCardBoxViewController>(weak, {})));
 }
 
 AddCardCell::AddCardCell(plat::TableViewCellStyle style, const QString &reuseIdentifier)

@@ -50,6 +50,7 @@ private:
     std::shared_ptr<plat::Button> cancleButton_;
     RequestOperation requestOperation_;
     RequestOperation upOrDeleteOperation_;
+    Requests requests_;
 };
 
 // A table cell holding a card face that slides sideways in three short stages on a swipe.

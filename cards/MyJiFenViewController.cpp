@@ -61,11 +61,7 @@ void MyJIFenCell::showEntry(const plat::JsonValue &entry)
 }
 
 MyJiFenViewController::MyJiFenViewController() = default;
-MyJiFenViewController::~MyJiFenViewController()
-{
-    if (pager_)
-        pager_->detach();
-}
+MyJiFenViewController::~MyJiFenViewController() = default;
 
 void MyJiFenViewController::viewDidLoad()
 {
@@ -83,11 +79,9 @@ void MyJiFenViewController::viewDidLoad()
 
 RequestOperation MyJiFenViewController::requestData(int page, RequestCompletionBlock completion)
 {
-    showProgressOverlay(view(), QString(), 2);
-    requestOperation_ = LQHttpClient::ShareLQHttpClient().theIntegralLsitWithState(
+    return LQHttpClient::ShareLQHttpClient().theIntegralLsitWithState(
         QStringLiteral("1"), UserInfo::SharedUserfo().userId(), plat::format(QStringLiteral("%d"), {page}),
-        std::move(completion));
-    return requestOperation_;
+        behindOverlay(view(), std::move(completion)));
 }
 
 void MyJiFenViewController::pageReplied(const plat::JsonValue &reply)

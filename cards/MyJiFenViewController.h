@@ -71,5 +71,4 @@ private:
     std::shared_ptr<ListPager> pager_;
     std::shared_ptr<plat::View> headerView_;
     std::shared_ptr<plat::Label> balanceLabel_;
-    RequestOperation requestOperation_;
 };

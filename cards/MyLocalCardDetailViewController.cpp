@@ -15,6 +15,7 @@
 #include "platform/widgets/WebImage.h"
 #include "ui/AllUI.h"
 #include "ui/HUDHelpers.h"
+#include "ui/OverlayRequest.h"
 
 #include <algorithm>
 #include <cmath>
@@ -92,28 +93,21 @@ void MyLocalCardDetailViewController::viewDidLoad()
 
 void MyLocalCardDetailViewController::requestData()
 {
-    showProgressOverlay(view(), QString(), 2);
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
-    requestOpeartion_ = LQHttpClient::ShareLQHttpClient().myCardDetailWithCardId(
-        cardId_, [weak](const plat::JsonValue &reply) {
-            auto self = lockLocalCard(weak);
-            if (!self)
+    auto self = std::static_pointer_cast<MyLocalCardDetailViewController>(shared_from_this());
+    LQHttpClient::ShareLQHttpClient().myCardDetailWithCardId(
+        cardId_, readBehindOverlay(requests_, self, [](MyLocalCardDetailViewController &s, const plat::JsonValue &reply) {
+            if (reply["status"].string() != QLatin1String("200"))
                 return;
-            hideProgressOverlayOfView(self->view(), 1, [weak, reply] {
-                auto s = lockLocalCard(weak);
-                if (!s || reply["status"].string() != QLatin1String("200"))
-                    return;
-                const plat::JsonValue card = reply["card"];
-                s->strId_ = card["id"].text();
-                s->textField1_->setText(card["title"].text());
-                s->textField2_->setText(card["code"].text());
-                s->textField3_->setText(card["remark"].text());
-                LQHttpClient &client = LQHttpClient::ShareLQHttpClient();
-                const auto placeholder = plat::Image::named(QStringLiteral("moren"));
-                plat::setImageWithURL(*s->leftBtn_, client.pictureURL(card["front"].text()), placeholder);
-                plat::setImageWithURL(*s->rightBtn_, client.pictureURL(card["side"].text()), placeholder);
-            });
-        });
+            const plat::JsonValue card = reply["card"];
+            s.strId_ = card["id"].text();
+            s.textField1_->setText(card["title"].text());
+            s.textField2_->setText(card["code"].text());
+            s.textField3_->setText(card["remark"].text());
+            LQHttpClient &client = LQHttpClient::ShareLQHttpClient();
+            const auto placeholder = plat::Image::named(QStringLiteral("moren"));
+            plat::setImageWithURL(*s.leftBtn_, client.pictureURL(card["front"].text()), placeholder);
+            plat::setImageWithURL(*s.rightBtn_, client.pictureURL(card["side"].text()), placeholder);
+        }));
 }
 
 void MyLocalCardDetailViewController::ZoomIngThePicture(int index)

@@ -44,5 +44,5 @@ private:
     std::shared_ptr<plat::TextField> textField1_, textField2_, textField3_;
     std::shared_ptr<plat::ImageView> leftBtn_, rightBtn_;
     std::shared_ptr<plat::Button> recommendButton_;
-    RequestOperation requestOpeartion_;
+    Requests requests_;
 };

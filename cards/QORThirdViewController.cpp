@@ -2,7 +2,6 @@
 
 #include "cards/MyCardDetailViewController.h"
 #include "cards/MyLocalCardDetailViewController.h"
-#include "net/RequestCover.h"
 #include "platform/view/Application.h"
 #include "platform/view/Color.h"
 #include "platform/view/Font.h"
@@ -14,6 +13,7 @@
 #include "store/UserInfo.h"
 #include "ui/AllUI.h"
 #include "ui/HUDHelpers.h"
+#include "ui/OverlayRequest.h"
 
 namespace {
 std::shared_ptr<QORThirdViewController> lockCardBag(const std::weak_ptr<plat::ViewController> &weak)
@@ -28,7 +28,7 @@ const char *const kClassNumbers[] = {"0", "1", "4", "3"};
 } // namespace
 
 QORThirdViewController::QORThirdViewController() = default;
-QORThirdViewController::~QORThirdViewController() { cancelRequests({requestOperation_, upOrDeleteOperation_}); }
+QORThirdViewController::~QORThirdViewController() = default;
 
 void QORThirdViewController::viewDidLoad()
 {
@@ -129,19 +129,12 @@ void QORThirdViewController::sendList(const std::function<RequestOperation(Reque
                                       void (QORThirdViewController::*handle)(const plat::JsonValue &))
 {
     const int serial = ++listSerial_;
-    showProgressOverlay(view(), QString(), 2);
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
-    requestOperation_ = send([weak, serial, handle](const plat::JsonValue &reply) {
-        auto self = lockCardBag(weak);
-        if (!self)
-            return;
-        hideProgressOverlayOfView(self->view(), 1, [weak, serial, handle, reply] {
-            auto s = lockCardBag(weak);
-            // A later list request (another segment, search or filter) has replaced this one.
-            if (s && serial == s->listSerial_)
-                ((*s).*handle)(reply);
-        });
-    });
+    auto self = std::static_pointer_cast<QORThirdViewController>(shared_from_this());
+    send(readBehindOverlay(requests_, self, [serial, handle](QORThirdViewController &s, const plat::JsonValue &reply) {
+        // A later list request (another segment, search or filter) has replaced this one.
+        if (serial == s.listSerial_)
+            (s.*handle)(reply);
+    }));
 }
 
 void QORThirdViewController::reuqestTheMemberCenterCard(const QString &text)
@@ -252,19 +245,19 @@ void QORThirdViewController::upTheCard(const plat::JsonValue &record, const std:
     const QString top = record["top"].string();
     const QString id = record["id"].text();
     const QString kind = type_ == 0 ? QStringLiteral("1") : QStringLiteral("0");
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    std::weak_ptr<QORThirdViewController> weak = std::static_pointer_cast<QORThirdViewController>(shared_from_this());
     LQHttpClient &client = LQHttpClient::ShareLQHttpClient();
-    if (top == QLatin1String("0")) {
-        upOrDeleteOperation_ = client.upOrDeleteTheCardWithCardId(id, QStringLiteral("0"), kind, [weak](const plat::JsonValue &r) {
-            if (auto s = lockCardBag(weak))
-                s->pinReplied(r, QStringLiteral("置顶成功"));
-        });
-    } else if (top == QLatin1String("1")) {
-        upOrDeleteOperation_ = client.cancleTheUpCardWithCardId(id, kind, QStringLiteral("0"), [weak](const plat::JsonValue &r) {
-            if (auto s = lockCardBag(weak))
-                s->pinReplied(r, QStringLiteral("取消置顶成功"));
-        });
-    }
+    // Pinning holds nothing busy: a failure only says so.
+    const auto pinned = [&](const QString &message) {
+        return RequestCompletionBlock::acting(
+            requests_,
+            onScreen(weak, [message](QORThirdViewController &s, const plat::JsonValue &r) { s.pinReplied(r, message); }),
+            tapFailed<QORThirdViewController>(weak, {}));
+    };
+    if (top == QLatin1String("0"))
+        client.upOrDeleteTheCardWithCardId(id, QStringLiteral("0"), kind, pinned(QStringLiteral("置顶成功")));
+    else if (top == QLatin1String("1"))
+        client.cancleTheUpCardWithCardId(id, kind, QStringLiteral("0"), pinned(QStringLiteral("取消置顶成功")));
 }
 
 void QORThirdViewController::pinReplied(const plat::JsonValue &reply, const QString &message)
@@ -281,17 +274,19 @@ void QORThirdViewController::pinReplied(const plat::JsonValue &reply, const QStr
 void QORThirdViewController::deleteTheCard(const plat::JsonValue &record)
 {
     const QString kind = type_ == 0 ? QStringLiteral("1") : QStringLiteral("0");
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
-    upOrDeleteOperation_ = LQHttpClient::ShareLQHttpClient().upOrDeleteTheCardWithCardId(
-        record["id"].text(), QStringLiteral("1"), kind, [weak](const plat::JsonValue &reply) {
-            auto s = lockCardBag(weak);
-            if (!s)
-                return;
-            if (reply["status"].string() == QLatin1String("200"))
-                showToast(s->view(), QStringLiteral("删除成功"));
-            else
-                s->reloadSegment(); // refused: the card shows again
-        });
+    std::weak_ptr<QORThirdViewController> weak = std::static_pointer_cast<QORThirdViewController>(shared_from_this());
+    LQHttpClient::ShareLQHttpClient().upOrDeleteTheCardWithCardId(
+        record["id"].text(), QStringLiteral("1"), kind,
+        RequestCompletionBlock::acting(requests_,
+                                       onScreen(weak,
+                                                [](QORThirdViewController &s, const plat::JsonValue &reply) {
+                                                    if (reply["status"].string() == QLatin1String("200"))
+                                                        showToast(s.view(), QStringLiteral("删除成功"));
+                                                    else
+                                                        s.reloadSegment(); // refused: the card shows again
+                                                }),
+                                       // failed: the card shows again too
+                                       tapFailed<QORThirdViewController>(weak, [](QORThirdViewController &s) { s.reloadSegment(); })));
 }
 
 int QORThirdViewController::numberOfRowsInSection(plat::TableView &, int) { return int(classArray_.size()); }

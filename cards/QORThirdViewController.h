@@ -89,6 +89,6 @@ private:
     std::shared_ptr<CardBoxView> cardBoxView_;
     std::shared_ptr<plat::TableView> classTableView_;
     std::shared_ptr<plat::PopoverView> popView_;
-    RequestOperation requestOperation_, upOrDeleteOperation_;
+    Requests requests_;
     int listSerial_ = 0;
 };

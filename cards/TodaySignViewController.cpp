@@ -15,6 +15,7 @@
 #include "platform/widgets/WebImage.h"
 #include "store/UserInfo.h"
 #include "ui/HUDHelpers.h"
+#include "ui/OverlayRequest.h"
 #include "ui/UILabelHUIAddtion.h"
 
 namespace {
@@ -105,8 +106,8 @@ void TodaySignViewController::loadTheUI()
 void TodaySignViewController::requestTheSignUpRecord()
 {
     std::weak_ptr<plat::ViewController> weak = weak_from_this();
-    recordRequestOperation_ = LQHttpClient::ShareLQHttpClient().theSignUpRecordWithUserId(
-        UserInfo::SharedUserfo().userId(), [weak](const plat::JsonValue &reply) {
+    LQHttpClient::ShareLQHttpClient().theSignUpRecordWithUserId(
+        UserInfo::SharedUserfo().userId(), RequestCompletionBlock::reading(requests_, [weak](const plat::JsonValue &reply) {
             auto self = lockTodaySign(weak);
             if (!self || self->jLeadPlanView_)
                 return;
@@ -125,29 +126,25 @@ void TodaySignViewController::requestTheSignUpRecord()
             calendar->setDelegate(std::static_pointer_cast<JLeadPlanViewControllerDelegate>(self));
             self->mainScrollView_->setContentSize(QSizeF(w, 568));
             self->jLeadPlanView_ = calendar;
-        });
+        }));
 }
 
 void TodaySignViewController::signUpToday()
 {
-    showProgressOverlay(view(), QString(), 2);
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
-    requestOperation_ = LQHttpClient::ShareLQHttpClient().signupTodayWithUserId(
-        UserInfo::SharedUserfo().userId(), [weak](const plat::JsonValue &reply) {
-            auto self = lockTodaySign(weak);
-            if (!self)
-                return;
-            hideProgressOverlayOfView(self->view(), 1, [weak, reply] {
-                auto s = lockTodaySign(weak);
-                if (!s)
-                    return;
+    // Nothing is held busy by the tap: a failure only says so.
+    auto self = std::static_pointer_cast<TodaySignViewController>(shared_from_this());
+    LQHttpClient::ShareLQHttpClient().signupTodayWithUserId(
+        UserInfo::SharedUserfo().userId(),
+        actBehindOverlay<TodaySignViewController>(
+            requests_, self, QString(),
+            [](TodaySignViewController &s, const plat::JsonValue &reply) {
                 const QString status = reply["status"].string();
                 if (status == QLatin1String("200"))
-                    s->loadTheSuccessImg();
+                    s.loadTheSuccessImg();
                 else if (status == QLatin1String("504"))
-                    showToast(s->view(), QStringLiteral("不可重复签到"));
-            });
-        });
+                    showToast(s.view(), QStringLiteral("不可重复签到"));
+            },
+            {}));
 }
 
 void TodaySignViewController::loadTheSuccessImg()

@@ -42,6 +42,5 @@ private:
     std::shared_ptr<plat::ImageView> headImg_;
     std::shared_ptr<plat::Label> scoreLabel_;
     std::shared_ptr<JLeadPlanViewController> jLeadPlanView_;
-    RequestOperation requestOperation_;
-    RequestOperation recordRequestOperation_;
+    Requests requests_;
 };

@@ -9,6 +9,7 @@
 #include "store/UserInfo.h"
 #include "ui/AllUI.h"
 #include "ui/HUDHelpers.h"
+#include "ui/OverlayRequest.h"
 #include "ui/UIAlertViewHUIAddtion.h"
 
 namespace {
@@ -173,13 +174,21 @@ void UpMyCardViewController::subMite()
                             {QStringLiteral("code"), textField2_->text()},
                             {QStringLiteral("remark"), textField3_->text().isEmpty() ? QStringLiteral("") : textField3_->text()}};
     uploading_ = true;
-    showProgressOverlay(view(), QString(), 2);
+    // What a failure gives back: the button, the toast, then the overlay (shown now).
+    std::weak_ptr<UpMyCardViewController> weak = std::static_pointer_cast<UpMyCardViewController>(shared_from_this());
+    auto failure = std::make_shared<const RequestCompletionBlock>(behindOverlay(
+        view(), RequestCompletionBlock::acting(requests_, {}, tapFailed<UpMyCardViewController>(weak, [](UpMyCardViewController &s) {
+                                                   s.uploading_ = false;
+                                               }))));
 
-    // The reply holds the screen, which waits for it behind its overlay.
-    auto self = std::static_pointer_cast<UpMyCardViewController>(shared_from_this());
     LQHttpClient::ShareLQHttpClient().sendWithPictures(
         QStringLiteral("uploadCard"), fields, {{QStringLiteral("front"), leftData_}, {QStringLiteral("side"), rightData_}},
-        [self](const QByteArray &data) { self->uploadReplied(data); }, [self] { self->uploading_ = false; });
+        requests_,
+        [weak](const QByteArray &data) {
+            if (auto s = weak.lock())
+                s->uploadReplied(data);
+        },
+        [failure] { failure->failed(); });
 }
 
 void UpMyCardViewController::uploadReplied(const QByteArray &data)

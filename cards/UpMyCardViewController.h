@@ -1,5 +1,6 @@
 #pragma once
 
+#include "net/Requests.h"
 #include "platform/device/ImagePickerController.h"
 #include "platform/view/ActionSheet.h"
 #include "platform/view/TextField.h"
@@ -57,4 +58,5 @@ private:
     bool isRight_ = false;
     QByteArray leftData_, rightData_;
     bool uploading_ = false;
+    Requests requests_;
 };
