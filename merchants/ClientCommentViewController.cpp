@@ -35,10 +35,8 @@ void ClientCommentViewController::viewDidLoad()
 
 RequestOperation ClientCommentViewController::requestData(int page, RequestCompletionBlock completion)
 {
-    showProgressOverlay(view(), QString(), 2);
-    requestOperation_ = LQHttpClient::ShareLQHttpClient().theClientCommentListWithClientId(
-        clientId_, plat::format("%d", {page}), QStringLiteral("0"), std::move(completion));
-    return requestOperation_;
+    return LQHttpClient::ShareLQHttpClient().theClientCommentListWithClientId(
+        clientId_, plat::format("%d", {page}), QStringLiteral("0"), behindOverlay(view(), std::move(completion)));
 }
 
 void ClientCommentViewController::pageReplied(const plat::JsonValue &reply)

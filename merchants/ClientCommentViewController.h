@@ -45,5 +45,4 @@ private:
 
     QString clientId_;
     QString sTitle_;
-    RequestOperation requestOperation_;
 };

@@ -15,6 +15,7 @@
 #include "platform/widgets/ImageViewer.h"
 #include "ui/ClientBottomView.h"
 #include "ui/HUDHelpers.h"
+#include "ui/OverlayRequest.h"
 #include "ui/WebPageFit.h"
 
 #include <QJsonObject>
@@ -47,15 +48,13 @@ void ClientDetailViewController::addTheRightBtn()
 
 void ClientDetailViewController::requestData()
 {
-    showProgressOverlay(view(), QString(), 2);
     auto self = std::static_pointer_cast<ClientDetailViewController>(shared_from_this());
     requestOperation_ = LQHttpClient::ShareLQHttpClient().getTheClientDetailWithAct(
-        QStringLiteral("partnerDetails"), clientDetailId_, [self](const plat::JsonValue &reply) {
-            hideProgressOverlayOfView(self->view(), 1, [self, reply] {
-                if (reply["succeed"].string() == QLatin1String("000") && !self->scrollView_)
-                    self->loadTheScrollView(reply["partner"]);
-            });
-        });
+        QStringLiteral("partnerDetails"), clientDetailId_,
+        readBehindOverlay(requests_, self, [](ClientDetailViewController &s, const plat::JsonValue &reply) {
+            if (reply["succeed"].string() == QLatin1String("000") && !s.scrollView_)
+                s.loadTheScrollView(reply["partner"]);
+        }));
 }
 
 void ClientDetailViewController::loadTheScrollView(const plat::JsonValue &partner)

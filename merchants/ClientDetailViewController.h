@@ -59,4 +59,5 @@ private:
     std::vector<std::shared_ptr<plat::Label>> labels_; // name, time, address, phone, heading
     double sumHeight_ = 0;
     RequestOperation requestOperation_;
+    Requests requests_;
 };

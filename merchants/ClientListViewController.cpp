@@ -19,11 +19,7 @@
 #include <QJsonArray>
 
 ClientListViewController::ClientListViewController() = default;
-ClientListViewController::~ClientListViewController()
-{
-    if (pager_)
-        pager_->detach();
-}
+ClientListViewController::~ClientListViewController() = default;
 
 void ClientListViewController::viewDidLoad()
 {
@@ -91,31 +87,31 @@ void ClientListViewController::startList()
         pager_->detach();
     std::weak_ptr<ClientListViewController> weak = std::static_pointer_cast<ClientListViewController>(shared_from_this());
     const QString categoryId = categoryId_;
+    // The load as asked (its generation and page), for the one page this pager waits for.
+    auto asked = std::make_shared<std::pair<int, int>>(generation_, 0);
     pager_ = ListPager::attachedTo(
         listView_, ListPager::olderPaging(QStringLiteral("partnerList")),
-        [weak, categoryId](int page, RequestCompletionBlock completion) -> RequestOperation {
+        [weak, categoryId, asked](int page, RequestCompletionBlock completion) -> RequestOperation {
             auto self = weak.lock();
             if (!self)
                 return nullptr;
-            // The load as asked: its sub-category, page and generation.
-            const int generation = self->generation_;
-            showProgressOverlay(self->view(), QString(), 2);
-            self->requestOperation_ = LQHttpClient::ShareLQHttpClient().getTHeLocalClientListWithAct(
+            *asked = {self->generation_, page};
+            return LQHttpClient::ShareLQHttpClient().getTHeLocalClientListWithAct(
                 QStringLiteral("partner"), categoryId, plat::format(QStringLiteral("%d"), {page}), QStringLiteral("15"),
-                [weak, generation, page, completion](const plat::JsonValue &reply) {
-                    completion(reply);
-                    auto screen = weak.lock();
-                    if (!screen)
-                        return;
-                    hideProgressOverlayOfView(screen->view(), 1, [weak, generation, page, reply] {
-                        auto s = weak.lock();
-                        if (s && s->generation_ == generation)
-                            s->pageReplied(reply, page);
-                    });
-                });
-            return self->requestOperation_;
+                behindOverlay(self->view(), std::move(completion)));
         },
-        {});
+        [weak, asked](const plat::JsonValue &reply) {
+            const auto [generation, page] = *asked;
+            replyAfterOverlay(weak, [generation, page](ClientListViewController &s, const plat::JsonValue &r) {
+                if (s.generation_ == generation)
+                    s.pageReplied(r, page);
+            })(reply);
+        },
+        [weak] {
+            // A reply the pager dropped still takes down its overlay.
+            if (auto self = weak.lock())
+                hideProgressOverlayOfView(self->view(), 1, {});
+        });
     // A pull-down after the first page starts this sub-category over.
     pager_->headerRestart = [weak] {
         if (auto self = weak.lock())

@@ -62,5 +62,4 @@ private:
     std::vector<std::shared_ptr<plat::Label>> labelArray_;
     std::shared_ptr<plat::ScrollView> classScrollView_;
     std::shared_ptr<HeadScrollView> headView_;
-    RequestOperation requestOperation_;
 };

@@ -12,6 +12,7 @@
 #include "ui/AllUI.h"
 #include "ui/GroupTableViewCell.h"
 #include "ui/HeadScrollView.h"
+#include "ui/OverlayRequest.h"
 #include "ui/ScreenTable.h"
 #include "ui/SegListView.h"
 
@@ -48,15 +49,15 @@ void CouponInfoViewController::requestTheCategory()
 {
     std::weak_ptr<CouponInfoViewController> weak = std::static_pointer_cast<CouponInfoViewController>(shared_from_this());
     requestCategoryOperation_ = LQHttpClient::ShareLQHttpClient().getTheLocalClientCategoryWithAct(
-        QStringLiteral("mobile_prePreferential"), [weak](const plat::JsonValue &reply) {
-            auto self = weak.lock();
-            if (!self || self->segView_)
-                return;
-            const plat::JsonValue types = reply["type"];
-            for (qsizetype i = 0; types.isArray() && i < types.count(); ++i)
-                self->categoryArray_.append(types[i].raw());
-            self->seg();
-        });
+        QStringLiteral("mobile_prePreferential"),
+        RequestCompletionBlock::reading(requests_, onScreen(weak, [](CouponInfoViewController &self, const plat::JsonValue &reply) {
+                                            if (self.segView_)
+                                                return;
+                                            const plat::JsonValue types = reply["type"];
+                                            for (qsizetype i = 0; types.isArray() && i < types.count(); ++i)
+                                                self.categoryArray_.append(types[i].raw());
+                                            self.seg();
+                                        })));
 }
 
 void CouponInfoViewController::seg()

@@ -54,4 +54,5 @@ private:
     std::shared_ptr<plat::Label> noticeLabel_;
     std::unique_ptr<SampleRefresh> refresh_;
     RequestOperation requestCategoryOperation_;
+    Requests requests_;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/Json.h"
 #include "platform/view/WebView.h"
 #include "ui/FuUIViewViewController.h"
 

@@ -8,6 +8,7 @@
 #include "platform/view/Color.h"
 #include "store/UserInfo.h"
 #include "ui/HUDHelpers.h"
+#include "ui/OverlayRequest.h"
 #include "ui/ScreenTable.h"
 
 namespace {
@@ -105,13 +106,15 @@ void JuBaoViewController::juBaoTheProduct()
     const int index = selectDic_.value(QStringLiteral("index")).toInt();
     const QString reason = index >= 0 && index < reasons().size() ? reasons().at(index) : QStringLiteral("");
     const QString other = otherText_.isEmpty() ? QStringLiteral("") : otherText_;
-    showProgressOverlay(view(), QString(), 2);
+    // The button holds nothing busy: a failure only says so.
     auto self = std::static_pointer_cast<JuBaoViewController>(shared_from_this());
     requestOperation_ = LQHttpClient::ShareLQHttpClient().juBaoTheClientWithClientId(
-        UserInfo::SharedUserfo().userId(), reason, other, clientId_, [self](const plat::JsonValue &reply) {
-            hideProgressOverlayOfView(self->view(), 1, [self, reply] {
+        UserInfo::SharedUserfo().userId(), reason, other, clientId_,
+        actBehindOverlay<JuBaoViewController>(
+            requests_, self, QString(),
+            [](JuBaoViewController &s, const plat::JsonValue &reply) {
                 if (reply["status"].string() == QLatin1String("200"))
-                    showToast(self->view(), QStringLiteral("举报成功"));
-            });
-        });
+                    showToast(s.view(), QStringLiteral("举报成功"));
+            },
+            {}));
 }

@@ -42,4 +42,5 @@ private:
     QString otherText_;
     std::shared_ptr<plat::TableView> tableView_;
     RequestOperation requestOperation_;
+    Requests requests_;
 };

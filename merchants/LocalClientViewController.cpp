@@ -14,6 +14,7 @@
 #include "ui/AllUI.h"
 #include "ui/HUDHelpers.h"
 #include "ui/HeadScrollView.h"
+#include "ui/OverlayRequest.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -48,22 +49,19 @@ void LocalClientViewController::viewDidLoad()
 
 void LocalClientViewController::requestData()
 {
-    showProgressOverlay(view(), QString(), 2);
     auto self = std::static_pointer_cast<LocalClientViewController>(shared_from_this());
     requestOperation_ = LQHttpClient::ShareLQHttpClient().getTheLocalClientCategoryWithAct(
-        QStringLiteral("category"), [self](const plat::JsonValue &reply) {
-            hideProgressOverlayOfView(self->view(), 1, [self, reply] {
-                if (reply["succeed"].string() != QLatin1String("000") || self->banner_)
-                    return;
-                const plat::JsonValue banners = reply["dataList"];
-                for (qsizetype i = 0; banners.isArray() && i < banners.count(); ++i)
-                    self->imgArray_.append(banners[i]);
-                const plat::JsonValue categories = reply["maxList"];
-                for (qsizetype i = 0; categories.isArray() && i < categories.count(); ++i)
-                    self->dataArray_.append(categories[i]);
-                self->loadTheSubUIImageArray(self->imgArray_, self->dataArray_);
-            });
-        });
+        QStringLiteral("category"), readBehindOverlay(requests_, self, [](LocalClientViewController &s, const plat::JsonValue &reply) {
+            if (reply["succeed"].string() != QLatin1String("000") || s.banner_)
+                return;
+            const plat::JsonValue banners = reply["dataList"];
+            for (qsizetype i = 0; banners.isArray() && i < banners.count(); ++i)
+                s.imgArray_.append(banners[i]);
+            const plat::JsonValue categories = reply["maxList"];
+            for (qsizetype i = 0; categories.isArray() && i < categories.count(); ++i)
+                s.dataArray_.append(categories[i]);
+            s.loadTheSubUIImageArray(s.imgArray_, s.dataArray_);
+        }));
 }
 
 void LocalClientViewController::loadTheSubUIImageArray(const QList<plat::JsonValue> &imageArray,

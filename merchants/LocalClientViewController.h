@@ -50,4 +50,5 @@ private:
     std::shared_ptr<HeadScrollView> banner_;
     std::vector<std::shared_ptr<plat::Button>> tiles_;
     RequestOperation requestOperation_;
+    Requests requests_;
 };

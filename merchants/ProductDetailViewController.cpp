@@ -5,6 +5,7 @@
 #include "platform/widgets/ImageViewer.h"
 #include "platform/widgets/ProgressHUD.h"
 #include "ui/HUDHelpers.h"
+#include "ui/OverlayRequest.h"
 #include "ui/WebPageFit.h"
 
 #include <QUrl>
@@ -23,17 +24,14 @@ void ProductDetailViewController::viewDidLoad()
 
 void ProductDetailViewController::reuqestData()
 {
-    showProgressOverlay(view(), QString(), 2);
     auto self = std::static_pointer_cast<ProductDetailViewController>(shared_from_this());
     requestOperation_ = LQHttpClient::ShareLQHttpClient().theProductDetailWithProductId(
-        productId_, [self](const plat::JsonValue &reply) {
-            hideProgressOverlayOfView(self->view(), 1, [self, reply] {
-                if (reply["status"].string() == QLatin1String("200") && self->dic_.isAbsent()) {
-                    self->dic_ = reply;
-                    self->loadTheMainScrollView();
-                }
-            });
-        });
+        productId_, readBehindOverlay(requests_, self, [](ProductDetailViewController &s, const plat::JsonValue &reply) {
+            if (reply["status"].string() == QLatin1String("200") && s.dic_.isAbsent()) {
+                s.dic_ = reply;
+                s.loadTheMainScrollView();
+            }
+        }));
 }
 
 void ProductDetailViewController::loadTheMainScrollView()

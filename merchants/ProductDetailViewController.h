@@ -36,4 +36,5 @@ private:
     std::shared_ptr<plat::WebView> webView_;
     std::shared_ptr<ClientDetailHeadView> headView_;
     RequestOperation requestOperation_;
+    Requests requests_;
 };

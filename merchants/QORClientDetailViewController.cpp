@@ -7,7 +7,6 @@
 #include "merchants/ProductDetailViewController.h"
 #include "merchants/SpecialProductViewController.h"
 #include "merchants/WriteCommentViewController.h"
-#include "net/RequestCover.h"
 #include "platform/core/Image.h"
 #include "platform/view/Application.h"
 #include "platform/view/BarButtonItem.h"
@@ -24,6 +23,7 @@
 #include "ui/ClientBottomView.h"
 #include "ui/HUDHelpers.h"
 #include "ui/ImgWall.h"
+#include "ui/OverlayRequest.h"
 #include "ui/RatingView.h"
 #include "ui/TheWebViewController.h"
 #include "ui/UILabelHUIAddtion.h"
@@ -57,18 +57,15 @@ void QORClientDetailViewController::viewDidLoad()
 
 void QORClientDetailViewController::requestData()
 {
-    showProgressOverlay(view(), QString(), 2);
     auto self = std::static_pointer_cast<QORClientDetailViewController>(shared_from_this());
     requestOperation_ = LQHttpClient::ShareLQHttpClient().theClientDetailWithClientId(
-        clientId_, [self](const plat::JsonValue &reply) {
-            hideProgressOverlayOfView(self->view(), 1, [self, reply] {
-                // The page is built once.
-                if (reply["status"].string() == QLatin1String("200") && self->dic_.isAbsent()) {
-                    self->dic_ = reply;
-                    self->loadTheMainScrollView();
-                }
-            });
-        });
+        clientId_, readBehindOverlay(requests_, self, [](QORClientDetailViewController &s, const plat::JsonValue &reply) {
+            // The page is built once.
+            if (reply["status"].string() == QLatin1String("200") && s.dic_.isAbsent()) {
+                s.dic_ = reply;
+                s.loadTheMainScrollView();
+            }
+        }));
 }
 
 void QORClientDetailViewController::loadTheNavButton()
@@ -346,20 +343,22 @@ void QORClientDetailViewController::shouCang()
     // Before the detail has come there is no merchant to keep.
     if (dic_.isAbsent())
         return;
-    showProgressOverlay(view(), QString(), 2);
+    // The button holds nothing busy: a failure only says so.
     auto self = std::static_pointer_cast<QORClientDetailViewController>(shared_from_this());
     favRequestOperation_ = LQHttpClient::ShareLQHttpClient().favSomeThingWithUserId(
-        UserInfo::SharedUserfo().userId(), partnerValue("id"), QStringLiteral("5"), [self](const plat::JsonValue &reply) {
-            hideProgressOverlayOfView(self->view(), 1, [self, reply] {
+        UserInfo::SharedUserfo().userId(), partnerValue("id"), QStringLiteral("5"),
+        actBehindOverlay<QORClientDetailViewController>(
+            requests_, self, QString(),
+            [](QORClientDetailViewController &s, const plat::JsonValue &reply) {
                 const QString status = reply["status"].string();
                 if (status == QLatin1String("200"))
-                    showToast(self->view(), QStringLiteral("收藏成功"));
+                    showToast(s.view(), QStringLiteral("收藏成功"));
                 else if (status == QLatin1String("500"))
-                    showToast(self->view(), QStringLiteral("收藏失败"));
+                    showToast(s.view(), QStringLiteral("收藏失败"));
                 else if (status == QLatin1String("507"))
-                    showToast(self->view(), QStringLiteral("已经收藏"));
-            });
-        });
+                    showToast(s.view(), QStringLiteral("已经收藏"));
+            },
+            {}));
 }
 
 void QORClientDetailViewController::clickedButtonAtIndex(plat::ActionSheet &, int buttonIndex)
@@ -418,7 +417,4 @@ void QORClientDetailViewController::ZoomIngThePicture(plat::ImageView &imageView
         plat::ImageViewer::showImage(image, view()->window());
 }
 
-QORClientDetailViewController::~QORClientDetailViewController()
-{
-    cancelRequests({requestOperation_, favRequestOperation_});
-}
+QORClientDetailViewController::~QORClientDetailViewController() = default;

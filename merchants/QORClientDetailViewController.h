@@ -60,6 +60,7 @@ private:
     plat::JsonValue dic_;
     RequestOperation requestOperation_;
     RequestOperation favRequestOperation_;
+    Requests requests_;
     std::shared_ptr<plat::ScrollView> mainScrollView_;
     std::shared_ptr<ClientDetailHeadView> headView_;
     std::shared_ptr<plat::View> productTiles_;

@@ -65,14 +65,14 @@ RequestOperation SpecialProductViewController::requestTheData(int page, RequestC
     LQHttpClient &client = LQHttpClient::ShareLQHttpClient();
     const QString pageText = plat::format("%d", {page});
     if (type_ == QLatin1String("1")) {
-        showProgressOverlay(view(), QString(), 2);
         const UserInfo &user = UserInfo::SharedUserfo();
         requestOperation_ = client.theMemberCardListWithCityId(
             user.cityId(), QStringLiteral(""), QStringLiteral("1"), pageText, user.mapx(), user.mapy(), QStringLiteral(""),
-            QStringLiteral(""), QStringLiteral(""), QStringLiteral(""), QStringLiteral("ActList"), std::move(completion));
+            QStringLiteral(""), QStringLiteral(""), QStringLiteral(""), QStringLiteral("ActList"),
+            behindOverlay(view(), std::move(completion)));
     } else if (type_ == QLatin1String("2")) {
-        showProgressOverlay(view(), QString(), 2);
-        requestOperation_ = client.theSpecialProductWithCardId(clientId_, pageText, std::move(completion));
+        requestOperation_ =
+            client.theSpecialProductWithCardId(clientId_, pageText, behindOverlay(view(), std::move(completion)));
     } else {
         return nullptr;
     }

@@ -11,6 +11,7 @@
 #include "store/UserInfo.h"
 #include "ui/FuNavigationViewController.h"
 #include "ui/HUDHelpers.h"
+#include "ui/OverlayRequest.h"
 #include "ui/UIAlertViewHUIAddtion.h"
 
 #include <cmath>
@@ -202,22 +203,33 @@ void WriteCommentViewController::submite()
     fields.emplace_back(QStringLiteral("content"), content.isEmpty() ? QStringLiteral("") : content);
     fields.emplace_back(QStringLiteral("star"), QString::number(starsForNumber(starNumber_)));
 
-    showProgressOverlay(view(), QString(), 2);
+    // What a failure gives back: the button, the toast, then the overlay (shown now).
+    std::weak_ptr<WriteCommentViewController> weak = std::static_pointer_cast<WriteCommentViewController>(shared_from_this());
+    auto failure = std::make_shared<const RequestCompletionBlock>(behindOverlay(
+        view(), RequestCompletionBlock::acting(requests_, {}, tapFailed<WriteCommentViewController>(weak, [](WriteCommentViewController &s) {
+                                                   s.uploading_ = false;
+                                               }))));
     QList<LQHttpClient::PicturePart> pictures;
     for (qsizetype i = 0; i < imgDataArray_.size() && i < kMostPictures; ++i)
         pictures.append({QStringLiteral("image%1").arg(i + 1), imgDataArray_[i]});
-    // The reply holds the screen, which waits for it under its overlay.
-    auto self = std::static_pointer_cast<WriteCommentViewController>(shared_from_this());
     LQHttpClient::ShareLQHttpClient().sendWithPictures(
-        QStringLiteral("addComment"), fields, pictures, [self](const QByteArray &data) { self->uploadReplied(data); },
-        [self] { self->uploading_ = false; });
+        QStringLiteral("addComment"), fields, pictures, requests_,
+        [weak](const QByteArray &data) {
+            if (auto s = weak.lock())
+                s->uploadReplied(data);
+        },
+        [failure] { failure->failed(); });
 }
 
 void WriteCommentViewController::uploadReplied(const QByteArray &data)
 {
     const plat::JsonValue reply = plat::JsonValue::parse(data);
-    auto self = std::static_pointer_cast<WriteCommentViewController>(shared_from_this());
-    hideProgressOverlayOfView(view(), 1, [self, reply] {
+    std::weak_ptr<WriteCommentViewController> weakSelf =
+        std::static_pointer_cast<WriteCommentViewController>(shared_from_this());
+    hideProgressOverlayOfView(view(), 1, [weakSelf, reply] {
+        auto self = weakSelf.lock();
+        if (!self)
+            return;
         if (reply["status"].string() == QLatin1String("200")) {
             std::weak_ptr<plat::ViewController> weak = self;
             showToast(self->view(), QStringLiteral("评论成功"), [weak] {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "net/Requests.h"
 #include "platform/core/Image.h"
 #include "platform/device/ImagePickerController.h"
 #include "platform/view/ActionSheet.h"
@@ -66,4 +67,5 @@ private:
     QList<QByteArray> imgDataArray_;
     std::vector<plat::ImagePtr> images_; // the pictures of imgDataArray_, as shown
     bool uploading_ = false;
+    Requests requests_;
 };
