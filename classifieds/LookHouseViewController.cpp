@@ -11,6 +11,7 @@
 #include "platform/view/ScrollView.h"
 #include "ui/AllUI.h"
 #include "ui/HeadScrollView.h"
+#include "ui/OverlayRequest.h"
 
 namespace {
 // A list of the reply, or an empty list when the key is missing.
@@ -79,10 +80,10 @@ void LookHouseViewController::loadTheUI()
 
 void LookHouseViewController::requestData()
 {
-    // The reply holds the screen, as a block would.
-    auto self = std::static_pointer_cast<LookHouseViewController>(shared_from_this());
+    std::weak_ptr<LookHouseViewController> weak = std::static_pointer_cast<LookHouseViewController>(shared_from_this());
     requesyOperation_ = LQHttpClient::ShareLQHttpClient().getTHeLookHouseCategoryWithAct(
-        QStringLiteral("preHouse"), [self](const plat::JsonValue &reply) { self->takeReply(reply); });
+        QStringLiteral("preHouse"),
+        RequestCompletionBlock::reading(requests_, onScreen(weak, &LookHouseViewController::takeReply)));
 }
 
 void LookHouseViewController::takeReply(const plat::JsonValue &reply)

@@ -46,6 +46,7 @@ private:
 
     plat::JsonValue distanceArray_, indetifyArray_, rentArray_, roomArray_;
     RequestOperation requesyOperation_;
+    Requests requests_;
     std::shared_ptr<plat::ScrollView> scrollView_;
     std::shared_ptr<HeadScrollView> headView_;
 };

@@ -14,6 +14,7 @@
 #include "ui/AllUI.h"
 #include "ui/HeadScrollView.h"
 #include "ui/ImageTile.h"
+#include "ui/OverlayRequest.h"
 
 PositionViewController::PositionViewController()
 {
@@ -72,12 +73,13 @@ void PositionViewController::loadTheUI()
 
 void PositionViewController::requestTheHeadImg()
 {
-    auto self = std::static_pointer_cast<PositionViewController>(shared_from_this());
+    std::weak_ptr<PositionViewController> weak = std::static_pointer_cast<PositionViewController>(shared_from_this());
     requestOperation_ = LQHttpClient::ShareLQHttpClient().getTHeLookHouseCategoryWithAct(
-        QStringLiteral("preEmploy"), [self](const plat::JsonValue &reply) {
-            if (reply["succeed"].string() == QLatin1String("000"))
-                self->loadTheHeadView(reply["dataList"]);
-        });
+        QStringLiteral("preEmploy"),
+        RequestCompletionBlock::reading(requests_, onScreen(weak, [](PositionViewController &s, const plat::JsonValue &reply) {
+                                            if (reply["succeed"].string() == QLatin1String("000"))
+                                                s.loadTheHeadView(reply["dataList"]);
+                                        })));
 }
 
 void PositionViewController::loadTheHeadView(const plat::JsonValue &array)

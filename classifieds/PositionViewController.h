@@ -37,6 +37,7 @@ public:
 
 private:
     RequestOperation requestOperation_;
+    Requests requests_;
     std::shared_ptr<plat::ScrollView> scrollView_;
     std::shared_ptr<HeadScrollView> headView_;
 };

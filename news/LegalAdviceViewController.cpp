@@ -33,15 +33,13 @@ void LegalAdviceViewController::viewDidLoad()
 
 RequestOperation LegalAdviceViewController::requestData(int page, RequestCompletionBlock completion)
 {
-    showProgressOverlay(view(), QString(), 2);
     UserInfo &user = UserInfo::SharedUserfo();
     const auto position = [](const QString &stored) {
         return plat::format(QStringLiteral("%lf"), {plat::JsonValue(QJsonValue(stored)).doubleValue()});
     };
-    requestListOpeartion_ = LQHttpClient::ShareLQHttpClient().theLawAdviceAndHelpDrivingWithState(
+    return LQHttpClient::ShareLQHttpClient().theLawAdviceAndHelpDrivingWithState(
         listState(), position(user.mapx()), position(user.mapy()), plat::format(QStringLiteral("%d"), {page}),
-        std::move(completion));
-    return requestListOpeartion_;
+        behindOverlay(view(), std::move(completion)));
 }
 
 void LegalAdviceViewController::pageReplied(const plat::JsonValue &reply)

@@ -52,5 +52,4 @@ private:
     void pageReplied(const plat::JsonValue &reply);
 
     QString tel_;
-    RequestOperation requestListOpeartion_;
 };

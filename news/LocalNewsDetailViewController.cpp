@@ -10,6 +10,7 @@
 #include "platform/view/Label.h"
 #include "platform/view/ScrollView.h"
 #include "ui/HUDHelpers.h"
+#include "ui/OverlayRequest.h"
 #include "ui/UILabelHUIAddtion.h"
 #include "ui/WebPageFit.h"
 
@@ -42,15 +43,13 @@ void LocalNewsDetailViewController::addTheRightBtn()
 
 void LocalNewsDetailViewController::rquestData()
 {
-    showProgressOverlay(view(), QString(), 2);
     auto self = std::static_pointer_cast<LocalNewsDetailViewController>(shared_from_this());
     requestOperation_ = LQHttpClient::ShareLQHttpClient().getTheNewsDetailWithAct(
-        QStringLiteral("newsDetails"), cliendId_, [self](const plat::JsonValue &reply) {
-            hideProgressOverlayOfView(self->view(), 1, [self, reply] {
-                if (reply["succeed"].string() == QLatin1String("000"))
-                    self->loadTheScrollView(reply["news"]);
-            });
-        });
+        QStringLiteral("newsDetails"), cliendId_,
+        readBehindOverlay(requests_, self, [](LocalNewsDetailViewController &s, const plat::JsonValue &reply) {
+            if (reply["succeed"].string() == QLatin1String("000"))
+                s.loadTheScrollView(reply["news"]);
+        }));
 }
 
 void LocalNewsDetailViewController::loadTheScrollView(const plat::JsonValue &news)

@@ -59,4 +59,5 @@ private:
     std::shared_ptr<plat::Button> rightButton_;
     double sumHeight_ = 0;
     RequestOperation requestOperation_;
+    Requests requests_;
 };

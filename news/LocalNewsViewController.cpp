@@ -1,6 +1,5 @@
 #include "news/LocalNewsViewController.h"
 
-#include "net/RequestCover.h"
 #include "news/LocalNewsDetailViewController.h"
 #include "platform/core/Format.h"
 #include "platform/core/Image.h"
@@ -11,6 +10,7 @@
 #include "ui/GroupTableViewCell.h"
 #include "ui/HUDHelpers.h"
 #include "ui/HeadScrollView.h"
+#include "ui/OverlayRequest.h"
 #include "ui/SegListView.h"
 
 #include <QJsonArray>
@@ -54,14 +54,7 @@ QString textOrNull(const char *text) { return text ? QString::fromUtf8(text) : Q
 } // namespace
 
 LocalNewsViewController::LocalNewsViewController() = default;
-LocalNewsViewController::~LocalNewsViewController()
-{
-    if (pager_) {
-        cancelRequests({pager_->lastOperation()});
-        pager_->detach();
-    }
-    cancelRequests({requestCategoryOperation_, requestOperation_});
-}
+LocalNewsViewController::~LocalNewsViewController() = default;
 
 void LocalNewsViewController::viewDidLoad()
 {
@@ -94,22 +87,19 @@ void LocalNewsViewController::requestTheCategory()
     const QString act = kind ? textOrNull(kind->act) : QString();
     const QString id = kind ? textOrNull(kind->id) : QString();
     std::weak_ptr<LocalNewsViewController> weak = std::static_pointer_cast<LocalNewsViewController>(shared_from_this());
-    requestCategoryOperation_ = LQHttpClient::ShareLQHttpClient().getTheLocalNewsCategoryWithAct(
-        act, id, [weak](const plat::JsonValue &reply) {
-            auto self = weak.lock();
-            if (!self)
-                return;
+    LQHttpClient::ShareLQHttpClient().getTheLocalNewsCategoryWithAct(
+        act, id, RequestCompletionBlock::reading(requests_, onScreen(weak, [](LocalNewsViewController &self, const plat::JsonValue &reply) {
             const plat::JsonValue types = reply["type"];
             for (qsizetype i = 0; types.isArray() && i < types.count(); ++i)
-                self->typeArray_.append(types[i]);
-            const NewsKind *kind = newsKindFor(self->type_);
+                self.typeArray_.append(types[i]);
+            const NewsKind *kind = newsKindFor(self.type_);
             if (!kind || kind->onCategories == OnCategories::Nothing)
                 return;
-            self->seg();
+            self.seg();
             // Without a category there is nothing to ask.
-            if (kind->onCategories == OnCategories::BarAndFirst && !self->typeArray_.isEmpty())
-                self->chooseCategory(self->typeArray_.first());
-        });
+            if (kind->onCategories == OnCategories::BarAndFirst && !self.typeArray_.isEmpty())
+                self.chooseCategory(self.typeArray_.first());
+        })));
 }
 
 void LocalNewsViewController::seg()
@@ -146,38 +136,33 @@ void LocalNewsViewController::chooseCategory(const plat::JsonValue &record)
     std::weak_ptr<LocalNewsViewController> weak = std::static_pointer_cast<LocalNewsViewController>(shared_from_this());
     const int generation = generation_;
     const QString categoryId = classId_;
+    // The page this pager waits for.
+    auto asked = std::make_shared<int>(0);
     // Attaching starts the footer, which asks page 0 at once.
     pager_ = ListPager::attachedTo(
         listView_, ListPager::olderPaging(QStringLiteral("news"), false),
-        [weak, categoryId, generation](int page, RequestCompletionBlock completion) -> RequestOperation {
+        [weak, categoryId, asked](int page, RequestCompletionBlock completion) -> RequestOperation {
             auto self = weak.lock();
             if (!self)
                 return nullptr;
-            return self->requestDataListWithId(
-                categoryId, page, [weak, generation, page, completion](const plat::JsonValue &reply) {
-                    auto screen = weak.lock();
-                    if (!screen)
-                        return;
-                    hideProgressOverlayOfView(screen->view(), 1, [weak, generation, page, completion, reply] {
-                        auto s = weak.lock();
-                        if (!s || s->generation_ != generation)
-                            return;
-                        completion(reply);
-                        s->pageReplied(reply, page);
-                    });
-                });
+            *asked = page;
+            return self->requestDataListWithId(categoryId, page, std::move(completion));
         },
-        {});
+        [weak, generation, asked](const plat::JsonValue &reply) {
+            const int page = *asked;
+            replyAfterOverlay(weak, [generation, page](LocalNewsViewController &s, const plat::JsonValue &r) {
+                if (s.generation_ == generation)
+                    s.pageReplied(r, page);
+            })(reply);
+        });
 }
 
 RequestOperation LocalNewsViewController::requestDataListWithId(const QString &categoryId, int page,
                                                                 RequestCompletionBlock completion)
 {
-    showProgressOverlay(view(), QString(), 2);
-    requestOperation_ = LQHttpClient::ShareLQHttpClient().getTHeLocalClientListWithAct(
+    return LQHttpClient::ShareLQHttpClient().getTHeLocalClientListWithAct(
         QStringLiteral("news"), categoryId, plat::format(QStringLiteral("%d"), {page}),
-        QString::number(kRowsPerPage), std::move(completion));
-    return requestOperation_;
+        QString::number(kRowsPerPage), behindOverlay(view(), std::move(completion)));
 }
 
 void LocalNewsViewController::pageReplied(const plat::JsonValue &reply, int page)

@@ -69,6 +69,5 @@ private:
     int generation_ = 0; // counts category choices; a reply of an earlier one is dropped
     std::shared_ptr<SegListView> segView_;
     std::shared_ptr<HeadScrollView> headView_;
-    RequestOperation requestCategoryOperation_;
-    RequestOperation requestOperation_;
+    Requests requests_;
 };
