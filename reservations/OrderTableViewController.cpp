@@ -29,10 +29,8 @@ void OrderTableViewController::viewDidLoad()
 
 RequestOperation OrderTableViewController::requestData(int page, RequestCompletionBlock completion)
 {
-    showProgressOverlay(view(), QString(), 2);
-    requestListOpeartion_ = LQHttpClient::ShareLQHttpClient().theOrderDannerListWithstate(
-        type_, QString::number(page), std::move(completion));
-    return requestListOpeartion_;
+    return LQHttpClient::ShareLQHttpClient().theOrderDannerListWithstate(
+        type_, QString::number(page), behindOverlay(view(), std::move(completion)));
 }
 
 void OrderTableViewController::pageReplied(const plat::JsonValue &reply)

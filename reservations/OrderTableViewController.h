@@ -43,5 +43,4 @@ private:
     void pageReplied(const plat::JsonValue &reply);
 
     QString type_;
-    RequestOperation requestListOpeartion_;
 };
