@@ -53,12 +53,14 @@ protected:
     void addSeedFavourites()
     {
         int done = 0;
+        Requests owner;
         const std::pair<const char *, const char *> items[] = {{"1", "0"}, {"101", "1"}, {"1", "5"}};
         for (const auto &[id, state] : items) {
-            LQHttpClient::ShareLQHttpClient().favSomeThingWithUserId("1", id, state, [&](const plat::JsonValue &reply) {
-                EXPECT_EQ(reply["status"].string(), "200");
-                ++done;
-            });
+            LQHttpClient::ShareLQHttpClient().favSomeThingWithUserId(
+                "1", id, state, RequestCompletionBlock::reading(owner, [&](const plat::JsonValue &reply) {
+                    EXPECT_EQ(reply["status"].string(), "200");
+                    ++done;
+                }));
             ASSERT_TRUE(waitUntil([&] { return done == 1; }));
             done = 0;
         }

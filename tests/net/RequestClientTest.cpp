@@ -10,10 +10,21 @@ using sample::Reply;
 using testing_support::TestServer;
 
 namespace {
+// The owner of the running test's requests.
+Requests *gOwner = nullptr;
+// A completion that ignores its reply.
+RequestCompletionBlock ignored() { return RequestCompletionBlock::reading(*gOwner, {}); }
+
 struct RequestClient : ::testing::Test {
     TestServer server;
     LQHttpClient &client = LQHttpClient::ShareLQHttpClient();
-    void SetUp() override { client.setServerRoot(server.baseUrl()); }
+    Requests owner;
+    void SetUp() override
+    {
+        gOwner = &owner;
+        client.setServerRoot(server.baseUrl());
+    }
+    void TearDown() override { gOwner = nullptr; }
 
     // Sends one request and returns the target the server saw.
     QByteArray sent(const std::function<void()> &call)
@@ -39,87 +50,87 @@ TEST_F(RequestClient, EveryActionSendsItsParametersInOrder)
     UserInfo::SharedUserfo().setUserId("9");
     UserInfo::SharedUserfo().setSelectCity("青岛");
     const Row rows[] = {
-        {"plogin", [](LQHttpClient &c) { c.loginWithUserName("138", "pw", {}); },
+        {"plogin", [](LQHttpClient &c) { c.loginWithUserName("138", "pw", ignored()); },
          "act=plogin&username=138&password=pw&state=2"},
-        {"register", [](LQHttpClient &c) { c.resigteTheAccountWithPhoneNumber("138", "pw", {}); },
+        {"register", [](LQHttpClient &c) { c.resigteTheAccountWithPhoneNumber("138", "pw", ignored()); },
          "act=register&username=138&password=pw"},
-        {"code", [](LQHttpClient &c) { c.getThePhoneCodeWithPhoneNumber("138", {}); },
+        {"code", [](LQHttpClient &c) { c.getThePhoneCodeWithPhoneNumber("138", ignored()); },
          "act=userSendRandomCode&mobilePhone=138"},
-        {"updatePwd", [](LQHttpClient &c) { c.changeThePassWordPhone("138", "3", "new", {}); },
+        {"updatePwd", [](LQHttpClient &c) { c.changeThePassWordPhone("138", "3", "new", ignored()); },
          "act=updatePwd&state=3&npwd=new&id=138"},
-        {"index", [](LQHttpClient &c) { c.getTheFirstPageContentWithCityId("c", "1.5", "2.5", {}); },
+        {"index", [](LQHttpClient &c) { c.getTheFirstPageContentWithCityId("c", "1.5", "2.5", ignored()); },
          "act=index&cityId=c&mapx=1.5&mapy=2.5&id=9"},
         {"FirstList",
-         [](LQHttpClient &c) { c.theMemberCardListWithCityId("370100", "k", "0", "1", "x", "y", "t", "g", "d", "s", "FirstList", {}); },
+         [](LQHttpClient &c) { c.theMemberCardListWithCityId("370100", "k", "0", "1", "x", "y", "t", "g", "d", "s", "FirstList", ignored()); },
          "act=cardORActList&cityId=370100&state=0&currentPage=1&mapx=x&mapy=y&id=k&title=t&category=g&city=d&sort=s&rowCountPerPage=20"},
         {"NearByList",
-         [](LQHttpClient &c) { c.theMemberCardListWithCityId("jn", "", "0", "2", "x", "y", "", "", "r", "", "NearByList", {}); },
+         [](LQHttpClient &c) { c.theMemberCardListWithCityId("jn", "", "0", "2", "x", "y", "", "", "r", "", "NearByList", ignored()); },
          "act=cardList&city=jn&state=0&currentPage=2&mapx=x&mapy=y&id=&title=&category=&city=r&sort=&rowCountPerPage=20"},
-        {"detail", [](LQHttpClient &c) { c.theMemberCardDetailOrActitityDetailWithClientId("5", "1", {}); },
+        {"detail", [](LQHttpClient &c) { c.theMemberCardDetailOrActitityDetailWithClientId("5", "1", ignored()); },
          "act=cardORActDetail&id=5&state=1"},
-        {"daysign", [](LQHttpClient &c) { c.signupTodayWithUserId("9", {}); }, "act=daysign&id=9"},
-        {"daysignList", [](LQHttpClient &c) { c.theSignUpRecordWithUserId("9", {}); }, "act=daysignList&id=9"},
-        {"addCollect", [](LQHttpClient &c) { c.favSomeThingWithUserId("9", "44", "0", {}); },
+        {"daysign", [](LQHttpClient &c) { c.signupTodayWithUserId("9", ignored()); }, "act=daysign&id=9"},
+        {"daysignList", [](LQHttpClient &c) { c.theSignUpRecordWithUserId("9", ignored()); }, "act=daysignList&id=9"},
+        {"addCollect", [](LQHttpClient &c) { c.favSomeThingWithUserId("9", "44", "0", ignored()); },
          "act=addCollect&id=44&uid=9&state=0"},
-        {"category", [](LQHttpClient &c) { c.theMoreClassWithAct({}); }, "act=category"},
-        {"feedback", [](LQHttpClient &c) { c.juBaoTheClientWithClientId("9", "关门了", "", {}); },
+        {"category", [](LQHttpClient &c) { c.theMoreClassWithAct(ignored()); }, "act=category"},
+        {"feedback", [](LQHttpClient &c) { c.juBaoTheClientWithClientId("9", "关门了", "", ignored()); },
          "act=feedback&id=9&reason=%E5%85%B3%E9%97%A8%E4%BA%86&other="},
-        {"receiveCard", [](LQHttpClient &c) { c.gettHeCardWithUserId("9", "3", "0", "", {}); },
+        {"receiveCard", [](LQHttpClient &c) { c.gettHeCardWithUserId("9", "3", "0", "", ignored()); },
          "act=receiveCard&id=9&tid=3&state=0&ordernum="},
-        {"recharge", [](LQHttpClient &c) { c.chongzhiForMemberCardWithUserId("9", "3", "0", "n1", "20", {}); },
+        {"recharge", [](LQHttpClient &c) { c.chongzhiForMemberCardWithUserId("9", "3", "0", "n1", "20", ignored()); },
          "act=recharge&id=3&uid=9&state=0&ordernum=n1&money=20"},
-        {"otherOrder", [](LQHttpClient &c) { c.orderDannerWithState("0", "1", "m", "9", "c", "10", "", {}); },
+        {"otherOrder", [](LQHttpClient &c) { c.orderDannerWithState("0", "1", "m", "9", "c", "10", "", ignored()); },
          "act=otherOrder&state=0&status=1&id=m&uid=9&content=c&money=10&ordernum="},
-        {"actOrder", [](LQHttpClient &c) { c.takePartIntTheActivitWithState("1", "0", "a", "9", "n", {}); },
+        {"actOrder", [](LQHttpClient &c) { c.takePartIntTheActivitWithState("1", "0", "a", "9", "n", ignored()); },
          "act=actOrder&state=1&status=0&id=a&uid=9&ordernum=n"},
-        {"notice", [](LQHttpClient &c) { c.theMessageWithUserId("9", "", "0", "1", {}); },
+        {"notice", [](LQHttpClient &c) { c.theMessageWithUserId("9", "", "0", "1", ignored()); },
          "act=notice&uid=9&id=&state=0&currentPage=1&rowCountPerPage=15"},
-        {"recommend", [](LQHttpClient &c) { c.theRecommendCardWithState("1", "c", "9", "m", "k", "r", {}); },
+        {"recommend", [](LQHttpClient &c) { c.theRecommendCardWithState("1", "c", "9", "m", "k", "r", ignored()); },
          "act=recommend&state=1&id=c&uid=9&mobile=m&card=k&remark=r"},
-        {"useCard", [](LQHttpClient &c) { c.fukuanUserTheCardId("3", "5", {}); }, "act=useCard&id=3&money=5"},
-        {"categorys", [](LQHttpClient &c) { c.theCategoryCompletion({}); }, "act=categorys&city=%E9%9D%92%E5%B2%9B"},
-        {"searchClass", [](LQHttpClient &c) { c.theSearchClassWithCompletion({}); }, "act=searchClass"},
-        {"cates", [](LQHttpClient &c) { c.theFirstPageTheMoreClassCompletion({}); }, "act=cates"},
-        {"citysList", [](LQHttpClient &c) { c.theRegionWithCity("jn", {}); }, "act=citysList&city=jn"},
-        {"myCards", [](LQHttpClient &c) { c.myCardBox("9", "t", {}); }, "act=myCards&id=9&title=t"},
-        {"myCardDetail", [](LQHttpClient &c) { c.myCardDetailWithCardId("3", {}); }, "act=myCardDetail&id=3"},
-        {"partnerDetail", [](LQHttpClient &c) { c.theClientDetailWithClientId("p", {}); }, "act=partnerDetail&id=p"},
-        {"commentList", [](LQHttpClient &c) { c.theClientCommentListWithClientId("p", "2", "0", {}); },
+        {"useCard", [](LQHttpClient &c) { c.fukuanUserTheCardId("3", "5", ignored()); }, "act=useCard&id=3&money=5"},
+        {"categorys", [](LQHttpClient &c) { c.theCategoryCompletion(ignored()); }, "act=categorys&city=%E9%9D%92%E5%B2%9B"},
+        {"searchClass", [](LQHttpClient &c) { c.theSearchClassWithCompletion(ignored()); }, "act=searchClass"},
+        {"cates", [](LQHttpClient &c) { c.theFirstPageTheMoreClassCompletion(ignored()); }, "act=cates"},
+        {"citysList", [](LQHttpClient &c) { c.theRegionWithCity("jn", ignored()); }, "act=citysList&city=jn"},
+        {"myCards", [](LQHttpClient &c) { c.myCardBox("9", "t", ignored()); }, "act=myCards&id=9&title=t"},
+        {"myCardDetail", [](LQHttpClient &c) { c.myCardDetailWithCardId("3", ignored()); }, "act=myCardDetail&id=3"},
+        {"partnerDetail", [](LQHttpClient &c) { c.theClientDetailWithClientId("p", ignored()); }, "act=partnerDetail&id=p"},
+        {"commentList", [](LQHttpClient &c) { c.theClientCommentListWithClientId("p", "2", "0", ignored()); },
          "act=commentList&id=p&currentPage=2&rowCountPerPage=15&state=0"},
-        {"myCardTopOrDel", [](LQHttpClient &c) { c.upOrDeleteTheCardWithCardId("3", "0", "1", {}); },
+        {"myCardTopOrDel", [](LQHttpClient &c) { c.upOrDeleteTheCardWithCardId("3", "0", "1", ignored()); },
          "act=myCardTopOrDel&id=3&state=0&type=1"},
-        {"cancelOperate", [](LQHttpClient &c) { c.cancleTheUpCardWithCardId("3", "", "1", {}); },
+        {"cancelOperate", [](LQHttpClient &c) { c.cancleTheUpCardWithCardId("3", "", "1", ignored()); },
          "act=cancelOperate&id=3&state=&type=1"},
-        {"productList", [](LQHttpClient &c) { c.theSpecialProductWithCardId("p", "1", {}); },
+        {"productList", [](LQHttpClient &c) { c.theSpecialProductWithCardId("p", "1", ignored()); },
          "act=productList&id=p&currentPage=1&rowCountPerPage=10"},
-        {"productDetail", [](LQHttpClient &c) { c.theProductDetailWithProductId("q", {}); }, "act=productDetail&id=q"},
-        {"moreList", [](LQHttpClient &c) { c.theLawAdviceAndHelpDrivingWithState("1", "36.1", "117.2", "1", {}); },
+        {"productDetail", [](LQHttpClient &c) { c.theProductDetailWithProductId("q", ignored()); }, "act=productDetail&id=q"},
+        {"moreList", [](LQHttpClient &c) { c.theLawAdviceAndHelpDrivingWithState("1", "36.1", "117.2", "1", ignored()); },
          "act=moreList&mapx=36.1&mapy=117.2&state=1&currentPage=1&rowCountPerPage=15"},
-        {"partnerList", [](LQHttpClient &c) { c.theOrderDannerListWithstate("2", "1", {}); },
+        {"partnerList", [](LQHttpClient &c) { c.theOrderDannerListWithstate("2", "1", ignored()); },
          "act=partnerList&state=2&currentPage=1&rowCountPerPage=15"},
-        {"otherDetail", [](LQHttpClient &c) { c.theOrderDannerDetailWithId("m", "0", {}); }, "act=otherDetail&id=m&state=0"},
-        {"integral", [](LQHttpClient &c) { c.theIntegralLsitWithState("1", "9", "1", {}); },
+        {"otherDetail", [](LQHttpClient &c) { c.theOrderDannerDetailWithId("m", "0", ignored()); }, "act=otherDetail&id=m&state=0"},
+        {"integral", [](LQHttpClient &c) { c.theIntegralLsitWithState("1", "9", "1", ignored()); },
          "act=integral&state=1&id=9&currentPage=1&rowCountPerPage=15"},
-        {"integralOrder", [](LQHttpClient &c) { c.theIntegralDetail("0", "p", "9", "n9", {}); },
+        {"integralOrder", [](LQHttpClient &c) { c.theIntegralDetail("0", "p", "9", "n9", ignored()); },
          "act=integralOrder&state=0&id=p&uid=9"},
-        {"applist", [](LQHttpClient &c) { c.theBestAppWithCurrentPage("1", {}); }, "act=applist&currentPage=1&rowCountPerPage=15"},
-        {"userBillList", [](LQHttpClient &c) { c.theHuTuZhangWithUserId("other", "2026-12", "0", {}); },
+        {"applist", [](LQHttpClient &c) { c.theBestAppWithCurrentPage("1", ignored()); }, "act=applist&currentPage=1&rowCountPerPage=15"},
+        {"userBillList", [](LQHttpClient &c) { c.theHuTuZhangWithUserId("other", "2026-12", "0", ignored()); },
          "act=userBillList&id=9&time=2026-12&state=0&rowCountPerPage=1000&currentPage=1"},
-        {"userBillAdd", [](LQHttpClient &c) { c.writeTheAccountWithUserId("9", "3", "借", "5", "2026-12-12", {}); },
+        {"userBillAdd", [](LQHttpClient &c) { c.writeTheAccountWithUserId("9", "3", "借", "5", "2026-12-12", ignored()); },
          "act=userBillAdd&id=9&content=%E5%80%9F&money=5&time=2026-12-12&state=3"},
-        {"userCards", [](LQHttpClient &c) { c.memberCenterCardBox("9", "", "c", "far", "1", "2", {}); },
+        {"userCards", [](LQHttpClient &c) { c.memberCenterCardBox("9", "", "c", "far", "1", "2", ignored()); },
          "act=userCards&id=9&title=&classId=c&mapx=1&mapy=2"},
-        {"pCardDetail", [](LQHttpClient &c) { c.memberCenterCardDetailWithCode("code", "x", {}); },
+        {"pCardDetail", [](LQHttpClient &c) { c.memberCenterCardDetailWithCode("code", "x", ignored()); },
          "act=pCardDetail&code=code&state=1"},
-        {"collectList", [](LQHttpClient &c) { c.myFavListWithUserId("9", "1", {}); },
+        {"collectList", [](LQHttpClient &c) { c.myFavListWithUserId("9", "1", ignored()); },
          "act=collectList&id=9&currentPage=1&rowCountPerPage=15"},
-        {"orderlist", [](LQHttpClient &c) { c.myOrderListWithUserId("9", "0", "1", "d", "", {}); },
+        {"orderlist", [](LQHttpClient &c) { c.myOrderListWithUserId("9", "0", "1", "d", "", ignored()); },
          "act=orderlist&id=9&state=0&status=1&currentPage=&rowCountPerPage=15"},
-        {"portal", [](LQHttpClient &c) { c.getTheFirstPageHeadImageWithAct("initProgram", {}); }, "act=initProgram"},
-        {"portal id", [](LQHttpClient &c) { c.getTheNewsDetailWithAct("newsDetails", "7", {}); }, "act=newsDetails&id=7"},
-        {"portal list", [](LQHttpClient &c) { c.getTHeLocalClientListWithAct("news", "c1", "1", "20", {}); },
+        {"portal", [](LQHttpClient &c) { c.getTheFirstPageHeadImageWithAct("initProgram", ignored()); }, "act=initProgram"},
+        {"portal id", [](LQHttpClient &c) { c.getTheNewsDetailWithAct("newsDetails", "7", ignored()); }, "act=newsDetails&id=7"},
+        {"portal list", [](LQHttpClient &c) { c.getTHeLocalClientListWithAct("news", "c1", "1", "20", ignored()); },
          "act=news&id=c1&currentPage=1&rowCountPerPage=20"},
-        {"portal null act", [](LQHttpClient &c) { c.getTheClientDetailWithAct(QString(), "7", {}); },
+        {"portal null act", [](LQHttpClient &c) { c.getTheClientDetailWithAct(QString(), "7", ignored()); },
          "act=%28null%29&id=7"},
     };
     for (const Row &row : rows) {
@@ -131,7 +142,7 @@ TEST_F(RequestClient, EveryActionSendsItsParametersInOrder)
 TEST_F(RequestClient, ValuesCannotAddOrChangeParametersAndAbsentValuesReadNull)
 {
     UserInfo::SharedUserfo().setUserId(QString());
-    sent([&] { client.loginWithUserName("138 00&x=1", "p&w=#%+济", {}); });
+    sent([&] { client.loginWithUserName("138 00&x=1", "p&w=#%+济", ignored()); });
     const sample::Request &r = server->requests().back();
     EXPECT_EQ(r.value("username"), "138 00&x=1");
     EXPECT_EQ(r.value("password"), "p&w=#%+济");
@@ -139,7 +150,7 @@ TEST_F(RequestClient, ValuesCannotAddOrChangeParametersAndAbsentValuesReadNull)
     EXPECT_FALSE(r.has("w"));
     EXPECT_EQ(r.query.size(), 4);
 
-    sent([&] { client.getTheFirstPageContentWithCityId("济南", QString(), QString(), {}); });
+    sent([&] { client.getTheFirstPageContentWithCityId("济南", QString(), QString(), ignored()); });
     EXPECT_EQ(server->requests().back().value("mapx"), "(null)");
     EXPECT_EQ(server->requests().back().value("id"), "(null)");
 }
@@ -153,16 +164,20 @@ TEST_F(RequestClient, RepliesReachTheCompletionOnlyOnSuccess)
     int calls = 0;
     plat::JsonValue login, empty;
     bool emptyCalled = false;
-    client.loginWithUserName("a", "b", [&](const plat::JsonValue &r) { login = r; ++calls; });
-    client.resigteTheAccountWithPhoneNumber("a", "b", [&](const plat::JsonValue &) { ++calls; });
-    client.changeThePassWordPhone("a", "3", "b", [&](const plat::JsonValue &r) { empty = r; emptyCalled = true; });
-    client.signupTodayWithUserId("a", [&](const plat::JsonValue &) { ++calls; });
-    ASSERT_TRUE(waitUntil([&] { return calls >= 1 && emptyCalled && server->requests().size() == 4; }));
+    int failures = 0;
+    const auto failed = [&] { ++failures; };
+    client.loginWithUserName("a", "b", RequestCompletionBlock::acting(owner, [&](const plat::JsonValue &r) { login = r; ++calls; }, failed));
+    client.resigteTheAccountWithPhoneNumber("a", "b", RequestCompletionBlock::reading(owner, [&](const plat::JsonValue &) { ++calls; }).alsoOnFailure(failed));
+    client.changeThePassWordPhone("a", "3", "b", RequestCompletionBlock::acting(owner, [&](const plat::JsonValue &r) { empty = r; emptyCalled = true; }, failed));
+    client.signupTodayWithUserId("a", RequestCompletionBlock::acting(owner, [&](const plat::JsonValue &) { ++calls; }, failed));
+    // The unreadable reply and the refused one fail, once each; the other two reply.
+    ASSERT_TRUE(waitUntil([&] { return calls >= 1 && emptyCalled && failures >= 2 && server->requests().size() == 4; }));
     testing_support::spin(100);
     EXPECT_EQ(calls, 1);
+    EXPECT_EQ(failures, 2);
     EXPECT_EQ(login["status"].string(), "200");
     EXPECT_EQ(login["id"].string(), "7");
     EXPECT_TRUE(empty.isAbsent());
-    client.loginWithUserName("a", "b", {}); // no completion: still sent
+    client.loginWithUserName("a", "b", ignored()); // no completion: still sent
     EXPECT_TRUE(server.waitForRequests(5));
 }
