@@ -1,6 +1,5 @@
 #include "account/OrderDetailViewController.h"
 
-#include "net/RequestCover.h"
 #include "platform/core/Format.h"
 #include "platform/core/Image.h"
 #include "platform/view/Application.h"
@@ -13,6 +12,7 @@
 #include "platform/widgets/WebImage.h"
 #include "ui/AllUI.h"
 #include "ui/HUDHelpers.h"
+#include "ui/OverlayRequest.h"
 #include "ui/UILabelHUIAddtion.h"
 #include "ui/WebPageFit.h"
 
@@ -64,18 +64,10 @@ void OrderDetailViewController::viewDidLoad()
 
 void OrderDetailViewController::requestData()
 {
-    showProgressOverlay(view(), QString(), 2);
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
     requestCategoryOperation_ = LQHttpClient::ShareLQHttpClient().myOrderListWithUserId(
-        dId_, QStringLiteral("1"), state_, QString(""), QString(""), [weak](const plat::JsonValue &reply) {
-            auto self = std::static_pointer_cast<OrderDetailViewController>(weak.lock());
-            if (!self)
-                return;
-            hideProgressOverlayOfView(self->view(), 1, [weak, reply] {
-                if (auto screen = std::static_pointer_cast<OrderDetailViewController>(weak.lock()))
-                    screen->detailReplied(reply);
-            });
-        });
+        dId_, QStringLiteral("1"), state_, QString(""), QString(""),
+        readBehindOverlay(requests_, std::static_pointer_cast<OrderDetailViewController>(shared_from_this()),
+                          &OrderDetailViewController::detailReplied));
 }
 
 void OrderDetailViewController::detailReplied(const plat::JsonValue &reply)
@@ -158,23 +150,22 @@ void OrderDetailViewController::tuiKuan()
     if (refundRequested_ || !button_ || !button_->isUserInteractionEnabled())
         return;
     refundRequested_ = true;
-    showProgressOverlay(view(), QString(), 1);
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    std::weak_ptr<OrderDetailViewController> weak = std::static_pointer_cast<OrderDetailViewController>(shared_from_this());
     // A request that fails on its way gives the button back, as a refused one does.
-    alsoOnRequestFailure([weak] {
-        if (auto self = std::static_pointer_cast<OrderDetailViewController>(weak.lock()))
-            self->refundRequested_ = false;
-    });
-    requestCategoryOperation_ = LQHttpClient::ShareLQHttpClient().cancleTheUpCardWithCardId(
-        dId_, QString(""), QStringLiteral("2"), [weak](const plat::JsonValue &reply) {
-            auto self = std::static_pointer_cast<OrderDetailViewController>(weak.lock());
+    auto done = RequestCompletionBlock::acting(
+        requests_,
+        [weak](const plat::JsonValue &reply) {
+            auto self = weak.lock();
             if (!self)
                 return;
             hideProgressOverlayOfView(self->view(), 2, [weak, reply] {
-                if (auto screen = std::static_pointer_cast<OrderDetailViewController>(weak.lock()))
+                if (auto screen = weak.lock())
                     screen->refundReplied(reply);
             });
-        });
+        },
+        tapFailed<OrderDetailViewController>(weak, [](OrderDetailViewController &s) { s.refundRequested_ = false; }));
+    requestCategoryOperation_ = LQHttpClient::ShareLQHttpClient().cancleTheUpCardWithCardId(
+        dId_, QString(""), QStringLiteral("2"), behindOverlay(view(), std::move(done), QString(), 1));
 }
 
 void OrderDetailViewController::refundReplied(const plat::JsonValue &reply)

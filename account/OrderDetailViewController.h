@@ -55,5 +55,6 @@ private:
     QString state_;
     QString dId_;
     RequestOperation requestCategoryOperation_;
+    Requests requests_;
     bool refundRequested_ = false;
 };

@@ -2,7 +2,6 @@
 
 #include "account/QORLoginViewController.h"
 #include "cards/ActHeadScrollView.h"
-#include "net/RequestCover.h"
 #include "platform/core/Format.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/view/Application.h"
@@ -16,6 +15,7 @@
 #include "store/UserInfo.h"
 #include "ui/AllUI.h"
 #include "ui/HUDHelpers.h"
+#include "ui/OverlayRequest.h"
 #include "ui/UILabelHUIAddtion.h"
 #include "ui/WebPageFit.h"
 
@@ -44,20 +44,13 @@ const ActPayment kActPayments[2] = {
 } // namespace
 
 ActDetailViewController::ActDetailViewController() = default;
-ActDetailViewController::~ActDetailViewController() { cancelRequests({requestOperation_}); }
+ActDetailViewController::~ActDetailViewController() = default;
 
 void ActDetailViewController::viewDidLoad()
 {
     FuUIViewViewController::viewDidLoad();
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
-    orders_[0].observe(shared_from_this(), [weak] {
-        if (auto s = lockActDetail(weak))
-            s->dingjinSuccess();
-    });
-    orders_[1].observe(shared_from_this(), [weak] {
-        if (auto s = lockActDetail(weak))
-            s->quanKuanSuccess();
-    });
+    sell(0);
+    sell(1);
 
     DataBase &store = DataBase::sharedDataBase();
     bool seen = false;
@@ -78,21 +71,14 @@ void ActDetailViewController::viewDidLoad()
 
 void ActDetailViewController::requestData()
 {
-    showProgressOverlay(view(), QString(), 2);
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
-    requestOperation_ = LQHttpClient::ShareLQHttpClient().theMemberCardDetailOrActitityDetailWithClientId(
-        actId_, QStringLiteral("1"), [weak](const plat::JsonValue &reply) {
-            auto self = lockActDetail(weak);
-            if (!self)
+    LQHttpClient::ShareLQHttpClient().theMemberCardDetailOrActitityDetailWithClientId(
+        actId_, QStringLiteral("1"),
+        readBehindOverlay(requests_, lockActDetail(weak_from_this()), [](ActScreen &s, const plat::JsonValue &reply) {
+            if (reply["status"].string() != QLatin1String("200") || s.headView_)
                 return;
-            hideProgressOverlayOfView(self->view(), 1, [weak, reply] {
-                auto s = lockActDetail(weak);
-                if (!s || reply["status"].string() != QLatin1String("200") || s->headView_)
-                    return;
-                s->dic_ = reply["activity"];
-                s->loadTheMainScrollView();
-            });
-        });
+            s.dic_ = reply["activity"];
+            s.loadTheMainScrollView();
+        }));
 }
 
 void ActDetailViewController::loadTheMainScrollView()
@@ -166,81 +152,34 @@ void ActDetailViewController::fonfirmMonet(int tag)
     const PaidOrder::Step other = orders_[1 - tag].step();
     if (other == PaidOrder::Step::Creating || other == PaidOrder::Step::Paying || other == PaidOrder::Step::Confirming)
         return;
-    switch (orders_[tag].tap()) {
-    case PaidOrder::Tap::Busy:
-        return;
-    case PaidOrder::Tap::PayAgain:
-        pay(tag);
-        return;
-    case PaidOrder::Tap::Create:
-        break;
-    }
-    showProgressOverlay(view(), QString::fromUtf8(kActPayments[tag].orderProgress), 2);
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
-    requestOperation_ = LQHttpClient::ShareLQHttpClient().takePartIntTheActivitWithState(
-        QStringLiteral("0"), QString::number(tag), dic_["id"].text(), actUserId(), QString(""),
-        [weak, tag](const plat::JsonValue &reply) {
-            auto self = lockActDetail(weak);
-            if (!self)
-                return;
-            hideProgressOverlayOfView(self->view(), 1, [weak, tag, reply] {
-                if (auto s = lockActDetail(weak))
-                    s->orderReplied(tag, reply);
-            });
-        });
+    orders_[tag].tapped();
 }
 
-QString ActDetailViewController::waitingOrder(int tag) const
-{
-    const PaidOrder::Step step = orders_[tag].step();
-    return step == PaidOrder::Step::Created || step == PaidOrder::Step::Paying ? orders_[tag].orderNumber() : QString();
-}
-
-void ActDetailViewController::orderReplied(int tag, const plat::JsonValue &reply)
-{
-    PaidOrder &order = orders_[tag];
-    if (reply["status"].string() != QLatin1String("200")) {
-        order.createFailed();
-        showToast(view(), QString::fromUtf8(kActPayments[tag].orderFailed));
-        return;
-    }
-    // The amount goes to the payment entry exactly as the order states it; an activity order
-    // is never free.
-    if (order.created(reply["ordernum"].text(), reply["money"].string(), false) != PaidOrder::Outcome::Pay) {
-        showToast(view(), QString::fromUtf8(kActPayments[tag].orderFailed));
-        return;
-    }
-    pay(tag);
-}
-
-void ActDetailViewController::pay(int tag)
-{
-    if (!orders_[tag].pay(dic_["title"].text()))
-        showToast(view(), QString::fromUtf8(kActPayments[tag].orderFailed));
-}
-
-void ActDetailViewController::dingjinSuccess() { confirm(0); }
-void ActDetailViewController::quanKuanSuccess() { confirm(1); }
-
-void ActDetailViewController::confirm(int tag)
+void ActDetailViewController::sell(int tag)
 {
     const ActPayment &kind = kActPayments[tag];
-    showProgressOverlay(view(), QString::fromUtf8(kind.confirmProgress), 2);
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
-    requestOperation_ = LQHttpClient::ShareLQHttpClient().takePartIntTheActivitWithState(
-        QStringLiteral("1"), QString::number(tag), dic_["id"].text(), actUserId(), orders_[tag].orderNumber(),
-        [weak, tag](const plat::JsonValue &reply) {
-            auto self = lockActDetail(weak);
-            if (!self)
-                return;
-            hideProgressOverlayOfView(self->view(), 1, [weak, tag, reply] {
-                auto s = lockActDetail(weak);
-                if (!s)
-                    return;
-                s->orders_[tag].confirmed();
-                const ActPayment &k = kActPayments[tag];
-                showToast(s->view(), QString::fromUtf8(reply["status"].string() == QLatin1String("200") ? k.confirmed
-                                                                                                       : k.confirmFailed));
-            });
-        });
+    PaidOrder::Sale sale;
+    sale.create = [this, tag](RequestCompletionBlock done) {
+        return LQHttpClient::ShareLQHttpClient().takePartIntTheActivitWithState(
+            QStringLiteral("0"), QString::number(tag), dic_["id"].text(), actUserId(), QString(""), std::move(done));
+    };
+    sale.confirm = [this, tag](RequestCompletionBlock done) {
+        return LQHttpClient::ShareLQHttpClient().takePartIntTheActivitWithState(
+            QStringLiteral("1"), QString::number(tag), dic_["id"].text(), actUserId(), orders_[tag].orderNumber(),
+            std::move(done));
+    };
+    sale.confirmed = [this, &kind](const plat::JsonValue &reply) {
+        showToast(view(), QString::fromUtf8(reply["status"].string() == QLatin1String("200") ? kind.confirmed
+                                                                                            : kind.confirmFailed));
+    };
+    sale.productName = [this] { return dic_["title"].text(); };
+    sale.creatingText = QString::fromUtf8(kind.orderProgress);
+    sale.confirmingText = QString::fromUtf8(kind.confirmProgress);
+    sale.failedText = QString::fromUtf8(kind.orderFailed);
+    // The amount goes to the payment entry exactly as the order states it; an activity order
+    // is never free.
+    sale.zeroIsFree = false;
+    orders_[tag].sell(shared_from_this(), std::move(sale));
 }
+
+QString ActDetailViewController::waitingOrder(int tag) const { return orders_[tag].waitingOrder(); }

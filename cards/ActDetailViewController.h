@@ -38,9 +38,6 @@ public:
     void webViewDidFinishLoad(plat::WebView &webView) override;
     // The payment buttons: tag 0 the deposit, 1 the full price.
     void fonfirmMonet(int tag);
-    // The hub reports this screen's deposit or full-price order paid: confirms it.
-    void dingjinSuccess();
-    void quanKuanSuccess();
 
     const plat::JsonValue &dic() const { return dic_; }
     // The deposit and the full-price order waiting for their payments; empty when none.
@@ -52,16 +49,15 @@ public:
     std::shared_ptr<plat::View> bottomView() const { return bottomView_; }
 
 private:
-    void confirm(int tag);
-    void orderReplied(int tag, const plat::JsonValue &reply);
-    void pay(int tag);
+    // The deposit's (0) or the full price's (1) order: its requests and texts.
+    void sell(int tag);
     QString waitingOrder(int tag) const;
 
     QString actId_, actTitle_, imgUrl_;
     plat::JsonValue dic_;
     PaidOrder orders_[2] = {{QStringLiteral("ACTDingjingOrder"), QStringLiteral("PayActDingjinSuccess")},
                             {QStringLiteral("ACTQuanKuanOrder"), QStringLiteral("PayActQuanKuanSuccess")}};
-    RequestOperation requestOperation_;
+    Requests requests_;
     std::shared_ptr<plat::ScrollView> mainScrollView_;
     std::shared_ptr<ActHeadScrollView> headView_;
     std::shared_ptr<plat::WebView> webView_;

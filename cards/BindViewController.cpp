@@ -8,6 +8,7 @@
 #include "store/UserInfo.h"
 #include "ui/AllUI.h"
 #include "ui/HUDHelpers.h"
+#include "ui/OverlayRequest.h"
 #include "ui/UIAlertViewHUIAddtion.h"
 
 namespace {
@@ -78,34 +79,27 @@ void BindViewController::submite()
         return;
     }
     submitting_ = true;
-    showProgressOverlay(view(), QString(), 2);
     const QString state = type_ == QLatin1String("0") ? QStringLiteral("1") : QStringLiteral("0");
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
-    requestOperation_ = LQHttpClient::ShareLQHttpClient().theRecommendCardWithState(
+    LQHttpClient::ShareLQHttpClient().theRecommendCardWithState(
         state, cId_, UserInfo::SharedUserfo().userId(), textField1_->text(), textField2_->text(), textField3_->text(),
-        [weak](const plat::JsonValue &reply) {
-            auto self = lockBind(weak);
-            if (!self)
-                return;
-            hideProgressOverlayOfView(self->view(), 1, [weak, reply] {
-                auto s = lockBind(weak);
-                if (!s)
-                    return;
+        actBehindOverlay<BindViewController>(
+            requests_, lockBind(weak_from_this()), QString(),
+            [](BindViewController &s, const plat::JsonValue &reply) {
                 if (reply["status"].string() != QLatin1String("200")) {
-                    s->submitting_ = false;
-                    showToast(s->view(), QStringLiteral("操作失败"));
+                    s.submitting_ = false;
+                    showToast(s.view(), QStringLiteral("操作失败"));
                     return;
                 }
-                showToast(s->view(),
-                          s->type_ == QLatin1String("0") ? QStringLiteral("绑定成功") : QStringLiteral("推荐成功"),
+                std::weak_ptr<plat::ViewController> weak = s.weak_from_this();
+                showToast(s.view(), s.type_ == QLatin1String("0") ? QStringLiteral("绑定成功") : QStringLiteral("推荐成功"),
                           [weak] {
                               auto screen = lockBind(weak);
                               auto nav = screen ? screen->navigationController() : nullptr;
                               if (nav && nav->topViewController() == screen)
                                   nav->popViewControllerAnimated(true);
                           });
-            });
-        });
+            },
+            [](BindViewController &s) { s.submitting_ = false; }));
 }
 
 bool BindViewController::textFieldShouldReturn(plat::TextField &field)

@@ -34,6 +34,6 @@ public:
 private:
     QString type_, cId_, cardId_;
     std::shared_ptr<plat::TextField> textField1_, textField2_, textField3_;
-    RequestOperation requestOperation_;
+    Requests requests_;
     bool submitting_ = false; // a request is on its way, or it succeeded
 };

@@ -14,6 +14,7 @@
 #include "store/UserInfo.h"
 #include "ui/AllUI.h"
 #include "ui/HUDHelpers.h"
+#include "ui/OverlayRequest.h"
 #include "ui/UILabelHUIAddtion.h"
 #include "ui/WebPageFit.h"
 
@@ -64,22 +65,14 @@ void DuiHuanViewController::loadTheBottomView()
 
 void DuiHuanViewController::requestData()
 {
-    showProgressOverlay(view(), QString(), 2);
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
-    requestOperation_ = LQHttpClient::ShareLQHttpClient().theIntegralDetail(
+    LQHttpClient::ShareLQHttpClient().theIntegralDetail(
         QStringLiteral("1"), cId_, UserInfo::SharedUserfo().userId(), QStringLiteral(""),
-        [weak](const plat::JsonValue &reply) {
-            auto self = lockDuiHuan(weak);
-            if (!self)
+        readBehindOverlay(requests_, lockDuiHuan(weak_from_this()), [](DuiHuanViewController &s, const plat::JsonValue &reply) {
+            if (reply["status"].string() != QLatin1String("200"))
                 return;
-            hideProgressOverlayOfView(self->view(), 1, [weak, reply] {
-                auto s = lockDuiHuan(weak);
-                if (!s || reply["status"].string() != QLatin1String("200"))
-                    return;
-                s->dic_ = reply["integral"];
-                s->loadTheMainScrollView();
-            });
-        });
+            s.dic_ = reply["integral"];
+            s.loadTheMainScrollView();
+        }));
 }
 
 void DuiHuanViewController::loadTheMainScrollView()
@@ -190,19 +183,11 @@ void DuiHuanViewController::chongzhi(int tag)
     if (tag != 1 || redeeming_ || redeemed_)
         return;
     redeeming_ = true;
-    showProgressOverlay(view(), QString(), 2);
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
-    requestOperation_ = LQHttpClient::ShareLQHttpClient().theIntegralDetail(
+    LQHttpClient::ShareLQHttpClient().theIntegralDetail(
         QStringLiteral("0"), cId_, UserInfo::SharedUserfo().userId(), QStringLiteral(""),
-        [weak](const plat::JsonValue &reply) {
-            auto self = lockDuiHuan(weak);
-            if (!self)
-                return;
-            hideProgressOverlayOfView(self->view(), 1, [weak, reply] {
-                if (auto s = lockDuiHuan(weak))
-                    s->redeemReplied(reply);
-            });
-        });
+        actBehindOverlay<DuiHuanViewController>(requests_, lockDuiHuan(weak_from_this()), QString(),
+                                                &DuiHuanViewController::redeemReplied,
+                                                [](DuiHuanViewController &s) { s.redeeming_ = false; }));
 }
 
 void DuiHuanViewController::redeemReplied(const plat::JsonValue &reply)

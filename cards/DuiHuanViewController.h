@@ -58,7 +58,7 @@ private:
     std::shared_ptr<plat::Button> button_;
     std::shared_ptr<plat::View> bigBackgroundView_;
     std::shared_ptr<plat::View> inputBackgroundView_;
-    RequestOperation requestOperation_;
+    Requests requests_;
     bool redeeming_ = false;
     bool redeemed_ = false;
 };

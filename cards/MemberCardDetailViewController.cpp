@@ -5,7 +5,6 @@
 #include "cards/CardDetailParts.h"
 #include "cards/CardView.h"
 #include "merchants/QORClientDetailViewController.h"
-#include "net/RequestCover.h"
 #include "platform/core/Format.h"
 #include "platform/core/Image.h"
 #include "platform/core/NotificationCenter.h"
@@ -46,16 +45,12 @@ QString userIdOrEmpty()
 } // namespace
 
 MemberCardDetailViewController::MemberCardDetailViewController() = default;
-MemberCardDetailViewController::~MemberCardDetailViewController() { cancelRequests({requestOperation_, favRequestOperation_}); }
+MemberCardDetailViewController::~MemberCardDetailViewController() = default;
 
 void MemberCardDetailViewController::viewDidLoad()
 {
     FuUIViewViewController::viewDidLoad();
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
-    order_.observe(shared_from_this(), [weak] {
-        if (auto s = lockCardDetail(weak))
-            s->LingquSuccess();
-    });
+    sellTheCard();
 
     // One footprint per card, whatever its kind.
     DataBase &store = DataBase::sharedDataBase();
@@ -94,10 +89,9 @@ void MemberCardDetailViewController::loadTheNavButton()
 
 void MemberCardDetailViewController::reuqestData()
 {
-    showProgressOverlay(view(), QString(), 2);
-    requestOperation_ = LQHttpClient::ShareLQHttpClient().theMemberCardDetailOrActitityDetailWithClientId(
+    LQHttpClient::ShareLQHttpClient().theMemberCardDetailOrActitityDetailWithClientId(
         clientId_, QStringLiteral("0"),
-        replyAfterOverlay(weakCardDetail(*this), [](CardDetailScreen &s, const plat::JsonValue &reply) {
+        readBehindOverlay(requests_, weakCardDetail(*this).lock(), [](CardDetailScreen &s, const plat::JsonValue &reply) {
             s.dic_ = reply;
             // A reply without a card shows nothing and leaves the actions without a card.
             if (s.hasCard() && !s.cardView_)
@@ -124,7 +118,7 @@ void MemberCardDetailViewController::loadTheMainScrollView(const plat::JsonValue
     getCardButton_->setTitleColor(plat::Color::whiteColor());
     // Only a price that reads as zero (or none at all) shows as free; the order's own amount
     // decides whether it is paid.
-    const auto price = PaidOrder::cents(card["price"].string());
+    const auto price = Money::cents(card["price"].string());
     const bool free = card["price"].isAbsent() || (price && *price == 0);
     getCardButton_->setTitle(free ? QStringLiteral("免费领取会员卡") : QStringLiteral("购买会员卡"));
     getCardButton_->addTarget(
@@ -201,83 +195,48 @@ void MemberCardDetailViewController::getTheCard()
     }
     if (!hasCard())
         return;
-    switch (order_.tap()) {
-    case PaidOrder::Tap::Busy:
-        return;
-    case PaidOrder::Tap::PayAgain:
-        pay();
-        return;
-    case PaidOrder::Tap::Create:
-        break;
-    }
-    showProgressOverlay(view(), QStringLiteral("正在生成购买订单"), 2);
-    requestOperation_ = LQHttpClient::ShareLQHttpClient().gettHeCardWithUserId(
-        userIdOrEmpty(), card()["id"].text(), QStringLiteral("0"), QString(""),
-        replyAfterOverlay(weakCardDetail(*this), &CardDetailScreen::orderReplied));
+    order_.tapped();
 }
 
-QString MemberCardDetailViewController::orderId() const
-{
-    const PaidOrder::Step step = order_.step();
-    return step == PaidOrder::Step::Created || step == PaidOrder::Step::Paying ? order_.orderNumber() : QString();
-}
+QString MemberCardDetailViewController::orderId() const { return order_.waitingOrder(); }
 
-void MemberCardDetailViewController::orderReplied(const plat::JsonValue &reply)
+void MemberCardDetailViewController::sellTheCard()
 {
-    const QString status = reply["status"].string();
-    if (status != QLatin1String("200")) {
-        order_.createFailed();
-        showToast(view(), status == QLatin1String("506") ? QStringLiteral("此会员卡已经领取")
-                                                         : QStringLiteral("购买订单生成失败"));
-        return;
-    }
+    PaidOrder::Sale sale;
+    sale.create = [this](RequestCompletionBlock done) {
+        return LQHttpClient::ShareLQHttpClient().gettHeCardWithUserId(userIdOrEmpty(), card()["id"].text(),
+                                                                      QStringLiteral("0"), QString(""), std::move(done));
+    };
+    sale.refusal = [](const plat::JsonValue &reply) {
+        const QString status = reply["status"].string();
+        if (status == QLatin1String("200"))
+            return QString();
+        return status == QLatin1String("506") ? QStringLiteral("此会员卡已经领取") : QStringLiteral("购买订单生成失败");
+    };
+    sale.confirm = [this](RequestCompletionBlock done) {
+        return LQHttpClient::ShareLQHttpClient().gettHeCardWithUserId(
+            userIdOrEmpty(), card()["id"].text(), QStringLiteral("1"), order_.orderNumber(), std::move(done));
+    };
+    sale.confirmed = [this](const plat::JsonValue &reply) {
+        showToast(view(), reply["status"].string() == QLatin1String("200") ? QStringLiteral("领取成功")
+                                                                          : QStringLiteral("领取失败，请重新领取"));
+    };
+    sale.productName = [this] { return card()["title"].text(); };
     // The order's own amount decides: zero is collected at once, anything else is paid first,
     // and an amount that cannot be read is a failed order.
-    switch (order_.created(reply["ordernum"].text(), reply["money"].string())) {
-    case PaidOrder::Outcome::Refused:
-        showToast(view(), QStringLiteral("购买订单生成失败"));
-        return;
-    case PaidOrder::Outcome::Free:
-        showProgressOverlay(view(), QStringLiteral("正在领取"), 2);
-        confirm();
-        return;
-    case PaidOrder::Outcome::Pay:
-        pay();
-        return;
-    }
-}
-
-void MemberCardDetailViewController::pay()
-{
-    if (!order_.pay(card()["title"].text()))
-        showToast(view(), QStringLiteral("购买订单生成失败"));
-}
-
-void MemberCardDetailViewController::LingquSuccess()
-{
-    showProgressOverlay(view(), QString(), 2);
-    confirm();
-}
-
-void MemberCardDetailViewController::confirm()
-{
-    requestOperation_ = LQHttpClient::ShareLQHttpClient().gettHeCardWithUserId(
-        userIdOrEmpty(), card()["id"].text(), QStringLiteral("1"), order_.orderNumber(),
-        replyAfterOverlay(weakCardDetail(*this), [](CardDetailScreen &s, const plat::JsonValue &reply) {
-            s.order_.confirmed();
-            showToast(s.view(), reply["status"].string() == QLatin1String("200") ? QStringLiteral("领取成功")
-                                                                                : QStringLiteral("领取失败，请重新领取"));
-        }));
+    sale.creatingText = QStringLiteral("正在生成购买订单");
+    sale.freeText = QStringLiteral("正在领取");
+    sale.failedText = QStringLiteral("购买订单生成失败");
+    order_.sell(shared_from_this(), std::move(sale));
 }
 
 void MemberCardDetailViewController::fav()
 {
     if (!hasCard())
         return;
-    showProgressOverlay(view(), QString(), 2);
-    favRequestOperation_ = LQHttpClient::ShareLQHttpClient().favSomeThingWithUserId(
+    LQHttpClient::ShareLQHttpClient().favSomeThingWithUserId(
         userIdOrEmpty(), card()["id"].text(), QStringLiteral("0"),
-        replyAfterOverlay(weakCardDetail(*this), [](CardDetailScreen &s, const plat::JsonValue &reply) {
+        readBehindOverlay(requests_, weakCardDetail(*this).lock(), [](CardDetailScreen &s, const plat::JsonValue &reply) {
             const QString status = reply["status"].string();
             if (status == QLatin1String("200"))
                 showToast(s.view(), QStringLiteral("收藏成功"));

@@ -42,8 +42,6 @@ public:
 
     // The collect-or-buy button (behind the login gate).
     void getTheCard();
-    // The hub reports this screen's card order paid: confirms it.
-    void LingquSuccess();
     void fav();
     void share();
     // The bind button (behind the login gate).
@@ -67,15 +65,14 @@ public:
 private:
     plat::JsonValue card() const { return dic_["card"]; }
     bool hasCard() const { return !card()["id"].text().isEmpty(); }
-    void confirm();
     void gate();
-    void orderReplied(const plat::JsonValue &reply);
-    void pay();
+    // The card's order: its requests and texts.
+    void sellTheCard();
 
     QString clientId_, clientTitle_, imgUrl_, type_;
     plat::JsonValue dic_;
     PaidOrder order_{QStringLiteral("Lingquhuiyuanka"), QStringLiteral("LingquhuiyuankaSuccess")};
-    RequestOperation requestOperation_, favRequestOperation_;
+    Requests requests_;
     std::shared_ptr<plat::ScrollView> mainScrollView_;
     std::shared_ptr<CardView> cardView_;
     std::shared_ptr<plat::Button> getCardButton_, bindButton_;

@@ -4,7 +4,6 @@
 #include "cards/CardView.h"
 #include "cards/ThePopErWeiView.h"
 #include "merchants/QORClientDetailViewController.h"
-#include "net/RequestCover.h"
 #include "platform/core/Format.h"
 #include "platform/core/Image.h"
 #include "platform/core/NotificationCenter.h"
@@ -23,8 +22,6 @@
 #include "ui/AllUI.h"
 #include "ui/HUDHelpers.h"
 #include "ui/OverlayRequest.h"
-
-#include <QRegularExpression>
 
 namespace {
 using MyCardScreen = MyCardDetailViewController;
@@ -73,27 +70,21 @@ void addButtonPair(plat::View &parent, const std::weak_ptr<plat::ViewController>
 } // namespace
 
 MyCardDetailViewController::MyCardDetailViewController() = default;
-MyCardDetailViewController::~MyCardDetailViewController() { cancelRequests({requestOperation_}); }
+MyCardDetailViewController::~MyCardDetailViewController() = default;
 
 std::optional<QString> MyCardDetailViewController::checkedAmount(const QString &text)
 {
     // No more than the server takes, and no more decimals than cents.
-    static const QRegularExpression amount(QStringLiteral("^\\d+(\\.\\d{1,2})?$"));
-    const QString t = text.trimmed();
-    const auto cents = PaidOrder::cents(t);
-    if (!amount.match(t).hasMatch() || !cents || *cents <= 0)
+    const auto cents = Money::cents(text);
+    if (!cents || *cents <= 0)
         return std::nullopt;
-    return PaidOrder::text(*cents);
+    return Money::text(*cents);
 }
 
 void MyCardDetailViewController::viewDidLoad()
 {
     FuUIViewViewController::viewDidLoad();
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
-    order_.observe(shared_from_this(), [weak] {
-        if (auto s = lockMyCard(weak))
-            s->chongzhiSuccess();
-    });
+    sellTopUps();
     setTitle(QStringLiteral("会员卡详情"));
     mainScrollView_ = std::make_shared<plat::ScrollView>(plat::Application::mainScreenBounds());
     mainScrollView_->setShowsHorizontalScrollIndicator(false);
@@ -117,9 +108,8 @@ void MyCardDetailViewController::loadTheNavButton()
 
 void MyCardDetailViewController::requestData()
 {
-    showProgressOverlay(view(), QString(), 2);
-    requestOperation_ = LQHttpClient::ShareLQHttpClient().memberCenterCardDetailWithCode(
-        cId_, cardId_, replyAfterOverlay(weakMyCard(*this), [](MyCardScreen &s, const plat::JsonValue &reply) {
+    LQHttpClient::ShareLQHttpClient().memberCenterCardDetailWithCode(
+        cId_, cardId_, readBehindOverlay(requests_, weakMyCard(*this).lock(), [](MyCardScreen &s, const plat::JsonValue &reply) {
             if (reply["status"].string() != QLatin1String("200") || s.webView_)
                 return;
             s.dic_ = reply["card"];
@@ -292,98 +282,75 @@ void MyCardDetailViewController::pay(const QString &money)
     if (paying_)
         return; // one payment from the balance at a time
     paying_ = true;
-    showProgressOverlay(view(), QString(), 2);
-    // A payment that fails on its way lets the next one go, as an answered one does.
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
-    alsoOnRequestFailure([weak] {
-        if (auto self = std::static_pointer_cast<MyCardDetailViewController>(weak.lock()))
-            self->paying_ = false;
-    });
-    requestOperation_ = LQHttpClient::ShareLQHttpClient().fukuanUserTheCardId(
+    LQHttpClient::ShareLQHttpClient().fukuanUserTheCardId(
         dic_["id"].text(), money,
-        replyAfterOverlay(weakMyCard(*this), [](MyCardScreen &s, const plat::JsonValue &reply) {
-            s.paying_ = false;
-            const QString status = reply["status"].string();
-            if (status == QLatin1String("200")) {
-                showToast(s.view(), QStringLiteral("支付成功"));
-                s.refreshCard();
-            }
-            else if (status == QLatin1String("502"))
-                showToast(s.view(), QStringLiteral("余额不足"));
-        }));
+        actBehindOverlay<MyCardScreen>(
+            requests_, weakMyCard(*this).lock(), QString(),
+            [](MyCardScreen &s, const plat::JsonValue &reply) {
+                s.paying_ = false;
+                const QString status = reply["status"].string();
+                if (status == QLatin1String("200")) {
+                    showToast(s.view(), QStringLiteral("支付成功"));
+                    s.refreshCard();
+                } else if (status == QLatin1String("502"))
+                    showToast(s.view(), QStringLiteral("余额不足"));
+            },
+            [](MyCardScreen &s) { s.paying_ = false; }));
 }
 
 void MyCardDetailViewController::topUp(const QString &money)
 {
-    switch (order_.tap()) {
-    case PaidOrder::Tap::Busy:
-        return;
-    case PaidOrder::Tap::PayAgain:
-        // An order whose payment never started is paid again for the amount it was made with.
-        if (order_.amount() == money) {
-            payTopUp();
+    // An order whose payment never started is paid again only for the amount it was made with.
+    if (order_.step() == PaidOrder::Step::Created && order_.amount() != money)
+        order_.drop();
+    topUpMoney_ = money;
+    order_.tapped();
+}
+
+void MyCardDetailViewController::sellTopUps()
+{
+    auto userId = [] {
+        const QString id = UserInfo::SharedUserfo().userId();
+        return id.isNull() ? QString("") : id;
+    };
+    PaidOrder::Sale sale;
+    // The order is made with its amount, so the server credits what the order states.
+    sale.create = [this, userId](RequestCompletionBlock done) {
+        return LQHttpClient::ShareLQHttpClient().chongzhiForMemberCardWithUserId(
+            userId(), dic_["id"].text(), QStringLiteral("0"), QString(""), topUpMoney_, std::move(done));
+    };
+    // The amount is fixed with the order: it is what is paid and confirmed.
+    sale.order = [this](const plat::JsonValue &reply) { return std::pair{reply["ordernum"].text(), topUpMoney_}; };
+    sale.confirm = [this, userId](RequestCompletionBlock done) {
+        closePanel();
+        return LQHttpClient::ShareLQHttpClient().chongzhiForMemberCardWithUserId(
+            userId(), dic_["id"].text(), QStringLiteral("0"), order_.orderNumber(), order_.amount(), std::move(done));
+    };
+    sale.confirmed = [this](const plat::JsonValue &reply) {
+        if (reply["status"].string() != QLatin1String("200")) {
+            showToast(view(), QStringLiteral("充值失败，请联系Qorvane客服"));
             return;
         }
-        order_.drop();
-        if (order_.tap() != PaidOrder::Tap::Create)
-            return;
-        break;
-    case PaidOrder::Tap::Create:
-        break;
-    }
-    showProgressOverlay(view(), QStringLiteral("正在生成充值订单"), 2);
-    const QString userId = UserInfo::SharedUserfo().userId();
-    // The order is made with its amount, so the server credits what the order states.
-    requestOperation_ = LQHttpClient::ShareLQHttpClient().chongzhiForMemberCardWithUserId(
-        userId.isNull() ? QString("") : userId, dic_["id"].text(), QStringLiteral("0"), QString(""), money,
-        replyAfterOverlay(weakMyCard(*this), [money](MyCardScreen &s, const plat::JsonValue &reply) {
-            if (reply["status"].string() != QLatin1String("200")) {
-                s.order_.createFailed();
-                showToast(s.view(), QStringLiteral("充值订单生成失败"));
-                return;
-            }
-            // The amount is fixed with the order: it is what is paid and confirmed.
-            if (s.order_.created(reply["ordernum"].text(), money, false) != PaidOrder::Outcome::Pay) {
-                showToast(s.view(), QStringLiteral("充值订单生成失败"));
-                return;
-            }
-            s.payTopUp();
-        }));
-}
-
-void MyCardDetailViewController::payTopUp()
-{
-    if (!order_.pay(dic_["title"].text()))
-        showToast(view(), QStringLiteral("充值订单生成失败"));
-}
-
-void MyCardDetailViewController::chongzhiSuccess()
-{
-    closePanel();
-    showProgressOverlay(view(), QStringLiteral("正在充值"), 2);
-    const QString userId = UserInfo::SharedUserfo().userId();
-    requestOperation_ = LQHttpClient::ShareLQHttpClient().chongzhiForMemberCardWithUserId(
-        userId.isNull() ? QString("") : userId, dic_["id"].text(), QStringLiteral("0"), order_.orderNumber(),
-        order_.amount(), replyAfterOverlay(weakMyCard(*this), [](MyCardScreen &s, const plat::JsonValue &reply) {
-            s.order_.confirmed();
-            if (reply["status"].string() != QLatin1String("200")) {
-                showToast(s.view(), QStringLiteral("充值失败，请联系Qorvane客服"));
-                return;
-            }
-            showToast(s.view(), QStringLiteral("充值成功"));
-            s.refreshCard();
-        }));
+        showToast(view(), QStringLiteral("充值成功"));
+        refreshCard();
+    };
+    sale.productName = [this] { return dic_["title"].text(); };
+    sale.creatingText = QStringLiteral("正在生成充值订单");
+    sale.confirmingText = QStringLiteral("正在充值");
+    sale.failedText = QStringLiteral("充值订单生成失败");
+    sale.zeroIsFree = false;
+    order_.sell(shared_from_this(), std::move(sale));
 }
 
 void MyCardDetailViewController::refreshCard()
 {
     // Read quietly: the page stays as built, only the card record (its balance) is replaced.
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
-    LQHttpClient::ShareLQHttpClient().memberCenterCardDetailWithCode(cId_, cardId_, [weak](const plat::JsonValue &reply) {
-        auto s = lockMyCard(weak);
-        if (s && reply["status"].string() == QLatin1String("200") && reply["card"].isObject())
-            s->dic_ = reply["card"];
-    });
+    LQHttpClient::ShareLQHttpClient().memberCenterCardDetailWithCode(
+        cId_, cardId_,
+        RequestCompletionBlock::reading(requests_, onScreen(weakMyCard(*this), [](MyCardScreen &s, const plat::JsonValue &reply) {
+            if (reply["status"].string() == QLatin1String("200") && reply["card"].isObject())
+                s.dic_ = reply["card"];
+        })));
 }
 
 void MyCardDetailViewController::popCode(const QString &type)

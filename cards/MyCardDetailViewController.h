@@ -51,8 +51,6 @@ public:
     void popTheInputView();
     // The panel buttons: 0 "取消", 1 "确定".
     void chongzhi(int tag);
-    // The hub reports this screen's top-up paid: confirms it.
-    void chongzhiSuccess();
 
     // A typed amount as sent: positive, at most two decimals, at most 9,999,999.99; nothing
     // otherwise.
@@ -77,7 +75,8 @@ private:
     void pay(const QString &money);
     void topUp(const QString &money);
     void popCode(const QString &type);
-    void payTopUp();
+    // The top-up's order: its requests and texts.
+    void sellTopUps();
     void refreshCard();
 
     QString cId_, cardId_;
@@ -85,7 +84,8 @@ private:
     PaidOrder order_{QStringLiteral("CHONGZHIREQUEST"), QStringLiteral("ChongzhiForCardSuccess")};
     int selectWay_ = 0;
     bool paying_ = false;
-    RequestOperation requestOperation_;
+    QString topUpMoney_; // the amount of the top-up being ordered
+    Requests requests_;
     std::shared_ptr<plat::ScrollView> mainScrollView_;
     std::shared_ptr<plat::WebView> webView_;
     std::shared_ptr<plat::View> bottomView_, strip_, useButton_;

@@ -1,7 +1,6 @@
 #include "ledger/HuTuZhangViewController.h"
 
 #include "ledger/JiZhangViewController.h"
-#include "net/RequestCover.h"
 #include "platform/core/Image.h"
 #include "platform/view/Application.h"
 #include "platform/view/Button.h"
@@ -14,11 +13,12 @@
 #include "store/UserInfo.h"
 #include "ui/AllUI.h"
 #include "ui/HUDHelpers.h"
+#include "ui/OverlayRequest.h"
 
 #include <QDateTime>
 
 HuTuZhangViewController::HuTuZhangViewController() = default;
-HuTuZhangViewController::~HuTuZhangViewController() { cancelRequests({requestOperation_}); }
+HuTuZhangViewController::~HuTuZhangViewController() = default;
 
 void HuTuZhangViewController::viewDidLoad()
 {
@@ -97,19 +97,19 @@ void HuTuZhangViewController::requestData(const QString &kind, int)
 {
     const bool flow = kind == QLatin1String("0");
     const int serial = flow ? ++leftSerial_ : ++rightSerial_;
-    showProgressOverlay(view(), QString(), 1);
-    auto self = std::static_pointer_cast<HuTuZhangViewController>(shared_from_this());
+    std::weak_ptr<HuTuZhangViewController> weak = std::static_pointer_cast<HuTuZhangViewController>(shared_from_this());
+    auto done = RequestCompletionBlock::reading(
+        requests_, replyAfterOverlay(weak, [kind, serial](HuTuZhangViewController &s, const plat::JsonValue &reply) {
+            s.replied(kind, serial, reply);
+        }));
     // A list whose request failed is asked again the next time its segment is chosen.
-    std::weak_ptr<HuTuZhangViewController> weak = self;
-    alsoOnRequestFailure([weak, flow, serial] {
+    done.alsoOnFailure([weak, flow, serial] {
         auto screen = weak.lock();
         if (screen && serial == (flow ? screen->leftSerial_ : screen->rightSerial_))
             (flow ? screen->leftCurrentPage_ : screen->rightCurrentPage_) = 1;
     });
     requestOperation_ = LQHttpClient::ShareLQHttpClient().theHuTuZhangWithUserId(
-        UserInfo::SharedUserfo().userId(), time_.left(7), kind, [self, kind, serial](const plat::JsonValue &reply) {
-            hideProgressOverlayOfView(self->view(), 1, [self, kind, serial, reply] { self->replied(kind, serial, reply); });
-        });
+        UserInfo::SharedUserfo().userId(), time_.left(7), kind, behindOverlay(view(), std::move(done), QString(), 1));
 }
 
 void HuTuZhangViewController::replied(const QString &kind, int serial, const plat::JsonValue &reply)

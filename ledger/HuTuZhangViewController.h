@@ -101,4 +101,5 @@ private:
     std::shared_ptr<plat::Button> button_;
     std::shared_ptr<TmrDatePickView> tmrDatePickView_;
     RequestOperation requestOperation_;
+    Requests requests_;
 };

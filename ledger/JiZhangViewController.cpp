@@ -9,6 +9,7 @@
 #include "platform/view/Switch.h"
 #include "store/UserInfo.h"
 #include "ui/HUDHelpers.h"
+#include "ui/OverlayRequest.h"
 #include "ui/UILabelHUIAddtion.h"
 
 #include <QDateTime>
@@ -202,20 +203,23 @@ void JiZhangViewController::resposeTheUpLeftText(const QString &upLeft, const QS
         }
     }
     storing_ = true;
-    showProgressOverlay(view(), QString(), 1);
-    auto self = std::static_pointer_cast<JiZhangViewController>(shared_from_this());
-    requestOperation_ = LQHttpClient::ShareLQHttpClient().writeTheAccountWithUserId(
-        UserInfo::SharedUserfo().userId(), state, content, money, time_, [self, state](const plat::JsonValue &reply) {
-            hideProgressOverlayOfView(self->view(), 1, [self, state, reply] {
-                self->storing_ = false;
-                if (reply["status"].string() != QLatin1String("200")) {
-                    showToast(self->view(), QStringLiteral("记录失败"));
-                    return;
-                }
-                showToast(self->view(), QStringLiteral("记录成功"), [state] {
-                    plat::NotificationCenter::defaultCenter().postNotificationName(QStringLiteral("refreshTheData"),
-                                                                                  QVariant(state));
-                });
-            });
+    std::weak_ptr<JiZhangViewController> weak = std::static_pointer_cast<JiZhangViewController>(shared_from_this());
+    auto stored = [state](JiZhangViewController &s, const plat::JsonValue &reply) {
+        s.storing_ = false;
+        if (reply["status"].string() != QLatin1String("200")) {
+            showToast(s.view(), QStringLiteral("记录失败"));
+            return;
+        }
+        showToast(s.view(), QStringLiteral("记录成功"), [state] {
+            plat::NotificationCenter::defaultCenter().postNotificationName(QStringLiteral("refreshTheData"),
+                                                                          QVariant(state));
         });
+    };
+    requestOperation_ = LQHttpClient::ShareLQHttpClient().writeTheAccountWithUserId(
+        UserInfo::SharedUserfo().userId(), state, content, money, time_,
+        behindOverlay(view(),
+                      RequestCompletionBlock::acting(
+                          requests_, replyAfterOverlay(weak, stored),
+                          tapFailed<JiZhangViewController>(weak, [](JiZhangViewController &s) { s.storing_ = false; })),
+                      QString(), 1));
 }

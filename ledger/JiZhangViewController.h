@@ -79,4 +79,5 @@ private:
     std::shared_ptr<TmrDatePickView> tmrDatePickView_;
     std::shared_ptr<TheHuTuMainView> theHUTUView_;
     RequestOperation requestOperation_;
+    Requests requests_;
 };

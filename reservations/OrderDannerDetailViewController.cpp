@@ -17,6 +17,7 @@
 #include "store/UserInfo.h"
 #include "ui/AllUI.h"
 #include "ui/HUDHelpers.h"
+#include "ui/OverlayRequest.h"
 #include "ui/UIAlertViewHUIAddtion.h"
 #include "ui/WebPageFit.h"
 
@@ -41,19 +42,17 @@ void OrderDannerDetailViewController::viewDidLoad()
 
 void OrderDannerDetailViewController::requestDetail()
 {
-    showProgressOverlay(view(), QString(), 2);
     auto self = std::static_pointer_cast<OrderDannerDetailViewController>(shared_from_this());
     requestOperation_ = LQHttpClient::ShareLQHttpClient().theOrderDannerDetailWithId(
-        dannerId_, QStringLiteral("0"), [self](const plat::JsonValue &reply) {
-            hideProgressOverlayOfView(self->view(), 1, [self, reply] {
-                if (reply["status"].string() != QLatin1String("200")) {
-                    showToast(self->view(), QStringLiteral("加载数据失败"));
-                    return;
-                }
-                self->dic_ = reply;
-                self->loadTheContent();
-            });
-        });
+        dannerId_, QStringLiteral("0"),
+        readBehindOverlay(requests_, self, [](OrderDannerDetailViewController &s, const plat::JsonValue &reply) {
+            if (reply["status"].string() != QLatin1String("200")) {
+                showToast(s.view(), QStringLiteral("加载数据失败"));
+                return;
+            }
+            s.dic_ = reply;
+            s.loadTheContent();
+        }));
 }
 
 QString OrderDannerDetailViewController::totalText(qint64 cents)
@@ -211,17 +210,16 @@ void OrderDannerDetailViewController::buyTheDanner()
     }
     const QString content = dannerContent(pairs);
     creating_ = true;
-    showProgressOverlay(view(), QStringLiteral("正在生成购买订单"), 2);
     auto self = std::static_pointer_cast<OrderDannerDetailViewController>(shared_from_this());
     requestOperation_ = LQHttpClient::ShareLQHttpClient().orderDannerWithState(
         QStringLiteral("0"), QStringLiteral("0"), dic_["id"].text(), user.userId(), content,
-        ReservationMoney::text(sumPrice_), QStringLiteral(""), [self, pairs, content](const plat::JsonValue &reply) {
-            hideProgressOverlayOfView(self->view(), 1, [self, reply, pairs, content] {
-                self->createReplied(reply, pairs, content);
-            });
-        });
-    if (!requestOperation_)
-        creating_ = false;
+        ReservationMoney::text(sumPrice_), QStringLiteral(""),
+        actBehindOverlay<OrderDannerDetailViewController>(
+            requests_, self, QStringLiteral("正在生成购买订单"),
+            [pairs, content](OrderDannerDetailViewController &s, const plat::JsonValue &reply) {
+                s.createReplied(reply, pairs, content);
+            },
+            [](OrderDannerDetailViewController &s) { s.creating_ = false; }));
 }
 
 void OrderDannerDetailViewController::createReplied(const plat::JsonValue &reply, const QList<DannerPair> &pairs,

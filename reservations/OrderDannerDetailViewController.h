@@ -79,4 +79,5 @@ private:
     std::vector<std::shared_ptr<OrderDannerCell>> cells_;
     std::vector<std::shared_ptr<plat::ImageView>> pictures_;
     RequestOperation requestOperation_;
+    Requests requests_;
 };

@@ -34,10 +34,7 @@ void OrderDannerViewController::viewDidLoad()
     payable_ = order_.created(orderId_, sumPrice_, false) == PaidOrder::Outcome::Pay;
     auto self = std::static_pointer_cast<OrderDannerViewController>(shared_from_this());
     std::weak_ptr<OrderDannerViewController> weak = self;
-    order_.observe(self, [weak] {
-        if (auto s = weak.lock())
-            s->chargeWithZFB();
-    });
+    sellTheMeal();
     setTitle(QStringLiteral("支付"));
 
     const QRectF screen = plat::Application::mainScreenBounds();
@@ -132,10 +129,15 @@ void OrderDannerViewController::submite()
         showToast(view(), QStringLiteral("订单金额不正确，无法支付"));
         return;
     }
-    // Handed over once at a time (again after a failed payment), never again once paid.
+    // Handed over once at a time (again after a failed payment), never again once paid; a paid
+    // order whose confirm failed on its way is confirmed again.
     const PaidOrder::Step step = order_.step();
     if (step == PaidOrder::Step::Paying || step == PaidOrder::Step::Confirming || confirmed_)
         return;
+    if (step == PaidOrder::Step::Unconfirmed) {
+        order_.tapped();
+        return;
+    }
     if (!order_.pay(dannerTitle_))
         showToast(view(), QStringLiteral("无法发起支付"));
 }
@@ -148,21 +150,23 @@ void OrderDannerViewController::thedannerDetail()
         nav->pushViewController(list, true);
 }
 
-void OrderDannerViewController::chargeWithZFB()
+void OrderDannerViewController::sellTheMeal()
 {
-    showProgressOverlay(view(), QStringLiteral("正在给您订餐"), 2);
-    auto self = std::static_pointer_cast<OrderDannerViewController>(shared_from_this());
-    requestOperation_ = LQHttpClient::ShareLQHttpClient().orderDannerWithState(
-        QStringLiteral("1"), QStringLiteral("0"), clientId_, UserInfo::SharedUserfo().userId(), content_,
-        sumPrice_, order_.orderNumber(), [self](const plat::JsonValue &reply) {
-            hideProgressOverlayOfView(self->view(), 1, [self, reply] {
-                self->order_.confirmed();
-                self->confirmed_ = true;
-                showToast(self->view(), reply["status"].string() == QLatin1String("200")
-                                            ? QStringLiteral("订餐成功")
-                                            : QStringLiteral("订餐失败,请联系Qorvane客服"));
-            });
-        });
+    PaidOrder::Sale sale;
+    sale.confirm = [this](RequestCompletionBlock done) {
+        return requestOperation_ = LQHttpClient::ShareLQHttpClient().orderDannerWithState(
+                   QStringLiteral("1"), QStringLiteral("0"), clientId_, UserInfo::SharedUserfo().userId(), content_,
+                   sumPrice_, order_.orderNumber(), std::move(done));
+    };
+    sale.confirmed = [this](const plat::JsonValue &reply) {
+        confirmed_ = true;
+        showToast(view(), reply["status"].string() == QLatin1String("200") ? QStringLiteral("订餐成功")
+                                                                          : QStringLiteral("订餐失败,请联系Qorvane客服"));
+    };
+    sale.productName = [this] { return dannerTitle_; };
+    sale.confirmingText = QStringLiteral("正在给您订餐");
+    sale.failedText = QStringLiteral("无法发起支付");
+    order_.sell(shared_from_this(), std::move(sale));
 }
 
 void PaySuccessViewController::viewDidLoad()

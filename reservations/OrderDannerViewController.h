@@ -62,7 +62,8 @@ public:
     void submite();
     void thedannerDetail();
     // The hub reports this screen's order paid: confirms it.
-    void chargeWithZFB();
+    // The meal's order, made before this screen opened: its confirm and texts.
+    void sellTheMeal();
     void selectThePayWay(OrderPayCell &cell) override;
 
 private:

@@ -42,10 +42,7 @@ void OrderTableDetailViewController::viewDidLoad()
     setTitle(QStringLiteral("在线订座"));
     auto self = std::static_pointer_cast<OrderTableDetailViewController>(shared_from_this());
     std::weak_ptr<OrderTableDetailViewController> weak = self;
-    order_.observe(self, [weak] {
-        if (auto s = weak.lock())
-            s->confirmTheOrder();
-    });
+    sellTheBooking();
     upSelSex_ = downSelSex_ = QStringLiteral("0");
     upSelctSexArray_.clear();
     downSelctSexArray_.clear();
@@ -295,61 +292,40 @@ void OrderTableDetailViewController::submite()
         return;
     }
     // One booking at a time: nothing while a step is on its way or its payment is awaited; an
-    // order whose payment could not start is handed over again.
-    const PaidOrder::Step step = order_.step();
-    if (step == PaidOrder::Step::Created) {
-        if (!order_.pay(tableTitle_))
-            showToast(view(), QStringLiteral("无法发起支付"));
-        return;
+    // order whose payment could not start is handed over again. A new order takes the form as
+    // it stands.
+    if (order_.step() == PaidOrder::Step::None) {
+        const QString content = theContent(switchVC_->isOn());
+        if (content.isEmpty())
+            return;
+        orderContent_ = content;
     }
-    if (step != PaidOrder::Step::None)
-        return;
-    const QString content = theContent(switchVC_->isOn());
-    if (content.isEmpty() || order_.tap() != PaidOrder::Tap::Create)
-        return;
-    showProgressOverlay(view(), QStringLiteral("正在生成订座订单号"), 2);
-    auto self = std::static_pointer_cast<OrderTableDetailViewController>(shared_from_this());
-    requestOperation_ = LQHttpClient::ShareLQHttpClient().orderDannerWithState(
-        QStringLiteral("0"), QStringLiteral("1"), clientId_, user.userId(), content, money_, QStringLiteral(""),
-        [self, content](const plat::JsonValue &reply) {
-            hideProgressOverlayOfView(self->view(), 1, [self, reply, content] { self->createReplied(reply, content); });
-        });
+    order_.tapped();
 }
 
-void OrderTableDetailViewController::createReplied(const plat::JsonValue &reply, const QString &content)
+void OrderTableDetailViewController::sellTheBooking()
 {
-    if (reply["status"].string() != QLatin1String("200")) {
-        order_.createFailed();
-        showToast(view(), QStringLiteral("订座订单号生成失败"));
-        return;
-    }
+    PaidOrder::Sale sale;
+    sale.create = [this](RequestCompletionBlock done) {
+        return requestOperation_ = LQHttpClient::ShareLQHttpClient().orderDannerWithState(
+                   QStringLiteral("0"), QStringLiteral("1"), clientId_, UserInfo::SharedUserfo().userId(),
+                   orderContent_, money_, QStringLiteral(""), std::move(done));
+    };
+    // Nothing to pay: confirmed at once, without the hub.
+    sale.confirm = [this](RequestCompletionBlock done) {
+        return requestOperation_ = LQHttpClient::ShareLQHttpClient().orderDannerWithState(
+                   QStringLiteral("1"), QStringLiteral("1"), clientId_, UserInfo::SharedUserfo().userId(),
+                   orderContent_, money_, order_.orderNumber(), std::move(done));
+    };
+    sale.confirmed = [this](const plat::JsonValue &reply) {
+        showToast(view(), reply["status"].string() == QLatin1String("200") ? QStringLiteral("订座成功")
+                                                                          : QStringLiteral("订座失败"));
+    };
+    sale.productName = [this] { return tableTitle_; };
+    sale.creatingText = QStringLiteral("正在生成订座订单号");
+    sale.confirmingText = QStringLiteral("正在订座");
     // Without an order number or a readable amount there is no order to pay or confirm.
-    const PaidOrder::Outcome outcome = order_.created(reply["ordernum"].text(), reply["money"].string());
-    if (outcome == PaidOrder::Outcome::Refused) {
-        showToast(view(), QStringLiteral("订座订单号生成失败"));
-        return;
-    }
-    orderContent_ = content;
-    if (outcome == PaidOrder::Outcome::Free) {
-        // Nothing to pay: confirmed at once, without the hub.
-        confirmTheOrder();
-        return;
-    }
-    if (!order_.pay(tableTitle_))
-        showToast(view(), QStringLiteral("无法发起支付"));
-}
-
-void OrderTableDetailViewController::confirmTheOrder()
-{
-    showProgressOverlay(view(), QStringLiteral("正在订座"), 2);
-    auto self = std::static_pointer_cast<OrderTableDetailViewController>(shared_from_this());
-    requestOperation_ = LQHttpClient::ShareLQHttpClient().orderDannerWithState(
-        QStringLiteral("1"), QStringLiteral("1"), clientId_, UserInfo::SharedUserfo().userId(), orderContent_,
-        money_, order_.orderNumber(), [self](const plat::JsonValue &reply) {
-            hideProgressOverlayOfView(self->view(), 1, [self, reply] {
-                self->order_.confirmed();
-                showToast(self->view(), reply["status"].string() == QLatin1String("200") ? QStringLiteral("订座成功")
-                                                                                        : QStringLiteral("订座失败"));
-            });
-        });
+    sale.failedText = QStringLiteral("订座订单号生成失败");
+    sale.payFailedText = QStringLiteral("无法发起支付");
+    order_.sell(shared_from_this(), std::move(sale));
 }

@@ -97,8 +97,8 @@ public:
 private:
     std::shared_ptr<plat::View> theSelctImg(const QRectF &frame, int tag, QList<SexChoice> &imgArray);
     std::shared_ptr<plat::TextField> addField(const QRectF &frame, const QString &placeholder, bool phone);
-    void createReplied(const plat::JsonValue &reply, const QString &content);
-    void confirmTheOrder();
+    // The booking's order: its requests and texts.
+    void sellTheBooking();
 
     QString clientId_, tableTitle_, money_;
     std::shared_ptr<plat::ScrollView> mainScrollView_;

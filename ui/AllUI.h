@@ -79,8 +79,8 @@ public:
     // end its field early and add or change another one. Nothing for an invalid amount.
     static std::optional<QString> paymentOrderString(const QString &money, const QString &orderId,
                                                      const QString &productName);
-    // "76" -> "76.00", "99.9" -> "99.90", "20.000000" -> "20.00", "0.005" -> "0.01" (half up);
-    // nothing for text that is not a non-negative decimal amount.
+    // "76" -> "76.00", "99.9" -> "99.90", "20.000000" -> "20.00"; nothing for what is not an
+    // amount by the app's one rule (ui/Money.h: "0.005" is none, nothing is rounded).
     static std::optional<QString> exactAmount(const QString &money);
     // The merchant's private key: a PEM file named by the setting "payment/privateKey" or the
     // environment variable QORVANE_PAYMENT_PRIVATE_KEY.

@@ -1,10 +1,10 @@
 #include "ui/AllUI.h"
 
 #include "platform/core/UserDefaults.h"
+#include "ui/Money.h"
 #include "platform/device/PaymentClient.h"
 #include "platform/device/RsaSigner.h"
 
-#include <QRegularExpression>
 #include <QUrl>
 
 namespace {
@@ -62,16 +62,8 @@ bool AllUI::isPaymentAwaited(const QString &orderId)
 
 std::optional<QString> AllUI::exactAmount(const QString &money)
 {
-    static const QRegularExpression amount(QStringLiteral("^\\s*(\\d{1,12})(?:\\.(\\d*))?\\s*$"));
-    const auto m = amount.match(money);
-    if (!m.hasMatch())
-        return std::nullopt;
-    qulonglong cents = m.captured(1).toULongLong() * 100;
-    const QString fraction = m.captured(2);
-    cents += fraction.left(2).leftJustified(2, '0').toULongLong();
-    if (fraction.size() > 2 && fraction[2] >= '5')
-        cents += 1; // half up
-    return QStringLiteral("%1.%2").arg(cents / 100).arg(cents % 100, 2, 10, QChar('0'));
+    const auto cents = Money::cents(money);
+    return cents ? std::optional<QString>(Money::text(*cents)) : std::nullopt;
 }
 
 std::optional<QString> AllUI::paymentOrderString(const QString &money, const QString &orderId,

@@ -49,9 +49,9 @@ std::shared_ptr<plat::ProgressHUD> showProgressOverlay(const std::shared_ptr<pla
 }
 
 RequestCompletionBlock behindOverlay(const std::shared_ptr<plat::View> &view, RequestCompletionBlock completion,
-                                     const QString &text)
+                                     const QString &text, int animationType)
 {
-    std::weak_ptr<plat::ProgressHUD> weak = showProgressOverlay(view, text, 2);
+    std::weak_ptr<plat::ProgressHUD> weak = showProgressOverlay(view, text, animationType);
     return std::move(completion).alsoOnFailure([weak] {
         auto shown = weak.lock();
         if (shown && shown->superview() && !shown->isHiding())

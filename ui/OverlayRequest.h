@@ -36,10 +36,11 @@ RequestCompletionBlock::Replied replyAfterOverlay(std::weak_ptr<Screen> weak, Re
     };
 }
 
-// Shows a progress overlay on `view` for the wait of `completion`'s request (zooming in, with
-// `text`): should the request fail, the overlay goes.
+// Shows a progress overlay on `view` for the wait of `completion`'s request (with `text`, in the
+// animation type of showProgressOverlay: zooming in by default): should the request fail, the
+// overlay goes.
 RequestCompletionBlock behindOverlay(const std::shared_ptr<plat::View> &view, RequestCompletionBlock completion,
-                                     const QString &text = QString());
+                                     const QString &text = QString(), int animationType = 2);
 
 // A screen's reading request behind its overlay: the overlay shows now; a reply takes it down and
 // then goes to `replied`; a failure takes it down and gives the screen back.

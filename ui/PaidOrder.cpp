@@ -1,8 +1,9 @@
 #include "ui/PaidOrder.h"
 
+#include "platform/view/ViewController.h"
 #include "ui/AllUI.h"
-
-#include <QRegularExpression>
+#include "ui/HUDHelpers.h"
+#include "ui/OverlayRequest.h"
 
 namespace {
 // The order number last handed to the payment entry by any screen.
@@ -18,22 +19,123 @@ PaidOrder::PaidOrder(QString pendingName, QString successName)
 {
 }
 
-std::optional<qint64> PaidOrder::cents(const QString &text)
+PaidOrder::~PaidOrder() = default;
+
+void PaidOrder::sell(const std::shared_ptr<plat::ViewController> &screen, Sale sale)
 {
-    // Digits past the cents are taken only when they are zeros ("25.000000"): nothing is rounded.
-    static const QRegularExpression amount(QStringLiteral("^\\s*(\\d{1,9})(?:\\.(\\d{0,2})0*)?\\s*$"));
-    const auto m = amount.match(text);
-    if (!m.hasMatch())
-        return std::nullopt;
-    const qint64 value = m.captured(1).toLongLong() * 100 + m.captured(2).leftJustified(2, '0').toLongLong();
-    if (value > kMaxCents)
-        return std::nullopt;
-    return value;
+    sale_ = std::move(sale);
+    screen_ = screen;
+    // The screen holds this order: while it lives, so does the order.
+    plat::NotificationCenter::defaultCenter().addObserver(screen, successName_,
+                                                          [this](const plat::Notification &n) { succeeded(n); });
 }
 
-QString PaidOrder::text(qint64 cents)
+void PaidOrder::tapped()
 {
-    return QStringLiteral("%1.%2").arg(cents / 100).arg(cents % 100, 2, 10, QLatin1Char('0'));
+    auto screen = screen_.lock();
+    if (!screen)
+        return;
+    switch (tap()) {
+    case Tap::Busy:
+        return;
+    case Tap::PayAgain:
+        payOrSay();
+        return;
+    case Tap::ConfirmAgain:
+        sendConfirm(sale_.confirmingText);
+        return;
+    case Tap::Create:
+        if (sale_.create)
+            break;
+        createFailed(); // a screen that pays an order made before it opened creates none
+        return;
+    }
+    std::weak_ptr<plat::ViewController> weak = screen_;
+    auto done = RequestCompletionBlock::acting(
+        requests_,
+        [this, weak](const plat::JsonValue &reply) {
+            auto s = weak.lock();
+            if (!s)
+                return;
+            hideProgressOverlayOfView(s->view(), 1, [this, weak, reply] {
+                if (weak.lock())
+                    createReplied(reply);
+            });
+        },
+        [this, weak] {
+            if (!weak.lock())
+                return;
+            createFailed();
+            say(requestFailedText());
+        });
+    sale_.create(behindOverlay(screen->view(), std::move(done), sale_.creatingText));
+}
+
+void PaidOrder::createReplied(const plat::JsonValue &reply)
+{
+    const QString refusal = sale_.refusal ? sale_.refusal(reply)
+                            : reply["status"].string() != QLatin1String("200") ? sale_.failedText
+                                                                              : QString();
+    if (!refusal.isEmpty()) {
+        createFailed();
+        say(refusal);
+        return;
+    }
+    const auto [number, amount] = sale_.order ? sale_.order(reply)
+                                              : std::pair{reply["ordernum"].text(), reply["money"].string()};
+    switch (created(number, amount, sale_.zeroIsFree)) {
+    case Outcome::Refused:
+        say(sale_.failedText);
+        return;
+    case Outcome::Free:
+        sendConfirm(sale_.freeText.isNull() ? sale_.confirmingText : sale_.freeText);
+        return;
+    case Outcome::Pay:
+        payOrSay();
+        return;
+    }
+}
+
+void PaidOrder::payOrSay()
+{
+    if (!pay(sale_.productName ? sale_.productName() : QString()))
+        say(sale_.payFailedText.isNull() ? sale_.failedText : sale_.payFailedText);
+}
+
+void PaidOrder::sendConfirm(const QString &overlayText)
+{
+    auto screen = screen_.lock();
+    if (!screen || !sale_.confirm)
+        return;
+    step_ = Step::Confirming;
+    std::weak_ptr<plat::ViewController> weak = screen_;
+    auto done = RequestCompletionBlock::acting(
+        requests_,
+        [this, weak](const plat::JsonValue &reply) {
+            auto s = weak.lock();
+            if (!s)
+                return;
+            hideProgressOverlayOfView(s->view(), 1, [this, weak, reply] {
+                if (!weak.lock())
+                    return;
+                confirmed();
+                if (sale_.confirmed)
+                    sale_.confirmed(reply);
+            });
+        },
+        [this, weak] {
+            if (!weak.lock())
+                return;
+            confirmFailed();
+            say(requestFailedText());
+        });
+    sale_.confirm(behindOverlay(screen->view(), std::move(done), overlayText));
+}
+
+void PaidOrder::say(const QString &text) const
+{
+    if (auto screen = screen_.lock())
+        showToast(screen->view(), text);
 }
 
 PaidOrder::Step PaidOrder::step() const
@@ -54,6 +156,8 @@ PaidOrder::Tap PaidOrder::tap()
         return Tap::Create;
     case Step::Created:
         return Tap::PayAgain;
+    case Step::Unconfirmed:
+        return Tap::ConfirmAgain;
     default:
         return Tap::Busy;
     }
@@ -67,13 +171,13 @@ void PaidOrder::createFailed()
 
 PaidOrder::Outcome PaidOrder::created(const QString &orderNumber, const QString &amount, bool zeroIsFree)
 {
-    const auto value = cents(amount);
+    const auto value = Money::cents(amount);
     if (orderNumber.trimmed().isEmpty() || !value || (*value == 0 && !zeroIsFree)) {
         step_ = Step::None;
         return Outcome::Refused;
     }
     orderNumber_ = orderNumber;
-    amount_ = text(*value);
+    amount_ = Money::text(*value);
     if (*value == 0) {
         step_ = Step::Confirming;
         return Outcome::Free;
@@ -104,10 +208,22 @@ void PaidOrder::confirmed()
         step_ = Step::None;
 }
 
+void PaidOrder::confirmFailed()
+{
+    if (step_ == Step::Confirming)
+        step_ = Step::Unconfirmed;
+}
+
 void PaidOrder::drop()
 {
     if (step_ == Step::Created)
         step_ = Step::None;
+}
+
+QString PaidOrder::waitingOrder() const
+{
+    const Step now = step();
+    return now == Step::Created || now == Step::Paying ? orderNumber_ : QString();
 }
 
 void PaidOrder::succeeded(const plat::Notification &notification)
@@ -118,7 +234,5 @@ void PaidOrder::succeeded(const plat::Notification &notification)
     const bool named = notification.object.isValid() && !notification.object.isNull();
     if (named ? notification.object.toString() != orderNumber_ : lastHandedOrder() != orderNumber_)
         return;
-    step_ = Step::Confirming;
-    if (confirm_)
-        confirm_();
+    sendConfirm(sale_.confirmingText);
 }

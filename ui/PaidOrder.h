@@ -1,49 +1,81 @@
 #pragma once
 
+#include "net/Requests.h"
+#include "platform/core/Json.h"
 #include "platform/core/NotificationCenter.h"
+#include "ui/Money.h"
 
 #include <QString>
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
+
+namespace plat {
+class ViewController;
+}
 
 // One order of a selling screen from the tap to its confirmation, through the payment entry and
-// the payment hub; a screen keeps one per kind of order it sells.
+// the payment hub; a screen keeps one per kind of order it sells and gives it only its own
+// requests, texts and amounts (a Sale). The order owns its requests: they end with it.
 //
-// tap() answers a tap on the paying button: Create (the screen sends its create request, then
-// hands the reply to created() or createFailed()), PayAgain (a created order whose payment could
-// not start is handed over again, nothing is created) or Busy (a create, a payment the hub still
-// awaits, or a confirm is on its way: nothing is sent). created() keeps the order's number and
-// exact amount: zero is confirmed at once, an amount above zero is paid, one that cannot be read
-// or that the server refuses (above kMaxCents) is refused before any payment. pay() posts the
-// kind's pending notification and hands the amount (two decimals) and number to the payment
-// entry. The kind's success notification for this very order runs the screen's confirm, once;
-// confirmed() then ends the order. A payment that failed or was cancelled ends it too, so the
-// next tap creates a new order.
+// tapped() answers a tap on the paying button. Nothing is sent while a create, a payment the hub
+// still awaits, or a confirm is on its way. Otherwise it creates the order (the sale's create
+// request behind the screen's overlay), pays again a created order whose payment could not start,
+// or sends again the confirm of a paid order whose confirm failed on its way.
+//
+// The create reply is read by the sale (refusal, number, amount). The order's own amount decides:
+// zero is confirmed at once (where the sale takes free orders), an amount above zero is paid, one
+// that cannot be read (ui/Money.h) is refused before any payment. pay() posts the kind's pending
+// notification and hands the amount (two decimals) and number to the payment entry. The kind's
+// success notification for this very order sends the confirm, once; its reply, whatever its
+// status, ends the order and goes to the sale's `confirmed`. A payment that failed or was
+// cancelled ends the order too, so the next tap creates a new one.
+//
+// A create or confirm whose request fails (refused, dropped, timed out, unreadable) is sent once,
+// never again by the network layer; its failure takes the overlay down, says so in one line
+// (requestFailedText()) and gives the button back: the next tap creates again, or confirms again.
 class PaidOrder {
 public:
-    enum class Step { None, Creating, Created, Paying, Confirming };
-    enum class Tap { Create, PayAgain, Busy };
+    enum class Step { None, Creating, Created, Paying, Confirming, Unconfirmed };
+    enum class Tap { Create, PayAgain, ConfirmAgain, Busy };
     enum class Outcome { Pay, Free, Refused };
 
-    // The largest amount an order may carry: 9,999,999.99.
-    static constexpr qint64 kMaxCents = 999999999;
+    // What one selling screen gives its order.
+    struct Sale {
+        // Sends the request that creates the order, with `done`.
+        std::function<RequestOperation(RequestCompletionBlock done)> create;
+        // Why a create reply carries no order, in one line; empty when it carries one. Unset:
+        // a status other than "200" is refused with `failedText`.
+        std::function<QString(const plat::JsonValue &reply)> refusal;
+        // The order's number and amount in a create reply. Unset: "ordernum" and "money".
+        std::function<std::pair<QString, QString>(const plat::JsonValue &reply)> order;
+        // Sends the confirmation of this order (orderNumber(), amount()), with `done`.
+        std::function<RequestOperation(RequestCompletionBlock done)> confirm;
+        // The confirmation's reply, whatever its status: the screen tells how it went.
+        std::function<void(const plat::JsonValue &reply)> confirmed;
+        // The product's name on the payment entry.
+        std::function<QString()> productName;
+        // The overlays' texts while creating, while confirming a paid order and while confirming a
+        // free one (unset: confirmingText); a refused order says `failedText`, and one whose
+        // payment cannot start `payFailedText` (unset: failedText).
+        QString creatingText, confirmingText, freeText, failedText, payFailedText;
+        bool zeroIsFree = true;
+    };
 
     PaidOrder(QString pendingName, QString successName);
+    ~PaidOrder();
     PaidOrder(const PaidOrder &) = delete;
     PaidOrder &operator=(const PaidOrder &) = delete;
 
-    // Observes the kind's success notification while `owner` lives; `confirm` runs when this
-    // order's payment succeeded (the step is then Confirming).
-    template <class Owner>
-    void observe(const std::shared_ptr<Owner> &owner, std::function<void()> confirm)
-    {
-        confirm_ = std::move(confirm);
-        plat::NotificationCenter::defaultCenter().addObserver(owner, successName_,
-                                                              [this](const plat::Notification &n) { succeeded(n); });
-    }
+    // Sells through `screen` (its view shows the overlays and toasts) while the screen lives:
+    // observes the kind's success notification, which sends the confirm.
+    void sell(const std::shared_ptr<plat::ViewController> &screen, Sale sale);
+    // The paying button.
+    void tapped();
 
+    // The steps alone, for a screen that drives its order by hand (and for tests).
     Step step() const;
     Tap tap();
     void createFailed();
@@ -56,24 +88,28 @@ public:
     bool pay(const QString &productName);
     // The confirm's reply has come (whatever its status): the order is over.
     void confirmed();
+    // The confirm failed on its way: the order stays paid, to be confirmed again.
+    void confirmFailed();
     // Gives up a created order whose payment never started (the screen orders anew).
     void drop();
 
     QString orderNumber() const { return orderNumber_; }
     // The order's amount with two decimals ("12.35"); empty before created().
     QString amount() const { return amount_; }
-
-    // Cents of an amount ("12.35", " 30 ", a reply's number); nothing for text that is not a
-    // non-negative amount with at most two decimals or that is above kMaxCents.
-    static std::optional<qint64> cents(const QString &text);
-    // "12.35" for 1235.
-    static QString text(qint64 cents);
+    // The order waiting for its payment (created or paying); empty when none.
+    QString waitingOrder() const;
 
 private:
     void succeeded(const plat::Notification &notification);
+    void createReplied(const plat::JsonValue &reply);
+    void payOrSay();
+    void sendConfirm(const QString &overlayText);
+    void say(const QString &text) const;
 
     QString pendingName_, successName_;
-    std::function<void()> confirm_;
+    Sale sale_;
+    std::weak_ptr<plat::ViewController> screen_;
     Step step_ = Step::None;
     QString orderNumber_, amount_;
+    Requests requests_; // last: ends the order's transfers before anything else goes
 };

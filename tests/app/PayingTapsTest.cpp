@@ -1,12 +1,15 @@
 // Every paying or submitting button, tapped two and three times in quick succession through the
 // window's hit-testing, against the seeded server: one request, one payment sheet, one outcome.
+#include "account/OrderDetailViewController.h"
 #include "cards/ActDetailViewController.h"
 #include "cards/BindViewController.h"
+#include "cards/DuiHuanViewController.h"
 #include "cards/MemberCardDetailViewController.h"
 #include "cards/MyCardDetailViewController.h"
 #include "cards/UpMyCardViewController.h"
 #include "ledger/JiZhangViewController.h"
 #include "platform/device/ImagePickerController.h"
+#include "platform/net/HttpClient.h"
 #include "platform/view/Animation.h"
 #include "platform/view/BarButtonItem.h"
 #include "platform/view/Button.h"
@@ -357,6 +360,150 @@ const std::vector<Case> &payingCases()
 }
 
 } // namespace
+
+// Every money and form button, its request failing on its way: the screen is given back, the
+// tap says once that it did not go through, and once the server is healthy the same button sends
+// its request again. One request per tap: a dropped connection is never sent again by the
+// network layer.
+enum class Fault { Status500, Drop, Stall };
+
+struct FailingCase {
+    Case button;
+    // The request comes after the payment (the meal's payment screen pays, then confirms).
+    bool afterPayment = false;
+    // The button that sends, when the case's button opens a confirmation first.
+    std::function<std::shared_ptr<plat::View>(PayingTaps &)> confirmation = {};
+};
+
+const std::vector<FailingCase> &failingCases();
+
+class FailedTaps : public PayingTaps, public ::testing::WithParamInterface<std::tuple<int, int>> {
+protected:
+    void TearDown() override
+    {
+        LQHttpClient::ShareLQHttpClient().http().setStallInterval(stall_);
+        PayingTaps::TearDown();
+    }
+    double stall_ = LQHttpClient::ShareLQHttpClient().http().stallInterval();
+};
+
+TEST_P(FailedTaps, GiveTheButtonBackAndSendAgainOnceTheServerIsHealthy)
+{
+    const FailingCase &fc = failingCases().at(std::size_t(std::get<0>(GetParam())));
+    const Case &c = fc.button;
+    const auto fault = Fault(std::get<1>(GetParam()));
+    const char *faultName[] = {"500", "drop", "no answer past the stall bound"};
+    SCOPED_TRACE(QString("%1, %2").arg(c.name, faultName[int(fault)]).toStdString());
+    auto [button, outcomeView] = c.open(*this);
+    if (!button) {
+        auto card = std::dynamic_pointer_cast<MemberCardDetailViewController>(tabNav(0)->topViewController());
+        ASSERT_TRUE(card);
+        ASSERT_TRUE(waitUntil([&] { return card->getCardButton() && !overlayShown(card->view()); }));
+        finishAnimations();
+        button = card->getCardButton();
+    }
+    ASSERT_TRUE(button);
+    switch (fault) {
+    case Fault::Status500:
+        server->script(c.act, sample::Reply::raw("busy", "text/plain", 500));
+        break;
+    case Fault::Drop:
+        server->script(c.act, sample::Reply::drop());
+        break;
+    case Fault::Stall:
+        LQHttpClient::ShareLQHttpClient().http().setStallInterval(0.5);
+        server->script(c.act, sample::Reply::noAnswer());
+        break;
+    }
+    const std::size_t before = count(c.act);
+    const qsizetype toastsBefore = toastsShown(outcomeView).size();
+    const auto tapToSend = [&] {
+        taps(button, 1, 0);
+        if (fc.confirmation) {
+            finishAnimations();
+            taps(fc.confirmation(*this), 1, 0);
+        }
+    };
+
+    tapToSend();
+    if (fc.afterPayment)
+        payByTaps(1, 0);
+    ASSERT_TRUE(waitUntil([&] { return toastsShown(outcomeView).size() > toastsBefore; }));
+    ASSERT_TRUE(waitUntil([&] { return !overlayShown(outcomeView); }));
+    EXPECT_EQ(toastsShown(outcomeView).mid(toastsBefore), QStringList{requestFailedText()});
+    EXPECT_EQ(count(c.act), before + 1) << "one request for the tap";
+    endToasts(outcomeView);
+
+    // Healthy again: the same button sends its request again and the tap goes through.
+    server->clearScripts();
+    LQHttpClient::ShareLQHttpClient().http().setStallInterval(stall_);
+    const std::size_t healed = count(c.act);
+    const qsizetype toastsHealed = toastsShown(outcomeView).size();
+    tapToSend();
+    if (c.pays && !fc.afterPayment)
+        payByTaps(1, 0);
+    if (!c.toast.isEmpty())
+        ASSERT_TRUE(waitUntil([&] { return toastsShown(outcomeView).size() > toastsHealed; }));
+    else
+        ASSERT_TRUE(waitUntil([&] { return count(c.act) > healed && !overlayShown(outcomeView); }));
+    EXPECT_EQ(toastsShown(outcomeView).mid(toastsHealed), c.toast.isEmpty() ? QStringList() : QStringList{c.toast});
+    const bool confirms = c.pays || QLatin1String(c.name) == QLatin1String("免费领取会员卡");
+    EXPECT_EQ(count(c.act) - healed, fc.afterPayment ? 1u : c.creates + (confirms ? 1u : 0u));
+    endToasts(outcomeView);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllMoneyAndFormButtons, FailedTaps,
+                         ::testing::Combine(::testing::Range(0, 14), ::testing::Range(0, 3)));
+
+const std::vector<FailingCase> &failingCases()
+{
+    static const std::vector<FailingCase> cases = [] {
+        std::vector<FailingCase> all;
+        for (const Case &c : payingCases())
+            all.push_back({c, c.creates == 0});
+        all.push_back({Case{"退款",
+                            [](PayingTaps &t) {
+                                const QJsonObject list = t.client.act(
+                                    "orderlist", {{"id", t.userId}, {"state", "0"}, {"status", "0"},
+                                                  {"currentPage", "1"}, {"rowCountPerPage", "15"}});
+                                auto s = std::make_shared<OrderDetailViewController>();
+                                s->setState("0");
+                                s->setDId(list.value("dataList").toArray().at(0).toObject().value("id").toString());
+                                t.push(s);
+                                EXPECT_TRUE(waitUntil([&] { return s->button() && !overlayShown(s->view()); }));
+                                finishAnimations();
+                                return std::pair{std::static_pointer_cast<plat::View>(s->button()), s->view()};
+                            },
+                            "cancelOperate", "", "", false, "退款申请中"}});
+        all.push_back({Case{"兑换 确定",
+                            [](PayingTaps &t) {
+                                auto s = std::make_shared<DuiHuanViewController>();
+                                s->setCId("3");
+                                s->setSTitle("十元代金券");
+                                t.push(s);
+                                EXPECT_TRUE(waitUntil([&] { return s->dic().isObject() && !overlayShown(s->view()); }));
+                                finishAnimations();
+                                return std::pair{std::static_pointer_cast<plat::View>(s->button()), s->view()};
+                            },
+                            "integralOrder", "", "", false, "兑换成功"},
+                       false, [](PayingTaps &t) -> std::shared_ptr<plat::View> {
+                           // The button opens its confirmation; its "确定" sends.
+                           auto s = std::dynamic_pointer_cast<DuiHuanViewController>(t.tabNav(0)->topViewController());
+                           return s ? findButton(s->inputBackgroundView(), "确定") : nullptr;
+                       }});
+        all.push_back({Case{"记账 完成",
+                            [](PayingTaps &t) {
+                                auto s = t.push(std::make_shared<JiZhangViewController>());
+                                typeText(s->theHUTUView()->textField1(), "午饭");
+                                typeText(s->theHUTUView()->textField2(), "25.50");
+                                return std::pair{std::static_pointer_cast<plat::View>(s->theHUTUView()->doneButton()),
+                                                 s->view()};
+                            },
+                            "userBillAdd", "", "", false, "记录成功"}});
+        return all;
+    }();
+    return cases;
+}
 
 namespace {
 

@@ -19,14 +19,14 @@ TEST(PaidOrderAmounts, ExactCentsOrNothing)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
-        const auto cents = PaidOrder::cents(QString::fromUtf8(c.text));
+        const auto cents = Money::cents(QString::fromUtf8(c.text));
         if (c.cents < 0)
             EXPECT_FALSE(cents.has_value());
         else
             EXPECT_EQ(cents.value_or(-1), c.cents);
     }
-    EXPECT_EQ(PaidOrder::text(123456789), "1234567.89");
-    EXPECT_EQ(PaidOrder::text(5), "0.05");
+    EXPECT_EQ(Money::text(123456789), "1234567.89");
+    EXPECT_EQ(Money::text(5), "0.05");
 }
 
 // One create at a time; a created order is zero (free), paid, or refused before any payment.
@@ -55,6 +55,13 @@ TEST(PaidOrderSteps, OneCreateAtATimeAndTheOrdersAmountDecides)
     EXPECT_EQ(order.orderNumber(), "N3");
     order.drop();
     EXPECT_EQ(order.tap(), PaidOrder::Tap::Create);
+
+    // A paid (here free) order whose confirm failed on its way is confirmed again, never made anew.
+    EXPECT_EQ(order.created("N4", "0"), PaidOrder::Outcome::Free);
+    order.confirmFailed();
+    EXPECT_EQ(order.step(), PaidOrder::Step::Unconfirmed);
+    EXPECT_EQ(order.tap(), PaidOrder::Tap::ConfirmAgain);
+    EXPECT_EQ(order.orderNumber(), "N4");
 }
 
 } // namespace

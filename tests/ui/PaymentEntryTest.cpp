@@ -20,14 +20,15 @@ TEST(PaymentEntry, AmountsAreReadAsExactDecimals)
 {
     const std::pair<const char *, const char *> cases[] = {
         {"76", "76.00"}, {"0.01", "0.01"}, {"99.9", "99.90"}, {"20.000000", "20.00"},
-        {"1234567.89", "1234567.89"}, {"16777217", "16777217.00"}, {"0.005", "0.01"},
-        {"0.004", "0.00"}, {" 12.5 ", "12.50"}, {"3.", "3.00"}};
+        {"1234567.89", "1234567.89"}, {"9999999.99", "9999999.99"}, {"0.010", "0.01"},
+        {" 12.5 ", "12.50"}, {"3.", "3.00"}};
     for (const auto &[in, out] : cases) {
         SCOPED_TRACE(in);
         ASSERT_TRUE(AllUI::exactAmount(in).has_value());
         EXPECT_EQ(*AllUI::exactAmount(in), out);
     }
-    for (const char *bad : {"abc", "", "-5", "1,5", "12abc", "1e3", ".5", "１２"}) {
+    // The app's one rule: nothing is rounded, nothing above 9,999,999.99.
+    for (const char *bad : {"abc", "", "-5", "1,5", "12abc", "1e3", ".5", "１２", "0.005", "0.004", "16777217"}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(AllUI::exactAmount(bad).has_value());
     }
