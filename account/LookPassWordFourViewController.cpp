@@ -2,7 +2,6 @@
 
 #include "platform/view/Application.h"
 #include "platform/view/NavigationController.h"
-#include "platform/widgets/ProgressHUD.h"
 #include "ui/HUDHelpers.h"
 #include "ui/OverlayRequest.h"
 #include "ui/UIAlertViewHUIAddtion.h"
@@ -30,7 +29,6 @@ void LookPassWordFourViewController::loginNow()
                                                  QStringLiteral("确定"));
         return;
     }
-    std::weak_ptr<plat::ProgressHUD> hud = showProgressOverlay(view(), QString(), 1);
     std::weak_ptr<LookPassWordFourViewController> weak =
         std::static_pointer_cast<LookPassWordFourViewController>(shared_from_this());
     auto completion = RequestCompletionBlock::acting(
@@ -43,13 +41,8 @@ void LookPassWordFourViewController::loginNow()
                      });
                  }),
         tapFailed<LookPassWordFourViewController>(weak, {}));
-    completion.alsoOnFailure([hud] {
-        auto shown = hud.lock();
-        if (shown && shown->superview() && !shown->isHiding())
-            hideProgressOverlay(shown, 1, {});
-    });
-    requestOperation_ = LQHttpClient::ShareLQHttpClient().changeThePassWordPhone(phone_, QStringLiteral("3"), password,
-                                                                                 std::move(completion));
+    requestOperation_ = LQHttpClient::ShareLQHttpClient().changeThePassWordPhone(
+        phone_, QStringLiteral("3"), password, behindOverlay(view(), std::move(completion), QString(), 1));
 }
 
 void LookPassWordFourViewController::updated(const plat::JsonValue &reply)
