@@ -13,9 +13,10 @@
 
 namespace {
 
-// Raw bytes taken from the reply and decoded bytes not yet read share the read bound.
+// While a body is inflated, the raw bytes the reply holds, those taken from it and the inflated
+// bytes not yet read share the read bound.
 constexpr qint64 kRawChunkBytes = 64 * 1024;
-constexpr qint64 kDecodedBytes = plat::kReadBufferBytes - kRawChunkBytes;
+constexpr qint64 kDecodedBytes = plat::kReadBufferBytes - 2 * kRawChunkBytes;
 
 // A gzip or deflate body, inflated as far as its reader has room for: what it expands to is
 // what the reader counts against its bound, however small the compressed bytes are.
@@ -157,6 +158,7 @@ private:
         if (coding.isEmpty() || coding == "identity")
             return true;
         decoding_ = true;
+        reply_->setReadBufferSize(kRawChunkBytes);
         if (inflater_.start(coding))
             return true;
         end(QStringLiteral("The reply's content coding is not known: %1").arg(QString::fromLatin1(coding)));

@@ -1,3 +1,4 @@
+#include "platform/core/Module.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/ImageLoader.h"
 #include "tests/platform/net/RawHttpServer.h"
@@ -153,10 +154,11 @@ TEST(SendOnce, RepliesAreReadByTheirFramingOnAConnectionOfTheirOwn)
         ASSERT_TRUE(waitUntil([&] { return out.done; }));
         EXPECT_EQ(out.succeeded, c.succeeds) << out.error.description.toStdString();
         EXPECT_EQ(out.status, c.status);
-        if (c.succeeds)
+        if (c.succeeds) {
             EXPECT_TRUE(out.data == c.body) << out.data.size() << " bytes";
-        else
+        } else {
             EXPECT_EQ(out.error.code, c.errorCode) << out.error.description.toStdString();
+        }
         ASSERT_EQ(server.requestCount(), 1);
         EXPECT_EQ(server.connectionCount(), 1);
         const RawHttpServer::Request sent = server.requests().first();
@@ -339,10 +341,10 @@ Bomb compressedRepeats(const QByteArray &block, bool gzip)
     return bomb;
 }
 
-QByteArray compressedWhole(const QByteArray &data)
+QByteArray compressedWhole(const QByteArray &data, int windowBits = 15 + 16)
 {
     z_stream z{};
-    deflateInit2(&z, 9, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
+    deflateInit2(&z, 9, Z_DEFLATED, windowBits, 9, Z_DEFAULT_STRATEGY);
     QByteArray out(int(deflateBound(&z, uLong(data.size()))) + 64, Qt::Uninitialized);
     z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
     z.avail_in = uInt(data.size());
@@ -366,6 +368,12 @@ TEST(CompressedReplies, AReplyThatExpandsPastTheBoundFailsAtOnce)
     const Bomb deflate = compressedRepeats(spaces, false);
     const QByteArray json = R"({"status":"200","list":[)" + QByteArray(2000, ' ') + "]}";
     const QByteArray small = compressedWhole(json);
+    const QByteArray smallZlib = compressedWhole(json, 15);
+    const QByteArray smallRaw = compressedWhole(json, -15);
+    const auto whole = [](const QByteArray &coding, const QByteArray &body) {
+        return reply("200 OK\r\nContent-Type: application/json\r\nContent-Encoding: " + coding
+                     + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+    };
     // 1 MB on the wire for 1 GB once expanded.
     const qint64 gigabyteOnWire = gzip.start.size() + 1023 * gzip.block.size();
     struct Case {
@@ -373,12 +381,15 @@ TEST(CompressedReplies, AReplyThatExpandsPastTheBoundFailsAtOnce)
         QByteArray head;
         QByteArray repeat;
         bool succeeds;
+        int errorCode = HttpError::TooLarge;
     };
     const Case cases[] = {
-        {"gzip, small",
-         reply("200 OK\r\nContent-Type: application/json\r\nContent-Encoding: gzip\r\nContent-Length: "
-               + QByteArray::number(small.size()) + "\r\n\r\n" + small),
-         {}, true},
+        {"gzip, small", whole("gzip", small), {}, true},
+        {"deflate, small", whole("deflate", smallZlib), {}, true},
+        {"raw deflate, small", whole("deflate", smallRaw), {}, true},
+        {"gzip, cut short", whole("gzip", small.left(small.size() - 12)), {}, false, HttpError::ConnectionFailed},
+        {"gzip, not gzip", whole("gzip", json), {}, false, HttpError::ConnectionFailed},
+        {"a coding not known", whole("br", json), {}, false, HttpError::ConnectionFailed},
         {"gzip, 1 MB to 1 GB",
          reply("200 OK\r\nContent-Type: application/json\r\nContent-Encoding: gzip\r\nContent-Length: "
                + QByteArray::number(gigabyteOnWire) + "\r\n\r\n" + gzip.start),
@@ -421,8 +432,55 @@ TEST(CompressedReplies, AReplyThatExpandsPastTheBoundFailsAtOnce)
         if (c.succeeds) {
             EXPECT_EQ(body["status"].string(), "200");
         } else {
-            EXPECT_EQ(error.code, HttpError::TooLarge) << error.description.toStdString();
+            EXPECT_EQ(error.code, c.errorCode) << error.description.toStdString();
             EXPECT_LT(took.elapsed(), 5000);
         }
+    }
+}
+
+// What the transport holds of a reply nobody reads stays within its read buffer, for a request
+// sent once and for a compressed body alike, and the transfer goes on once it is read.
+TEST(TransportReadBound, AnUnreadReplyHoldsNoMoreThanTheReadBuffer)
+{
+    const auto factory = plat::moduleFunction<plat::HttpTransportFactory>("qorvane_http", plat::kHttpTransportFactoryName);
+    ASSERT_TRUE(factory);
+    const std::unique_ptr<plat::HttpTransport> transport(factory());
+    const QByteArray block(64 * 1024, '7');
+    const Bomb gzip = compressedRepeats(QByteArray(1024 * 1024, ' '), true);
+    struct Case {
+        const char *name;
+        bool sendOnce;
+        QByteArray head;
+        QByteArray repeat;
+    };
+    const Case cases[] = {
+        {"sent once, to the end", true, reply("200 OK\r\n\r\n"), block},
+        {"sent once, in chunks", true, reply("200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"), "10000\r\n" + block + "\r\n"},
+        {"compressed", false, reply("200 OK\r\nContent-Encoding: gzip\r\n\r\n" + gzip.start), gzip.block},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RawHttpServer server([&c](const RawHttpServer::Request &) { return RawHttpServer::Answer{c.head, c.repeat}; });
+        HttpRequest request;
+        request.url = QUrl(server.url("/endless"));
+        request.sendOnce = c.sendOnce;
+        int readyReads = 0;
+        bool finished = false;
+        plat::HttpExchange::Events events;
+        events.readyRead = [&] { ++readyReads; };
+        events.finished = [&] { finished = true; };
+        std::unique_ptr<plat::HttpExchange> exchange = transport->start(request, std::move(events));
+        ASSERT_TRUE(waitUntil([&] { return exchange->bytesAvailable() >= plat::kReadBufferBytes / 4; }));
+        testing_support::spin(300); // unread: the transfer must hold still
+        EXPECT_LE(exchange->bytesAvailable(), plat::kReadBufferBytes);
+        EXPECT_FALSE(finished);
+        if (c.sendOnce) { // the socket's buffers aside, nothing was taken past the bound
+            EXPECT_LT(server.bytesSent(), plat::kReadBufferBytes + 16LL * 1024 * 1024);
+        }
+        const QByteArray first = exchange->readAll();
+        EXPECT_TRUE(first.size() > 0 && first.count(c.sendOnce ? '7' : ' ') == first.size());
+        const int before = readyReads;
+        ASSERT_TRUE(waitUntil([&] { return readyReads > before && exchange->bytesAvailable() > 0; }));
+        exchange.reset();
     }
 }
