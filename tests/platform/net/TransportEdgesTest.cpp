@@ -1,7 +1,7 @@
 #include "platform/core/Module.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/ImageLoader.h"
-#include "tests/platform/net/RawHttpServer.h"
+#include "tests/support/RawHttpServer.h"
 #include "tests/support/TestSupport.h"
 
 #include <QBuffer>
@@ -15,7 +15,7 @@
 #include <chrono>
 #include <cstdio>
 
-using net_testing::RawHttpServer;
+using testing_support::RawHttpServer;
 using plat::HttpClient;
 using plat::HttpError;
 using plat::HttpOperationPtr;

@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-namespace net_testing {
+namespace testing_support {
 
 // A server on 127.0.0.1 on a thread of its own that answers with bytes as they stand, for the
 // replies no well-behaved server gives: a connection closed without an answer, a redirect to
@@ -183,4 +183,4 @@ private:
     std::thread thread_;
 };
 
-} // namespace net_testing
+} // namespace testing_support
