@@ -2,6 +2,7 @@
 #include "platform/net/HttpClient.h"
 #include "platform/net/ImageLoader.h"
 #include "tests/support/RawHttpServer.h"
+#include "tests/support/TestServer.h"
 #include "tests/support/TestSupport.h"
 
 #include <QBuffer>
@@ -167,6 +168,41 @@ TEST(SendOnce, RepliesAreReadByTheirFramingOnAConnectionOfTheirOwn)
         EXPECT_EQ(sent.header("Host"), QStringLiteral("127.0.0.1:%1").arg(server.port()).toLatin1());
         EXPECT_EQ(sent.header("Connection"), "close");
         EXPECT_FALSE(sent.header("User-Agent").isEmpty());
+    }
+}
+
+// Against the sample server, as the app's orders go: an answer is read, and a dropped
+// connection is one request on the server's record and one failure.
+TEST(SendOnce, TheSampleServerSeesOneRequestPerSend)
+{
+    testing_support::TestServer server;
+    HttpClient client(QUrl(server.baseUrl() + "mobile.do?"));
+    client.setTimeoutInterval(10.0);
+    struct Case {
+        const char *name;
+        sample::Reply reply;
+        bool succeeds;
+    };
+    const Case cases[] = {
+        {"answered", sample::Reply::json({{"status", "200"}, {"orderId", "9"}}), true},
+        {"dropped", sample::Reply::drop(), false},
+        {"500", sample::Reply::raw("oops", "text/html", 500), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        server->clearRequests();
+        server->script("actOrder", c.reply);
+        HttpRequest request = client.request("GET", "mobile.do?act=actOrder", {{"userId", "7"}});
+        request.sendOnce = true;
+        Ended out;
+        startPlain(client, request, out);
+        ASSERT_TRUE(waitUntil([&] { return out.done; }));
+        testing_support::spin(300);
+        EXPECT_EQ(out.succeeded, c.succeeds) << out.error.description.toStdString();
+        if (c.succeeds) {
+            EXPECT_TRUE(out.data.contains("\"orderId\":\"9\""));
+        }
+        EXPECT_EQ(server->requests().size(), 1u);
     }
 }
 
