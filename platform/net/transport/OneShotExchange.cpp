@@ -115,8 +115,9 @@ private:
         out += "Host: " + url.adjusted(QUrl::RemoveUserInfo).authority(QUrl::FullyEncoded).toLatin1() + "\r\n";
         static const QByteArrayList ours = {"host", "connection", "content-length", "transfer-encoding",
                                             "accept-encoding", "keep-alive", "te", "upgrade"};
+        const auto oneLine = [](const QByteArray &text) { return !text.contains('\r') && !text.contains('\n'); };
         for (const auto &[name, value] : request.headers)
-            if (!ours.contains(name.toLower()))
+            if (!ours.contains(name.toLower()) && oneLine(name) && oneLine(value))
                 out += name + ": " + value + "\r\n";
         if (!request.body.isEmpty() || (request.method != "GET" && request.method != "HEAD"))
             out += "Content-Length: " + QByteArray::number(request.body.size()) + "\r\n";
