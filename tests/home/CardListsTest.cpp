@@ -274,7 +274,10 @@ TEST_F(CardList, AKeywordGoesOutAsOneValue)
         (*server)->clearRequests();
         auto list = open(c.title, c.classId, c.keyword);
         EXPECT_EQ(list->title(), c.title);
-        ASSERT_TRUE(waitUntil([&] { return !(*server)->requestsFor("cardORActList").empty(); }));
+        // The two requests may arrive in either order.
+        ASSERT_TRUE(waitUntil([&] {
+            return !(*server)->requestsFor("cardORActList").empty() && !(*server)->requestsFor("categorys").empty();
+        }));
         EXPECT_EQ((*server)->requestsFor("cardORActList").front().query, c.query);
         EXPECT_EQ((*server)->requestsFor("categorys").front().value("city"), "济南");
     }
