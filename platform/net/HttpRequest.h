@@ -15,10 +15,6 @@ struct HttpRequest {
     QUrl url;
     Headers headers; // names as given; one entry per name
     QByteArray body;
-    // Sent at most once, on a connection of its own: never again by the transport, even when its
-    // connection closes before the reply (which then fails it).
-    bool sendOnce = false;
-
     // Sent at most once, on a connection of its own, and never again: a connection that closes
     // or fails before the whole reply fails the request (HttpExchange::failed()). For a request
     // that creates an order or moves money, which a second copy would repeat on the server.
