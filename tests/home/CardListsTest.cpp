@@ -314,9 +314,12 @@ TEST_F(CardList, AKeywordListRunsOverSeveralPagesAndRowsOpenTheirCard)
     pullUp(list->listView(), list->pager()->footer());
     ASSERT_TRUE(waitUntil([&] { return list->dataArray().size() == 40; }));
     ASSERT_TRUE(settled(list->pager(), list->view()));
-    // The footer's end of refreshing may still be animating the list: let it end first, or it
-    // carries the list off its top again.
-    finishAnimations();
+    // The pull's glide and the footer's settling may still be moving the list: let them end
+    // first, or they carry it off its top again.
+    ASSERT_TRUE(waitUntil([&] {
+        finishAnimations();
+        return !list->listView()->isDecelerating() && !list->pager()->footer()->isRefreshing();
+    }));
     list->listView()->setContentOffset(QPointF(0, -list->listView()->contentInset().top));
     waitForPictures(window);
     EXPECT_FALSE(renderToArtifact(window, "card-list.png").isEmpty());
