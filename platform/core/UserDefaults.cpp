@@ -3,6 +3,7 @@
 #include "platform/core/AppFolders.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 
 namespace plat {
@@ -33,10 +34,16 @@ void UserDefaults::resetStandardUserDefaults()
 }
 
 namespace {
-// Makes the file readable by its owner only before anything is written to it; QSettings keeps
+// The record is read only from a regular file. Anything else in its place holds no record and
+// gives way to a new one: a named pipe (whose read would wait for a writer), a socket, a device
+// or a link. A folder stays, and reads as no record.
+// The file is made readable by its owner only before anything is written to it; QSettings keeps
 // the mode of the file it replaces.
-const QString &ownerOnlyFile(const QString &path)
+const QString &recordFile(const QString &path)
 {
+    const QFileInfo info(path);
+    if (info.isSymLink() || (info.exists() && !info.isFile() && !info.isDir()))
+        QFile::remove(path);
     const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
     QFile file(path);
     if (!file.exists() && file.open(QIODevice::WriteOnly, ownerOnly))
@@ -47,7 +54,7 @@ const QString &ownerOnlyFile(const QString &path)
 } // namespace
 
 UserDefaults::UserDefaults(const QString &filePath)
-    : settings_(std::make_unique<QSettings>(ownerOnlyFile(filePath), QSettings::IniFormat))
+    : settings_(std::make_unique<QSettings>(recordFile(filePath), QSettings::IniFormat))
 {
 }
 

@@ -85,6 +85,7 @@ HttpRequest HttpClient::request(const QByteArray &method, const QString &URLStri
                              : URLString;
     out.url = resolveURL(text);
     out.headers = defaultHeaders_;
+    out.redirects = redirects_;
     return out;
 }
 

@@ -48,6 +48,12 @@ public:
     void setMaximumResponseBytes(qint64 bytes) { maxResponseBytes_ = std::max<qint64>(0, bytes); }
     qint64 maximumResponseBytes() const { return maxResponseBytes_; }
 
+    // Where the redirects of this client's requests may lead (HttpRequest::Redirects): within the
+    // request's own origin by default, as a server's actions need; pictures and pages may go to
+    // other hosts.
+    void setRedirects(HttpRequest::Redirects redirects) { redirects_ = redirects; }
+    HttpRequest::Redirects redirects() const { return redirects_; }
+
     // A JSON GET of `URLString` with `parameters` appended to its query.
     HttpOperationPtr GET(const QString &URLString, const QueryItems &parameters,
                          HttpOperation::JSONSuccess success, HttpOperation::Failure failure);
@@ -93,6 +99,7 @@ private:
     int timeoutMs_ = 30000;
     int stallMs_ = 10000;
     qint64 maxResponseBytes_ = kDefaultMaximumResponseBytes;
+    HttpRequest::Redirects redirects_ = HttpRequest::Redirects::SameOrigin;
     std::shared_ptr<HttpOperation::Registry> registry_;
 };
 

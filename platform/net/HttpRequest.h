@@ -19,6 +19,18 @@ struct HttpRequest {
     // connection closes before the reply (which then fails it).
     bool sendOnce = false;
 
+    // Sent at most once, on a connection of its own, and never again: a connection that closes
+    // or fails before the whole reply fails the request (HttpExchange::failed()). For a request
+    // that creates an order or moves money, which a second copy would repeat on the server.
+    // Redirects are not followed (a 3xx is the reply's status) and a compressed reply is refused.
+    bool sendOnce = false;
+
+    // Where a redirect may lead. SameOrigin: only to the request's own scheme, host and port (a
+    // server's actions). AnyHost: to any host over http or https, never from https down to http
+    // (pictures, pages). Any other scheme (file:, data:, ...) is refused either way.
+    enum class Redirects { SameOrigin, AnyHost };
+    Redirects redirects = Redirects::SameOrigin;
+
     // The value of a header (names compare ignoring case); empty when there is none.
     QByteArray header(const QByteArray &name) const
     {

@@ -167,6 +167,7 @@ ImageLoader::ImageLoader(qint64 memoryLimitBytes) : d_(std::make_shared<ImageLoa
 {
     d_->limit = memoryLimitBytes;
     d_->client.setMaximumResponseBytes(kDefaultMaximumPictureBytes);
+    d_->client.setRedirects(HttpRequest::Redirects::AnyHost); // pictures may live on other hosts
 }
 
 ImageLoader::~ImageLoader()

@@ -74,6 +74,7 @@ WebView::WebView(const QRectF &frame) : View(frame)
     setBackgroundColor(Qt::white);
     setClipsToBounds(true);
     client_ = std::make_unique<HttpClient>();
+    client_->setRedirects(HttpRequest::Redirects::AnyHost); // a page may move to another host
     doc_ = std::make_unique<WebDocument>();
     doc_->setDefaultFont(Font::systemFontOfSize(16));
     doc_->setDocumentMargin(8);

@@ -350,13 +350,14 @@ TEST_F(Orders, ARefusedRefundLeavesTheButtonReady)
     ASSERT_TRUE(tap(detail->button()));
     ASSERT_TRUE(waitUntil([&] { return requestsFor("cancelOperate").size() == 2; }));
 
-    // A refund whose connection drops gives the button back as well.
+    // A refund whose connection drops is sent once, says so and gives the button back as well.
     ASSERT_TRUE(waitUntil([&] { return !overlayShown(detail->view()); }));
     server->script("cancelOperate", sample::Reply::drop());
     ASSERT_TRUE(tap(detail->button()));
-    // (The network layer may send a request whose connection dropped once more.)
-    ASSERT_TRUE(waitUntil([&] { return requestsFor("cancelOperate").size() >= 3 && !overlayShown(detail->view()); }));
-    finishAnimations();
+    ASSERT_TRUE(waitToast(detail->view(), requestFailedText()));
+    ASSERT_TRUE(waitUntil([&] { return !overlayShown(detail->view()); }));
+    EXPECT_EQ(requestsFor("cancelOperate").size(), 3u);
+    endToasts(detail->view());
     EXPECT_EQ(detail->button()->currentTitle(), "退款");
     const auto sent = requestsFor("cancelOperate").size();
     server->clearScripts();

@@ -13,6 +13,7 @@
 #include "net/LQHttpClient.h"
 #include "platform/core/AppFolders.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/UserDefaults.h"
 #include "platform/view/Button.h"
 #include "platform/view/DatePicker.h"
 #include "platform/view/ImageView.h"
@@ -39,6 +40,9 @@
 
 #include <cstdlib>
 #include <utility>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -164,6 +168,37 @@ TEST(Launch, TheNetworkComesAfterTheFirstFrame)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(launchAndLeave(), ::testing::ExitedWithCode(0), "");
+}
+
+namespace {
+// Launches the app with a named pipe where its user record lives, and leaves the process: 0 once
+// its window shows the tabs with nobody logged in. A launch that waits on the pipe is ended by
+// the alarm.
+[[noreturn]] void launchOverAPipeAndLeave()
+{
+    ::alarm(30);
+    plat::UserDefaults::resetStandardUserDefaults();
+    const QString record = plat::AppFolders::preferences() + "/qorvane.ini";
+    QFile::remove(record);
+    if (::mkfifo(QFile::encodeName(record).constData(), 0600) != 0)
+        std::_Exit(2);
+    auto server = TestServer::withSeed();
+    LQHttpClient::ShareLQHttpClient().setServerRoot(server->baseUrl());
+    auto app = std::make_shared<AppDelegate>();
+    plat::setApplicationDelegate(app);
+    if (!app->didFinishLaunchingWithOptions({}) || !finishAnimations())
+        std::_Exit(3);
+    const bool shown = app->mainVC() && app->window()->rootViewController() == app->mainVC()
+                       && app->mainVC()->viewControllers().size() == 4u;
+    std::_Exit(shown && UserInfo::SharedUserfo().hasLogin() == "0" ? 0 : 4);
+}
+} // namespace
+
+// A user record that is a named pipe is no record: the app opens its window, logged out.
+TEST(Launch, AUserRecordThatIsANamedPipeStartsLoggedOut)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(launchOverAPipeAndLeave(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(AppShell, LaunchBuildsTheFourTabsAndRegistersItsObservers)

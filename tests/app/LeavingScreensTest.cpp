@@ -28,6 +28,7 @@
 #include "news/LocalNewsDetailViewController.h"
 #include "news/LocalNewsViewController.h"
 #include "platform/net/HttpClient.h"
+#include "platform/view/ViewController.h"
 #include "reservations/OrderDannerDetailViewController.h"
 #include "reservations/OrderTableViewController.h"
 #include "tests/cards/CardsTesting.h"
@@ -99,6 +100,8 @@ TEST_P(LeavingScreens, APoppedScreenGoesAtOnceAndEndsItsTransfer)
     const Screen &entry = screens().at(std::size_t(GetParam()));
     SCOPED_TRACE(entry.name);
     plat::HttpClient &http = LQHttpClient::ShareLQHttpClient().http();
+    // Under a screen that asks nothing, so that the pop shows nothing that asks.
+    push(std::make_shared<plat::ViewController>());
     ASSERT_TRUE(waitUntil([&] { return http.runningOperationCount() == 0; }));
     server->script(QString(), sample::Reply::noAnswer());
     const std::size_t asked = server->requests().size();

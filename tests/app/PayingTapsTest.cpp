@@ -432,6 +432,8 @@ TEST_P(FailedTaps, GiveTheButtonBackAndSendAgainOnceTheServerIsHealthy)
     ASSERT_TRUE(waitUntil([&] { return !overlayShown(outcomeView); }));
     EXPECT_EQ(toastsShown(outcomeView).mid(toastsBefore), QStringList{requestFailedText()});
     EXPECT_EQ(count(c.act), before + 1) << "one request for the tap";
+    std::printf("[failed taps] %s under %s: %zu request(s) for one tap\n", c.name, faultName[int(fault)],
+                count(c.act) - before);
     endToasts(outcomeView);
 
     // Healthy again: the same button sends its request again and the tap goes through.
@@ -463,6 +465,13 @@ const std::vector<FailingCase> &failingCases()
             all.push_back({c, c.creates == 0});
         all.push_back({Case{"退款",
                             [](PayingTaps &t) {
+                                // A paid meal order of the account's, to be refunded.
+                                const QJsonObject made = t.client.act(
+                                    "otherOrder", {{"state", "0"}, {"status", "0"}, {"id", "R105"}, {"uid", t.userId},
+                                                   {"content", "300407@1,"}, {"money", "88.8"}});
+                                t.client.act("otherOrder", {{"state", "1"}, {"status", "0"}, {"id", "R105"},
+                                                            {"uid", t.userId}, {"content", "300407@1,"}, {"money", "88.8"},
+                                                            {"ordernum", made.value("ordernum").toString()}});
                                 const QJsonObject list = t.client.act(
                                     "orderlist", {{"id", t.userId}, {"state", "0"}, {"status", "0"},
                                                   {"currentPage", "1"}, {"rowCountPerPage", "15"}});

@@ -244,8 +244,10 @@ TEST_F(PaymentHub, BuyingACardGoesThroughThePaymentClientAndIsConfirmed)
     plat::UserDefaults::standardUserDefaults().setObject(keys.publicPem, "payment/publicKey");
 
     plat::JsonValue profile;
-    LQHttpClient::ShareLQHttpClient().loginWithUserName("13800000000", "123456",
-                                                        [&](const plat::JsonValue &reply) { profile = reply; });
+    Requests requests;
+    LQHttpClient::ShareLQHttpClient().loginWithUserName(
+        "13800000000", "123456",
+        RequestCompletionBlock::reading(requests, [&](const plat::JsonValue &reply) { profile = reply; }));
     ASSERT_TRUE(waitUntil([&] { return !profile.isAbsent(); }));
     UserInfo::SharedUserfo().setUserId(profile["id"].text());
     UserInfo::SharedUserfo().setHasLogin("1");

@@ -236,12 +236,13 @@ TEST_F(MyCard, PayingFromTheBalanceOnceAtATime)
     EXPECT_EQ(requestsFor("useCard").size(), before + 1);
     endToasts(screen->view());
 
-    // A payment whose connection drops lets the next one go (the network layer may send the
-    // dropped one once more).
+    // A payment whose connection drops is sent once, says so, and lets the next one go.
     server->script("useCard", sample::Reply::drop());
     enter(screen, 0, "1");
-    ASSERT_TRUE(waitUntil([&] { return requestsFor("useCard").size() > before + 1 && !overlayShown(screen->view()); }));
-    finishAnimations();
+    ASSERT_TRUE(waitToast(screen->view(), requestFailedText()));
+    ASSERT_TRUE(waitUntil([&] { return !overlayShown(screen->view()); }));
+    EXPECT_EQ(requestsFor("useCard").size(), before + 2);
+    endToasts(screen->view());
     server->clearScripts();
     const std::size_t dropped = requestsFor("useCard").size();
     enter(screen, 0, "1");

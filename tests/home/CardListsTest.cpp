@@ -274,7 +274,10 @@ TEST_F(CardList, AKeywordGoesOutAsOneValue)
         (*server)->clearRequests();
         auto list = open(c.title, c.classId, c.keyword);
         EXPECT_EQ(list->title(), c.title);
-        ASSERT_TRUE(waitUntil([&] { return !(*server)->requestsFor("cardORActList").empty(); }));
+        // The two requests may arrive in either order.
+        ASSERT_TRUE(waitUntil([&] {
+            return !(*server)->requestsFor("cardORActList").empty() && !(*server)->requestsFor("categorys").empty();
+        }));
         EXPECT_EQ((*server)->requestsFor("cardORActList").front().query, c.query);
         EXPECT_EQ((*server)->requestsFor("categorys").front().value("city"), "济南");
     }
@@ -311,6 +314,9 @@ TEST_F(CardList, AKeywordListRunsOverSeveralPagesAndRowsOpenTheirCard)
     pullUp(list->listView(), list->pager()->footer());
     ASSERT_TRUE(waitUntil([&] { return list->dataArray().size() == 40; }));
     ASSERT_TRUE(settled(list->pager(), list->view()));
+    // The footer's end of refreshing may still be animating the list: let it end first, or it
+    // carries the list off its top again.
+    finishAnimations();
     list->listView()->setContentOffset(QPointF(0, -list->listView()->contentInset().top));
     waitForPictures(window);
     EXPECT_FALSE(renderToArtifact(window, "card-list.png").isEmpty());

@@ -1,10 +1,24 @@
 #include "platform/core/AppFolders.h"
 #include "platform/core/UserDefaults.h"
+#include "tests/support/TestSupport.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+#include <functional>
+#include <thread>
 
 using plat::UserDefaults;
 
@@ -75,4 +89,92 @@ TEST(UserDefaults, TheAppFoldersAndThePreferencesAreOwnerOnly)
         EXPECT_EQ(QFile::permissions(d.filePath()) & others, 0);
     }
     plat::AppFolders::setRoot(oldRoot);
+}
+
+// A user record that is not a regular file (a named pipe, a socket, a link, a folder) is no
+// record: reading it never waits, nothing is read from it, and the app can keep a new record.
+// Garbage and an empty file read as no record too.
+TEST(UserDefaults, ARecordThatIsNotARegularFileIsNoRecord)
+{
+    const QString folder = plat::AppFolders::preferences();
+    const QString path = folder + "/qorvane.ini";
+    const QString elsewhere = plat::AppFolders::root() + "/elsewhere";
+    struct Case {
+        const char *name;
+        std::function<bool()> place;
+        bool keepsANewRecord;
+    };
+    const Case cases[] = {
+        {"a named pipe", [&] { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; }, true},
+        {"a link to a named pipe",
+         [&] {
+             return ::mkfifo(QFile::encodeName(elsewhere).constData(), 0600) == 0
+                    && QFile::link(elsewhere, path);
+         },
+         true},
+        {"a socket",
+         [&] {
+             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             const QByteArray name = QFile::encodeName(path);
+             if (fd < 0 || name.size() >= qsizetype(sizeof address.sun_path))
+                 return false;
+             std::memcpy(address.sun_path, name.constData(), size_t(name.size()) + 1);
+             const bool bound = ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+             ::close(fd);
+             return bound;
+         },
+         true},
+        {"garbage",
+         [&] {
+             QFile file(path);
+             return file.open(QIODevice::WriteOnly) && file.write(QByteArray("\x00\xff[\x01=\n\x7f", 7)) == 7;
+         },
+         true},
+        {"an empty file", [&] { return QFile(path).open(QIODevice::WriteOnly); }, true},
+        // Last: what the app could not keep stays in Qt's memory of the file for the run.
+        {"a folder", [&] { return QDir().mkpath(path); }, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        UserDefaults::resetStandardUserDefaults();
+        QDir(path).removeRecursively();
+        QFile::remove(path);
+        QFile::remove(elsewhere);
+        ASSERT_TRUE(c.place());
+
+        // Read on a thread of its own, so that a read that waits fails the case, and a writer
+        // that comes then lets it end.
+        std::atomic<bool> read{false};
+        QString hasLogin = "unread";
+        std::thread reader([&] {
+            UserDefaults defaults(path);
+            hasLogin = defaults.stringForKey("hasLogin");
+            read = true;
+        });
+        const bool inTime = waitUntil([&] { return read.load(); }, 5000);
+        if (!inTime)
+            for (const QString &pipe : {path, elsewhere})
+                if (const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK); fd >= 0)
+                    ::close(fd);
+        reader.join();
+        EXPECT_TRUE(inTime) << "reading the record waited";
+        if (!inTime)
+            continue; // the rest would wait on this thread
+        EXPECT_TRUE(hasLogin.isNull()) << hasLogin.toStdString();
+
+        UserDefaults &defaults = UserDefaults::standardUserDefaults();
+        EXPECT_TRUE(defaults.stringForKey("hasLogin").isNull());
+        defaults.setObject(QString("1"), "hasLogin");
+        EXPECT_EQ(defaults.synchronize(), c.keepsANewRecord);
+        if (c.keepsANewRecord) {
+            UserDefaults::resetStandardUserDefaults();
+            EXPECT_TRUE(QFileInfo(path).isFile() && !QFileInfo(path).isSymLink());
+            EXPECT_EQ(UserDefaults::standardUserDefaults().stringForKey("hasLogin"), "1");
+        }
+    }
+    UserDefaults::resetStandardUserDefaults();
+    QDir(path).removeRecursively();
+    QFile::remove(path);
 }

@@ -2,6 +2,7 @@
 #include "platform/view/WebView.h"
 #include "platform/view/Window.h"
 #include "tests/support/HostileServer.h"
+#include "tests/support/RawHttpServer.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/ViewTesting.h"
@@ -450,5 +451,37 @@ TEST(WebViewHostile, EveryHostileAnswerEndsTheLoad)
             EXPECT_EQ(log->error->code, plat::HttpError::TooLarge);
         }
         window->renderToImage(1.0);
+    }
+}
+
+// A page may move to another host over http; a move to a local file is refused.
+TEST(WebViewRedirects, APageMovedToAnotherHostLoadsAndOneMovedToAFileFails)
+{
+    struct Case {
+        const char *location; // %P: the port of the server
+        bool loads;
+    };
+    const Case cases[] = {
+        {"http://localhost:%P/moved.html", true},
+        {"file:///etc/hostname", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.location);
+        std::atomic<quint16> port{0};
+        RawHttpServer server([&](const RawHttpServer::Request &r) {
+            if (r.target == "/moved.html")
+                return RawHttpServer::Answer{
+                    "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 17\r\n\r\n<p>moved here</p>", {}};
+            const QByteArray location = QByteArray(c.location).replace("%P", QByteArray::number(port.load()));
+            return RawHttpServer::Answer{"HTTP/1.1 302 Found\r\nLocation: " + location + "\r\nContent-Length: 0\r\n\r\n", {}};
+        });
+        port = server.port();
+        auto web = std::make_shared<plat::WebView>(QRectF(0, 64, 320, 300));
+        auto log = std::make_shared<WebLog>();
+        web->setDelegate(log);
+        web->loadRequest(QUrl(server.url("/page.html")));
+        ASSERT_TRUE(waitUntil([&] { return log->done(); }));
+        EXPECT_EQ(log->calls.back(), c.loads ? "finish" : "fail");
+        EXPECT_EQ(web->plainText().contains("moved here"), c.loads);
     }
 }
