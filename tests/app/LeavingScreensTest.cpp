@@ -106,18 +106,15 @@ TEST_P(LeavingScreens, APoppedScreenGoesAtOnceAndEndsItsTransfer)
     server->script(QString(), sample::Reply::noAnswer());
     const std::size_t asked = server->requests().size();
 
-    // On the discover tab, whose root asks nothing when it shows again (the home tab asks for
-    // its content each time).
-    const int tab = 3;
     std::weak_ptr<plat::ViewController> weak;
     {
-        auto pushed = push(entry.make(), tab);
+        auto pushed = push(entry.make());
         weak = pushed;
     }
     // Its request is out and unanswered.
     ASSERT_TRUE(waitUntil([&] { return server->requests().size() > asked && http.runningOperationCount() > 0; }));
 
-    tabNav(tab)->popViewControllerAnimated(true);
+    tabNav(0)->popViewControllerAnimated(true);
     ASSERT_TRUE(finishAnimations());
     spin(0); // one turn of the loop
     EXPECT_TRUE(weak.expired()) << "the screen outlives its pop";
