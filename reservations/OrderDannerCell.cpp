@@ -20,7 +20,7 @@ std::shared_ptr<OrderDannerCell> OrderDannerCell::initWithFrame(const QRectF &fr
 void OrderDannerCell::build(const plat::JsonValue &dic)
 {
     const double W = plat::Application::mainScreenBounds().width();
-    price_ = ReservationMoney::cents(dic["price"]).value_or(0);
+    price_ = Money::cents(dic["price"]).value_or(0);
     auto label = [this](const QRectF &frame, const QString &text, double size, const QColor &color,
                         plat::TextAlignment alignment) {
         auto l = std::make_shared<plat::Label>(frame);
@@ -34,7 +34,7 @@ void OrderDannerCell::build(const plat::JsonValue &dic)
     };
     titleLabel_ = label(QRectF(15, 0, W - 180, 30), dic["title"].text(), 15, plat::Color::blackColor(),
                         plat::TextAlignment::Left);
-    priceLabel_ = label(QRectF(W - 85, 0, 70, 30), ReservationMoney::text(price_) + QStringLiteral("元"), 15,
+    priceLabel_ = label(QRectF(W - 85, 0, 70, 30), Money::text(price_) + QStringLiteral("元"), 15,
                         plat::Color::blackColor(), plat::TextAlignment::Right);
     std::weak_ptr<OrderDannerCell> weak = std::static_pointer_cast<OrderDannerCell>(shared_from_this());
     auto button = [this, weak](const QRectF &frame, const char *image, void (OrderDannerCell::*action)()) {

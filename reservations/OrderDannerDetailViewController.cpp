@@ -57,7 +57,7 @@ void OrderDannerDetailViewController::requestDetail()
 
 QString OrderDannerDetailViewController::totalText(qint64 cents)
 {
-    return QStringLiteral("总价:") + ReservationMoney::text(cents);
+    return QStringLiteral("总价:") + Money::text(cents);
 }
 
 void OrderDannerDetailViewController::loadTheContent()
@@ -213,7 +213,7 @@ void OrderDannerDetailViewController::buyTheDanner()
     auto self = std::static_pointer_cast<OrderDannerDetailViewController>(shared_from_this());
     requestOperation_ = LQHttpClient::ShareLQHttpClient().orderDannerWithState(
         QStringLiteral("0"), QStringLiteral("0"), dic_["id"].text(), user.userId(), content,
-        ReservationMoney::text(sumPrice_), QStringLiteral(""),
+        Money::text(sumPrice_), QStringLiteral(""),
         actBehindOverlay<OrderDannerDetailViewController>(
             requests_, self, QStringLiteral("正在生成购买订单"),
             [pairs, content](OrderDannerDetailViewController &s, const plat::JsonValue &reply) {
@@ -226,7 +226,7 @@ void OrderDannerDetailViewController::createReplied(const plat::JsonValue &reply
                                                     const QString &content)
 {
     creating_ = false;
-    const auto money = ReservationMoney::cents(reply["money"]);
+    const auto money = Money::cents(reply["money"]);
     // An order without a number or a readable amount cannot be paid.
     if (reply["status"].string() != QLatin1String("200") || reply["ordernum"].text().isEmpty() || !money) {
         showToast(view(), QStringLiteral("订单生成失败"));

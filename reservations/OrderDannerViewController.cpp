@@ -22,7 +22,7 @@ OrderDannerViewController::~OrderDannerViewController() = default;
 
 QString OrderDannerViewController::amountText(const QString &money)
 {
-    return QStringLiteral("￥") + ReservationMoney::text(ReservationMoney::cents(money).value_or(0));
+    return QStringLiteral("￥") + Money::text(Money::cents(money).value_or(0));
 }
 
 void OrderDannerViewController::viewDidLoad()

@@ -44,7 +44,7 @@ void OrderTableViewController::pageReplied(const plat::JsonValue &reply)
 
 QString OrderTableViewController::depositText(const plat::JsonValue &row)
 {
-    return ReservationMoney::text(ReservationMoney::cents(row["deposit"]).value_or(0));
+    return Money::text(Money::cents(row["deposit"]).value_or(0));
 }
 
 int OrderTableViewController::numberOfRowsInSection(plat::TableView &, int) { return int(dataArray_.size()); }

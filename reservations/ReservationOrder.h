@@ -8,8 +8,6 @@
 
 #include <utility>
 
-namespace ReservationMoney = Money;
-
 // A chosen dish: its count and the dish record.
 using DannerPair = std::pair<int, plat::JsonValue>;
 

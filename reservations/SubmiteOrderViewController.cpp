@@ -100,7 +100,7 @@ std::shared_ptr<plat::TableViewCell> SubmiteOrderViewController::cellForRowAtInd
         break;
     default:
         cell->leftLabel()->setText(QStringLiteral("总价："));
-        cell->rightLabel()->setText(ReservationMoney::text(sumPrice_));
+        cell->rightLabel()->setText(Money::text(sumPrice_));
         cell->rightLabel()->setTextColor(plat::Color::rgb(204, 48, 0));
         break;
     }
