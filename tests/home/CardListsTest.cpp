@@ -340,3 +340,28 @@ TEST_F(CardList, NoRowsShowTheToastAndPullingDownAsksAgain)
 }
 
 } // namespace
+
+// Rows with texts longer than their labels: every cut label ends with "…" within its frame.
+TEST_F(NearbyTab, LongRowTextsEndWithAnEllipsis)
+{
+    QJsonObject row = cardRow(1);
+    row["title"] = "历城农家院周末特价双人套餐";
+    row["summary"] = "经四路海鲜城凭卡到店消费享会员专属优惠，节假日通用，预存1000元即享会员价。";
+    row["positive"] = "199";
+    row["receive"] = "1024";
+    row["range"] = "6.1";
+    (*server)->script("cardList", sample::Reply::json({{"status", "200"}, {"totalPage", "1"},
+        {"dataList", QJsonArray{QJsonObject{{"name", "历城农家院"}, {"range", "6.1"}, {"dataList", QJsonArray{row}}}}}}));
+    show();
+    ASSERT_TRUE(waitUntil([&] { return nearby->dataArray().size() == 1; }));
+    ASSERT_TRUE(settled());
+    auto cell = std::dynamic_pointer_cast<MemCarCell>(nearby->listView()->cellForRowAtIndexPath(plat::IndexPath::indexPathForRow(0, 0)));
+    ASSERT_TRUE(cell);
+    const QStringList summary = cell->contentLabel()->visibleLines();
+    ASSERT_EQ(summary.size(), 2);
+    EXPECT_TRUE(summary.back().endsWith("…")) << summary.back().toStdString();
+    EXPECT_TRUE(cell->titleLabel()->visibleLines().value(0).endsWith("…"));
+    EXPECT_EQ(cell->distanceLabel()->visibleLines(), QStringList{"6.1km"});
+    EXPECT_EQ(cell->numberLabel()->visibleLines(), QStringList{"1024人已领取"});
+    EXPECT_FALSE(renderToArtifact(window, "nearby-long-row.png").isEmpty());
+}
