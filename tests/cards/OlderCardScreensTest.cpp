@@ -156,7 +156,7 @@ TEST_F(OlderCardScreens, TheLocalCardBoxLoadsSearchesAndSaysWhenThereIsNoCard)
     EXPECT_FALSE(box->cancleButton()->isUserInteractionEnabled());
 
     // A keyword, then nothing found ("501"): the toast, the box keeps its card.
-    box->seachText()->setText("银座");
+    box->seachText()->setText("云岫");
     box->textFieldShouldReturn(*box->seachText());
     ASSERT_TRUE(waitUntil([&] { return box->cardBoxView()->dataArray().size() == 1 && !overlayShown(box->view()); }));
     box->seachText()->setText("不存在的卡");
