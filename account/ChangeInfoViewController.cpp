@@ -83,8 +83,11 @@ std::shared_ptr<plat::TableViewCell> ChangeInfoViewController::cellForRowAtIndex
     switch (indexPath.row) {
     case 0: {
         cell->textLabel()->setText(QStringLiteral("头像"));
-        const double w = plat::Application::mainScreenBounds().width();
-        headIcon_ = std::make_shared<plat::ImageView>(QRectF(w - 17.5 - 40, 10, 40, 40));
+        // Right-aligned with the rows' detail texts, at the content view's right edge: measured
+        // from the screen's edge (W - 57.5) the avatar ran under the disclosure arrow.
+        const double right = cell->contentView()->bounds().width();
+        headIcon_ = std::make_shared<plat::ImageView>(QRectF(right - 40, 10, 40, 40));
+        headIcon_->setAutoresizingMask(plat::FlexibleLeftMargin);
         headIcon_->setTag(kAvatarTag);
         headIcon_->setClipsToBounds(true);
         headIcon_->layer().setCornerRadius(20);

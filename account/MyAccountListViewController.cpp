@@ -82,6 +82,11 @@ std::shared_ptr<plat::TableViewCell> MyAccountListViewController::cellForRowAtIn
     const plat::JsonValue row = plat::JsonValue(dataArray_)[indexPath.row];
     cell->hotFlagImgView()->setHidden(true);
     cell->actFlagImgView()->setHidden(true);
+    // No likes or kind flag here: the title takes the line up to the row's right margin, so what
+    // ends it (充值 or 消费, 订餐 or 订座 with the place) shows.
+    QRectF title = cell->titleLabel()->frame();
+    title.setWidth(cell->contentLabel()->frame().right() - title.left());
+    cell->titleLabel()->setFrame(title);
     plat::setImageWithURL(*cell->cardImgView(),
                           plat::format("%@%@", {LQHttpClient::ShareLQHttpClient().serverRoot(), row["image"]}),
                           plat::Image::named(QStringLiteral("moren")));

@@ -86,7 +86,7 @@ std::shared_ptr<plat::TableViewCell> PositionListViewController::cellForRowAtInd
     if (dataArray_.isEmpty())
         return cell;
     cell->upLabel()->setText(QStringLiteral("招聘  专职优秀导购"));
-    cell->middleLabel()->setText(QStringLiteral("历下区-泉城路-银座商城"));
+    cell->middleLabel()->setText(QStringLiteral("历下区-泉城路-云岫商城"));
     cell->downLabel()->setText(QStringLiteral("5000-8000/元月   15分钟前"));
     return cell;
 }

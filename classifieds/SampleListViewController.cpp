@@ -17,7 +17,7 @@ SampleListViewController::SampleListViewController(QString reuseIdentifier)
 
 SampleListViewController::~SampleListViewController() = default;
 
-QString SampleListViewController::sampleCinema() { return QStringLiteral("万达影城(CBD店)"); }
+QString SampleListViewController::sampleCinema() { return QStringLiteral("泉映影城(CBD店)"); }
 QString SampleListViewController::ticketText() { return QStringLiteral("【6店通用】电影票一张，2D/3D兑换。"); }
 QString SampleListViewController::publisherText() { return QStringLiteral("商家发布发布发布发布发布发布发布发布"); }
 QString SampleListViewController::businessPhone() { return QStringLiteral("0531-88888888  13805310000"); }

@@ -37,7 +37,7 @@ void CouponInfoViewController::viewDidLoad()
     listView_->setBackgroundColor(plat::Color::clearColor());
     listView_->setSeparatorStyle(plat::TableViewCellSeparatorStyle::None);
     edgeToEdgeSeparators(*listView_);
-    theListHeadView(QStringLiteral("泉城广场银座商城夏季大促，全场商品一折起，会员再享积分加倍！"));
+    theListHeadView(QStringLiteral("泉城广场云岫商城夏季大促，全场商品一折起，会员再享积分加倍！"));
     std::weak_ptr<CouponInfoViewController> weak = self;
     refresh_ = SampleRefresh::attachedTo(listView_, [weak] {
         if (auto s = weak.lock())

@@ -126,7 +126,7 @@ void GroupDetailViewController::loadTheScrollView()
         scrollView_->addSubview(label);
         return label;
     };
-    addLabel(QRectF(8, 199, p - 16, 15), 15, plat::Color::blackColor(), QStringLiteral("泉城万达影城"));
+    addLabel(QRectF(8, 199, p - 16, 15), 15, plat::Color::blackColor(), QStringLiteral("泉映影城(泉城店)"));
     const QString sentence = QStringLiteral("人生若只如初见，仅售25.5元！2D/3D可兑，便宜看电影，尽享大片精彩");
     QString offer = sentence + QStringLiteral("，");
     for (int i = 1; i < 5; ++i)
@@ -141,7 +141,7 @@ void GroupDetailViewController::loadTheScrollView()
     y += 25;
     addLabel(QRectF(8, y, size.width(), 15), 12, plat::Color::blackColor(), QStringLiteral("商家电话：0531-86012345"));
     y += 25;
-    addLabel(QRectF(8, y, size.width(), 15), 12, plat::Color::blackColor(), QStringLiteral("商家地址：济南市市中区经四路万达广场3楼"));
+    addLabel(QRectF(8, y, size.width(), 15), 12, plat::Color::blackColor(), QStringLiteral("商家地址：济南市市中区经四路岫玉广场3楼"));
     y += 25;
     addLabel(QRectF(8, y, size.width(), 15), 15, plat::Color::blackColor(), QStringLiteral("购买须知"));
     sumHeight_ = y + 25;

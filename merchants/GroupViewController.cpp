@@ -60,7 +60,7 @@ void GroupViewController::fillOfferRow(GroupTableViewCell &cell)
 {
     const double w = plat::Application::mainScreenBounds().width();
     cell.iconImg()->setImage(plat::Image::named(QStringLiteral("yy.jpg")));
-    cell.titleLabel()->setText(QStringLiteral("泉城万达影城"));
+    cell.titleLabel()->setText(QStringLiteral("泉映影城(泉城店)"));
     cell.introduceLabel()->setText(QStringLiteral("【6店通用】电影票一张，2D/3D兑换。"));
     const QString offer = QStringLiteral("12.9元"), market = QStringLiteral("129元"), sold = QStringLiteral("已售123456");
     const double a = textSizeWithFontSize(offer, 13).width();

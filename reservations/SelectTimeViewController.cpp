@@ -11,7 +11,6 @@
 #include "reservations/ReservationPickerPanel.h"
 #include "ui/UIAlertViewHUIAddtion.h"
 
-#include <QDate>
 
 SelectTimeViewController::SelectTimeViewController() = default;
 SelectTimeViewController::~SelectTimeViewController() = default;
@@ -109,12 +108,6 @@ QString SelectTimeViewController::resultFor(const QString &day, const QString &c
 {
     if (day.isEmpty() || clock.isEmpty())
         return {};
-    if (clock == QLatin1String("0:00")) {
-        // Midnight after the chosen evening: the next day's 0:00.
-        const QDate date = QDate::fromString(day, QStringLiteral("yyyyMMdd"));
-        if (date.isValid())
-            return date.addDays(1).toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(" ") + clock;
-    }
     return day + QStringLiteral(" ") + clock;
 }
 

@@ -23,8 +23,7 @@ public:
 
 // "选择时间" on a month calendar: a day tapped on the calendar ("yyyyMMdd") and a half-hour from
 // a wheel ("8:30" to "23:30", then "0:00"). "提交" with both hands "<yyyyMMdd> <time>" to the
-// delegate and returns; "0:00" is the midnight after the chosen day, so it is sent with the next
-// day's date.
+// delegate and returns, the day and the time as picked ("0:00" is the start of the chosen day).
 class SelectTimeViewController : public FuUIViewViewController,
                                  public JLeadPlanViewControllerDelegate,
                                  public plat::PickerViewDataSource,

@@ -31,15 +31,15 @@ inline QColor orangeColor() { return QColor(255, 128, 0); }
 inline QColor yellowColor() { return QColor(255, 255, 0); }
 // The system's default tint (buttons of the system type, switches, segments).
 inline QColor systemTint() { return QColor(0, 122, 255); }
-// The material of a translucent navigation or tab bar: its tint (a light grey by default),
-// nearly opaque, so that what scrolls under the bar is only a faint shadow, as under the
-// phone's blurred bars.
+// The material of a navigation or tab bar: its tint (a light grey by default). The phone blurs
+// what passes under a translucent bar, so that it is sensed, never read; a view cannot read what
+// lies under it to blur it, and any see-through tint leaves text readable (black glyphs at
+// 98.5 % showed four levels apart), so the material is opaque whether the bar is translucent or
+// not. Translucency still extends the screens' layout under the bar.
 inline QColor barMaterial(const QColor &tint, bool translucent)
 {
-    QColor c = tint.isValid() ? tint : QColor(247, 247, 247);
-    if (translucent)
-        c.setAlphaF(c.alphaF() * 0.985);
-    return c;
+    (void)translucent;
+    return tint.isValid() ? tint : QColor(247, 247, 247);
 }
 } // namespace Color
 

@@ -42,11 +42,6 @@ QList<QTextLayout::FormatRange> formatsOf(const AttributedString &s, int shift =
     }
     return out;
 }
-
-bool truncates(LineBreakMode m)
-{
-    return m == LineBreakMode::TruncateHead || m == LineBreakMode::TruncateTail || m == LineBreakMode::TruncateMiddle;
-}
 } // namespace
 
 Label::Label() : TextAttributes(Font::systemFontOfSize(17))
@@ -204,18 +199,70 @@ QRectF Label::textRectForBounds(const QRectF &bounds, int numberOfLines) const
     return QRectF(x, bounds.top() + (bounds.height() - l.height) / 2, w, l.height);
 }
 
+// The scale of the font in the bounds (below 1 only when the font shrinks to fit one line).
+double Label::fitScale(double width) const
+{
+    if (!adjusts_ || lines_ != 1)
+        return 1.0;
+    const double natural = lay(0, 1, 0).width;
+    return natural > width ? std::max(minScale_ > 0 ? minScale_ : 0.05, width / natural) : 1.0;
+}
+
+// A last line is shortened with "…" when the text goes on past it or it is wider than the
+// label, in every mode but Clip: a phone's label never ends a cut line mid-word or mid-glyph.
+bool Label::shortensLastLine(const Layout &l, double width) const
+{
+    if (breakMode_ == LineBreakMode::Clip || l.lineCount == 0)
+        return false;
+    return l.truncated || l.layout->lineAt(l.lineCount - 1).naturalTextWidth() > width + 0.5;
+}
+
+QString Label::shortenedLastLine(const Layout &l, double width) const
+{
+    const int start = l.layout->lineAt(l.lineCount - 1).textStart();
+    QString rest = l.text.mid(start);
+    rest.replace(QChar::LineSeparator, QChar(' '));
+    QFont lineFont = font();
+    if (attributed_)
+        for (const auto &run : attributed_->runs())
+            if (run.font && run.start <= start && start < run.start + run.length)
+                lineFont = *run.font;
+    const Qt::TextElideMode mode = breakMode_ == LineBreakMode::TruncateHead ? Qt::ElideLeft
+        : breakMode_ == LineBreakMode::TruncateMiddle                        ? Qt::ElideMiddle
+                                                                             : Qt::ElideRight;
+    QString shown = QFontMetricsF(lineFont).elidedText(rest, mode, width);
+    if (shown == rest && l.truncated)
+        shown = rest.trimmed() + QStringLiteral("…");
+    return shown;
+}
+
+QStringList Label::visibleLines() const
+{
+    QStringList out;
+    const QRectF r = bounds();
+    if (text().isEmpty() || r.width() <= 0)
+        return out;
+    const double f = fitScale(r.width());
+    const double w = r.width() / f;
+    const Layout l = lay(w, lines_, r.height() / f);
+    const bool shorten = shortensLastLine(l, w);
+    for (int i = 0; i < l.lineCount; ++i) {
+        const QTextLine line = l.layout->lineAt(i);
+        if (i == l.lineCount - 1 && shorten)
+            out << shortenedLastLine(l, w);
+        else
+            out << l.text.mid(line.textStart(), line.textLength()).replace(QChar::LineSeparator, QChar(' ')).trimmed();
+    }
+    return out;
+}
+
 void Label::draw(QPainter &painter, const QRectF &rect)
 {
     const QRectF r = bounds();
     (void)rect;
     if (text().isEmpty() || r.width() <= 0)
         return;
-    double f = 1.0;
-    if (adjusts_ && lines_ == 1) {
-        const double natural = lay(0, 1, 0).width;
-        if (natural > r.width())
-            f = std::max(minScale_ > 0 ? minScale_ : 0.05, r.width() / natural);
-    }
+    const double f = fitScale(r.width());
     painter.save();
     painter.translate(r.topLeft());
     painter.scale(f, f);
@@ -230,29 +277,15 @@ void Label::draw(QPainter &painter, const QRectF &rect)
         default: return 0.0;
         }
     };
+    const bool shorten = shortensLastLine(l, w);
     for (int i = 0; i < l.lineCount; ++i) {
         QTextLine line = l.layout->lineAt(i);
-        const bool last = i == l.lineCount - 1;
-        const bool overflows = line.naturalTextWidth() > w + 0.5;
-        if (last && truncates(breakMode_) && (l.truncated || overflows)) {
+        if (i == l.lineCount - 1 && shorten) {
             // The rest of the text, shortened with an ellipsis to the width.
-            const int start = line.textStart();
-            QString rest = l.text.mid(start);
-            rest.replace(QChar::LineSeparator, QChar(' '));
-            QFont lineFont = font();
-            if (attributed_)
-                for (const auto &run : attributed_->runs())
-                    if (run.font && run.start <= start && start < run.start + run.length)
-                        lineFont = *run.font;
-            const Qt::TextElideMode mode = breakMode_ == LineBreakMode::TruncateHead ? Qt::ElideLeft
-                : breakMode_ == LineBreakMode::TruncateMiddle                        ? Qt::ElideMiddle
-                                                                                     : Qt::ElideRight;
-            QString shown = QFontMetricsF(lineFont).elidedText(rest, mode, w);
-            if (shown == rest && l.truncated)
-                shown = rest.trimmed() + QStringLiteral("…");
+            const QString shown = shortenedLastLine(l, w);
             QTextLayout tail(shown, font());
-            if (attributed_ && mode == Qt::ElideRight)
-                tail.setFormats(formatsOf(*attributed_, start, int(shown.size()) - 1));
+            if (attributed_ && breakMode_ != LineBreakMode::TruncateHead && breakMode_ != LineBreakMode::TruncateMiddle)
+                tail.setFormats(formatsOf(*attributed_, line.textStart(), int(shown.size()) - 1));
             QTextOption option;
             option.setWrapMode(QTextOption::NoWrap);
             tail.setTextOption(option);

@@ -5,6 +5,7 @@
 #include "platform/view/View.h"
 
 #include <QFont>
+#include <QStringList>
 
 #include <optional>
 
@@ -14,8 +15,9 @@ enum class LineBreakMode { WordWrap, CharWrap, Clip, TruncateHead, TruncateTail,
 
 // Shows read-only text: one font and colour, or an attributed string. Lines wrap at the width
 // when numberOfLines is not 1 (0 means as many as fit); the text block is centred vertically in
-// the bounds. A last visible line that cannot show the rest of the text is truncated by the
-// line-break mode. Defaults: system font 17, black, left, one line, truncating tail, clear
+// the bounds. A last visible line that cannot show the rest of the text, or is wider than the
+// bounds, ends with "…" (at its head or middle in those truncating modes) in every mode but Clip,
+// which cuts it. Defaults: system font 17, black, left, one line, truncating tail, clear
 // background, no touches.
 class Label : public View, public TextAttributes {
 public:
@@ -51,6 +53,8 @@ public:
     // Where the text is drawn within `bounds` for the given line limit.
     virtual QRectF textRectForBounds(const QRectF &bounds, int numberOfLines) const;
     void draw(QPainter &painter, const QRectF &rect) override;
+    // The text of each line as it is drawn in the bounds, the shortened last line with its "…".
+    QStringList visibleLines() const;
 
 protected:
     void textAttributeChanged(Attribute attribute) override;
@@ -61,6 +65,9 @@ private:
     static Layout layText(const QString &text, const QFont &font, const AttributedString *attributed,
                           LineBreakMode breakMode, double width, int maxLines, double maxHeight);
     QColor currentColor() const;
+    double fitScale(double width) const;
+    bool shortensLastLine(const Layout &l, double width) const;
+    QString shortenedLastLine(const Layout &l, double width) const;
 
     QString text_;
     std::optional<AttributedString> attributed_;

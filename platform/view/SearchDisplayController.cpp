@@ -50,8 +50,10 @@ void SearchDisplayController::update()
             dimming_->removeFromSuperview();
         if (results_)
             results_->removeFromSuperview();
-        if (home && barDepth_ >= 0 && home != contents)
+        if (home && barDepth_ >= 0 && home != contents) {
             home->insertSubview(bar, std::min(barDepth_, int(home->subviews().size()) - 1));
+            home->setNeedsLayout();
+        }
         barDepth_ = -1;
         return;
     }
@@ -59,6 +61,7 @@ void SearchDisplayController::update()
         const auto &siblings = home->subviews();
         barDepth_ = int(std::find(siblings.begin(), siblings.end(), bar) - siblings.begin());
         home->bringSubviewToFront(bar);
+        home->setNeedsLayout(); // a table lays its index out below the raised bar
     }
     const QRectF area = coveredRect();
     if (!dimming_) {

@@ -87,6 +87,7 @@ public:
     void touchesCancelled(const std::vector<Touch> &) override { last_ = -1; }
     bool gestureRecognizerShouldBegin(const GestureRecognizer &) const override { return false; }
     QColor color_ = Color::systemTint();
+    double visibleTop_ = 0; // the bar's top below the table's visible top, at its last layout
 
 private:
     void pick(const std::vector<Touch> &touches)
@@ -94,7 +95,7 @@ private:
         if (touches.empty() || titles_.isEmpty())
             return;
         // Measured from the table's visible top: the bar may not have followed a jump yet.
-        const double y = touches.front().locationInView(table_).y() - table_->contentOffset().y() - table_->contentInset().top;
+        const double y = touches.front().locationInView(table_).y() - table_->contentOffset().y() - visibleTop_;
         const int index = std::clamp(int(std::floor((y - firstTop()) / lineHeight())), 0, int(titles_.size()) - 1);
         if (index == last_)
             return;
@@ -609,12 +610,20 @@ void TableView::layoutSubviews()
         if (indexBar_->superview().get() != this)
             addSubview(indexBar_);
         const EdgeInsets in = contentInset();
-        indexBar_->setFrame(QRectF(b.right() - kIndexWidth, b.top() + in.top, kIndexWidth,
-                                   std::max(0.0, b.height() - in.top - in.bottom)));
+        double top = b.top() + in.top;
+        // A header raised in front of the index (a search bar while searching) would hide its
+        // first titles: the index starts below it.
+        if (tableHeaderView_ && !subviews().empty() && subviews().back() == tableHeaderView_)
+            top = std::max(top, tableHeaderView_->frame().bottom());
+        indexBar_->visibleTop_ = top - b.top();
+        indexBar_->setFrame(QRectF(b.right() - kIndexWidth, top, kIndexWidth,
+                                   std::max(0.0, b.bottom() - in.bottom - top)));
     }
     indexBar_->setHidden(!index);
     inLayout_ = false;
 }
+
+std::shared_ptr<View> TableView::sectionIndexView() const { return indexBar_; }
 
 // --- changes -------------------------------------------------------------------------------
 

@@ -108,6 +108,10 @@ public:
     void setAllowsSelection(bool allows) { cells_.allowsSelection = allows; }
     QColor sectionIndexColor() const { return indexColor_; }
     void setSectionIndexColor(const QColor &color);
+    // The section index's view at the right edge (hidden when the data source gives no titles). It
+    // spans the visible height inside the insets, below the table's header view while that header
+    // is raised in front of it (a search bar while searching).
+    std::shared_ptr<View> sectionIndexView() const;
 
     // Cells.
     std::shared_ptr<TableViewCell> dequeueReusableCellWithIdentifier(const QString &identifier);

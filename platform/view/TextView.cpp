@@ -114,6 +114,9 @@ void TextView::build()
     edit_->viewport()->setAutoFillBackground(false);
     edit_->setAttribute(Qt::WA_TranslucentBackground);
     edit_->document()->setDocumentMargin(kInset);
+    // The editor takes the view's size, however small: a scroll area's own minimum (68 pixels)
+    // made a 60-point box's editor taller than the box, so the caret's line fell below the clip.
+    edit_->setMinimumSize(1, 1);
     edit_->setFont(font());
     filter_ = new Filter(edit_, this);
     edit_->installEventFilter(filter_);

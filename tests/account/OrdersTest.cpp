@@ -463,12 +463,27 @@ TEST_F(Orders, AMealAndATableBookingAtOneRestaurantReadApartAndAMealCountsItsDis
         EXPECT_EQ(cell->titleLabel()->text(), rows[i].title);
         EXPECT_EQ(cell->contentLabel()->text(), rows[i].number);
         EXPECT_EQ(cell->numberLabel()->text(), rows[i].price);
-        // What tells the two apart shows on the one-line title.
-        EXPECT_LE(plat::Font::sizeOfText(QString(rows[i].title).left(4), cell->titleLabel()->font()).width(),
-                  cell->titleLabel()->frame().width());
+        // The title takes the line the row leaves free (no likes, no flag) and shows whole.
+        EXPECT_EQ(cell->titleLabel()->frame(), QRectF(134, 12, 320 - 154, 15));
+        EXPECT_EQ(cell->titleLabel()->visibleLines(), QStringList{rows[i].title});
     }
     ASSERT_TRUE(waitForPictures(list->view()));
     EXPECT_FALSE(renderToArtifact(window, "order-list-reservations.png").isEmpty());
+}
+
+TEST_F(Orders, ConsumptionRecordsShowWhetherTheyTopUpOrPay)
+{
+    makeConsumption(1, "20");
+    auto list = openList("1");
+    ASSERT_TRUE(settled(list));
+    ASSERT_FALSE(list->dataArray().isEmpty());
+    auto cell = std::dynamic_pointer_cast<MemCarCell>(list->listView()->cellForRowAtIndexPath(plat::IndexPath::indexPathForRow(0, 0)));
+    ASSERT_TRUE(cell);
+    const QString title = cell->titleLabel()->text();
+    ASSERT_TRUE(title.endsWith(" 消费")) << title.toStdString();
+    EXPECT_EQ(cell->titleLabel()->visibleLines(), QStringList{title});
+    ASSERT_TRUE(waitForPictures(list->view()));
+    EXPECT_FALSE(renderToArtifact(window, "consumption-list.png").isEmpty());
 }
 
 TEST_F(Orders, RepliesOfTheWrongShapeNeverBreakTheListOrTheDetail)

@@ -159,7 +159,12 @@ TEST_F(ProfileEditor, ShowsTheRecordAndRenders)
     EXPECT_EQ(detail(2), "男");
     EXPECT_EQ(detail(3), "1991-03-04");
     ASSERT_TRUE(editor->headIcon());
-    EXPECT_EQ(editor->headIcon()->frame(), QRectF(320 - 17.5 - 40, 10, 40, 40));
+    // The avatar ends where the detail texts end, left of the disclosure arrow.
+    row(0)->layoutIfNeeded();
+    const double detailsRight = row(1)->detailTextLabel()->frame().right();
+    EXPECT_EQ(editor->headIcon()->frame(), QRectF(detailsRight - 40, 10, 40, 40));
+    EXPECT_LE(editor->headIcon()->frame().right(), row(0)->contentView()->frame().right());
+    EXPECT_LT(row(0)->contentView()->frame().right(), 320 - 15 - 8);
     EXPECT_EQ(editor->headIcon()->image(), plat::Image::named("moren"));
     EXPECT_TRUE(findButton(nav->navigationBar(), "提交"));
     EXPECT_FALSE(renderToArtifact(window, "profile-editor.png").isEmpty());
@@ -178,6 +183,7 @@ TEST_F(ProfileEditor, ShowsTheRecordAndRenders)
             ++avatars;
     EXPECT_EQ(avatars, 1);
     EXPECT_EQ(editor->headIcon()->superview(), row(0)->contentView());
+    EXPECT_EQ(editor->headIcon()->frame(), QRectF(detailsRight - 40, 10, 40, 40));
 }
 
 TEST_F(ProfileEditor, AnEditedNicknameShowsInItsRowHoweverLong)

@@ -290,7 +290,7 @@ const std::vector<Case> &payingCases()
         {"拍照存卡 保存",
          [](PayingTaps &t) {
              auto s = t.push(std::make_shared<UpMyCardViewController>());
-             typeText(s->textField1(), "银座购物卡");
+             typeText(s->textField1(), "云岫购物卡");
              typeText(s->textField2(), "6222001");
              for (bool left : {true, false}) {
                  EXPECT_TRUE(tap(left ? s->leftBtn() : s->rightBtn()));

@@ -144,7 +144,7 @@ TEST_F(CardBag, ALateReplyForAnotherSegmentIsDropped)
     ASSERT_TRUE(waitUntil([&] { return requestsFor("userCards").size() >= 2 && requestsFor("myCards").size() == 1; }));
     spin(900);
     finishAnimations();
-    EXPECT_EQ(titles(), (QStringList{"银座商城购物卡", "利群超市会员卡"}));
+    EXPECT_EQ(titles(), (QStringList{"云岫商城购物卡", "岱青超市会员卡"}));
     EXPECT_TRUE(waitForPictures(app->window()));
     EXPECT_FALSE(renderToArtifact(app->window(), "card-bag-local.png").isEmpty());
     server->clearScripts();
@@ -231,11 +231,11 @@ TEST_F(CardBag, LocalSearchAndOpeningCards)
     pressReturn(field); // empty: nothing sent
     spin(50);
     EXPECT_EQ(requestsFor("myCards").size(), beforeLocal + 1);
-    typeText(field, "利群");
+    typeText(field, "岱青");
     pressReturn(field);
     ASSERT_TRUE(waitForList(lists + 3));
-    EXPECT_EQ(lastQuery("myCards"), "act=myCards&id=" + userId + "&title=利群");
-    EXPECT_EQ(titles(), QStringList{"利群超市会员卡"});
+    EXPECT_EQ(lastQuery("myCards"), "act=myCards&id=" + userId + "&title=岱青");
+    EXPECT_EQ(titles(), QStringList{"岱青超市会员卡"});
     const auto local = bag->cardBoxView()->dataArray().front();
     ASSERT_TRUE(tap(bag->cardBoxView()->cunCarArray().front()));
     ASSERT_TRUE(finishAnimations());

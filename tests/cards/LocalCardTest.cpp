@@ -92,12 +92,12 @@ protected:
 
 TEST_F(LocalCards, DetailShowsTheCardAndItsPhotosFullScreen)
 {
-    const QJsonObject row = localCard("银座商城购物卡");
+    const QJsonObject row = localCard("云岫商城购物卡");
     ASSERT_FALSE(row.isEmpty());
     auto screen = openLocal(row.value("id").toString());
     EXPECT_EQ(lastQuery("myCardDetail"), "act=myCardDetail&id=" + row.value("id").toString());
     EXPECT_EQ(screen->title(), "卡详情");
-    EXPECT_EQ(screen->textField1()->text(), "银座商城购物卡");
+    EXPECT_EQ(screen->textField1()->text(), "云岫商城购物卡");
     EXPECT_EQ(screen->textField2()->text(), "6228 3701 0042 1876");
     EXPECT_EQ(screen->textField3()->text(), "泉城路店办理，积分可抵现");
     EXPECT_EQ(screen->strId(), row.value("id").toString());
@@ -172,7 +172,7 @@ TEST_F(LocalCards, BindFormChecksEveryFieldLockedOnesToo)
         {"binding, no remark", "0", "13800000000", "", "8800123", "", false},
         {"binding, no stored phone", "0", "", "", "8800123", "门店卡", false},
         {"recommending, no merchant", "1", "13800000000", "", "", "好店", false},
-        {"recommending, all filled", "1", "13800000000", "利群超市", "", "好店", true},
+        {"recommending, all filled", "1", "13800000000", "岱青超市", "", "好店", true},
     };
     int sent = 0;
     for (const Case &c : cases) {
@@ -207,7 +207,7 @@ TEST_F(LocalCards, BindFormChecksEveryFieldLockedOnesToo)
     const auto all = requestsFor("recommend");
     ASSERT_EQ(all.size(), 2u);
     EXPECT_EQ(queryOf(all[0]), "act=recommend&state=1&id=9&uid=" + userId + "&mobile=13800000000&card=8800123&remark=门店卡");
-    EXPECT_EQ(queryOf(all[1]), "act=recommend&state=0&id=9&uid=" + userId + "&mobile=利群超市&card=LQ 0532&remark=好店");
+    EXPECT_EQ(queryOf(all[1]), "act=recommend&state=0&id=9&uid=" + userId + "&mobile=岱青超市&card=LQ 0532&remark=好店");
 }
 
 TEST_F(LocalCards, BindKeepsTheFormOnFailureAndSendsDelimitersWhole)
@@ -235,7 +235,7 @@ TEST_F(LocalCards, BindKeepsTheFormOnFailureAndSendsDelimitersWhole)
 TEST_F(LocalCards, UploadSendsTheCardInOneMultipartBodyAndItJoinsTheBag)
 {
     auto screen = push(std::make_shared<UpMyCardViewController>());
-    fill(screen->textField1(), "万达影城会员卡");
+    fill(screen->textField1(), "泉映影城会员卡");
     fill(screen->textField2(), "WD 0531 7788");
     pickPhoto(screen, true, picture(Qt::red));
     pickPhoto(screen, false, picture(Qt::blue));
@@ -260,14 +260,14 @@ TEST_F(LocalCards, UploadSendsTheCardInOneMultipartBodyAndItJoinsTheBag)
     EXPECT_EQ(parts[0].data, "WD 0531 7788");
     EXPECT_EQ(parts[1].data, userId.toUtf8());
     EXPECT_TRUE(parts[2].data.isEmpty()); // an empty remark is sent, not left out
-    EXPECT_EQ(QString::fromUtf8(parts[3].data), "万达影城会员卡");
+    EXPECT_EQ(QString::fromUtf8(parts[3].data), "泉映影城会员卡");
     EXPECT_EQ(parts[4].fileName, "img.jpg");
     EXPECT_EQ(parts[4].contentType, "image/jpeg");
     EXPECT_EQ(parts[4].data, screen->leftData());
     EXPECT_EQ(parts[5].data, screen->rightData());
     // The form keeps its contents.
-    EXPECT_EQ(screen->textField1()->text(), "万达影城会员卡");
-    EXPECT_FALSE(localCard("万达影城会员卡").isEmpty());
+    EXPECT_EQ(screen->textField1()->text(), "泉映影城会员卡");
+    EXPECT_FALSE(localCard("泉映影城会员卡").isEmpty());
 }
 
 TEST_F(LocalCards, UploadChecksTheFormBeforeSending)

@@ -64,6 +64,23 @@ TEST_F(OlderCardScreens, ThePointsHistoryListsGainsAndSpendsUnderTheBalanceAndPa
         pages << r.value("currentPage");
     EXPECT_EQ(pages, QStringList({"1", "2"}));
 
+    // Rows scrolled up past the header pass under the bars, which let them be sensed, never read.
+    auto table = points->tableView();
+    table->setContentOffset(QPointF(0, 400 - table->contentInset().top));
+    app->window()->layoutIfNeeded();
+    EXPECT_FALSE(renderToArtifact(app->window(), "points-history-scrolled.png").isEmpty());
+    {
+        // Left of the title, where a row's title and time pass under the bar: the bar's grey alone.
+        const QImage shot = app->window()->renderToImage(1);
+        const QRgb bar = shot.pixel(60, 8);
+        int farthest = 0;
+        for (int y = 0; y < 63; ++y) // above the bar's bottom line
+            for (int x = 45; x < 120; ++x)
+                farthest = std::max(farthest, std::abs(qGray(shot.pixel(x, y)) - qGray(bar)));
+        EXPECT_LE(farthest, 1);
+    }
+    table->setContentOffset(QPointF(0, -table->contentInset().top));
+
     // A tap anywhere on the header, the balance line too, opens the points shop.
     ASSERT_TRUE(tap(points->balanceLabel()));
     finishAnimations();
@@ -139,7 +156,7 @@ TEST_F(OlderCardScreens, TheLocalCardBoxLoadsSearchesAndSaysWhenThereIsNoCard)
     EXPECT_FALSE(box->cancleButton()->isUserInteractionEnabled());
 
     // A keyword, then nothing found ("501"): the toast, the box keeps its card.
-    box->seachText()->setText("银座");
+    box->seachText()->setText("云岫");
     box->textFieldShouldReturn(*box->seachText());
     ASSERT_TRUE(waitUntil([&] { return box->cardBoxView()->dataArray().size() == 1 && !overlayShown(box->view()); }));
     box->seachText()->setText("不存在的卡");

@@ -113,7 +113,7 @@ TEST_F(Scanner, OpensWebAndPhoneAddressesButNeverItsOwnSchemeFilesOrScripts)
         {ZXing::BarcodeFormat::QRCode, "javascript:alert(1)", false},
         {ZXing::BarcodeFormat::QRCode, "data:text/html,<b>x</b>", false},
         {ZXing::BarcodeFormat::EAN13, "6901234567892", false},
-        {ZXing::BarcodeFormat::QRCode, "泉城路银座商城会员卡", false},
+        {ZXing::BarcodeFormat::QRCode, "泉城路云岫商城会员卡", false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text.toStdString());

@@ -349,3 +349,59 @@ TEST_F(CardList, NoRowsShowTheToastAndPullingDownAsksAgain)
 }
 
 } // namespace
+
+// Rows with texts longer than their labels: every cut label ends with "…" within its frame.
+TEST_F(NearbyTab, LongRowTextsEndWithAnEllipsis)
+{
+    QJsonObject row = cardRow(1);
+    row["title"] = "历城农家院周末特价双人套餐";
+    row["summary"] = "经四路海鲜城凭卡到店消费享会员专属优惠，节假日通用，预存1000元即享会员价。";
+    row["positive"] = "199";
+    row["receive"] = "1024";
+    row["range"] = "6.1";
+    (*server)->script("cardList", sample::Reply::json({{"status", "200"}, {"totalPage", "1"},
+        {"dataList", QJsonArray{QJsonObject{{"name", "历城农家院"}, {"range", "6.1"}, {"dataList", QJsonArray{row}}}}}}));
+    show();
+    ASSERT_TRUE(waitUntil([&] { return nearby->dataArray().size() == 1; }));
+    ASSERT_TRUE(settled());
+    auto cell = std::dynamic_pointer_cast<MemCarCell>(nearby->listView()->cellForRowAtIndexPath(plat::IndexPath::indexPathForRow(0, 0)));
+    ASSERT_TRUE(cell);
+    const QStringList summary = cell->contentLabel()->visibleLines();
+    ASSERT_EQ(summary.size(), 2);
+    EXPECT_TRUE(summary.back().endsWith("…")) << summary.back().toStdString();
+    EXPECT_TRUE(cell->titleLabel()->visibleLines().value(0).endsWith("…"));
+    EXPECT_EQ(cell->distanceLabel()->visibleLines(), QStringList{"6.1km"});
+    EXPECT_EQ(cell->numberLabel()->visibleLines(), QStringList{"1024人已领取"});
+    EXPECT_FALSE(renderToArtifact(window, "nearby-long-row.png").isEmpty());
+}
+
+// The floating footprint button over the list is a solid disc: a row's distance passing under it
+// is covered by the button, never left half drawn between white footprints.
+TEST_F(NearbyTab, TheFootprintButtonCoversWhatPassesUnderIt)
+{
+    show();
+    ASSERT_TRUE(waitUntil([&] { return nearby->dataArray().size() == 20; }));
+    ASSERT_TRUE(settled());
+    auto table = nearby->listView();
+    // A row's distance label under the button.
+    table->setContentOffset(QPointF(0, 60 - table->contentInset().top));
+    window->layoutIfNeeded();
+    const QImage shot = window->renderToImage(1);
+    const QRectF button = nearby->footprintButton()->frame();
+    // Every pixel of the disc's inner square is the theme green, the white of the footprints or
+    // a blend of the two: nothing of a label under it shows.
+    const QRect inner = QRectF(button.center() - QPointF(14, 14), QSizeF(28, 28)).toRect();
+    int green = 0, other = 0;
+    for (int y = inner.top(); y <= inner.bottom(); ++y)
+        for (int x = inner.left(); x <= inner.right(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            const double t = (c.red() - 52) / 203.0; // 0 green, 1 white
+            const bool onBlend = t >= -0.02 && t <= 1.02 && std::abs(c.green() - (173 + t * 82)) <= 6
+                && std::abs(c.blue() - (142 + t * 113)) <= 6;
+            green += c == QColor(52, 173, 142);
+            other += !onBlend;
+        }
+    EXPECT_GT(green, inner.width() * inner.height() / 3);
+    EXPECT_EQ(other, 0);
+    EXPECT_FALSE(renderToArtifact(window, "nearby-footprint-button.png").isEmpty());
+}

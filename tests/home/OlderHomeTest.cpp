@@ -329,4 +329,22 @@ TEST_F(OlderHome, AFeaturedAppOpensOnlyWebAndAppStoreAddresses)
     plat::Application::sharedApplication().setURLOpener({});
 }
 
+// A subtitle longer than its row's line ends with "…", not cut mid-word.
+TEST_F(OlderHome, AFeaturedAppsLongSubtitleEndsWithAnEllipsis)
+{
+    const QString summary = "实时公交到站查询、线路换乘规划、站点周边商家推荐与扫码乘车，一个应用全部搞定";
+    server->script("applist", sample::Reply::json({{"status", "200"}, {"totalPage", "1"},
+        {"dataList", QJsonArray{QJsonObject{{"title", "泉城公交"}, {"summary", summary}, {"image", ""}, {"ios", ""}}}}}));
+    auto apps = std::make_shared<YingyongViewController>();
+    push(apps);
+    ASSERT_TRUE(waitUntil([&] { return apps->dataArray().size() == 1 && !overlayShown(apps->view()); }));
+    auto cell = std::dynamic_pointer_cast<YingyongCell>(rowCell(apps->listView(), 0));
+    ASSERT_NE(cell, nullptr);
+    const QStringList lines = cell->introduceLabel()->visibleLines();
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines.back().endsWith("…")) << lines.join('|').toStdString();
+    EXPECT_TRUE(summary.startsWith(lines.join(QString()).chopped(1)));
+    EXPECT_FALSE(renderToArtifact(window, "featured-apps-long.png").isEmpty());
+}
+
 } // namespace

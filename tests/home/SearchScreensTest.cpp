@@ -105,6 +105,7 @@ TEST_F(SearchScreens, HistoryKeepsEveryTermOldestFirst)
     for (const Step &step : steps) {
         SCOPED_TRACE(step.listKeyword);
         const QStringList before = historyRows(search);
+        const std::size_t asked = (*server)->requestsFor("cardORActList").size();
         if (step.typed) {
             typeAndSearch(search, QString::fromUtf8(step.typed));
         } else {
@@ -115,7 +116,8 @@ TEST_F(SearchScreens, HistoryKeepsEveryTermOldestFirst)
         EXPECT_EQ(list->sTitle(), "搜索");
         EXPECT_EQ(list->searchStr(), step.listKeyword);
         EXPECT_TRUE(list->classId().isEmpty());
-        ASSERT_TRUE(waitUntil([&] { return !(*server)->requestsFor("cardORActList").empty(); }));
+        // This list's own request, not the one of the step before.
+        ASSERT_TRUE(waitUntil([&] { return (*server)->requestsFor("cardORActList").size() > asked; }));
         EXPECT_EQ((*server)->requestsFor("cardORActList").back().value("title"), step.listKeyword);
         nav->popViewControllerAnimated(false);
         finishAnimations();

@@ -331,6 +331,20 @@ TEST_F(CityList, SearchCancelIsAboveTheIndex)
     open();
     auto field = screen->searchBar()->textField();
     ASSERT_TRUE(tap(field));
+    finishAnimations();
+    // Its first titles (the magnifier, "#", "%") lie below the raised search bar, however short
+    // the table (a tab bar below it).
+    for (const double bottomInset : {0.0, 49.0}) {
+        auto insets = table->contentInset();
+        insets.bottom = bottomInset;
+        table->setContentInset(insets);
+        window->layoutIfNeeded();
+        auto index = table->sectionIndexView();
+        ASSERT_TRUE(index && isShown(index));
+        const QRectF bar = screen->searchBar()->convertRectToView(screen->searchBar()->bounds(), nullptr);
+        EXPECT_GE(index->convertRectToView(index->bounds(), nullptr).top(), bar.bottom()) << bottomInset;
+    }
+    EXPECT_FALSE(renderToArtifact(window, "city_list_search_empty.png").isEmpty());
     typeText(field, "ji");
     auto cancel = screen->searchBar()->cancelButton();
     ASSERT_TRUE(cancel && isShown(cancel));

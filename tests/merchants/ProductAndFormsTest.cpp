@@ -15,6 +15,7 @@
 #include "tests/support/HudTesting.h"
 
 #include <QTextEdit>
+#include <QScrollBar>
 
 using namespace merchant_testing;
 
@@ -372,6 +373,24 @@ TEST_F(Reporting, AMarginTapOnTheOtherRowChoosesTheFirstReason)
     finishAnimations();
     EXPECT_EQ(ticked(), 0);
     EXPECT_EQ(send().value("reason"), "店面不存在");
+}
+
+// A review longer than the box: the box shows whole lines inside its own frame, under the stars.
+TEST_F(WritingAReview, ALongReviewStaysInsideItsBox)
+{
+    ASSERT_TRUE(tap(screen->textView1()));
+    typeText(screen->textView1(), QStringLiteral("环境不错，菜品丰富，服务周到，上菜很快，价格实惠，停车方便，周末人多需要排队，"
+                                                 "推荐招牌菜和甜点，下次还会再来。"));
+    finishAnimations();
+    EXPECT_FALSE(renderToArtifact(window, "write-review-long.png").isEmpty());
+    // The editor is the box's size, so the caret's line, scrolled into view, is whole on screen.
+    QTextEdit *edit = screen->textView1()->textEdit();
+    EXPECT_EQ(edit->height(), 60);
+    EXPECT_GT(edit->verticalScrollBar()->value(), 0);
+    const QRect caret = edit->cursorRect();
+    EXPECT_GE(caret.top(), 0);
+    EXPECT_LE(caret.bottom(), 60);
+    EXPECT_LE(screen->starRatingView()->frame().bottom(), screen->textView1()->frame().top());
 }
 
 } // namespace

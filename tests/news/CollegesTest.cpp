@@ -89,7 +89,12 @@ TEST_F(Colleges, TheCollegeListShowsFiftyRowsOfFiveKindsAndRefreshesNothing)
     }));
     EXPECT_EQ(list->listView()->numberOfRowsInSection(0), 50);
     EXPECT_TRUE(server->requests().empty());
-    rowCell(list->listView(), 0);
+    // The summary, far longer than its two lines, ends the second with "…".
+    auto first = std::dynamic_pointer_cast<CollegeTableViewCell>(rowCell(list->listView(), 0));
+    ASSERT_NE(first, nullptr);
+    const QStringList lines = first->downLabel()->visibleLines();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines.back().endsWith("…")) << lines.back().toStdString();
     EXPECT_FALSE(renderToArtifact(window, "college-list.png").isEmpty());
 }
 

@@ -62,3 +62,51 @@ TEST(Label, TruncatesTheLastVisibleLine)
     label->setMinimumScaleFactor(0.5);
     EXPECT_NE(label->renderToImage(1), full); // drawn smaller
 }
+
+// A cut line ends with "…" whatever the wrapping mode, on one line or on the last of several, and
+// every line shown fits the label; only Clip cuts the text as it stands.
+TEST(Label, ACutLineEndsWithAnEllipsisInsideTheBounds)
+{
+    using Mode = plat::LineBreakMode;
+    const QString summary = QStringLiteral("经四路海鲜城凭卡到店消费享会员专属优惠，节假日通用，预存1000元即享会员价。");
+    const struct {
+        const char *name;
+        Mode mode;
+        int lines;
+        QRectF frame;
+        double font;
+        QString text;
+        QString lastLine; // empty: only its ending is checked
+        bool ellipsis;
+    } cases[] = {
+        {"two lines, word wrap", Mode::WordWrap, 2, {0, 0, 166, 40}, 13, summary, {}, true},
+        {"two lines, char wrap", Mode::CharWrap, 2, {0, 0, 166, 40}, 13, summary, {}, true},
+        {"two lines, tail", Mode::TruncateTail, 2, {0, 0, 166, 40}, 13, summary, {}, true},
+        {"any lines, cut by the height", Mode::WordWrap, 0, {0, 0, 166, 34}, 13, summary, {}, true},
+        {"one line, word wrap", Mode::WordWrap, 1, {0, 0, 30, 15}, 11, QStringLiteral("1000元"), {}, true},
+        {"one line, char wrap", Mode::CharWrap, 1, {0, 0, 30, 15}, 11, QStringLiteral("1000元"), {}, true},
+        {"one line that fits", Mode::WordWrap, 1, {0, 0, 50, 15}, 11, QStringLiteral("6.1km"), QStringLiteral("6.1km"), false},
+        {"two lines that fit", Mode::WordWrap, 2, {0, 0, 166, 40}, 13, QStringLiteral("节假日通用"), QStringLiteral("节假日通用"), false},
+        {"one line, clip", Mode::Clip, 1, {0, 0, 30, 15}, 11, QStringLiteral("1000元"), QStringLiteral("1000元"), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto label = std::make_shared<plat::Label>(c.frame);
+        label->setFont(plat::Font::systemFontOfSize(c.font));
+        label->setNumberOfLines(c.lines);
+        label->setLineBreakMode(c.mode);
+        label->setText(c.text);
+        const QStringList lines = label->visibleLines();
+        ASSERT_FALSE(lines.isEmpty());
+        if (c.lines > 0)
+            EXPECT_LE(lines.size(), c.lines);
+        EXPECT_EQ(lines.back().endsWith(QStringLiteral("…")), c.ellipsis) << lines.join('|').toStdString();
+        if (!c.lastLine.isEmpty())
+            EXPECT_EQ(lines.back(), c.lastLine);
+        if (c.mode != Mode::Clip)
+            for (const QString &line : lines)
+                EXPECT_LE(plat::Font::sizeOfText(line, label->font()).width(), c.frame.width() + 0.5) << line.toStdString();
+        // What is shown is the text's start: nothing is left out before the cut.
+        EXPECT_TRUE(c.text.startsWith(lines.join(QString()).remove(QStringLiteral("…")))) << lines.join('|').toStdString();
+    }
+}
