@@ -199,6 +199,7 @@ struct SampleServer::Transport {
         std::optional<Reply> reply; // answered once resumed
         bool suspended = false;
         bool abandon = false; // resumed only to be closed
+        bool close = false;   // the connection ends after the answer
         QTimer *delay = nullptr;
     };
 
@@ -213,7 +214,7 @@ struct SampleServer::Transport {
     void resume(Exchange *exchange);
     MHD_Result handle(MHD_Connection *connection, const char *method, const char *version, const char *upload,
                       size_t *uploadSize, Exchange *exchange);
-    MHD_Result send(MHD_Connection *connection, const Reply &reply);
+    MHD_Result send(MHD_Connection *connection, const Reply &reply, bool close);
     MHD_Result refuse(MHD_Connection *connection, unsigned status, const char *why,
                       const char *allow = nullptr);
 
@@ -225,6 +226,7 @@ struct SampleServer::Transport {
     QSet<Peer *> peers;
     QSet<Exchange *> suspended;
     bool running = false, again = false, stopping = false;
+    bool closed = false; // a connection closed during the library's turn
 };
 
 bool SampleServer::Transport::start(quint16 port)
@@ -246,6 +248,12 @@ bool SampleServer::Transport::start(quint16 port)
         auto *t = static_cast<Transport *>(cls);
         auto *exchange = new Exchange;
         exchange->target = uri;
+        // The library would next split the query into records of its connection's memory, the
+        // same 64 KB that holds the head: about 1,000 parameters fill it and leave no room even
+        // for its refusal. The target is parsed here (fillFromTarget), so the library is given an
+        // empty query: the request line is in its read buffer, which it cuts at the '?' itself.
+        if (char *query = const_cast<char *>(std::strchr(uri, '?')))
+            query[1] = '\0';
         const MHD_ConnectionInfo *info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
         exchange->peer = info ? static_cast<Peer *>(info->socket_context) : nullptr;
         if (exchange->peer && t->peers.contains(exchange->peer)) {
@@ -286,6 +294,7 @@ bool SampleServer::Transport::start(quint16 port)
             t->peers.remove(peer);
             delete peer;
             *context = nullptr;
+            t->closed = true;
         }
     };
 
@@ -345,10 +354,13 @@ void SampleServer::Transport::run()
         return;
     }
     running = true;
+    // A turn that closed a connection is followed by another: the library takes its listening
+    // socket back into its epoll set (put aside when accept() ran out of descriptors) only at the
+    // start of a turn, and its timeout does not ask for one.
     do {
-        again = false;
+        again = closed = false;
         MHD_run(daemon);
-    } while (again);
+    } while (again || closed);
     running = false;
     schedule();
 }
@@ -424,6 +436,9 @@ MHD_Result SampleServer::Transport::handle(MHD_Connection *connection, const cha
                     return refuse(connection, MHD_HTTP_BAD_REQUEST, "conflicting lengths");
                 length = v;
             }
+        // A length beside a chunked body: the chunks are read and answered (the library does
+        // so), then the connection ends, since the framing was ambiguous.
+        exchange->close = !length.isNull() && !r.header("Transfer-Encoding").isNull();
         // The library's own refusal of a missing Host repeats its head (0.9.75): refused here.
         if (QByteArray(version) == MHD_HTTP_VERSION_1_1 && r.header("Host").isNull())
             return refuse(connection, MHD_HTTP_BAD_REQUEST, "Host required");
@@ -445,7 +460,7 @@ MHD_Result SampleServer::Transport::handle(MHD_Connection *connection, const cha
             return MHD_NO;
         const Reply reply = *exchange->reply;
         exchange->reply.reset();
-        return send(connection, reply);
+        return send(connection, reply, exchange->close);
     }
     if (exchange->abandon)
         return MHD_NO;
@@ -479,10 +494,10 @@ MHD_Result SampleServer::Transport::handle(MHD_Connection *connection, const cha
         }
         return MHD_YES;
     }
-    return send(connection, reply);
+    return send(connection, reply, exchange->close);
 }
 
-MHD_Result SampleServer::Transport::send(MHD_Connection *connection, const Reply &reply)
+MHD_Result SampleServer::Transport::send(MHD_Connection *connection, const Reply &reply, bool close)
 {
     if (reply.kind == Reply::Kind::Drop || reply.kind == Reply::Kind::NoAnswer)
         return MHD_NO;
@@ -513,6 +528,8 @@ MHD_Result SampleServer::Transport::send(MHD_Connection *connection, const Reply
         return MHD_NO;
     if (!reply.contentType.isEmpty())
         MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, reply.contentType.constData());
+    if (close && reply.kind != Reply::Kind::Endless) // an endless body says so already
+        MHD_add_response_header(response, MHD_HTTP_HEADER_CONNECTION, "close");
     const MHD_Result queued = MHD_queue_response(connection, unsigned(reply.kind == Reply::Kind::Endless ? 200 : reply.httpStatus), response);
     MHD_destroy_response(response);
     return queued;

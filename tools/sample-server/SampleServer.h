@@ -63,12 +63,14 @@ struct Reply {
 // library's epoll descriptor), so actions, scripts and the record need no locks. It keeps
 // connections open unless the client asks otherwise, answers "Expect: 100-continue", refuses a
 // missing Host, conflicting lengths and methods other than GET, HEAD and POST, and stamps a Date.
+// A request with both a length and a chunked body is answered by its chunks, then its connection
+// closed. Any number of query parameters that fits the head bound reaches the action.
 // A connection that sends no whole request line within the idle bound of opening or of its last
 // reply is closed, as is one whose head and body are not all there within the request bound of
 // that line.
 // A request head is bounded (kMaxHeadBytes); a body over kMaxBodyBytes is read and thrown away,
 // and answered with the envelope "500" and a message. Out of descriptors, it stops accepting
-// until a connection closes.
+// until a connection closes, then accepts again.
 class SampleServer : public QObject {
 public:
     static constexpr qsizetype kMaxHeadBytes = 64 * 1024;
