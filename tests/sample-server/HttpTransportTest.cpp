@@ -403,13 +403,15 @@ TEST(SampleServerHttp, AcceptOutOfDescriptorsRecoversOnceTheyAreFree)
         ::getrlimit(RLIMIT_NOFILE, &before);
         rlimit low = before;
         low.rlim_cur = rlim_t(openDescriptors() + 60);
-        if (lowerFirst)
+        if (lowerFirst) {
             ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+        }
         sample::SampleServer server; // default bounds: nothing is closed for being idle during the test
         server.script("", sample::Reply::json({{"status", "200"}}));
         ASSERT_NE(server.listenLocal(0), 0);
-        if (!lowerFirst)
+        if (!lowerFirst) {
             ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+        }
 
         // Some clients the server takes, then every free descriptor taken, then clients waiting
         // to be accepted: the server's accept() itself fails.

@@ -144,6 +144,47 @@ TEST_F(SeededServer, TopUpAndPayWithBalance)
               2); // the top-up and the payment
 }
 
+TEST_F(SeededServer, MoneyIsExactCentsAndDigitsPastTheCentsAreRefused)
+{
+    const QString uid = newUser();
+    const QJsonObject order = client.act("receiveCard", {{"id", uid}, {"tid", "2"}, {"state", "0"}, {"ordernum", ""}});
+    client.act("receiveCard", {{"id", uid}, {"tid", "2"}, {"state", "1"}, {"ordernum", order.value("ordernum").toString()}});
+    const QJsonObject row = client.act("userCards", {{"id", uid}, {"title", ""}, {"classId", "储值卡"}})
+                                .value("dataList").toArray().at(0).toObject();
+    const QString bagId = row.value("id").toString();
+    const auto makeOrder = [&](const QString &money) {
+        return client.act("recharge", {{"id", bagId}, {"uid", uid}, {"state", "0"}, {"ordernum", ""}, {"money", money}});
+    };
+    // The amount an order is made for, as the server states it back; null: refused.
+    const std::pair<const char *, const char *> amounts[] = {
+        {"12", "12.00"},         {"12.5", "12.50"},   {"12.50", "12.50"},   {"12.500", "12.50"},
+        {" 0.10 ", "0.10"},      {"9999999.99", "9999999.99"},
+        {"12.345", nullptr},     {"12.001", nullptr}, {"1e3", nullptr},     {"-5", nullptr},
+        {"0", nullptr},          {"10000000", nullptr}, {"12.", "12.00"},   {".5", nullptr},
+        {"0x10", nullptr},       {"", nullptr},
+    };
+    for (const auto &[sent, stated] : amounts) {
+        SCOPED_TRACE(sent);
+        const QJsonObject made = makeOrder(QString::fromUtf8(sent));
+        EXPECT_EQ(made.value("status").toString(), stated ? "200" : "500");
+        if (stated) {
+            EXPECT_EQ(made.value("money").toString(), stated);
+        }
+    }
+
+    // Tenths add up exactly: 0.10 + 0.20 pays 0.30 and leaves nothing, not a crumb either way.
+    for (const QString money : {"0.10", "0.20"}) {
+        const QString n = makeOrder(money).value("ordernum").toString();
+        ASSERT_EQ(client.status("recharge", {{"id", bagId}, {"uid", uid}, {"state", "0"}, {"ordernum", n}, {"money", money}}),
+                  "200");
+    }
+    EXPECT_EQ(client.status("useCard", {{"id", bagId}, {"money", "0.301"}}), "500");
+    const QJsonObject paid = client.act("useCard", {{"id", bagId}, {"money", "0.30"}});
+    EXPECT_EQ(paid.value("status").toString(), "200");
+    EXPECT_EQ(paid.value("balance").toString(), "0.00");
+    EXPECT_EQ(client.status("useCard", {{"id", bagId}, {"money", "0.01"}}), "502");
+}
+
 TEST_F(SeededServer, SignInOncePerDayAndRedeemPoints)
 {
     const QString uid = newUser();
