@@ -697,6 +697,57 @@ TEST_F(SeededServer, UploadsArePicturesOfBoundedSize)
     EXPECT_TRUE(rawExchange(socket, "GET /mobile.do?act=cates HTTP/1.1\r\nHost: x\r\n\r\n").body.contains("\"200\""));
 }
 
+TEST_F(SeededServer, FormsAreReadWhateverPiecesTheyArriveIn)
+{
+    const QString uid = newUser();
+    client.upload("updateUserInfo", {{"id", uid}, {"realname", "小明"}, {"sex", "F"}});
+    const auto part = [](const QByteArray &name, const QByteArray &value, const QByteArray &file = {}) {
+        return "--XyZ\r\nContent-Disposition: form-data; name=\"" + name + "\""
+               + (file.isEmpty() ? QByteArray() : "; filename=\"" + file + "\"\r\nContent-Type: image/jpeg") + "\r\n\r\n"
+               + value + "\r\n";
+    };
+    const QByteArray jpeg = QByteArray("\xff\xd8\xff\xe0", 4) + QByteArray(100000, '\r') + "--XyZ" + QByteArray("\xff\xd9", 2);
+    struct Case {
+        const char *name;
+        QByteArray body;
+        int piece; // bytes per write
+        const char *status;
+        const char *realname; // after the request
+    };
+    const Case cases[] = {
+        // An empty field is sent and clears; a field left out keeps its value.
+        {"an empty field", part("id", uid.toUtf8()) + part("realname", "") + "--XyZ--\r\n", 1, "200", ""},
+        {"a picture whose bytes look like the boundary, a byte at a time",
+         part("id", uid.toUtf8()) + part("realname", "小红") + part("image", jpeg, "a.jpg") + "--XyZ--\r\n", 4096, "200",
+         "小红"},
+        {"no closing boundary", part("id", uid.toUtf8()) + part("realname", "小刚"), 7, "500", "小红"},
+        {"no boundary at all", "id=" + uid.toUtf8(), 100, "500", "小红"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTcpSocket socket;
+        socket.connectToHost("127.0.0.1", server->port());
+        ASSERT_TRUE(socket.waitForConnected(2000));
+        socket.write("POST /mobile.do?act=updateUserInfo HTTP/1.1\r\nHost: x\r\nContent-Type: multipart/form-data; "
+                     "boundary=XyZ\r\nContent-Length: " + QByteArray::number(c.body.size()) + "\r\n\r\n");
+        for (qsizetype at = 0; at < c.body.size(); at += c.piece) {
+            socket.write(c.body.mid(at, c.piece));
+            socket.flush();
+        }
+        const RawReply reply = rawExchange(socket, QByteArray(), 30000);
+        ASSERT_TRUE(reply.complete);
+        const QJsonObject answer = QJsonDocument::fromJson(reply.body).object();
+        EXPECT_EQ(answer.value("status").toString(), c.status);
+        const QJsonObject now = client.upload("updateUserInfo", {{"id", uid}}).json();
+        EXPECT_EQ(now.value("realname").toString(), QString::fromUtf8(c.realname));
+        EXPECT_EQ(now.value("sex").toString(), "F");
+    }
+    // The picture came whole.
+    const QString image = client.upload("updateUserInfo", {{"id", uid}}).json().value("image").toString();
+    ASSERT_FALSE(image.isEmpty());
+    EXPECT_EQ(client.get(server->baseUrl() + image).body, jpeg);
+}
+
 TEST_F(SeededServer, CodePicturesAreDrawnWithoutStoringThem)
 {
     for (const char *name : {"qr-1234", "bar-1234", "qr-anything-at-all", "bar-x"}) {

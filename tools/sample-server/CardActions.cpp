@@ -429,9 +429,9 @@ void installCardActions(SampleServer &server, const StatePtr &state)
 
     // Multipart: code, id, remark, title and the photos "front" and "side".
     server.setAction("uploadCard", [state, &db](const Request &r) {
-        QList<FormPart> parts;
-        if (!parseMultipart(r.header("content-type"), r.body, &parts))
+        if (!r.formRead)
             return fail("500", {{"msg", "not multipart"}});
+        const QList<FormPart> &parts = r.form;
         const auto text = [&](const char *name) { return partText(parts, name); };
         const qint64 uid = state->userId(text("id"));
         const FormPart *front = findPart(parts, "front");

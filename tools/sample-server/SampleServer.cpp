@@ -170,6 +170,23 @@ void fillFromTarget(Request &r, const QByteArray &target)
     }
 }
 
+// A piece of a form part: a new part starts at offset 0, later pieces of it follow.
+MHD_Result collectFormPart(void *cls, MHD_ValueKind, const char *key, const char *fileName, const char *contentType,
+                           const char *, const char *data, uint64_t offset, size_t size)
+{
+    auto *parts = static_cast<QList<FormPart> *>(cls);
+    if (offset == 0 || parts->isEmpty()) {
+        FormPart part;
+        part.name = QString::fromUtf8(key ? key : "");
+        part.isFile = fileName != nullptr;
+        part.fileName = QString::fromUtf8(fileName ? fileName : "");
+        part.contentType = contentType ? QByteArray(contentType) : QByteArray();
+        parts->append(part);
+    }
+    parts->last().data.append(data, qsizetype(size));
+    return MHD_YES;
+}
+
 MHD_Result collectHeader(void *cls, MHD_ValueKind, const char *key, const char *value)
 {
     static_cast<QList<QPair<QByteArray, QByteArray>> *>(cls)->append({QByteArray(key), QByteArray(value)});
@@ -200,6 +217,8 @@ struct SampleServer::Transport {
         bool suspended = false;
         bool abandon = false; // resumed only to be closed
         bool close = false;   // the connection ends after the answer
+        MHD_PostProcessor *form = nullptr; // splits a multipart body as it arrives
+        bool formBroken = false;
         QTimer *delay = nullptr;
     };
 
@@ -274,6 +293,8 @@ bool SampleServer::Transport::start(quint16 port)
             return;
         t->suspended.remove(exchange);
         delete exchange->delay;
+        if (exchange->form)
+            MHD_destroy_post_processor(exchange->form);
         if (exchange->peer && t->peers.contains(exchange->peer)) {
             exchange->peer->phase = Peer::Phase::Waiting;
             exchange->peer->since = Clock::now();
@@ -443,6 +464,8 @@ MHD_Result SampleServer::Transport::handle(MHD_Connection *connection, const cha
         if (QByteArray(version) == MHD_HTTP_VERSION_1_1 && r.header("Host").isNull())
             return refuse(connection, MHD_HTTP_BAD_REQUEST, "Host required");
         fillFromTarget(r, exchange->target);
+        if (m == "POST" && r.header("Content-Type").trimmed().toLower().startsWith("multipart/form-data"))
+            exchange->form = MHD_create_post_processor(connection, 64 * 1024, collectFormPart, &r.form);
         return MHD_YES; // the body, if any, comes next
     }
     if (*uploadSize > 0) {
@@ -450,8 +473,11 @@ MHD_Result SampleServer::Transport::handle(MHD_Connection *connection, const cha
             exchange->oversized = true; // read on and thrown away
             exchange->request.body = QByteArray();
         }
-        if (!exchange->oversized)
+        if (!exchange->oversized) {
             exchange->request.body.append(upload, qsizetype(*uploadSize));
+            if (exchange->form && !exchange->formBroken)
+                exchange->formBroken = MHD_post_process(exchange->form, upload, *uploadSize) != MHD_YES;
+        }
         *uploadSize = 0;
         return MHD_YES;
     }
@@ -470,6 +496,13 @@ MHD_Result SampleServer::Transport::handle(MHD_Connection *connection, const cha
         exchange->peer->phase = Peer::Phase::Answering;
         exchange->peer->since = Clock::now();
     }
+    if (exchange->form) { // the form is whole only when its closing boundary came
+        const bool whole = MHD_destroy_post_processor(exchange->form) == MHD_YES;
+        exchange->form = nullptr;
+        exchange->request.formRead = whole && !exchange->formBroken;
+    }
+    if (!exchange->request.formRead)
+        exchange->request.form.clear();
     Request request = std::move(exchange->request);
     exchange->request = Request();
     Reply reply = exchange->oversized ? Reply::json(envelope("500", {{"msg", "请求过大"}})) : server.answer(request);

@@ -16,6 +16,15 @@
 
 namespace sample {
 
+// One part of a multipart/form-data body.
+struct FormPart {
+    QString name;
+    QString fileName; // empty for a text part
+    QByteArray contentType;
+    QByteArray data;
+    bool isFile = false;
+};
+
 // One request as the server received it. Query values are decoded one by one.
 struct Request {
     QByteArray method;
@@ -24,6 +33,10 @@ struct Request {
     QList<QPair<QString, QString>> query; // in the order sent
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
+    // A multipart/form-data body's parts, split by the HTTP library's post processor as the body
+    // arrived; `formRead` is false when the body was no such form or not well formed.
+    QList<FormPart> form;
+    bool formRead = false;
 
     QString value(const QString &key) const; // first value of a query key, or null
     QStringList values(const QString &key) const; // every value of a key, in the order sent
