@@ -449,7 +449,9 @@ MHD_Result SampleServer::Transport::handle(MHD_Connection *connection, const cha
         Request &r = exchange->request;
         r.method = m;
         MHD_get_connection_values(connection, MHD_HEADER_KIND, collectHeader, &r.headers);
-        // Two different lengths leave the body's end unknown.
+        // Two different lengths, which leave the body's end unknown, and a missing Host are refused
+        // here, not by the library: 0.9.75 takes either length, and its own Host refusal (with
+        // MHD_OPTION_STRICT_FOR_CLIENT) sends its head twice.
         QByteArray length;
         for (const auto &[k, v] : std::as_const(r.headers))
             if (k.compare("Content-Length", Qt::CaseInsensitive) == 0) {
@@ -460,7 +462,6 @@ MHD_Result SampleServer::Transport::handle(MHD_Connection *connection, const cha
         // A length beside a chunked body: the chunks are read and answered (the library does
         // so), then the connection ends, since the framing was ambiguous.
         exchange->close = !length.isNull() && !r.header("Transfer-Encoding").isNull();
-        // The library's own refusal of a missing Host repeats its head (0.9.75): refused here.
         if (QByteArray(version) == MHD_HTTP_VERSION_1_1 && r.header("Host").isNull())
             return refuse(connection, MHD_HTTP_BAD_REQUEST, "Host required");
         fillFromTarget(r, exchange->target);
@@ -631,6 +632,7 @@ void SampleServer::record(Request request)
 {
     if (requestLimit_ > 0) {
         request.body.clear(); // a bounded record keeps no bodies
+        request.form.clear();
         if (requests_.size() >= 2 * requestLimit_)
             requests_.erase(requests_.begin(), requests_.begin() + qsizetype(requests_.size() - requestLimit_));
     }
