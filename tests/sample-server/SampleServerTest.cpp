@@ -2,6 +2,7 @@
 #include "tests/support/TestServer.h"
 #include "tests/support/TestSupport.h"
 #include "tools/sample-server/SeedActions.h"
+#include "tools/sample-server/ServerState.h"
 
 #include <QDate>
 #include <QDir>
@@ -695,6 +696,33 @@ TEST_F(SeededServer, UploadsArePicturesOfBoundedSize)
     EXPECT_EQ(QJsonDocument::fromJson(refused.body).object().value("status").toString(), "500");
     // The connection goes on serving.
     EXPECT_TRUE(rawExchange(socket, "GET /mobile.do?act=cates HTTP/1.1\r\nHost: x\r\n\r\n").body.contains("\"200\""));
+}
+
+TEST(SampleServerState, AnOlderFolderHasItsYuanMovedToCents)
+{
+    QTemporaryDir dir;
+    {
+        sample::SqliteDb old;
+        ASSERT_TRUE(old.open(dir.path() + "/state.sqlite"));
+        ASSERT_TRUE(old.script(
+            "CREATE TABLE bag (id INTEGER PRIMARY KEY, uid INTEGER NOT NULL, card TEXT NOT NULL, code TEXT UNIQUE,"
+            " balance REAL NOT NULL DEFAULT 0, top INTEGER NOT NULL DEFAULT 0, created TEXT, UNIQUE (uid, card));"
+            "CREATE TABLE orders (id INTEGER PRIMARY KEY, ordernum TEXT UNIQUE NOT NULL, uid INTEGER NOT NULL,"
+            " kind TEXT NOT NULL, item TEXT, title TEXT, image TEXT, money REAL NOT NULL DEFAULT 0,"
+            " num INTEGER NOT NULL DEFAULT 1, paid INTEGER NOT NULL DEFAULT 0, refund TEXT NOT NULL DEFAULT '1',"
+            " content TEXT, created TEXT);"
+            "INSERT INTO bag (uid, card, code, balance) VALUES (1, '2', 'QV1', 128.5), (1, '3', 'QV2', 0.29);"
+            "INSERT INTO orders (ordernum, uid, kind, money) VALUES ('n1', 1, 'card', 19.99), ('n2', 1, 'use', 0.07);"));
+    }
+    for (int opening = 0; opening < 2; ++opening) {
+        sample::ServerState state;
+        QString error;
+        ASSERT_TRUE(state.open(dir.path(), sample::defaultSeedDir(), &error)) << error.toStdString();
+        EXPECT_EQ(state.db.scalar("SELECT group_concat(cents) FROM (SELECT cents FROM bag ORDER BY id)").toString(),
+                  "12850,29");
+        EXPECT_EQ(state.db.scalar("SELECT group_concat(cents) FROM (SELECT cents FROM orders ORDER BY id)").toString(),
+                  "1999,7");
+    }
 }
 
 TEST_F(SeededServer, FormsAreReadWhateverPiecesTheyArriveIn)
