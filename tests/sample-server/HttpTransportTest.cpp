@@ -333,3 +333,110 @@ TEST(SampleServerHttp, OutOfDescriptorsItWaitsWithoutSpinningAndAnswersAgain)
     const Exchange late = sendAndCollect(server.port(), "GET /mobile.do?act=a HTTP/1.0\r\n\r\n", 5000);
     EXPECT_TRUE(late.received.startsWith("HTTP/1.1 200")) << late.received.left(40).constData();
 }
+
+TEST(SampleServerHttp, AQueryOfManyParametersIsAnsweredAtOnce)
+{
+    TestServer server; // the request bound is the default 30 s: an answer within seconds is no time-out
+    std::size_t seen = 0;
+    server->setAction("many", [&](const sample::Request &r) {
+        seen = std::size_t(r.query.size());
+        return sample::Reply::json({{"status", "200"}});
+    });
+    struct Case {
+        const char *name;
+        int count;
+        QByteArray parameter;
+    };
+    const Case cases[] = {
+        {"900 parameters", 900, "&k=v"},
+        {"1,000 parameters (a 4 KB target)", 1000, "&k=v"},
+        {"4,000 parameters", 4000, "&k=v"},
+        {"20,000 bare keys (40 KB)", 20000, "&k"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        seen = 0;
+        QByteArray target = "/mobile.do?act=many";
+        for (int i = 0; i < c.count; ++i)
+            target += c.parameter;
+        QElapsedTimer timer;
+        timer.start();
+        const Exchange e = sendAndCollect(server.port(), "GET " + target + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n", 10000);
+        EXPECT_TRUE(e.closed);
+        EXPECT_LT(timer.elapsed(), 5000);
+        // Every head within the bound reaches its action, with every parameter.
+        EXPECT_TRUE(e.received.startsWith("HTTP/1.1 200")) << e.received.left(60).constData();
+        EXPECT_EQ(seen, std::size_t(c.count) + 1);
+    }
+}
+
+TEST(SampleServerHttp, ARequestWithBothLengthAndChunkingIsAnsweredThenItsConnectionClosed)
+{
+    TestServer server;
+    server->script("", sample::Reply::json({{"status", "200"}}));
+    // No "Connection: close" from the client, and a second request behind the first: the answer
+    // goes out, then the connection ends, the second unanswered.
+    const QByteArray ambiguous =
+        "POST /mobile.do?act=a HTTP/1.1\r\nHost: x\r\nContent-Length: 3\r\nTransfer-Encoding: chunked\r\n\r\n"
+        "3\r\nabc\r\n0\r\n\r\n"
+        "GET /mobile.do?act=b HTTP/1.1\r\nHost: x\r\n\r\n";
+    QElapsedTimer timer;
+    timer.start();
+    const Exchange e = sendAndCollect(server.port(), ambiguous, 5000);
+    EXPECT_TRUE(e.closed);
+    EXPECT_LT(timer.elapsed(), 3000); // closed at once, not by the idle bound
+    EXPECT_EQ(e.received.count("HTTP/1.1 "), 1) << e.received.constData();
+    EXPECT_TRUE(e.received.contains("\r\nConnection: close\r\n")) << e.received.constData();
+    ASSERT_LE(server->requests().size(), 1u);
+    if (!server->requests().empty()) { // answered by the chunks alone
+        EXPECT_EQ(server->requests().back().body, "abc");
+        EXPECT_EQ(server->requests().back().act(), "a");
+    }
+}
+
+TEST(SampleServerHttp, AcceptOutOfDescriptorsRecoversOnceTheyAreFree)
+{
+    // The limit set before the server starts, or lowered under a running one.
+    for (const bool lowerFirst : {true, false}) {
+        SCOPED_TRACE(lowerFirst ? "limit set at start" : "limit lowered after start");
+        rlimit before{};
+        ::getrlimit(RLIMIT_NOFILE, &before);
+        rlimit low = before;
+        low.rlim_cur = rlim_t(openDescriptors() + 60);
+        if (lowerFirst) {
+            ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+        }
+        sample::SampleServer server; // default bounds: nothing is closed for being idle during the test
+        server.script("", sample::Reply::json({{"status", "200"}}));
+        ASSERT_NE(server.listenLocal(0), 0);
+        if (!lowerFirst) {
+            ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+        }
+
+        // Some clients the server takes, then every free descriptor taken, then clients waiting
+        // to be accepted: the server's accept() itself fails.
+        const int listening = openDescriptors();
+        std::vector<int> clients;
+        for (int i = 0; i < 5; ++i)
+            clients.push_back(rawConnect(server.port()));
+        ASSERT_TRUE(waitUntil([&] { return openDescriptors() >= listening + 10; }));
+        std::vector<int> filler;
+        for (int fd = ::open("/dev/null", O_RDONLY); fd >= 0; fd = ::open("/dev/null", O_RDONLY))
+            filler.push_back(fd);
+        for (int i = 0; i < 3 && !filler.empty(); ++i) {
+            ::close(filler.back());
+            filler.pop_back();
+            clients.push_back(rawConnect(server.port()));
+        }
+        testing_support::spin(300); // the server tries, and fails, to accept them
+
+        // Every client leaves and the descriptors are free again: a new client is answered.
+        for (int fd : clients)
+            ::close(fd);
+        for (int fd : filler)
+            ::close(fd);
+        ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &before), 0);
+        const Exchange late = sendAndCollect(server.port(), "GET /mobile.do?act=a HTTP/1.0\r\n\r\n", 5000);
+        EXPECT_TRUE(late.received.startsWith("HTTP/1.1 200")) << late.received.left(40).constData();
+    }
+}

@@ -2,6 +2,7 @@
 #include "tests/support/TestServer.h"
 #include "tests/support/TestSupport.h"
 #include "tools/sample-server/SeedActions.h"
+#include "tools/sample-server/ServerState.h"
 
 #include <QDate>
 #include <QDir>
@@ -142,6 +143,47 @@ TEST_F(SeededServer, TopUpAndPayWithBalance)
     EXPECT_EQ(client.act("orderlist", {{"id", uid}, {"state", "0"}, {"status", "1"}, {"currentPage", "1"}})
                   .value("dataList").toArray().size(),
               2); // the top-up and the payment
+}
+
+TEST_F(SeededServer, MoneyIsExactCentsAndDigitsPastTheCentsAreRefused)
+{
+    const QString uid = newUser();
+    const QJsonObject order = client.act("receiveCard", {{"id", uid}, {"tid", "2"}, {"state", "0"}, {"ordernum", ""}});
+    client.act("receiveCard", {{"id", uid}, {"tid", "2"}, {"state", "1"}, {"ordernum", order.value("ordernum").toString()}});
+    const QJsonObject row = client.act("userCards", {{"id", uid}, {"title", ""}, {"classId", "储值卡"}})
+                                .value("dataList").toArray().at(0).toObject();
+    const QString bagId = row.value("id").toString();
+    const auto makeOrder = [&](const QString &money) {
+        return client.act("recharge", {{"id", bagId}, {"uid", uid}, {"state", "0"}, {"ordernum", ""}, {"money", money}});
+    };
+    // The amount an order is made for, as the server states it back; null: refused.
+    const std::pair<const char *, const char *> amounts[] = {
+        {"12", "12.00"},         {"12.5", "12.50"},   {"12.50", "12.50"},   {"12.500", "12.50"},
+        {" 0.10 ", "0.10"},      {"9999999.99", "9999999.99"},
+        {"12.345", nullptr},     {"12.001", nullptr}, {"1e3", nullptr},     {"-5", nullptr},
+        {"0", nullptr},          {"10000000", nullptr}, {"12.", "12.00"},   {".5", nullptr},
+        {"0x10", nullptr},       {"", nullptr},
+    };
+    for (const auto &[sent, stated] : amounts) {
+        SCOPED_TRACE(sent);
+        const QJsonObject made = makeOrder(QString::fromUtf8(sent));
+        EXPECT_EQ(made.value("status").toString(), stated ? "200" : "500");
+        if (stated) {
+            EXPECT_EQ(made.value("money").toString(), stated);
+        }
+    }
+
+    // Tenths add up exactly: 0.10 + 0.20 pays 0.30 and leaves nothing, not a crumb either way.
+    for (const QString money : {"0.10", "0.20"}) {
+        const QString n = makeOrder(money).value("ordernum").toString();
+        ASSERT_EQ(client.status("recharge", {{"id", bagId}, {"uid", uid}, {"state", "0"}, {"ordernum", n}, {"money", money}}),
+                  "200");
+    }
+    EXPECT_EQ(client.status("useCard", {{"id", bagId}, {"money", "0.301"}}), "500");
+    const QJsonObject paid = client.act("useCard", {{"id", bagId}, {"money", "0.30"}});
+    EXPECT_EQ(paid.value("status").toString(), "200");
+    EXPECT_EQ(paid.value("balance").toString(), "0.00");
+    EXPECT_EQ(client.status("useCard", {{"id", bagId}, {"money", "0.01"}}), "502");
 }
 
 TEST_F(SeededServer, SignInOncePerDayAndRedeemPoints)
@@ -654,6 +696,84 @@ TEST_F(SeededServer, UploadsArePicturesOfBoundedSize)
     EXPECT_EQ(QJsonDocument::fromJson(refused.body).object().value("status").toString(), "500");
     // The connection goes on serving.
     EXPECT_TRUE(rawExchange(socket, "GET /mobile.do?act=cates HTTP/1.1\r\nHost: x\r\n\r\n").body.contains("\"200\""));
+}
+
+TEST(SampleServerState, AnOlderFolderHasItsYuanMovedToCents)
+{
+    QTemporaryDir dir;
+    {
+        sample::SqliteDb old;
+        ASSERT_TRUE(old.open(dir.path() + "/state.sqlite"));
+        ASSERT_TRUE(old.script(
+            "CREATE TABLE bag (id INTEGER PRIMARY KEY, uid INTEGER NOT NULL, card TEXT NOT NULL, code TEXT UNIQUE,"
+            " balance REAL NOT NULL DEFAULT 0, top INTEGER NOT NULL DEFAULT 0, created TEXT, UNIQUE (uid, card));"
+            "CREATE TABLE orders (id INTEGER PRIMARY KEY, ordernum TEXT UNIQUE NOT NULL, uid INTEGER NOT NULL,"
+            " kind TEXT NOT NULL, item TEXT, title TEXT, image TEXT, money REAL NOT NULL DEFAULT 0,"
+            " num INTEGER NOT NULL DEFAULT 1, paid INTEGER NOT NULL DEFAULT 0, refund TEXT NOT NULL DEFAULT '1',"
+            " content TEXT, created TEXT);"
+            "INSERT INTO bag (uid, card, code, balance) VALUES (1, '2', 'QV1', 128.5), (1, '3', 'QV2', 0.29);"
+            "INSERT INTO orders (ordernum, uid, kind, money) VALUES ('n1', 1, 'card', 19.99), ('n2', 1, 'use', 0.07);"));
+    }
+    for (int opening = 0; opening < 2; ++opening) {
+        sample::ServerState state;
+        QString error;
+        ASSERT_TRUE(state.open(dir.path(), sample::defaultSeedDir(), &error)) << error.toStdString();
+        EXPECT_EQ(state.db.scalar("SELECT group_concat(cents) FROM (SELECT cents FROM bag ORDER BY id)").toString(),
+                  "12850,29");
+        EXPECT_EQ(state.db.scalar("SELECT group_concat(cents) FROM (SELECT cents FROM orders ORDER BY id)").toString(),
+                  "1999,7");
+    }
+}
+
+TEST_F(SeededServer, FormsAreReadWhateverPiecesTheyArriveIn)
+{
+    const QString uid = newUser();
+    client.upload("updateUserInfo", {{"id", uid}, {"realname", "小明"}, {"sex", "F"}});
+    const auto part = [](const QByteArray &name, const QByteArray &value, const QByteArray &file = {}) {
+        return "--XyZ\r\nContent-Disposition: form-data; name=\"" + name + "\""
+               + (file.isEmpty() ? QByteArray() : "; filename=\"" + file + "\"\r\nContent-Type: image/jpeg") + "\r\n\r\n"
+               + value + "\r\n";
+    };
+    const QByteArray jpeg = QByteArray("\xff\xd8\xff\xe0", 4) + QByteArray(100000, '\r') + "--XyZ" + QByteArray("\xff\xd9", 2);
+    struct Case {
+        const char *name;
+        QByteArray body;
+        int piece; // bytes per write
+        const char *status;
+        const char *realname; // after the request
+    };
+    const Case cases[] = {
+        // An empty field is sent and clears; a field left out keeps its value.
+        {"an empty field", part("id", uid.toUtf8()) + part("realname", "") + "--XyZ--\r\n", 1, "200", ""},
+        {"a picture whose bytes look like the boundary, a byte at a time",
+         part("id", uid.toUtf8()) + part("realname", "小红") + part("image", jpeg, "a.jpg") + "--XyZ--\r\n", 4096, "200",
+         "小红"},
+        {"no closing boundary", part("id", uid.toUtf8()) + part("realname", "小刚"), 7, "500", "小红"},
+        {"no boundary at all", "id=" + uid.toUtf8(), 100, "500", "小红"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTcpSocket socket;
+        socket.connectToHost("127.0.0.1", server->port());
+        ASSERT_TRUE(socket.waitForConnected(2000));
+        socket.write("POST /mobile.do?act=updateUserInfo HTTP/1.1\r\nHost: x\r\nContent-Type: multipart/form-data; "
+                     "boundary=XyZ\r\nContent-Length: " + QByteArray::number(c.body.size()) + "\r\n\r\n");
+        for (qsizetype at = 0; at < c.body.size(); at += c.piece) {
+            socket.write(c.body.mid(at, c.piece));
+            socket.flush();
+        }
+        const RawReply reply = rawExchange(socket, QByteArray(), 30000);
+        ASSERT_TRUE(reply.complete);
+        const QJsonObject answer = QJsonDocument::fromJson(reply.body).object();
+        EXPECT_EQ(answer.value("status").toString(), c.status);
+        const QJsonObject now = client.upload("updateUserInfo", {{"id", uid}}).json();
+        EXPECT_EQ(now.value("realname").toString(), QString::fromUtf8(c.realname));
+        EXPECT_EQ(now.value("sex").toString(), "F");
+    }
+    // The picture came whole.
+    const QString image = client.upload("updateUserInfo", {{"id", uid}}).json().value("image").toString();
+    ASSERT_FALSE(image.isEmpty());
+    EXPECT_EQ(client.get(server->baseUrl() + image).body, jpeg);
 }
 
 TEST_F(SeededServer, CodePicturesAreDrawnWithoutStoringThem)

@@ -75,9 +75,9 @@ void installAccountActions(SampleServer &server, const StatePtr &state)
 
     // Multipart: birth, id, realname, sex and the avatar "image"; each but id may be left out.
     server.setAction("updateUserInfo", [state, &db](const Request &r) {
-        QList<FormPart> parts;
-        if (!parseMultipart(r.header("content-type"), r.body, &parts))
+        if (!r.formRead)
             return fail("500", {{"msg", "not multipart"}});
+        const QList<FormPart> &parts = r.form;
         const auto text = [&](const char *name) { return partText(parts, name); };
         const qint64 uid = state->userId(text("id"));
         if (!uid)

@@ -10,8 +10,6 @@ namespace {
 
 const char *const kKindNames[] = {"优惠卡", "打折卡", "计次卡", "储值卡"};
 
-QString moneyText(double m) { return QString::number(m, 'f', 2); }
-
 bool matches(const QJsonObject &item, const ServerState &state, const QString &key, const QString &value)
 {
     if (value.isEmpty())
@@ -124,7 +122,7 @@ QJsonObject bagRow(const StatePtr &state, const QVariantMap &b, const Request &r
     row.insert("cardId", str(b.value("card")));
     row.insert("code", str(b.value("code")));
     row.insert("top", b.value("top").toInt() ? "1" : "0");
-    row.insert("balance", moneyText(b.value("balance").toDouble()));
+    row.insert("balance", centsText(b.value("cents").toLongLong()));
     return row;
 }
 
@@ -196,17 +194,17 @@ void installCardActions(SampleServer &server, const StatePtr &state)
         if (db.scalar("SELECT 1 FROM bag WHERE uid = ? AND card = ?", {uid, cardId}).isValid())
             return fail("506", {{"msg", "此会员卡已经领取"}});
         if (r.value("state") == "0") {
-            const double price = card.value("price").toString().toDouble();
+            const qint64 price = seedCents(card.value("price")).value_or(0);
             const QString ordernum = state->newOrderNumber();
-            db.exec("INSERT INTO orders (ordernum, uid, kind, item, title, image, money, created) VALUES (?,?,?,?,?,?,?,?)",
+            db.exec("INSERT INTO orders (ordernum, uid, kind, item, title, image, cents, created) VALUES (?,?,?,?,?,?,?,?)",
                     {ordernum, uid, "card", cardId, card.value("title").toString(), card.value("image").toString(), price,
                      nowText()});
-            return ok({{"ordernum", ordernum}, {"money", moneyText(price)}});
+            return ok({{"ordernum", ordernum}, {"money", centsText(price)}});
         }
         QVariantMap order;
         if (!confirmOrder(db, r.value("ordernum"), uid, "card", cardId, &order))
             return fail("500", {{"msg", "领取失败"}});
-        db.exec("INSERT INTO bag (uid, card, code, balance, created) VALUES (?,?,?,0,?)",
+        db.exec("INSERT INTO bag (uid, card, code, cents, created) VALUES (?,?,?,0,?)",
                 {uid, cardId, QStringLiteral("QV%1%2").arg(uid).arg(cardId.toInt(), 6, 10, QChar('0')), nowText()});
         return ok({{"ordernum", str(order.value("ordernum"))}});
     });
@@ -222,45 +220,45 @@ void installCardActions(SampleServer &server, const StatePtr &state)
         const QVariantMap bag = bags.first();
         const QJsonObject card = state->card(str(bag.value("card")));
         const QString ordernum = r.value("ordernum");
-        double money = 0;
-        if (!parseMoney(r.value("money"), &money))
+        const auto money = parseCents(r.value("money"));
+        if (!money || *money == 0)
             return fail("500", {{"msg", "金额不正确"}});
         if (ordernum.isEmpty()) {
             const QString n = state->newOrderNumber();
-            db.exec("INSERT INTO orders (ordernum, uid, kind, item, title, image, money, created) VALUES (?,?,?,?,?,?,?,?)",
+            db.exec("INSERT INTO orders (ordernum, uid, kind, item, title, image, cents, created) VALUES (?,?,?,?,?,?,?,?)",
                     {n, uid, "recharge", str(bag.value("id")), card.value("title").toString() + " 充值",
-                     card.value("image").toString(), money, nowText()});
-            return ok({{"ordernum", n}, {"money", moneyText(money)}});
+                     card.value("image").toString(), *money, nowText()});
+            return ok({{"ordernum", n}, {"money", centsText(*money)}});
         }
         const auto orders = db.query("SELECT * FROM orders WHERE ordernum = ? AND uid = ? AND kind = 'recharge'",
                                      {ordernum, uid});
-        if (orders.isEmpty() || qRound64(orders.first().value("money").toDouble() * 100) != qRound64(money * 100))
+        if (orders.isEmpty() || orders.first().value("cents").toLongLong() != *money)
             return fail("500", {{"msg", "充值失败"}});
         QVariantMap order;
         if (!confirmOrder(db, ordernum, uid, "recharge", str(bag.value("id")), &order))
             return fail("500", {{"msg", "充值失败"}});
-        db.exec("UPDATE bag SET balance = balance + ? WHERE id = ?", {order.value("money"), bag.value("id")});
-        const double balance = db.scalar("SELECT balance FROM bag WHERE id = ?", {bag.value("id")}).toDouble();
-        return ok({{"ordernum", ordernum}, {"balance", moneyText(balance)}});
+        db.exec("UPDATE bag SET cents = cents + ? WHERE id = ?", {order.value("cents"), bag.value("id")});
+        const qint64 balance = db.scalar("SELECT cents FROM bag WHERE id = ?", {bag.value("id")}).toLongLong();
+        return ok({{"ordernum", ordernum}, {"balance", centsText(balance)}});
     });
 
     // Paying with a stored-value card's balance.
     server.setAction("useCard", [state, &db](const Request &r) {
         const auto bags = db.query("SELECT * FROM bag WHERE id = ?", {r.value("id").toLongLong()});
-        double money = 0;
-        if (bags.isEmpty() || !parseMoney(r.value("money"), &money))
+        const auto money = parseCents(r.value("money"));
+        if (bags.isEmpty() || !money || *money == 0)
             return fail("500", {{"msg", "支付失败"}});
         const QVariantMap bag = bags.first();
-        if (bag.value("balance").toDouble() + 1e-9 < money)
+        if (bag.value("cents").toLongLong() < *money)
             return fail("502", {{"msg", "余额不足"}});
         const QJsonObject card = state->card(str(bag.value("card")));
-        db.exec("UPDATE bag SET balance = balance - ? WHERE id = ?", {money, bag.value("id")});
-        db.exec("INSERT INTO orders (ordernum, uid, kind, item, title, image, money, paid, refund, created) "
+        db.exec("UPDATE bag SET cents = cents - ? WHERE id = ?", {*money, bag.value("id")});
+        db.exec("INSERT INTO orders (ordernum, uid, kind, item, title, image, cents, paid, refund, created) "
                 "VALUES (?,?,?,?,?,?,?,1,'0',?)",
                 {state->newOrderNumber(), bag.value("uid"), "use", str(bag.value("id")),
-                 card.value("title").toString() + " 消费", card.value("image").toString(), money, nowText()});
-        const double balance = db.scalar("SELECT balance FROM bag WHERE id = ?", {bag.value("id")}).toDouble();
-        return ok({{"balance", moneyText(balance)}});
+                 card.value("title").toString() + " 消费", card.value("image").toString(), *money, nowText()});
+        const qint64 balance = db.scalar("SELECT cents FROM bag WHERE id = ?", {bag.value("id")}).toLongLong();
+        return ok({{"balance", centsText(balance)}});
     });
 
     // Activities: state "0" makes a deposit (status "0") or full-price (status "1") order,
@@ -272,13 +270,13 @@ void installCardActions(SampleServer &server, const StatePtr &state)
             return fail("500", {{"msg", "订单生成失败"}});
         if (r.value("state") == "0") {
             const bool deposit = r.value("status") == "0";
-            const double money = act.value(deposit ? "deposit" : "price").toString().toDouble();
+            const qint64 money = seedCents(act.value(deposit ? "deposit" : "price")).value_or(0);
             const QString n = state->newOrderNumber();
-            db.exec("INSERT INTO orders (ordernum, uid, kind, item, title, image, money, content, created) "
+            db.exec("INSERT INTO orders (ordernum, uid, kind, item, title, image, cents, content, created) "
                     "VALUES (?,?,?,?,?,?,?,?,?)",
                     {n, uid, "activity", r.value("id"), act.value("title").toString() + (deposit ? "（定金）" : "（全款）"),
                      act.value("image").toString(), money, deposit ? "deposit" : "full", nowText()});
-            return ok({{"ordernum", n}, {"money", moneyText(money)}});
+            return ok({{"ordernum", n}, {"money", centsText(money)}});
         }
         // The confirmation names the activity and the kind (deposit or full price) it paid.
         const QString status = r.value("status");
@@ -301,7 +299,7 @@ void installCardActions(SampleServer &server, const StatePtr &state)
                                                  {"title", str(o.value("title"))},
                                                  {"image", str(o.value("image"))},
                                                  {"ordernum", str(o.value("ordernum"))},
-                                                 {"price", moneyText(o.value("money").toDouble())},
+                                                 {"price", centsText(o.value("cents").toLongLong())},
                                                  {"iosContent", "page/order/" + str(o.value("id")) + ".html"},
                                                  {"status", str(o.value("refund"))}}}});
         }
@@ -318,7 +316,7 @@ void installCardActions(SampleServer &server, const StatePtr &state)
                                     {"title", str(o.value("title"))},
                                     {"image", str(o.value("image"))},
                                     {"num", str(o.value("num"))},
-                                    {"price", moneyText(o.value("money").toDouble())},
+                                    {"price", centsText(o.value("cents").toLongLong())},
                                     {"ordernum", str(o.value("ordernum"))},
                                     {"createtime", str(o.value("created"))},
                                     {"status", str(o.value("refund"))}});
@@ -359,7 +357,7 @@ void installCardActions(SampleServer &server, const StatePtr &state)
         const QJsonObject card = state->card(str(b.value("card")));
         const QString code = str(b.value("code"));
         const int kind = qBound(0, card.value("state").toString().toInt(), 3);
-        const QString balance = moneyText(b.value("balance").toDouble());
+        const QString balance = centsText(b.value("cents").toLongLong());
         return ok({{"card", QJsonObject{{"id", str(b.value("id"))},
                                         {"cardId", card.value("id")},
                                         {"title", card.value("title")},
@@ -431,9 +429,9 @@ void installCardActions(SampleServer &server, const StatePtr &state)
 
     // Multipart: code, id, remark, title and the photos "front" and "side".
     server.setAction("uploadCard", [state, &db](const Request &r) {
-        QList<FormPart> parts;
-        if (!parseMultipart(r.header("content-type"), r.body, &parts))
+        if (!r.formRead)
             return fail("500", {{"msg", "not multipart"}});
+        const QList<FormPart> &parts = r.form;
         const auto text = [&](const char *name) { return partText(parts, name); };
         const qint64 uid = state->userId(text("id"));
         const FormPart *front = findPart(parts, "front");

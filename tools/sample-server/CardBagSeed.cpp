@@ -40,9 +40,9 @@ void seedCardBags(ServerState &state, const QString &seedDir)
             const QString card = entry.value("card").toString();
             if (!uid || state.card(card).isEmpty())
                 continue;
-            db.exec("INSERT OR IGNORE INTO bag (uid, card, code, balance, top, created) VALUES (?,?,?,?,?,?)",
+            db.exec("INSERT OR IGNORE INTO bag (uid, card, code, cents, top, created) VALUES (?,?,?,?,?,?)",
                     {uid, card, QStringLiteral("QV%1%2").arg(uid).arg(card.toInt(), 6, 10, QChar('0')),
-                     entry.value("balance").toDouble(), entry.value("top").toInt(), today()});
+                     seedCents(entry.value("balance")).value_or(0), entry.value("top").toInt(), today()});
         }
     }
     for (const QJsonValue &v : seed.value("localCards").toArray()) {

@@ -52,10 +52,10 @@ bool addDemoActivity(ServerState &state, const QString &seedDir, QString *error)
         }
         if (item.isEmpty() || itemId.isEmpty())
             continue;
-        db.exec("INSERT INTO orders (ordernum, uid, kind, item, title, image, money, num, paid, refund, created) "
+        db.exec("INSERT INTO orders (ordernum, uid, kind, item, title, image, cents, num, paid, refund, created) "
                 "VALUES (?,?,?,?,?,?,?,?,1,?,?)",
                 {state.newOrderNumber(), uid, kind, itemId, item.value("title").toString() + note,
-                 item.value("image").toString(), o.value("money").toDouble(), o.value("num").toInt(1),
+                 item.value("image").toString(), seedCents(o.value("money")).value_or(0), o.value("num").toInt(1),
                  o.value("refund").toString(), demoTime(o)});
     }
     for (const QJsonValue &v : demo.value("favourites").toArray()) {

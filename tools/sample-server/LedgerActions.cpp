@@ -3,24 +3,16 @@
 #include "tools/sample-server/ServerState.h"
 
 #include <QDate>
-#include <QRegularExpression>
 
 namespace sample {
 
 namespace {
 
-// "12", "12.5", "12.50" -> cents; nothing for anything else (a sign, more than two decimals,
-// ten million yuan or more, zero).
+// An entry's amount in cents (parseCents), zero refused.
 std::optional<qint64> ledgerCents(const QString &text)
 {
-    static const QRegularExpression amount(QStringLiteral("^(\\d{1,7})(?:\\.(\\d{1,2}))?$"));
-    const auto m = amount.match(text.trimmed());
-    if (!m.hasMatch())
-        return std::nullopt;
-    const qint64 cents = m.captured(1).toLongLong() * 100 + m.captured(2).leftJustified(2, '0').toLongLong();
-    if (cents <= 0)
-        return std::nullopt;
-    return cents;
+    const auto cents = parseCents(text);
+    return cents && *cents > 0 ? cents : std::nullopt;
 }
 
 // Cents as the JSON number of yuan; its shortest text is the exact amount (123456789 -> 1234567.89).

@@ -79,9 +79,9 @@ void installMerchantActions(SampleServer &server, const StatePtr &state)
 
     // Multipart: content, id (merchant), star, uid and up to two pictures image1, image2.
     server.setAction("addComment", [state, &db](const Request &r) {
-        QList<FormPart> parts;
-        if (!parseMultipart(r.header("content-type"), r.body, &parts))
+        if (!r.formRead)
             return fail("500", {{"msg", "not multipart"}});
+        const QList<FormPart> &parts = r.form;
         const auto text = [&](const char *name) { return partText(parts, name); };
         const auto user = state->user(text("uid"));
         const QString pid = text("id");

@@ -1,22 +1,17 @@
 #pragma once
 
+#include "tools/sample-server/SampleServer.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
 
 namespace sample {
 
-// One part of a multipart/form-data body.
-struct FormPart {
-    QString name;
-    QString fileName; // empty for a text part
-    QByteArray contentType;
-    QByteArray data;
-    bool isFile = false;
-};
-
-// Splits a multipart/form-data body by the boundary of its Content-Type header. Returns false
-// (and no parts) when the header names no boundary or the body is not well formed.
+// Splits a recorded multipart/form-data body by the boundary of its Content-Type header, for
+// tests that read what a client sent (the server's actions take Request::form, which the HTTP
+// library splits on the live connection). Returns false (and no parts) when the header names no
+// boundary or the body is not well formed.
 bool parseMultipart(const QByteArray &contentType, const QByteArray &body, QList<FormPart> *parts);
 
 // The first part named `name`, or null.

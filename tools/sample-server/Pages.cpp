@@ -196,7 +196,7 @@ void installPages(SampleServer &server, const StatePtr &state)
                 return notFound();
             const QVariantMap o = rows.first();
             return htmlReply(html(str(o.value("title")), para("订单号：" + str(o.value("ordernum")))
-                                                             + para("金额：￥" + str(o.value("money")))
+                                                             + para("金额：￥" + centsText(o.value("cents").toLongLong()))
                                                              + para("下单时间：" + str(o.value("created")))));
         }
         if (kind == "more" || kind == "news") {

@@ -9,28 +9,6 @@ namespace sample {
 
 namespace {
 
-// "12", "12.5", "12.35" (or the number) -> cents; nothing for anything else.
-std::optional<qint64> reserveCents(const QJsonValue &value)
-{
-    QString text;
-    if (value.isDouble())
-        text = QString::number(value.toDouble(), 'f', 2);
-    else if (value.isString())
-        text = value.toString().trimmed();
-    else
-        return std::nullopt;
-    static const QRegularExpression amount(QStringLiteral("^(\\d{1,9})(?:\\.(\\d{1,2}))?$"));
-    const auto m = amount.match(text);
-    if (!m.hasMatch())
-        return std::nullopt;
-    return m.captured(1).toLongLong() * 100 + m.captured(2).leftJustified(2, '0').toLongLong();
-}
-
-QString reserveMoneyText(qint64 cents)
-{
-    return QStringLiteral("%1.%2").arg(cents / 100).arg(cents % 100, 2, 10, QChar('0'));
-}
-
 QJsonArray reserveList(const ServerState &state, const char *key)
 {
     return state.content.value("reservations").toObject().value(QLatin1String(key)).toArray();
@@ -53,7 +31,7 @@ std::optional<qint64> mealCents(const ServerState &state, const QString &restaur
         if (p.toObject().value("restaurant").toString() != restaurant)
             continue;
         for (const QJsonValue &d : p.toObject().value("dishes").toArray())
-            if (const auto cents = reserveCents(d.toObject().value("price")))
+            if (const auto cents = seedCents(d.toObject().value("price")))
                 prices.insert(d.toObject().value("id").toString(), *cents);
     }
     if (!content.endsWith(','))
@@ -101,9 +79,9 @@ QByteArray reservationPage(const ServerState &state, const QString &kind, const 
     if (kind == "danner") {
         body += "<h2>菜品</h2><ul>";
         for (const QJsonValue &d : item.value("dishes").toArray()) {
-            const auto cents = reserveCents(d.toObject().value("price"));
+            const auto cents = seedCents(d.toObject().value("price"));
             body += "<li>" + d.toObject().value("title").toString().toHtmlEscaped() + " ￥"
-                    + reserveMoneyText(cents.value_or(0)) + "</li>";
+                    + centsText(cents.value_or(0)) + "</li>";
         }
         body += "</ul><p>温馨提示：套餐仅限堂食，不与其他优惠同享。</p>";
     }
@@ -150,13 +128,13 @@ void installReservationActions(SampleServer &server, const StatePtr &state)
         const bool table = r.value("status") == "1";
         const QString kind = table ? "table" : "meal";
         const QJsonObject restaurant = reserveFind(*state, "restaurants", r.value("id"));
-        const auto sent = reserveCents(QJsonValue(r.value("money")));
+        const auto sent = parseCents(r.value("money"));
         if (!uid || restaurant.isEmpty() || !sent || (r.value("status") != "0" && !table))
             return fail("500", {{"msg", "订单生成失败"}});
         if (r.value("state") == "0") {
             std::optional<qint64> cents;
             if (table)
-                cents = tableContentValid(r.value("content")) ? reserveCents(restaurant.value("deposit")) : std::nullopt;
+                cents = tableContentValid(r.value("content")) ? seedCents(restaurant.value("deposit")) : std::nullopt;
             else
                 cents = mealCents(*state, r.value("id"), r.value("content"));
             if (!cents || (!table && *cents == 0))
@@ -166,19 +144,19 @@ void installReservationActions(SampleServer &server, const StatePtr &state)
             const QString n = state->newOrderNumber();
             // The kind leads the title, so a one-line row still tells a meal from a booking; a meal's
             // quantity is its number of dishes.
-            db.exec("INSERT INTO orders (ordernum, uid, kind, item, title, image, money, num, content, created) "
+            db.exec("INSERT INTO orders (ordernum, uid, kind, item, title, image, cents, num, content, created) "
                     "VALUES (?,?,?,?,?,?,?,?,?,?)",
                     {n, uid, kind, r.value("id"), (table ? QStringLiteral("订座·") : QStringLiteral("订餐·")) + restaurant.value("title").toString(),
-                     restaurant.value("image").toString(), double(*cents) / 100.0,
+                     restaurant.value("image").toString(), *cents,
                      table ? 1 : mealDishCount(r.value("content")), r.value("content"), nowText()});
-            return ok({{"ordernum", n}, {"money", reserveMoneyText(*cents)}});
+            return ok({{"ordernum", n}, {"money", centsText(*cents)}});
         }
         if (r.value("state") != "1")
             return fail("500", {{"msg", "确认失败"}});
         const auto rows = db.query("SELECT * FROM orders WHERE ordernum = ? AND uid = ? AND kind = ? AND item = ?",
                                    {r.value("ordernum"), uid, kind, r.value("id")});
         if (rows.isEmpty() || rows.first().value("paid").toInt()
-            || qRound64(rows.first().value("money").toDouble() * 100) != *sent)
+            || rows.first().value("cents").toLongLong() != *sent)
             return fail("500", {{"msg", "确认失败"}});
         db.exec("UPDATE orders SET paid = 1 WHERE id = ?", {rows.first().value("id")});
         return ok({{"ordernum", r.value("ordernum")}});

@@ -170,6 +170,23 @@ void fillFromTarget(Request &r, const QByteArray &target)
     }
 }
 
+// A piece of a form part: a new part starts at offset 0, later pieces of it follow.
+MHD_Result collectFormPart(void *cls, MHD_ValueKind, const char *key, const char *fileName, const char *contentType,
+                           const char *, const char *data, uint64_t offset, size_t size)
+{
+    auto *parts = static_cast<QList<FormPart> *>(cls);
+    if (offset == 0 || parts->isEmpty()) {
+        FormPart part;
+        part.name = QString::fromUtf8(key ? key : "");
+        part.isFile = fileName != nullptr;
+        part.fileName = QString::fromUtf8(fileName ? fileName : "");
+        part.contentType = contentType ? QByteArray(contentType) : QByteArray();
+        parts->append(part);
+    }
+    parts->last().data.append(data, qsizetype(size));
+    return MHD_YES;
+}
+
 MHD_Result collectHeader(void *cls, MHD_ValueKind, const char *key, const char *value)
 {
     static_cast<QList<QPair<QByteArray, QByteArray>> *>(cls)->append({QByteArray(key), QByteArray(value)});
@@ -199,6 +216,9 @@ struct SampleServer::Transport {
         std::optional<Reply> reply; // answered once resumed
         bool suspended = false;
         bool abandon = false; // resumed only to be closed
+        bool close = false;   // the connection ends after the answer
+        MHD_PostProcessor *form = nullptr; // splits a multipart body as it arrives
+        bool formBroken = false;
         QTimer *delay = nullptr;
     };
 
@@ -213,7 +233,7 @@ struct SampleServer::Transport {
     void resume(Exchange *exchange);
     MHD_Result handle(MHD_Connection *connection, const char *method, const char *version, const char *upload,
                       size_t *uploadSize, Exchange *exchange);
-    MHD_Result send(MHD_Connection *connection, const Reply &reply);
+    MHD_Result send(MHD_Connection *connection, const Reply &reply, bool close);
     MHD_Result refuse(MHD_Connection *connection, unsigned status, const char *why,
                       const char *allow = nullptr);
 
@@ -225,6 +245,7 @@ struct SampleServer::Transport {
     QSet<Peer *> peers;
     QSet<Exchange *> suspended;
     bool running = false, again = false, stopping = false;
+    bool closed = false; // a connection closed during the library's turn
 };
 
 bool SampleServer::Transport::start(quint16 port)
@@ -246,6 +267,12 @@ bool SampleServer::Transport::start(quint16 port)
         auto *t = static_cast<Transport *>(cls);
         auto *exchange = new Exchange;
         exchange->target = uri;
+        // The library would next split the query into records of its connection's memory, the
+        // same 64 KB that holds the head: about 1,000 parameters fill it and leave no room even
+        // for its refusal. The target is parsed here (fillFromTarget), so the library is given an
+        // empty query: the request line is in its read buffer, which it cuts at the '?' itself.
+        if (char *query = const_cast<char *>(std::strchr(uri, '?')))
+            query[1] = '\0';
         const MHD_ConnectionInfo *info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
         exchange->peer = info ? static_cast<Peer *>(info->socket_context) : nullptr;
         if (exchange->peer && t->peers.contains(exchange->peer)) {
@@ -266,6 +293,8 @@ bool SampleServer::Transport::start(quint16 port)
             return;
         t->suspended.remove(exchange);
         delete exchange->delay;
+        if (exchange->form)
+            MHD_destroy_post_processor(exchange->form);
         if (exchange->peer && t->peers.contains(exchange->peer)) {
             exchange->peer->phase = Peer::Phase::Waiting;
             exchange->peer->since = Clock::now();
@@ -286,6 +315,7 @@ bool SampleServer::Transport::start(quint16 port)
             t->peers.remove(peer);
             delete peer;
             *context = nullptr;
+            t->closed = true;
         }
     };
 
@@ -345,10 +375,13 @@ void SampleServer::Transport::run()
         return;
     }
     running = true;
+    // A turn that closed a connection is followed by another: the library takes its listening
+    // socket back into its epoll set (put aside when accept() ran out of descriptors) only at the
+    // start of a turn, and its timeout does not ask for one.
     do {
-        again = false;
+        again = closed = false;
         MHD_run(daemon);
-    } while (again);
+    } while (again || closed);
     running = false;
     schedule();
 }
@@ -416,7 +449,9 @@ MHD_Result SampleServer::Transport::handle(MHD_Connection *connection, const cha
         Request &r = exchange->request;
         r.method = m;
         MHD_get_connection_values(connection, MHD_HEADER_KIND, collectHeader, &r.headers);
-        // Two different lengths leave the body's end unknown.
+        // Two different lengths, which leave the body's end unknown, and a missing Host are refused
+        // here, not by the library: 0.9.75 takes either length, and its own Host refusal (with
+        // MHD_OPTION_STRICT_FOR_CLIENT) sends its head twice.
         QByteArray length;
         for (const auto &[k, v] : std::as_const(r.headers))
             if (k.compare("Content-Length", Qt::CaseInsensitive) == 0) {
@@ -424,10 +459,14 @@ MHD_Result SampleServer::Transport::handle(MHD_Connection *connection, const cha
                     return refuse(connection, MHD_HTTP_BAD_REQUEST, "conflicting lengths");
                 length = v;
             }
-        // The library's own refusal of a missing Host repeats its head (0.9.75): refused here.
+        // A length beside a chunked body: the chunks are read and answered (the library does
+        // so), then the connection ends, since the framing was ambiguous.
+        exchange->close = !length.isNull() && !r.header("Transfer-Encoding").isNull();
         if (QByteArray(version) == MHD_HTTP_VERSION_1_1 && r.header("Host").isNull())
             return refuse(connection, MHD_HTTP_BAD_REQUEST, "Host required");
         fillFromTarget(r, exchange->target);
+        if (m == "POST" && r.header("Content-Type").trimmed().toLower().startsWith("multipart/form-data"))
+            exchange->form = MHD_create_post_processor(connection, 64 * 1024, collectFormPart, &r.form);
         return MHD_YES; // the body, if any, comes next
     }
     if (*uploadSize > 0) {
@@ -435,8 +474,11 @@ MHD_Result SampleServer::Transport::handle(MHD_Connection *connection, const cha
             exchange->oversized = true; // read on and thrown away
             exchange->request.body = QByteArray();
         }
-        if (!exchange->oversized)
+        if (!exchange->oversized) {
             exchange->request.body.append(upload, qsizetype(*uploadSize));
+            if (exchange->form && !exchange->formBroken)
+                exchange->formBroken = MHD_post_process(exchange->form, upload, *uploadSize) != MHD_YES;
+        }
         *uploadSize = 0;
         return MHD_YES;
     }
@@ -445,7 +487,7 @@ MHD_Result SampleServer::Transport::handle(MHD_Connection *connection, const cha
             return MHD_NO;
         const Reply reply = *exchange->reply;
         exchange->reply.reset();
-        return send(connection, reply);
+        return send(connection, reply, exchange->close);
     }
     if (exchange->abandon)
         return MHD_NO;
@@ -455,6 +497,13 @@ MHD_Result SampleServer::Transport::handle(MHD_Connection *connection, const cha
         exchange->peer->phase = Peer::Phase::Answering;
         exchange->peer->since = Clock::now();
     }
+    if (exchange->form) { // the form is whole only when its closing boundary came
+        const bool whole = MHD_destroy_post_processor(exchange->form) == MHD_YES;
+        exchange->form = nullptr;
+        exchange->request.formRead = whole && !exchange->formBroken;
+    }
+    if (!exchange->request.formRead)
+        exchange->request.form.clear();
     Request request = std::move(exchange->request);
     exchange->request = Request();
     Reply reply = exchange->oversized ? Reply::json(envelope("500", {{"msg", "请求过大"}})) : server.answer(request);
@@ -479,10 +528,10 @@ MHD_Result SampleServer::Transport::handle(MHD_Connection *connection, const cha
         }
         return MHD_YES;
     }
-    return send(connection, reply);
+    return send(connection, reply, exchange->close);
 }
 
-MHD_Result SampleServer::Transport::send(MHD_Connection *connection, const Reply &reply)
+MHD_Result SampleServer::Transport::send(MHD_Connection *connection, const Reply &reply, bool close)
 {
     if (reply.kind == Reply::Kind::Drop || reply.kind == Reply::Kind::NoAnswer)
         return MHD_NO;
@@ -513,6 +562,8 @@ MHD_Result SampleServer::Transport::send(MHD_Connection *connection, const Reply
         return MHD_NO;
     if (!reply.contentType.isEmpty())
         MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, reply.contentType.constData());
+    if (close && reply.kind != Reply::Kind::Endless) // an endless body says so already
+        MHD_add_response_header(response, MHD_HTTP_HEADER_CONNECTION, "close");
     const MHD_Result queued = MHD_queue_response(connection, unsigned(reply.kind == Reply::Kind::Endless ? 200 : reply.httpStatus), response);
     MHD_destroy_response(response);
     return queued;
@@ -581,6 +632,7 @@ void SampleServer::record(Request request)
 {
     if (requestLimit_ > 0) {
         request.body.clear(); // a bounded record keeps no bodies
+        request.form.clear();
         if (requests_.size() >= 2 * requestLimit_)
             requests_.erase(requests_.begin(), requests_.begin() + qsizetype(requests_.size() - requestLimit_));
     }

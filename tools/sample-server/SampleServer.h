@@ -16,6 +16,15 @@
 
 namespace sample {
 
+// One part of a multipart/form-data body.
+struct FormPart {
+    QString name;
+    QString fileName; // empty for a text part
+    QByteArray contentType;
+    QByteArray data;
+    bool isFile = false;
+};
+
 // One request as the server received it. Query values are decoded one by one.
 struct Request {
     QByteArray method;
@@ -24,6 +33,10 @@ struct Request {
     QList<QPair<QString, QString>> query; // in the order sent
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
+    // A multipart/form-data body's parts, split by the HTTP library's post processor as the body
+    // arrived; `formRead` is false when the body was no such form or not well formed.
+    QList<FormPart> form;
+    bool formRead = false;
 
     QString value(const QString &key) const; // first value of a query key, or null
     QStringList values(const QString &key) const; // every value of a key, in the order sent
@@ -63,12 +76,14 @@ struct Reply {
 // library's epoll descriptor), so actions, scripts and the record need no locks. It keeps
 // connections open unless the client asks otherwise, answers "Expect: 100-continue", refuses a
 // missing Host, conflicting lengths and methods other than GET, HEAD and POST, and stamps a Date.
+// A request with both a length and a chunked body is answered by its chunks, then its connection
+// closed. Any number of query parameters that fits the head bound reaches the action.
 // A connection that sends no whole request line within the idle bound of opening or of its last
 // reply is closed, as is one whose head and body are not all there within the request bound of
 // that line.
 // A request head is bounded (kMaxHeadBytes); a body over kMaxBodyBytes is read and thrown away,
 // and answered with the envelope "500" and a message. Out of descriptors, it stops accepting
-// until a connection closes.
+// until a connection closes, then accepts again.
 class SampleServer : public QObject {
 public:
     static constexpr qsizetype kMaxHeadBytes = 64 * 1024;

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <cmath>
 
@@ -19,13 +20,13 @@ CREATE TABLE IF NOT EXISTS codes (phone TEXT PRIMARY KEY, code TEXT NOT NULL, cr
 CREATE TABLE IF NOT EXISTS favourites (id INTEGER PRIMARY KEY, uid INTEGER NOT NULL, item TEXT NOT NULL,
   state TEXT NOT NULL, UNIQUE (uid, item, state));
 CREATE TABLE IF NOT EXISTS bag (id INTEGER PRIMARY KEY, uid INTEGER NOT NULL, card TEXT NOT NULL, code TEXT UNIQUE,
-  balance REAL NOT NULL DEFAULT 0, top INTEGER NOT NULL DEFAULT 0, created TEXT, UNIQUE (uid, card));
+  cents INTEGER NOT NULL DEFAULT 0, top INTEGER NOT NULL DEFAULT 0, created TEXT, UNIQUE (uid, card));
 CREATE TABLE IF NOT EXISTS local_cards (id INTEGER PRIMARY KEY, uid INTEGER NOT NULL, title TEXT, code TEXT,
   remark TEXT, front TEXT, side TEXT, top INTEGER NOT NULL DEFAULT 0, created TEXT);
 CREATE TABLE IF NOT EXISTS bindings (id INTEGER PRIMARY KEY, uid INTEGER, card TEXT, mobile TEXT, number TEXT,
   remark TEXT, state TEXT, created TEXT);
 CREATE TABLE IF NOT EXISTS orders (id INTEGER PRIMARY KEY, ordernum TEXT UNIQUE NOT NULL, uid INTEGER NOT NULL,
-  kind TEXT NOT NULL, item TEXT, title TEXT, image TEXT, money REAL NOT NULL DEFAULT 0, num INTEGER NOT NULL DEFAULT 1,
+  kind TEXT NOT NULL, item TEXT, title TEXT, image TEXT, cents INTEGER NOT NULL DEFAULT 0, num INTEGER NOT NULL DEFAULT 1,
   paid INTEGER NOT NULL DEFAULT 0, refund TEXT NOT NULL DEFAULT '1', content TEXT, created TEXT);
 CREATE TABLE IF NOT EXISTS signins (uid INTEGER NOT NULL, day TEXT NOT NULL, PRIMARY KEY (uid, day));
 CREATE TABLE IF NOT EXISTS points (id INTEGER PRIMARY KEY, uid INTEGER NOT NULL, title TEXT, credit INTEGER,
@@ -124,14 +125,28 @@ double distanceKm(double lat1, double lng1, double lat2, double lng2)
     return 6371.0 * 2 * std::atan2(std::sqrt(a), std::sqrt(1 - a));
 }
 
-bool parseMoney(const QString &text, double *money)
+std::optional<qint64> parseCents(const QString &text)
 {
-    bool okNumber = false;
-    const double m = text.trimmed().toDouble(&okNumber);
-    if (!okNumber || !std::isfinite(m) || m <= 0 || m > 1e7)
-        return false;
-    *money = std::round(m * 100) / 100;
-    return true;
+    static const QRegularExpression amount(QStringLiteral("^\\s*(\\d{1,9})(?:\\.(\\d{0,2})0*)?\\s*$"));
+    const auto m = amount.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const qint64 cents = m.captured(1).toLongLong() * 100 + m.captured(2).leftJustified(2, '0').toLongLong();
+    if (cents > 999999999)
+        return std::nullopt;
+    return cents;
+}
+
+std::optional<qint64> seedCents(const QJsonValue &value)
+{
+    if (value.isDouble())
+        return parseCents(QString::number(value.toDouble(), 'f', 2));
+    return value.isString() ? parseCents(value.toString()) : std::nullopt;
+}
+
+QString centsText(qint64 cents)
+{
+    return QStringLiteral("%1.%2").arg(cents / 100).arg(cents % 100, 2, 10, QChar('0'));
 }
 
 bool ServerState::open(const QString &dir, const QString &seedDir, QString *error)
@@ -150,6 +165,16 @@ bool ServerState::open(const QString &dir, const QString &seedDir, QString *erro
         if (error)
             *error = "database: " + db.lastError();
         return false;
+    }
+    // A folder of an older server kept yuan as floating point: its amounts move to cents once.
+    for (const auto &[table, yuan] : {std::pair{"orders", "money"}, std::pair{"bag", "balance"}}) {
+        bool hasCents = false;
+        for (const QVariantMap &column : db.query(QStringLiteral("PRAGMA table_info(%1)").arg(table)))
+            hasCents = hasCents || column.value("name").toString() == "cents";
+        if (!hasCents) {
+            db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN cents INTEGER NOT NULL DEFAULT 0").arg(table));
+            db.exec(QStringLiteral("UPDATE %1 SET cents = CAST(ROUND(%2 * 100) AS INTEGER)").arg(table, yuan));
+        }
     }
     created = fresh;
     return !fresh || createDatabase(seedDir, error);
@@ -241,9 +266,9 @@ bool ServerState::createDatabase(const QString &seedDir, QString *error)
             const QJsonObject card = cardById.value(c.toString());
             if (card.isEmpty())
                 continue;
-            db.exec("INSERT INTO bag (uid, card, code, balance, created) VALUES (?,?,?,?,?)",
+            db.exec("INSERT INTO bag (uid, card, code, cents, created) VALUES (?,?,?,?,?)",
                     {uid, c.toString(), QStringLiteral("QV%1%2").arg(uid).arg(c.toString().toInt(), 6, 10, QChar('0')),
-                     card.value("state").toString() == "3" ? 100.0 : 0.0, today()});
+                     card.value("state").toString() == "3" ? 10000 : 0, today()});
         }
         addPoints(uid, a.value("score").toInt(), "注册赠送");
     }

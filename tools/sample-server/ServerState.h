@@ -81,7 +81,13 @@ QJsonObject page(const QJsonArray &rows, const Request &request, int rowsPerPage
 // The request's position, whichever order latitude and longitude came in.
 bool requestPosition(const Request &request, double *lat, double *lng);
 double distanceKm(double lat1, double lng1, double lat2, double lng2);
-bool parseMoney(const QString &text, double *money);
+// Money is kept in exact cents, with one rule for every amount sent or seeded (the app's):
+// "12", "12.5", "12.50", digits past the cents only as zeros ("12.500"), nothing rounded, at
+// most 999999999 cents; nothing for anything else.
+std::optional<qint64> parseCents(const QString &text);
+// A seed's amount: a text, or a JSON number read as its text of two decimals.
+std::optional<qint64> seedCents(const QJsonValue &value);
+QString centsText(qint64 cents); // 1250 -> "12.50"
 
 // Adds the demo account's orders, favourites and reviews of seed/demo.json.
 bool addDemoActivity(ServerState &state, const QString &seedDir, QString *error);
