@@ -1,6 +1,6 @@
-// The form and action taps outside the money screens, failing on their way (refused, or no answer
-// past the stall bound): each says once that it did not go through, takes its overlay down, and
-// the next tap sends its request again.
+// The form and action taps outside the money screens, failing on their way (refused, dropped, or
+// no answer past the stall bound): each sends one request, says once that it did not go through,
+// takes its overlay down, and the next tap sends its request again.
 #include "account/LoginInputrCell.h"
 #include "account/LookPassWordFourViewController.h"
 #include "account/QORLoginViewController.h"
@@ -106,7 +106,9 @@ const std::vector<Case> &cases()
     return all;
 }
 
-class FailedFormTaps : public FormTaps, public ::testing::WithParamInterface<std::tuple<int, bool>> {
+enum class Fault { Status500, Drop, Stall };
+
+class FailedFormTaps : public FormTaps, public ::testing::WithParamInterface<std::tuple<int, int>> {
 protected:
     void TearDown() override
     {
@@ -119,18 +121,25 @@ protected:
 TEST_P(FailedFormTaps, SayItOnceAndSendAgainOnTheNextTap)
 {
     const Case &c = cases().at(std::size_t(std::get<0>(GetParam())));
-    const bool stall = std::get<1>(GetParam());
-    SCOPED_TRACE(std::string(c.name) + (stall ? ", no answer past the stall bound" : ", 500"));
+    const auto fault = Fault(std::get<1>(GetParam()));
+    const char *faultName[] = {"500", "drop", "no answer past the stall bound"};
+    SCOPED_TRACE(std::string(c.name) + ", " + faultName[int(fault)]);
     auto [view, tapOnce] = c.open(*this);
     ASSERT_TRUE(view);
     ASSERT_TRUE(waitUntil([&] { return !overlayShown(view); }));
     finishAnimations();
 
-    if (stall) {
+    switch (fault) {
+    case Fault::Status500:
+        server->script(c.act, sample::Reply::raw("busy", "text/plain", 500));
+        break;
+    case Fault::Drop:
+        server->script(c.act, sample::Reply::drop());
+        break;
+    case Fault::Stall:
         LQHttpClient::ShareLQHttpClient().http().setStallInterval(0.5);
         server->script(c.act, sample::Reply::noAnswer());
-    } else {
-        server->script(c.act, sample::Reply::raw("busy", "text/plain", 500));
+        break;
     }
     const std::size_t before = count(c.act);
     const qsizetype toastsBefore = toastsShown(view).size();
@@ -138,7 +147,7 @@ TEST_P(FailedFormTaps, SayItOnceAndSendAgainOnTheNextTap)
     ASSERT_TRUE(waitUntil([&] { return toastsShown(view).size() > toastsBefore && !overlayShown(view); }));
     finishAnimations();
     EXPECT_EQ(toastsShown(view).mid(toastsBefore), QStringList{requestFailedText()});
-    EXPECT_EQ(count(c.act), before + 1);
+    EXPECT_EQ(count(c.act), before + 1) << "one request for the tap";
     endToasts(view);
 
     // Healthy again: the same tap sends once more.
@@ -152,6 +161,6 @@ TEST_P(FailedFormTaps, SayItOnceAndSendAgainOnTheNextTap)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryFormTap, FailedFormTaps,
-                         ::testing::Combine(::testing::Range(0, int(cases().size())), ::testing::Bool()));
+                         ::testing::Combine(::testing::Range(0, int(cases().size())), ::testing::Range(0, 3)));
 
 } // namespace
