@@ -50,25 +50,10 @@ void PaidOrder::tapped()
         createFailed(); // a screen that pays an order made before it opened creates none
         return;
     }
-    std::weak_ptr<plat::ViewController> weak = screen_;
-    auto done = RequestCompletionBlock::acting(
-        requests_,
-        [this, weak](const plat::JsonValue &reply) {
-            auto s = weak.lock();
-            if (!s)
-                return;
-            hideProgressOverlayOfView(s->view(), 1, [this, weak, reply] {
-                if (weak.lock())
-                    createReplied(reply);
-            });
-        },
-        [this, weak] {
-            if (!weak.lock())
-                return;
-            createFailed();
-            say(requestFailedText());
-        });
-    sale_.create(behindOverlay(screen->view(), std::move(done), sale_.creatingText));
+    sale_.create(behindOverlay(screen->view(),
+                               acting([this](const plat::JsonValue &reply) { createReplied(reply); },
+                                      [this] { createFailed(); }),
+                               sale_.creatingText));
 }
 
 void PaidOrder::createReplied(const plat::JsonValue &reply)
@@ -108,28 +93,38 @@ void PaidOrder::sendConfirm(const QString &overlayText)
     if (!screen || !sale_.confirm)
         return;
     step_ = Step::Confirming;
+    sale_.confirm(behindOverlay(screen->view(),
+                                acting(
+                                    [this](const plat::JsonValue &reply) {
+                                        confirmed();
+                                        if (sale_.confirmed)
+                                            sale_.confirmed(reply);
+                                    },
+                                    [this] { confirmFailed(); }),
+                                overlayText));
+}
+
+RequestCompletionBlock PaidOrder::acting(std::function<void(const plat::JsonValue &)> replied, std::function<void()> failed)
+{
+    // The screen holds this order: while the screen lives, so does `this`.
     std::weak_ptr<plat::ViewController> weak = screen_;
-    auto done = RequestCompletionBlock::acting(
+    return RequestCompletionBlock::acting(
         requests_,
-        [this, weak](const plat::JsonValue &reply) {
+        [weak, replied = std::move(replied)](const plat::JsonValue &reply) {
             auto s = weak.lock();
             if (!s)
                 return;
-            hideProgressOverlayOfView(s->view(), 1, [this, weak, reply] {
-                if (!weak.lock())
-                    return;
-                confirmed();
-                if (sale_.confirmed)
-                    sale_.confirmed(reply);
+            hideProgressOverlayOfView(s->view(), 1, [weak, replied, reply] {
+                if (weak.lock())
+                    replied(reply);
             });
         },
-        [this, weak] {
+        [this, weak, failed = std::move(failed)] {
             if (!weak.lock())
                 return;
-            confirmFailed();
+            failed();
             say(requestFailedText());
         });
-    sale_.confirm(behindOverlay(screen->view(), std::move(done), overlayText));
 }
 
 void PaidOrder::say(const QString &text) const

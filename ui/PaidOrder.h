@@ -104,6 +104,9 @@ private:
     void createReplied(const plat::JsonValue &reply);
     void payOrSay();
     void sendConfirm(const QString &overlayText);
+    // One of the order's requests: `replied` once the screen's overlay has hidden, `failed` and
+    // the failure line on failure; neither once the screen has gone.
+    RequestCompletionBlock acting(std::function<void(const plat::JsonValue &)> replied, std::function<void()> failed);
     void say(const QString &text) const;
 
     QString pendingName_, successName_;

@@ -14,6 +14,7 @@
 #include "platform/view/TextField.h"
 #include "tests/cards/CardsTesting.h"
 #include "tests/support/HudTesting.h"
+#include "tests/support/RequestFaults.h"
 #include "tests/support/TextTesting.h"
 
 namespace {
@@ -106,41 +107,19 @@ const std::vector<Case> &cases()
     return all;
 }
 
-enum class Fault { Status500, Drop, Stall };
-
-class FailedFormTaps : public FormTaps, public ::testing::WithParamInterface<std::tuple<int, int>> {
-protected:
-    void TearDown() override
-    {
-        LQHttpClient::ShareLQHttpClient().http().setStallInterval(stall_);
-        FormTaps::TearDown();
-    }
-    double stall_ = LQHttpClient::ShareLQHttpClient().http().stallInterval();
-};
+class FailedFormTaps : public FormTaps, public ::testing::WithParamInterface<std::tuple<int, int>> {};
 
 TEST_P(FailedFormTaps, SayItOnceAndSendAgainOnTheNextTap)
 {
     const Case &c = cases().at(std::size_t(std::get<0>(GetParam())));
-    const auto fault = Fault(std::get<1>(GetParam()));
-    const char *faultName[] = {"500", "drop", "no answer past the stall bound"};
-    SCOPED_TRACE(std::string(c.name) + ", " + faultName[int(fault)]);
+    const auto fault = RequestFault(std::get<1>(GetParam()));
+    SCOPED_TRACE(std::string(c.name) + ", " + faultName(fault));
     auto [view, tapOnce] = c.open(*this);
     ASSERT_TRUE(view);
     ASSERT_TRUE(waitUntil([&] { return !overlayShown(view); }));
     finishAnimations();
 
-    switch (fault) {
-    case Fault::Status500:
-        server->script(c.act, sample::Reply::raw("busy", "text/plain", 500));
-        break;
-    case Fault::Drop:
-        server->script(c.act, sample::Reply::drop());
-        break;
-    case Fault::Stall:
-        LQHttpClient::ShareLQHttpClient().http().setStallInterval(0.5);
-        server->script(c.act, sample::Reply::noAnswer());
-        break;
-    }
+    ScriptedFault scripted(server, c.act, fault);
     const std::size_t before = count(c.act);
     const qsizetype toastsBefore = toastsShown(view).size();
     tapOnce();
@@ -151,8 +130,7 @@ TEST_P(FailedFormTaps, SayItOnceAndSendAgainOnTheNextTap)
     endToasts(view);
 
     // Healthy again: the same tap sends once more.
-    server->clearScripts();
-    LQHttpClient::ShareLQHttpClient().http().setStallInterval(stall_);
+    scripted.heal();
     tapOnce();
     ASSERT_TRUE(waitUntil([&] { return count(c.act) == before + 2; }));
     ASSERT_TRUE(waitUntil([&] { return !overlayShown(view); }));
@@ -161,6 +139,6 @@ TEST_P(FailedFormTaps, SayItOnceAndSendAgainOnTheNextTap)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryFormTap, FailedFormTaps,
-                         ::testing::Combine(::testing::Range(0, int(cases().size())), ::testing::Range(0, 3)));
+                         ::testing::Combine(::testing::Range(0, int(cases().size())), ::testing::Range(0, kRequestFaults)));
 
 } // namespace

@@ -23,6 +23,7 @@
 #include "reservations/SubmiteOrderViewController.h"
 #include "tests/cards/CardsTesting.h"
 #include "tests/support/HudTesting.h"
+#include "tests/support/RequestFaults.h"
 #include "tests/support/TextTesting.h"
 
 #include <QImage>
@@ -145,6 +146,21 @@ struct Case {
     std::size_t creates = 1; // the meal's payment screen pays an order made before it opens
 };
 
+// Opens the case's screen: its button (the card detail's comes with its page) and the view its
+// outcome shows on.
+std::pair<std::shared_ptr<plat::View>, std::shared_ptr<plat::View>> openButton(PayingTaps &t, const Case &c)
+{
+    auto opened = c.open(t);
+    if (!opened.first) {
+        auto card = std::dynamic_pointer_cast<MemberCardDetailViewController>(t.tabNav(0)->topViewController());
+        if (card && waitUntil([&] { return card->getCardButton() && !overlayShown(card->view()); })) {
+            finishAnimations();
+            opened.first = card->getCardButton();
+        }
+    }
+    return opened;
+}
+
 std::shared_ptr<MemberCardDetailViewController> cardScreen(const QString &id)
 {
     auto s = std::make_shared<MemberCardDetailViewController>();
@@ -176,14 +192,7 @@ TEST_P(PayingButtons, SendOneRequestAndShowOneOutcome)
                      .arg(rhythm.gapMs)
                      .arg(rhythm.replyDelayMs)
                      .toStdString());
-    auto [button, outcomeView] = c.open(*this);
-    if (!button) {
-        auto card = std::dynamic_pointer_cast<MemberCardDetailViewController>(tabNav(0)->topViewController());
-        ASSERT_TRUE(card);
-        ASSERT_TRUE(waitUntil([&] { return card->getCardButton() && !overlayShown(card->view()); }));
-        finishAnimations();
-        button = card->getCardButton();
-    }
+    auto [button, outcomeView] = openButton(*this, c);
     ASSERT_TRUE(button);
     const std::size_t allBefore = count(c.act);
     const std::size_t createsBefore = count(c.act, c.createKey, c.createValue);
@@ -365,8 +374,6 @@ const std::vector<Case> &payingCases()
 // tap says once that it did not go through, and once the server is healthy the same button sends
 // its request again. One request per tap: a dropped connection is never sent again by the
 // network layer.
-enum class Fault { Status500, Drop, Stall };
-
 struct FailingCase {
     Case button;
     // The request comes after the payment (the meal's payment screen pays, then confirms).
@@ -377,44 +384,17 @@ struct FailingCase {
 
 const std::vector<FailingCase> &failingCases();
 
-class FailedTaps : public PayingTaps, public ::testing::WithParamInterface<std::tuple<int, int>> {
-protected:
-    void TearDown() override
-    {
-        LQHttpClient::ShareLQHttpClient().http().setStallInterval(stall_);
-        PayingTaps::TearDown();
-    }
-    double stall_ = LQHttpClient::ShareLQHttpClient().http().stallInterval();
-};
+class FailedTaps : public PayingTaps, public ::testing::WithParamInterface<std::tuple<int, int>> {};
 
 TEST_P(FailedTaps, GiveTheButtonBackAndSendAgainOnceTheServerIsHealthy)
 {
     const FailingCase &fc = failingCases().at(std::size_t(std::get<0>(GetParam())));
     const Case &c = fc.button;
-    const auto fault = Fault(std::get<1>(GetParam()));
-    const char *faultName[] = {"500", "drop", "no answer past the stall bound"};
-    SCOPED_TRACE(QString("%1, %2").arg(c.name, faultName[int(fault)]).toStdString());
-    auto [button, outcomeView] = c.open(*this);
-    if (!button) {
-        auto card = std::dynamic_pointer_cast<MemberCardDetailViewController>(tabNav(0)->topViewController());
-        ASSERT_TRUE(card);
-        ASSERT_TRUE(waitUntil([&] { return card->getCardButton() && !overlayShown(card->view()); }));
-        finishAnimations();
-        button = card->getCardButton();
-    }
+    const auto fault = RequestFault(std::get<1>(GetParam()));
+    SCOPED_TRACE(QString("%1, %2").arg(c.name, faultName(fault)).toStdString());
+    auto [button, outcomeView] = openButton(*this, c);
     ASSERT_TRUE(button);
-    switch (fault) {
-    case Fault::Status500:
-        server->script(c.act, sample::Reply::raw("busy", "text/plain", 500));
-        break;
-    case Fault::Drop:
-        server->script(c.act, sample::Reply::drop());
-        break;
-    case Fault::Stall:
-        LQHttpClient::ShareLQHttpClient().http().setStallInterval(0.5);
-        server->script(c.act, sample::Reply::noAnswer());
-        break;
-    }
+    ScriptedFault scripted(server, c.act, fault);
     const std::size_t before = count(c.act);
     const qsizetype toastsBefore = toastsShown(outcomeView).size();
     const auto tapToSend = [&] {
@@ -432,13 +412,12 @@ TEST_P(FailedTaps, GiveTheButtonBackAndSendAgainOnceTheServerIsHealthy)
     ASSERT_TRUE(waitUntil([&] { return !overlayShown(outcomeView); }));
     EXPECT_EQ(toastsShown(outcomeView).mid(toastsBefore), QStringList{requestFailedText()});
     EXPECT_EQ(count(c.act), before + 1) << "one request for the tap";
-    std::printf("[failed taps] %s under %s: %zu request(s) for one tap\n", c.name, faultName[int(fault)],
+    std::printf("[failed taps] %s under %s: %zu request(s) for one tap\n", c.name, faultName(fault),
                 count(c.act) - before);
     endToasts(outcomeView);
 
     // Healthy again: the same button sends its request again and the tap goes through.
-    server->clearScripts();
-    LQHttpClient::ShareLQHttpClient().http().setStallInterval(stall_);
+    scripted.heal();
     const std::size_t healed = count(c.act);
     const qsizetype toastsHealed = toastsShown(outcomeView).size();
     tapToSend();
@@ -455,7 +434,7 @@ TEST_P(FailedTaps, GiveTheButtonBackAndSendAgainOnceTheServerIsHealthy)
 }
 
 INSTANTIATE_TEST_SUITE_P(AllMoneyAndFormButtons, FailedTaps,
-                         ::testing::Combine(::testing::Range(0, 14), ::testing::Range(0, 3)));
+                         ::testing::Combine(::testing::Range(0, 14), ::testing::Range(0, kRequestFaults)));
 
 const std::vector<FailingCase> &failingCases()
 {
