@@ -1,5 +1,8 @@
 #include "tests/support/TestSupport.h"
 
+#include <QBuffer>
+#include <QImage>
+
 #include "platform/core/AppFolders.h"
 #include "platform/core/BuildPaths.h"
 #include "platform/core/Dispatch.h"
@@ -143,4 +146,15 @@ int main(int argc, char **argv)
     plat::AppFolders::setResources(QString::fromUtf8(build_paths::resourceDir()));
     ::testing::UnitTest::GetInstance()->listeners().Append(new testing_support::FreshRoot);
     return RUN_ALL_TESTS();
+}
+
+QByteArray testing_support::pngOf(int width, int height, const QColor &color)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
 }

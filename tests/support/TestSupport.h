@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QColor>
 #include <QString>
 
 #include <functional>
@@ -48,6 +50,9 @@ private:
 QString appRoot();
 // A folder under the build tree for pictures that people can look at.
 QString artifactPath(const QString &name);
+
+// The PNG file of a picture of one colour.
+QByteArray pngOf(int width, int height, const QColor &color);
 
 } // namespace testing_support
 

@@ -240,21 +240,6 @@ TEST(SendOnce, AnEndlessReplyStaysBoundedWhileTheMainThreadIsBusy)
     }
 }
 
-namespace {
-
-QByteArray pictureBytes()
-{
-    QImage image(8, 8, QImage::Format_ARGB32);
-    image.fill(Qt::blue);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
-} // namespace
-
 // A server's actions follow redirects only within their origin (scheme, host and port); pictures
 // and pages follow them to other hosts, over http only here (https needs a TLS server). Other
 // schemes are refused either way. Nothing refused reaches the place it points to.
@@ -324,7 +309,7 @@ TEST(Redirects, AServersActionsStayInTheirOriginAndPicturesMayGoToOtherHosts)
 // The picture loader is the client that lets redirects leave the origin.
 TEST(Redirects, APictureMovedToAnotherHostIsLoaded)
 {
-    const QByteArray picture = pictureBytes();
+    const QByteArray picture = testing_support::pngOf(8, 8, Qt::blue);
     RawHttpServer host([&](const RawHttpServer::Request &) {
         return RawHttpServer::Answer{
             reply("200 OK\r\nContent-Type: image/png\r\nContent-Length: " + QByteArray::number(picture.size()) + "\r\n\r\n")
