@@ -66,17 +66,17 @@ void Label::setText(const QString &text)
 {
     attributed_.reset();
     text_ = text;
-    setNeedsDisplay();
+    relayText();
 }
 
 void Label::setAttributedText(const AttributedString &text)
 {
     attributed_ = text;
     text_ = text.text();
-    setNeedsDisplay();
+    relayText();
 }
 
-void Label::textAttributeChanged(Attribute) { setNeedsDisplay(); }
+void Label::textAttributeChanged(Attribute) { relayText(); }
 
 void Label::setHighlightedTextColor(const QColor &color)
 {
@@ -99,25 +99,25 @@ void Label::setEnabled(bool enabled)
 void Label::setNumberOfLines(int lines)
 {
     lines_ = std::max(0, lines);
-    setNeedsDisplay();
+    relayText();
 }
 
 void Label::setLineBreakMode(LineBreakMode mode)
 {
     breakMode_ = mode;
-    setNeedsDisplay();
+    relayText();
 }
 
 void Label::setAdjustsFontSizeToFitWidth(bool adjusts)
 {
     adjusts_ = adjusts;
-    setNeedsDisplay();
+    relayText();
 }
 
 void Label::setMinimumScaleFactor(double factor)
 {
     minScale_ = std::clamp(factor, 0.0, 1.0);
-    setNeedsDisplay();
+    relayText();
 }
 
 QColor Label::currentColor() const
@@ -204,37 +204,37 @@ QRectF Label::textRectForBounds(const QRectF &bounds, int numberOfLines) const
     return QRectF(x, bounds.top() + (bounds.height() - l.height) / 2, w, l.height);
 }
 
-void Label::draw(QPainter &painter, const QRectF &rect)
+// The text laid out for one size: kept until the size or anything laid out changes, so that a
+// paint only draws the lines.
+struct Label::Painted {
+    QSizeF size;
+    double factor = 1.0;
+    Layout layout;
+    std::vector<std::shared_ptr<QTextLayout>> tails; // per line: the shortened rest, or null
+};
+
+std::shared_ptr<const Label::Painted> Label::painted(const QSizeF &size) const
 {
-    const QRectF r = bounds();
-    (void)rect;
-    if (text().isEmpty() || r.width() <= 0)
-        return;
+    if (painted_ && painted_->size == size)
+        return painted_;
+    auto out = std::make_shared<Painted>();
+    out->size = size;
     double f = 1.0;
     if (adjusts_ && lines_ == 1) {
         const double natural = lay(0, 1, 0).width;
-        if (natural > r.width())
-            f = std::max(minScale_ > 0 ? minScale_ : 0.05, r.width() / natural);
+        if (natural > size.width())
+            f = std::max(minScale_ > 0 ? minScale_ : 0.05, size.width() / natural);
     }
-    painter.save();
-    painter.translate(r.topLeft());
-    painter.scale(f, f);
-    const double w = r.width() / f, h = r.height() / f;
-    const Layout l = lay(w, lines_, h);
-    painter.setPen(currentColor());
-    double y = (h - l.height) / 2;
-    auto xFor = [&](double lineWidth) {
-        switch (textAlignment()) {
-        case TextAlignment::Center: return (w - lineWidth) / 2;
-        case TextAlignment::Right: return w - lineWidth;
-        default: return 0.0;
-        }
-    };
-    for (int i = 0; i < l.lineCount; ++i) {
+    out->factor = f;
+    const double w = size.width() / f, h = size.height() / f;
+    out->layout = lay(w, lines_, h);
+    const Layout &l = out->layout;
+    out->tails.resize(std::size_t(std::max(0, l.lineCount)));
+    if (l.lineCount > 0) {
+        const int i = l.lineCount - 1;
         QTextLine line = l.layout->lineAt(i);
-        const bool last = i == l.lineCount - 1;
         const bool overflows = line.naturalTextWidth() > w + 0.5;
-        if (last && truncates(breakMode_) && (l.truncated || overflows)) {
+        if (truncates(breakMode_) && (l.truncated || overflows)) {
             // The rest of the text, shortened with an ellipsis to the width.
             const int start = line.textStart();
             QString rest = l.text.mid(start);
@@ -250,18 +250,57 @@ void Label::draw(QPainter &painter, const QRectF &rect)
             QString shown = QFontMetricsF(lineFont).elidedText(rest, mode, w);
             if (shown == rest && l.truncated)
                 shown = rest.trimmed() + QStringLiteral("…");
-            QTextLayout tail(shown, font());
+            auto tail = std::make_shared<QTextLayout>(shown, font());
             if (attributed_ && mode == Qt::ElideRight)
-                tail.setFormats(formatsOf(*attributed_, start, int(shown.size()) - 1));
+                tail->setFormats(formatsOf(*attributed_, start, int(shown.size()) - 1));
             QTextOption option;
             option.setWrapMode(QTextOption::NoWrap);
-            tail.setTextOption(option);
-            tail.beginLayout();
-            QTextLine t = tail.createLine();
+            tail->setTextOption(option);
+            tail->beginLayout();
+            QTextLine t = tail->createLine();
             t.setLeadingIncluded(true);
             t.setLineWidth(1e7);
             t.setPosition(QPointF(0, 0));
-            tail.endLayout();
+            tail->endLayout();
+            out->tails[std::size_t(i)] = tail;
+        }
+    }
+    painted_ = out;
+    return out;
+}
+
+void Label::relayText()
+{
+    painted_.reset();
+    setNeedsDisplay();
+}
+
+void Label::draw(QPainter &painter, const QRectF &rect)
+{
+    const QRectF r = bounds();
+    (void)rect;
+    if (text().isEmpty() || r.width() <= 0)
+        return;
+    const auto p = painted(r.size());
+    const double f = p->factor;
+    painter.save();
+    painter.translate(r.topLeft());
+    painter.scale(f, f);
+    const double w = r.width() / f, h = r.height() / f;
+    const Layout &l = p->layout;
+    painter.setPen(currentColor());
+    double y = (h - l.height) / 2;
+    auto xFor = [&](double lineWidth) {
+        switch (textAlignment()) {
+        case TextAlignment::Center: return (w - lineWidth) / 2;
+        case TextAlignment::Right: return w - lineWidth;
+        default: return 0.0;
+        }
+    };
+    for (int i = 0; i < l.lineCount; ++i) {
+        QTextLine line = l.layout->lineAt(i);
+        if (const auto &tail = p->tails[std::size_t(i)]) {
+            QTextLine t = tail->lineAt(0);
             t.draw(&painter, QPointF(xFor(t.naturalTextWidth()), y + line.y()));
         } else {
             line.draw(&painter, QPointF(xFor(line.naturalTextWidth()), y));
