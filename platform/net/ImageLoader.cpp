@@ -126,6 +126,7 @@ struct ImageLoadToken::Impl : std::enable_shared_from_this<ImageLoadToken::Impl>
         std::vector<ImageLoadTokenPtr> waiters;
     };
     struct Decode {
+        QString url;
         std::vector<ImageLoadTokenPtr> waiters;
     };
     struct Entry {
@@ -209,7 +210,9 @@ struct ImageLoadToken::Impl : std::enable_shared_from_this<ImageLoadToken::Impl>
         const QString url = urlKey(token->url_);
         const QString key = imageKey(url, token->fit_);
         if (Entry *entry = lookup(key)) {
-            deliver(token, entry->image);
+            const ImagePtr image = entry->image;
+            lookup(bytesKey(url)); // the bytes stay as long as a size of them is used
+            deliver(token, image);
             return;
         }
         if (auto running = decodes.find(key); running != decodes.end()) {
@@ -217,7 +220,7 @@ struct ImageLoadToken::Impl : std::enable_shared_from_this<ImageLoadToken::Impl>
             return;
         }
         if (Entry *entry = lookup(bytesKey(url))) {
-            decode(key, entry->bytes, token->fit_, {token});
+            decode(url, key, entry->bytes, token->fit_, {token});
             return;
         }
         const bool running = downloads.contains(url);
@@ -274,13 +277,14 @@ struct ImageLoadToken::Impl : std::enable_shared_from_this<ImageLoadToken::Impl>
             if (auto running = decodes.find(key); running != decodes.end())
                 running->waiters.insert(running->waiters.end(), group.begin(), group.end());
             else
-                decode(key, data, fit, std::move(group));
+                decode(url, key, data, fit, std::move(group));
         }
     }
 
-    void decode(const QString &key, const QByteArray &data, const ImageFit &fit, std::vector<ImageLoadTokenPtr> waiters)
+    void decode(const QString &url, const QString &key, const QByteArray &data, const ImageFit &fit,
+                std::vector<ImageLoadTokenPtr> waiters)
     {
-        decodes[key].waiters = std::move(waiters);
+        decodes[key] = Decode{url, std::move(waiters)};
         const std::weak_ptr<Impl> weak = weak_from_this();
         const double scale = fit.isFull() ? 1.0 : fit.scale;
         runInBackground(&decodePool(), context.get(), [data, fit] { return decodeTo(data, fit); },
@@ -299,6 +303,8 @@ struct ImageLoadToken::Impl : std::enable_shared_from_this<ImageLoadToken::Impl>
         if (it == decodes.end())
             return;
         const std::vector<ImageLoadTokenPtr> waiters = std::move(it->waiters);
+        if (!image)
+            remove(bytesKey(it->url)); // not a picture: the next ask downloads again
         decodes.erase(it);
         if (decodes.isEmpty())
             trimAfterDecodes();
