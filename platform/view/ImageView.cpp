@@ -2,8 +2,6 @@
 
 #include <QPainter>
 
-#include <cmath>
-
 namespace plat {
 
 ImageView::ImageView()
@@ -96,17 +94,6 @@ void ImageView::draw(QPainter &painter, const QRectF &)
     if (!shown)
         return;
     const QRectF target = shown->isResizable() ? bounds() : rectForContentMode(contentMode(), shown->size(), bounds());
-    const QImage &pixels = shown->pixels();
-    const QTransform &device = painter.deviceTransform();
-    const double scale = device.m11();
-    if (!shown->isResizable() && device.type() <= QTransform::TxScale && scale == device.m22()
-        && scale == pixels.devicePixelRatio() && std::abs(pixels.width() - target.width() * scale) < 1.01
-        && std::abs(pixels.height() - target.height() * scale) < 1.01) {
-        // On whole device pixels, so that the painter copies the rows.
-        const QPointF at = device.map(target.topLeft());
-        painter.drawImage(device.inverted().map(QPointF(std::round(at.x()), std::round(at.y()))), pixels);
-        return;
-    }
     shown->draw(painter, target);
 }
 

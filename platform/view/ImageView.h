@@ -38,8 +38,6 @@ public:
 
     QSizeF sizeThatFits(const QSizeF &size) const override;
     void layoutSubviews() override;
-    // A picture whose pixels match the drawn size on the device (its pixel ratio the device's
-    // scale) is copied as it stands; any other is scaled into place.
     void draw(QPainter &painter, const QRectF &rect) override;
 
     // Where content of `size` goes within `bounds` for a content mode.
