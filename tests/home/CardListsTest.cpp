@@ -311,7 +311,8 @@ TEST_F(CardList, AKeywordListRunsOverSeveralPagesAndRowsOpenTheirCard)
     pullUp(list->listView(), list->pager()->footer());
     ASSERT_TRUE(waitUntil([&] { return list->dataArray().size() == 40; }));
     ASSERT_TRUE(settled(list->pager(), list->view()));
-    list->listView()->setContentOffset(QPointF(0, -list->listView()->contentInset().top));
+    // Stopping the footer's settling scroll, which would carry the list back down meanwhile.
+    list->listView()->setContentOffset(QPointF(0, -list->listView()->contentInset().top), false);
     waitForPictures(window);
     EXPECT_FALSE(renderToArtifact(window, "card-list.png").isEmpty());
 
