@@ -297,11 +297,11 @@ struct ImageLoadToken::Impl : std::enable_shared_from_this<ImageLoadToken::Impl>
     void decoded(const QString &key, const ImagePtr &image)
     {
         const auto self = shared_from_this();
-        if (image)
-            insert(key, Entry{image, {}, image->pixels().sizeInBytes(), {}});
         auto it = decodes.find(key);
         if (it == decodes.end())
-            return;
+            return; // given up with every download (cancelAllDownloads)
+        if (image)
+            insert(key, Entry{image, {}, image->pixels().sizeInBytes(), {}});
         const std::vector<ImageLoadTokenPtr> waiters = std::move(it->waiters);
         if (!image)
             remove(bytesKey(it->url)); // not a picture: the next ask downloads again
