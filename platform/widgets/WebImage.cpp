@@ -11,9 +11,11 @@ namespace {
 
 // The size the view draws its picture at, from its bounds, content mode and the screen's scale;
 // full size for a view without a size yet or one that draws pictures at their own size.
-ImageFit fitFor(const ImageView &view)
+ImageFit fitFor(const ImageView &view, bool full = false)
 {
     ImageFit fit;
+    if (full)
+        return fit;
     switch (view.contentMode()) {
     case ContentMode::ScaleToFill:
     case ContentMode::Redraw: fit.mode = ImageFit::Mode::Stretch; break;
@@ -30,7 +32,7 @@ ImageFit fitFor(const ImageView &view)
 // size when it is laid out at another, and given up when the view goes.
 class AddressSource : public ImageViewSource {
 public:
-    AddressSource(ImageLoader &loader, const QString &url) : loader_(loader), url_(url) {}
+    AddressSource(ImageLoader &loader, const QString &url, bool full) : loader_(loader), url_(url), full_(full) {}
     ~AddressSource() override
     {
         if (token_)
@@ -42,7 +44,7 @@ public:
     // Asks for the picture at the view's size; what was asked before is given up after that.
     void ask(ImageView &view)
     {
-        fit_ = fitFor(view);
+        fit_ = fitFor(view, full_);
         const quint64 serial = ++serial_;
         const std::weak_ptr<View> weak = view.weak_from_this();
         ImageLoadTokenPtr previous = std::move(token_);
@@ -64,13 +66,14 @@ public:
 
     void viewLaidOut(ImageView &view) override
     {
-        if (fitFor(view) != fit_)
+        if (fitFor(view, full_) != fit_)
             ask(view);
     }
 
 private:
     ImageLoader &loader_;
     QString url_;
+    bool full_ = false;
     ImageFit fit_;
     ImageLoadTokenPtr token_;
     quint64 serial_ = 0;
@@ -78,23 +81,37 @@ private:
 
 } // namespace
 
+namespace {
+
 // The view's earlier wait is given up only after the new one is asked for: a download that the
 // new address shares is never stopped and started again.
-void setImageWithURL(ImageLoader &loader, ImageView &view, const QString &url, const ImagePtr &placeholder)
+void ask(ImageLoader &loader, ImageView &view, const QString &url, const ImagePtr &placeholder, bool full)
 {
     view.setImage(placeholder);
     if (url.trimmed().isEmpty() || view.weak_from_this().expired()) {
         // Nothing keeps the view alive for a later answer: only a picture in memory is shown.
         std::unique_ptr<ImageViewSource> previous = view.setSource(nullptr);
         if (!url.trimmed().isEmpty())
-            if (ImagePtr image = loader.cachedImage(urlFromEncoded(url), fitFor(view)))
+            if (ImagePtr image = loader.cachedImage(urlFromEncoded(url), fitFor(view, full)))
                 view.setImage(image);
         return;
     }
-    auto source = std::make_unique<AddressSource>(loader, url);
+    auto source = std::make_unique<AddressSource>(loader, url, full);
     AddressSource *wait = source.get();
     std::unique_ptr<ImageViewSource> previous = view.setSource(std::move(source));
     wait->ask(view);
+}
+
+} // namespace
+
+void setImageWithURL(ImageLoader &loader, ImageView &view, const QString &url, const ImagePtr &placeholder)
+{
+    ask(loader, view, url, placeholder, false);
+}
+
+void setFullImageWithURL(ImageView &view, const QString &url, const ImagePtr &placeholder)
+{
+    ask(ImageLoader::shared(), view, url, placeholder, true);
 }
 
 void setImageWithURL(ImageView &view, const QString &url, const ImagePtr &placeholder)

@@ -25,6 +25,9 @@ void setImageWithURL(ImageView &view, const QString &url, const ImagePtr &placeh
 void setImageWithURL(ImageView &view, const QUrl &url, const ImagePtr &placeholder = nullptr);
 // The same through another loader (tests).
 void setImageWithURL(ImageLoader &loader, ImageView &view, const QString &url, const ImagePtr &placeholder);
+// The same, keeping the picture's own pixels whatever the view's size: for pictures that must not
+// be resampled before they are drawn (codes to be scanned).
+void setFullImageWithURL(ImageView &view, const QString &url, const ImagePtr &placeholder = nullptr);
 // Drops the view's wait for a picture, if any.
 void cancelImageLoad(ImageView &view);
 // The URL the view waits for or shows (empty when none).
