@@ -170,7 +170,7 @@ const QImage &Image::pixelsAt(const QSize &size, double deviceScale) const
     if (scaled.format() != format)
         scaled = scaled.convertToFormat(format);
     scaled.setDevicePixelRatio(deviceScale);
-    if (drawn_.size() >= 2)
+    if (drawn_.size() >= 4)
         drawn_.pop_back();
     drawn_.insert(drawn_.begin(), std::move(scaled));
     return drawn_.front();

@@ -47,7 +47,7 @@ public:
 
     // Draws the image into `rect` (points): stretched, or as nine patches when resizable. Unless
     // the painter rotates or shears, pixels of the drawn size are copied as they stand: the image's
-    // own when they match it, else a copy scaled once and kept (the last two sizes drawn).
+    // own when they match it, else a copy scaled once and kept (the last four sizes drawn).
     void draw(QPainter &painter, const QRectF &rect) const;
 
     // Encodings, as the phone's JPEG and PNG representations; empty on failure.
