@@ -37,8 +37,9 @@ void MaView::build(const QString &type, const plat::JsonValue &dic)
     erWeiImg_->setBackgroundColor(plat::Color::whiteColor());
     erWeiImg_->setContentMode(plat::ContentMode::ScaleAspectFit);
     const QString path = dic[type == QLatin1String("2") ? "barcode" : "ercode"].text();
-    plat::setImageWithURL(*erWeiImg_, LQHttpClient::ShareLQHttpClient().pictureURL(path),
-                          plat::Image::named(QStringLiteral("moren")));
+    // A code to be scanned keeps its own pixels.
+    plat::setFullImageWithURL(*erWeiImg_, LQHttpClient::ShareLQHttpClient().pictureURL(path),
+                              plat::Image::named(QStringLiteral("moren")));
     erweiBgView_->addSubview(erWeiImg_);
 
     auto hint = UILabelHUIAddtion::labelWithFrame(QRectF(10, 220, 265, 13), plat::Color::clearColor(), 1);

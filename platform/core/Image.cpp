@@ -11,6 +11,7 @@
 #include <QSvgRenderer>
 
 #include <algorithm>
+#include <cmath>
 
 namespace plat {
 
@@ -156,11 +157,39 @@ std::shared_ptr<Image> Image::resizableImageWithCapInsets(const QMarginsF &capIn
     return copy;
 }
 
+const QImage &Image::pixelsAt(const QSize &size, double deviceScale) const
+{
+    if (std::abs(pixels_.width() - size.width()) <= 1 && std::abs(pixels_.height() - size.height()) <= 1
+        && pixels_.devicePixelRatio() == deviceScale)
+        return pixels_;
+    for (const QImage &kept : drawn_)
+        if (kept.size() == size && kept.devicePixelRatio() == deviceScale)
+            return kept;
+    QImage scaled = pixels_.size() == size ? pixels_.copy() : smoothlyScaled(pixels_, size);
+    const QImage::Format format = scaled.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    if (scaled.format() != format)
+        scaled = scaled.convertToFormat(format);
+    scaled.setDevicePixelRatio(deviceScale);
+    if (drawn_.size() >= 4)
+        drawn_.pop_back();
+    drawn_.insert(drawn_.begin(), std::move(scaled));
+    return drawn_.front();
+}
+
 void Image::draw(QPainter &painter, const QRectF &rect) const
 {
     if (pixels_.isNull() || rect.isEmpty())
         return;
     if (!resizable_) {
+        const QTransform &device = painter.deviceTransform();
+        const double s = device.m11();
+        const QSize size(int(std::lround(rect.width() * s)), int(std::lround(rect.height() * s)));
+        if (device.type() <= QTransform::TxScale && s > 0 && s == device.m22() && !size.isEmpty()) {
+            // Copied as it stands, on whole device pixels.
+            const QPointF at = device.map(rect.topLeft());
+            painter.drawImage(device.inverted().map(QPointF(std::round(at.x()), std::round(at.y()))), pixelsAt(size, s));
+            return;
+        }
         painter.drawImage(rect, pixels_, QRectF(pixels_.rect()));
         return;
     }

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class QPainter;
 
@@ -44,7 +45,9 @@ public:
     bool isResizable() const { return resizable_; }
     QMarginsF capInsets() const { return caps_; } // left, top, right, bottom in points
 
-    // Draws the image into `rect` (points): stretched, or as nine patches when resizable.
+    // Draws the image into `rect` (points): stretched, or as nine patches when resizable. Unless
+    // the painter rotates or shears, pixels of the drawn size are copied as they stand: the image's
+    // own when they match it, else a copy scaled once and kept (the last four sizes drawn).
     void draw(QPainter &painter, const QRectF &rect) const;
 
     // Encodings, as the phone's JPEG and PNG representations; empty on failure.
@@ -57,7 +60,11 @@ public:
     Image(const QImage &pixels, double scale) : pixels_(pixels), scale_(scale) {}
 
 private:
+    // The pixels at `size` for a device of `deviceScale` pixels per point.
+    const QImage &pixelsAt(const QSize &size, double deviceScale) const;
+
     QImage pixels_;
+    mutable std::vector<QImage> drawn_; // scaled for drawing, most recent first
     double scale_ = 1.0;
     QMarginsF caps_;
     bool resizable_ = false;

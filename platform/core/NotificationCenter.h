@@ -27,6 +27,10 @@ private:
     std::weak_ptr<void> id_;
 };
 
+// Posted when the system asks the app to give memory back; caches empty themselves.
+inline const QString ApplicationDidReceiveMemoryWarningNotification =
+    QStringLiteral("UIApplicationDidReceiveMemoryWarningNotification");
+
 // Synchronous, in-process notification centre: a post calls every matching observer at once,
 // in the order they were added. Observers are held weakly.
 class NotificationCenter {

@@ -1,20 +1,123 @@
 #include "platform/net/ImageLoader.h"
 
 #include "platform/core/Dispatch.h"
+#include "platform/core/NotificationCenter.h"
 #include "platform/net/Background.h"
 #include "platform/net/HttpClient.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QHash>
 #include <QImage>
+#include <QImageReader>
 
+#include <cmath>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <list>
 #include <vector>
 
 namespace plat {
 
+QSize ImageFit::boxPixels() const
+{
+    return QSize(std::max(1, int(std::lround(points.width() * scale))),
+                 std::max(1, int(std::lround(points.height() * scale))));
+}
+
+QSize ImageFit::pixelsFor(const QSize &source) const
+{
+    if (isFull() || source.isEmpty())
+        return source;
+    const QSize box = boxPixels();
+    if (mode == Mode::Inside)
+        return source.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    return box;
+}
+
 namespace {
-QString keyFor(const QUrl &url) { return url.toString(QUrl::FullyEncoded); }
+
+QString urlKey(const QUrl &url) { return url.toString(QUrl::FullyEncoded); }
+
+QString imageKey(const QString &url, const ImageFit &fit)
+{
+    if (fit.isFull())
+        return QStringLiteral("full ") + url;
+    const QSize box = fit.boxPixels();
+    return QStringLiteral("%1x%2/%3/%4 ").arg(box.width()).arg(box.height()).arg(int(fit.mode)).arg(fit.scale) + url;
+}
+
+QString bytesKey(const QString &url) { return QStringLiteral("bytes ") + url; }
+
+// Decodes `data` and brings it to the fit's size (on a pool thread): the whole picture scaled to
+// the box, or scaled to cover it and cut to it, in a format the painter copies as it stands.
+QImage decodeTo(const QByteArray &data, const ImageFit &fit)
+{
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    const QSize source = reader.size();
+    QImage pixels;
+    if (!fit.isFull() && source.isValid() && fit.mode != ImageFit::Mode::Cover) {
+        const QSize target = fit.pixelsFor(source);
+        // Readers that shrink while decoding (JPEG) do it in one step.
+        if (reader.supportsOption(QImageIOHandler::ScaledSize) && target.width() < source.width()
+            && target.height() < source.height())
+            reader.setScaledSize(target);
+    }
+    if (!reader.read(&pixels) || pixels.isNull())
+        return QImage();
+    if (!fit.isFull()) {
+        const QSize box = fit.boxPixels();
+        switch (fit.mode) {
+        case ImageFit::Mode::Stretch:
+        case ImageFit::Mode::Inside: {
+            const QSize target = fit.pixelsFor(source.isValid() ? source : pixels.size());
+            if (pixels.size() != target)
+                pixels = smoothlyScaled(pixels, target);
+            break;
+        }
+        case ImageFit::Mode::Cover: {
+            const QSize cover = pixels.size().scaled(box, Qt::KeepAspectRatioByExpanding);
+            if (cover != pixels.size())
+                pixels = smoothlyScaled(pixels, cover);
+            pixels = pixels.copy(QRect(QPoint((cover.width() - box.width()) / 2, (cover.height() - box.height()) / 2), box));
+            break;
+        }
+        }
+    }
+    const QImage::Format format = pixels.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    if (pixels.format() != format)
+        pixels = pixels.convertToFormat(format);
+    if (!fit.isFull())
+        pixels.setDevicePixelRatio(fit.scale);
+    return pixels;
+}
+
+// Pictures decode one at a time on a thread of their own: the full-size pixels of one picture are
+// alive at once, in one malloc arena, not one arena for each thread of the global pool.
+QThreadPool &decodePool()
+{
+    static QThreadPool *pool = [] {
+        auto *p = new QThreadPool;
+        p->setMaxThreadCount(1);
+        return p;
+    }();
+    return *pool;
+}
+
+// Hands the freed pages of the decodes back to the system once none is left to run.
+void trimAfterDecodes()
+{
+#if defined(__GLIBC__)
+    QThreadPool &pool = decodePool();
+    pool.start([] { malloc_trim(0); });
+#endif
+}
+
 } // namespace
 
 struct ImageLoadToken::Impl : std::enable_shared_from_this<ImageLoadToken::Impl> {
@@ -22,8 +125,13 @@ struct ImageLoadToken::Impl : std::enable_shared_from_this<ImageLoadToken::Impl>
         HttpOperationPtr operation;
         std::vector<ImageLoadTokenPtr> waiters;
     };
+    struct Decode {
+        QString url;
+        std::vector<ImageLoadTokenPtr> waiters;
+    };
     struct Entry {
-        ImagePtr image;
+        ImagePtr image; // a picture at one size, or
+        QByteArray bytes; // the downloaded bytes of a URL
         qint64 cost = 0;
         std::list<QString>::iterator position;
     };
@@ -40,30 +148,34 @@ struct ImageLoadToken::Impl : std::enable_shared_from_this<ImageLoadToken::Impl>
         }
     };
     std::unique_ptr<QObject, DeleteLater> context{new QObject};
-    QHash<QString, Download> downloads;
-    QHash<QString, Entry> cache;
+    QHash<QString, Download> downloads; // by URL
+    QHash<QString, Decode> decodes; // by picture key
+    QHash<QString, Entry> cache; // pictures and bytes
     std::list<QString> recent; // most recently used first
+    ObserverToken memoryWarnings;
     qint64 limit = 0;
     qint64 cost = 0;
+    int images = 0;
 
-    ImagePtr lookup(const QString &key)
+    Entry *lookup(const QString &key)
     {
         auto it = cache.find(key);
         if (it == cache.end())
             return nullptr;
         recent.splice(recent.begin(), recent, it->position);
-        return it->image;
+        return &*it;
     }
 
-    void insert(const QString &key, const ImagePtr &image)
+    void insert(const QString &key, Entry entry)
     {
         remove(key);
-        const qint64 bytes = image->pixels().sizeInBytes();
-        if (bytes > limit)
+        if (entry.cost > limit)
             return;
         recent.push_front(key);
-        cache.insert(key, Entry{image, bytes, recent.begin()});
-        cost += bytes;
+        entry.position = recent.begin();
+        cost += entry.cost;
+        images += entry.image ? 1 : 0;
+        cache.insert(key, std::move(entry));
         evict();
     }
 
@@ -73,6 +185,7 @@ struct ImageLoadToken::Impl : std::enable_shared_from_this<ImageLoadToken::Impl>
         if (it == cache.end())
             return;
         cost -= it->cost;
+        images -= it->image ? 1 : 0;
         recent.erase(it->position);
         cache.erase(it);
     }
@@ -83,39 +196,118 @@ struct ImageLoadToken::Impl : std::enable_shared_from_this<ImageLoadToken::Impl>
             remove(recent.back());
     }
 
-    void start(const QString &key, const QUrl &url)
+    void clear()
     {
-        const std::weak_ptr<Impl> weak = weak_from_this();
-        auto done = [weak, key](const ImagePtr &image) {
-            if (auto self = weak.lock())
-                self->finished(key, image);
-        };
-        HttpRequest request = client.request("GET", QString::fromLatin1(url.toEncoded()));
-        request.setRawHeader("Accept", "image/*;q=0.8");
-        downloads[key].operation = client.startPlainOperation(
-            request,
-            [weak, key, done](const HttpOperationPtr &, const QByteArray &data) {
-                auto self = weak.lock();
-                if (!self)
-                    return;
-                runInBackground(self->context.get(), [data] { return QImage::fromData(data); },
-                                [done](const QImage &pixels) {
-                                    done(pixels.isNull() ? nullptr : Image::fromQImage(pixels));
-                                });
-            },
-            [done](const HttpOperationPtr &, const HttpError &) { done(nullptr); });
+        cache.clear();
+        recent.clear();
+        cost = 0;
+        images = 0;
     }
 
-    void finished(const QString &key, const ImagePtr &image)
+    // The token waits for its picture: from memory, from bytes in memory, or from a download.
+    void want(const ImageLoadTokenPtr &token)
+    {
+        const QString url = urlKey(token->url_);
+        const QString key = imageKey(url, token->fit_);
+        if (Entry *entry = lookup(key)) {
+            const ImagePtr image = entry->image;
+            lookup(bytesKey(url)); // the bytes stay as long as a size of them is used
+            deliver(token, image);
+            return;
+        }
+        if (auto running = decodes.find(key); running != decodes.end()) {
+            running->waiters.push_back(token);
+            return;
+        }
+        if (Entry *entry = lookup(bytesKey(url))) {
+            decode(url, key, entry->bytes, token->fit_, {token});
+            return;
+        }
+        const bool running = downloads.contains(url);
+        downloads[url].waiters.push_back(token);
+        if (!running)
+            start(url, token->url_);
+    }
+
+    void start(const QString &url, const QUrl &address)
+    {
+        const std::weak_ptr<Impl> weak = weak_from_this();
+        HttpRequest request = client.request("GET", QString::fromLatin1(address.toEncoded()));
+        request.setRawHeader("Accept", "image/*;q=0.8");
+        downloads[url].operation = client.startPlainOperation(
+            request,
+            [weak, url](const HttpOperationPtr &, const QByteArray &data) {
+                if (auto self = weak.lock())
+                    self->downloaded(url, data);
+            },
+            [weak, url](const HttpOperationPtr &, const HttpError &) {
+                if (auto self = weak.lock())
+                    self->downloaded(url, QByteArray());
+            });
+    }
+
+    // Hands the bytes to a decode per size asked; a failed download fails its waiters.
+    void downloaded(const QString &url, const QByteArray &data)
     {
         const auto self = shared_from_this(); // a completion may drop the loader
-        if (image)
-            insert(key, image);
-        auto it = downloads.find(key);
+        auto it = downloads.find(url);
         if (it == downloads.end())
             return;
         const std::vector<ImageLoadTokenPtr> waiters = std::move(it->waiters);
         downloads.erase(it);
+        if (data.isEmpty()) {
+            for (const auto &token : waiters)
+                deliver(token, nullptr);
+            return;
+        }
+        insert(bytesKey(url), Entry{nullptr, data, data.size(), {}});
+        QHash<QString, std::vector<ImageLoadTokenPtr>> bySize;
+        std::vector<QString> order;
+        for (const auto &token : waiters) {
+            if (token->cancelled_ || token->finished_)
+                continue;
+            const QString key = imageKey(url, token->fit_);
+            if (!bySize.contains(key))
+                order.push_back(key);
+            bySize[key].push_back(token);
+        }
+        for (const QString &key : order) {
+            auto &group = bySize[key];
+            const ImageFit fit = group.front()->fit_;
+            if (auto running = decodes.find(key); running != decodes.end())
+                running->waiters.insert(running->waiters.end(), group.begin(), group.end());
+            else
+                decode(url, key, data, fit, std::move(group));
+        }
+    }
+
+    void decode(const QString &url, const QString &key, const QByteArray &data, const ImageFit &fit,
+                std::vector<ImageLoadTokenPtr> waiters)
+    {
+        decodes[key] = Decode{url, std::move(waiters)};
+        const std::weak_ptr<Impl> weak = weak_from_this();
+        const double scale = fit.isFull() ? 1.0 : fit.scale;
+        runInBackground(&decodePool(), context.get(), [data, fit] { return decodeTo(data, fit); },
+                        [weak, key, scale](const QImage &pixels) {
+                            if (auto self = weak.lock())
+                                self->decoded(key, pixels.isNull() ? nullptr : Image::fromQImage(pixels, scale));
+                        });
+    }
+
+    void decoded(const QString &key, const ImagePtr &image)
+    {
+        const auto self = shared_from_this();
+        auto it = decodes.find(key);
+        if (it == decodes.end())
+            return; // given up with every download (cancelAllDownloads)
+        if (image)
+            insert(key, Entry{image, {}, image->pixels().sizeInBytes(), {}});
+        const std::vector<ImageLoadTokenPtr> waiters = std::move(it->waiters);
+        if (!image)
+            remove(bytesKey(it->url)); // not a picture: the next ask downloads again
+        decodes.erase(it);
+        if (decodes.isEmpty())
+            trimAfterDecodes();
         for (const auto &token : waiters)
             deliver(token, image);
     }
@@ -131,9 +323,13 @@ struct ImageLoadToken::Impl : std::enable_shared_from_this<ImageLoadToken::Impl>
             completion(image);
     }
 
+    // A download that nobody waits for any more stops; a decode runs on (its picture is kept).
     void cancelled(const ImageLoadToken *token)
     {
-        auto it = downloads.find(keyFor(token->url_));
+        const QString url = urlKey(token->url_);
+        if (auto it = decodes.find(imageKey(url, token->fit_)); it != decodes.end())
+            std::erase_if(it->waiters, [](const ImageLoadTokenPtr &t) { return t->cancelled_; });
+        auto it = downloads.find(url);
         if (it == downloads.end())
             return;
         auto &waiters = it->waiters;
@@ -168,42 +364,57 @@ ImageLoader::ImageLoader(qint64 memoryLimitBytes) : d_(std::make_shared<ImageLoa
     d_->limit = memoryLimitBytes;
     d_->client.setMaximumResponseBytes(kDefaultMaximumPictureBytes);
     d_->client.setRedirects(HttpRequest::Redirects::AnyHost); // pictures may live on other hosts
+    const std::weak_ptr<ImageLoadToken::Impl> weak = d_;
+    d_->memoryWarnings = NotificationCenter::defaultCenter().addObserver(
+        d_, ApplicationDidReceiveMemoryWarningNotification, [weak](const Notification &) {
+            if (auto d = weak.lock())
+                d->clear();
+        });
 }
 
 ImageLoader::~ImageLoader()
 {
+    NotificationCenter::defaultCenter().removeObserver(d_->memoryWarnings);
     cancelAllDownloads();
 }
 
 void ImageLoader::cancelAllDownloads()
 {
     const auto downloads = std::move(d_->downloads);
+    const auto decodes = std::move(d_->decodes);
     d_->downloads.clear();
+    d_->decodes.clear();
     d_->client.cancelAllOperations();
-    for (const auto &download : downloads)
-        for (const auto &token : download.waiters) {
+    const auto drop = [](const std::vector<ImageLoadTokenPtr> &waiters) {
+        for (const auto &token : waiters) {
             token->cancelled_ = true;
             token->completion_ = nullptr;
         }
+    };
+    for (const auto &download : downloads)
+        drop(download.waiters);
+    for (const auto &decode : decodes)
+        drop(decode.waiters);
 }
 
 ImageLoadTokenPtr ImageLoader::load(const QString &url, Completion completion)
 {
-    return load(urlFromEncoded(url), std::move(completion));
+    return load(urlFromEncoded(url), ImageFit(), std::move(completion));
 }
 
 ImageLoadTokenPtr ImageLoader::load(const QUrl &url, Completion completion)
 {
+    return load(url, ImageFit(), std::move(completion));
+}
+
+ImageLoadTokenPtr ImageLoader::load(const QUrl &url, const ImageFit &fit, Completion completion)
+{
     auto token = std::make_shared<ImageLoadToken>();
     token->url_ = url;
+    token->fit_ = fit;
     token->completion_ = std::move(completion);
     token->loader_ = d_;
 
-    const QString key = keyFor(url);
-    if (ImagePtr image = d_->lookup(key)) {
-        ImageLoadToken::Impl::deliver(token, image);
-        return token;
-    }
     if (!url.isValid() || url.isRelative()
         || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))) {
         // Nothing to fetch: fail as a download would, later and on the main loop.
@@ -213,21 +424,17 @@ ImageLoadTokenPtr ImageLoader::load(const QUrl &url, Completion completion)
         });
         return token;
     }
-    const bool running = d_->downloads.contains(key);
-    d_->downloads[key].waiters.push_back(token);
-    if (!running)
-        d_->start(key, url);
+    d_->want(token);
     return token;
 }
 
-ImagePtr ImageLoader::cachedImage(const QUrl &url) const { return d_->lookup(keyFor(url)); }
-
-void ImageLoader::clearMemory()
+ImagePtr ImageLoader::cachedImage(const QUrl &url, const ImageFit &fit) const
 {
-    d_->cache.clear();
-    d_->recent.clear();
-    d_->cost = 0;
+    auto *entry = d_->lookup(imageKey(urlKey(url), fit));
+    return entry ? entry->image : nullptr;
 }
+
+void ImageLoader::clearMemory() { d_->clear(); }
 
 void ImageLoader::setMemoryLimit(qint64 bytes)
 {
@@ -237,8 +444,8 @@ void ImageLoader::setMemoryLimit(qint64 bytes)
 
 qint64 ImageLoader::memoryLimit() const { return d_->limit; }
 qint64 ImageLoader::memoryCost() const { return d_->cost; }
-int ImageLoader::cachedCount() const { return int(d_->cache.size()); }
-int ImageLoader::downloadCount() const { return int(d_->downloads.size()); }
+int ImageLoader::cachedCount() const { return d_->images; }
+int ImageLoader::downloadCount() const { return int(d_->downloads.size() + d_->decodes.size()); }
 void ImageLoader::setTimeoutInterval(double seconds) { d_->client.setTimeoutInterval(seconds); }
 void ImageLoader::setMaximumPictureBytes(qint64 bytes) { d_->client.setMaximumResponseBytes(bytes); }
 qint64 ImageLoader::maximumPictureBytes() const { return d_->client.maximumResponseBytes(); }

@@ -27,6 +27,19 @@ void ImageView::setImage(const ImagePtr &image)
     setNeedsDisplay();
 }
 
+std::unique_ptr<ImageViewSource> ImageView::setSource(std::unique_ptr<ImageViewSource> source)
+{
+    std::swap(source_, source);
+    return source;
+}
+
+void ImageView::layoutSubviews()
+{
+    View::layoutSubviews();
+    if (source_)
+        source_->viewLaidOut(*this);
+}
+
 void ImageView::setHighlightedImage(const ImagePtr &image)
 {
     highlightedImage_ = image;

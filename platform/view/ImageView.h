@@ -5,6 +5,17 @@
 
 namespace plat {
 
+class ImageView;
+
+// What fills an image view from elsewhere (a picture from an address, platform/widgets/WebImage.h):
+// kept by the view, told when the view is laid out (so that a new size can get its own picture)
+// and dropped with the view, which ends its wait.
+class ImageViewSource {
+public:
+    virtual ~ImageViewSource() = default;
+    virtual void viewLaidOut(ImageView &view) = 0;
+};
+
 // Shows an image fitted to its bounds by the content mode (scale to fill by default; a
 // resizable image fills as nine patches). Takes no touches by default.
 class ImageView : public View {
@@ -21,7 +32,12 @@ public:
     bool isHighlighted() const { return highlighted_; }
     void setHighlighted(bool highlighted);
 
+    ImageViewSource *source() const { return source_.get(); }
+    // Replaces the source and hands back the earlier one, for the caller to drop when it likes.
+    std::unique_ptr<ImageViewSource> setSource(std::unique_ptr<ImageViewSource> source);
+
     QSizeF sizeThatFits(const QSizeF &size) const override;
+    void layoutSubviews() override;
     void draw(QPainter &painter, const QRectF &rect) override;
 
     // Where content of `size` goes within `bounds` for a content mode.
@@ -31,6 +47,7 @@ private:
     ImagePtr image_;
     ImagePtr highlightedImage_;
     bool highlighted_ = false;
+    std::unique_ptr<ImageViewSource> source_;
 };
 
 } // namespace plat

@@ -61,17 +61,17 @@ void Label::setText(const QString &text)
 {
     attributed_.reset();
     text_ = text;
-    setNeedsDisplay();
+    relayText();
 }
 
 void Label::setAttributedText(const AttributedString &text)
 {
     attributed_ = text;
     text_ = text.text();
-    setNeedsDisplay();
+    relayText();
 }
 
-void Label::textAttributeChanged(Attribute) { setNeedsDisplay(); }
+void Label::textAttributeChanged(Attribute) { relayText(); }
 
 void Label::setHighlightedTextColor(const QColor &color)
 {
@@ -94,25 +94,25 @@ void Label::setEnabled(bool enabled)
 void Label::setNumberOfLines(int lines)
 {
     lines_ = std::max(0, lines);
-    setNeedsDisplay();
+    relayText();
 }
 
 void Label::setLineBreakMode(LineBreakMode mode)
 {
     breakMode_ = mode;
-    setNeedsDisplay();
+    relayText();
 }
 
 void Label::setAdjustsFontSizeToFitWidth(bool adjusts)
 {
     adjusts_ = adjusts;
-    setNeedsDisplay();
+    relayText();
 }
 
 void Label::setMinimumScaleFactor(double factor)
 {
     minScale_ = std::clamp(factor, 0.0, 1.0);
-    setNeedsDisplay();
+    relayText();
 }
 
 QColor Label::currentColor() const
@@ -236,24 +236,74 @@ QString Label::shortenedLastLine(const Layout &l, double width) const
     return shown;
 }
 
+// The text laid out for one size: kept until the size or anything laid out changes, so that a
+// paint only draws the lines.
+struct Label::Painted {
+    QSizeF size;
+    double factor = 1.0;
+    Layout layout;
+    std::vector<std::shared_ptr<QTextLayout>> tails; // per line: the shortened rest, or null
+};
+
+std::shared_ptr<const Label::Painted> Label::painted(const QSizeF &size) const
+{
+    if (painted_ && painted_->size == size)
+        return painted_;
+    auto out = std::make_shared<Painted>();
+    out->size = size;
+    const double f = fitScale(size.width());
+    out->factor = f;
+    const double w = size.width() / f, h = size.height() / f;
+    out->layout = lay(w, lines_, h);
+    const Layout &l = out->layout;
+    out->tails.resize(std::size_t(std::max(0, l.lineCount)));
+    if (l.lineCount > 0) {
+        const int i = l.lineCount - 1;
+        QTextLine line = l.layout->lineAt(i);
+        if (shortensLastLine(l, w)) {
+            // The rest of the text, shortened with an ellipsis to the width.
+            const QString shown = shortenedLastLine(l, w);
+            auto tail = std::make_shared<QTextLayout>(shown, font());
+            if (attributed_ && breakMode_ != LineBreakMode::TruncateHead && breakMode_ != LineBreakMode::TruncateMiddle)
+                tail->setFormats(formatsOf(*attributed_, line.textStart(), int(shown.size()) - 1));
+            QTextOption option;
+            option.setWrapMode(QTextOption::NoWrap);
+            tail->setTextOption(option);
+            tail->beginLayout();
+            QTextLine t = tail->createLine();
+            t.setLeadingIncluded(true);
+            t.setLineWidth(1e7);
+            t.setPosition(QPointF(0, 0));
+            tail->endLayout();
+            out->tails[std::size_t(i)] = tail;
+        }
+    }
+    painted_ = out;
+    return out;
+}
+
 QStringList Label::visibleLines() const
 {
     QStringList out;
     const QRectF r = bounds();
     if (text().isEmpty() || r.width() <= 0)
         return out;
-    const double f = fitScale(r.width());
-    const double w = r.width() / f;
-    const Layout l = lay(w, lines_, r.height() / f);
-    const bool shorten = shortensLastLine(l, w);
+    const auto p = painted(r.size());
+    const Layout &l = p->layout;
     for (int i = 0; i < l.lineCount; ++i) {
         const QTextLine line = l.layout->lineAt(i);
-        if (i == l.lineCount - 1 && shorten)
-            out << shortenedLastLine(l, w);
+        if (const auto &tail = p->tails[std::size_t(i)])
+            out << tail->text();
         else
             out << l.text.mid(line.textStart(), line.textLength()).replace(QChar::LineSeparator, QChar(' ')).trimmed();
     }
     return out;
+}
+
+void Label::relayText()
+{
+    painted_.reset();
+    setNeedsDisplay();
 }
 
 void Label::draw(QPainter &painter, const QRectF &rect)
@@ -262,12 +312,13 @@ void Label::draw(QPainter &painter, const QRectF &rect)
     (void)rect;
     if (text().isEmpty() || r.width() <= 0)
         return;
-    const double f = fitScale(r.width());
+    const auto p = painted(r.size());
+    const double f = p->factor;
     painter.save();
     painter.translate(r.topLeft());
     painter.scale(f, f);
     const double w = r.width() / f, h = r.height() / f;
-    const Layout l = lay(w, lines_, h);
+    const Layout &l = p->layout;
     painter.setPen(currentColor());
     double y = (h - l.height) / 2;
     auto xFor = [&](double lineWidth) {
@@ -277,24 +328,10 @@ void Label::draw(QPainter &painter, const QRectF &rect)
         default: return 0.0;
         }
     };
-    const bool shorten = shortensLastLine(l, w);
     for (int i = 0; i < l.lineCount; ++i) {
         QTextLine line = l.layout->lineAt(i);
-        if (i == l.lineCount - 1 && shorten) {
-            // The rest of the text, shortened with an ellipsis to the width.
-            const QString shown = shortenedLastLine(l, w);
-            QTextLayout tail(shown, font());
-            if (attributed_ && breakMode_ != LineBreakMode::TruncateHead && breakMode_ != LineBreakMode::TruncateMiddle)
-                tail.setFormats(formatsOf(*attributed_, line.textStart(), int(shown.size()) - 1));
-            QTextOption option;
-            option.setWrapMode(QTextOption::NoWrap);
-            tail.setTextOption(option);
-            tail.beginLayout();
-            QTextLine t = tail.createLine();
-            t.setLeadingIncluded(true);
-            t.setLineWidth(1e7);
-            t.setPosition(QPointF(0, 0));
-            tail.endLayout();
+        if (const auto &tail = p->tails[std::size_t(i)]) {
+            QTextLine t = tail->lineAt(0);
             t.draw(&painter, QPointF(xFor(t.naturalTextWidth()), y + line.y()));
         } else {
             line.draw(&painter, QPointF(xFor(line.naturalTextWidth()), y));

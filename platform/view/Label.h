@@ -61,7 +61,11 @@ protected:
 
 private:
     struct Layout;
+    struct Painted;
     Layout lay(double width, int maxLines, double maxHeight) const;
+    // The text laid out for drawing at `size`, made again only when the size or the text changed.
+    std::shared_ptr<const Painted> painted(const QSizeF &size) const;
+    void relayText(); // after a change of what is laid out
     static Layout layText(const QString &text, const QFont &font, const AttributedString *attributed,
                           LineBreakMode breakMode, double width, int maxLines, double maxHeight);
     QColor currentColor() const;
@@ -78,6 +82,7 @@ private:
     bool adjusts_ = false;
     bool highlighted_ = false;
     bool enabled_ = true;
+    mutable std::shared_ptr<const Painted> painted_;
 };
 
 } // namespace plat

@@ -1,104 +1,117 @@
 #include "platform/widgets/WebImage.h"
 
 #include "platform/net/ImageLoader.h"
+#include "platform/net/QueryBuilder.h"
 #include "platform/view/ImageView.h"
-
-#include <unordered_map>
+#include "platform/view/Window.h"
 
 namespace plat {
 
 namespace {
 
-// What each view waits for, by view address; an entry whose view has gone is stale.
-struct Wait {
-    std::weak_ptr<View> view;
-    ImageLoadTokenPtr token;
-    QString url;
-    quint64 serial = 0;
+// The size the view draws its picture at, from its bounds, content mode and the screen's scale;
+// full size for a view without a size yet or one that draws pictures at their own size.
+ImageFit fitFor(const ImageView &view, bool full = false)
+{
+    ImageFit fit;
+    if (full)
+        return fit;
+    switch (view.contentMode()) {
+    case ContentMode::ScaleToFill:
+    case ContentMode::Redraw: fit.mode = ImageFit::Mode::Stretch; break;
+    case ContentMode::ScaleAspectFit: fit.mode = ImageFit::Mode::Inside; break;
+    case ContentMode::ScaleAspectFill: fit.mode = ImageFit::Mode::Cover; break;
+    default: return fit;
+    }
+    fit.points = view.bounds().size();
+    fit.scale = Window::screenScale();
+    return fit;
+}
+
+// One view's wait for the picture of an address, kept by the view: asked again at the view's new
+// size when it is laid out at another, and given up when the view goes.
+class AddressSource : public ImageViewSource {
+public:
+    AddressSource(ImageLoader &loader, const QString &url, bool full) : loader_(loader), url_(url), full_(full) {}
+    ~AddressSource() override
+    {
+        if (token_)
+            token_->cancel();
+    }
+
+    const QString &url() const { return url_; }
+
+    // Asks for the picture at the view's size; what was asked before is given up after that.
+    void ask(ImageView &view)
+    {
+        fit_ = fitFor(view, full_);
+        const quint64 serial = ++serial_;
+        const std::weak_ptr<View> weak = view.weak_from_this();
+        ImageLoadTokenPtr previous = std::move(token_);
+        // A picture in memory comes back before load() returns.
+        ImageLoadTokenPtr token = loader_.load(urlFromEncoded(url_), fit_, [weak, serial](const ImagePtr &image) {
+            auto strong = std::static_pointer_cast<ImageView>(weak.lock());
+            auto *self = strong ? dynamic_cast<AddressSource *>(strong->source()) : nullptr;
+            if (!self || self->serial_ != serial)
+                return;
+            self->token_.reset();
+            if (image)
+                strong->setImage(image);
+        });
+        if (serial_ == serial && !token->isFinished())
+            token_ = std::move(token);
+        if (previous)
+            previous->cancel();
+    }
+
+    void viewLaidOut(ImageView &view) override
+    {
+        if (fitFor(view, full_) != fit_)
+            ask(view);
+    }
+
+private:
+    ImageLoader &loader_;
+    QString url_;
+    bool full_ = false;
+    ImageFit fit_;
+    ImageLoadTokenPtr token_;
+    quint64 serial_ = 0;
 };
 
-std::unordered_map<const ImageView *, Wait> &waits()
-{
-    static std::unordered_map<const ImageView *, Wait> map;
-    return map;
-}
+} // namespace
 
-quint64 nextSerial = 1;
-std::size_t sweepAt = 64;
+namespace {
 
-void sweep()
+// The view's earlier wait is given up only after the new one is asked for: a download that the
+// new address shares is never stopped and started again.
+void ask(ImageLoader &loader, ImageView &view, const QString &url, const ImagePtr &placeholder, bool full)
 {
-    auto &map = waits();
-    if (map.size() < sweepAt)
-        return;
-    for (auto it = map.begin(); it != map.end();) {
-        if (it->second.view.expired()) {
-            if (it->second.token)
-                it->second.token->cancel();
-            it = map.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    sweepAt = std::max<std::size_t>(64, map.size() * 2);
-}
-
-// Asks for the view's new picture; hands back the wait it replaces, still running.
-void askImage(ImageLoader &loader, ImageView &view, const QString &url, const ImagePtr &placeholder,
-              ImageLoadTokenPtr &previous)
-{
-    Wait &wait = waits()[&view];
-    previous = std::move(wait.token);
-    wait.token.reset();
-    wait.url = url;
-    wait.view = view.weak_from_this();
-    const quint64 serial = nextSerial++;
-    wait.serial = serial;
     view.setImage(placeholder);
-    if (url.trimmed().isEmpty())
-        return;
-
-    std::weak_ptr<View> weak = wait.view;
-    if (weak.expired()) {
+    if (url.trimmed().isEmpty() || view.weak_from_this().expired()) {
         // Nothing keeps the view alive for a later answer: only a picture in memory is shown.
-        waits().erase(&view);
-        auto box = std::make_shared<ImagePtr>();
-        ImageLoadTokenPtr token = loader.load(url, [box](const ImagePtr &image) { *box = image; });
-        token->cancel();
-        if (*box)
-            view.setImage(*box);
+        std::unique_ptr<ImageViewSource> previous = view.setSource(nullptr);
+        if (!url.trimmed().isEmpty())
+            if (ImagePtr image = loader.cachedImage(urlFromEncoded(url), fitFor(view, full)))
+                view.setImage(image);
         return;
     }
-    const ImageView *key = &view;
-    // A picture in memory comes back before load() returns.
-    ImageLoadTokenPtr token = loader.load(url, [weak, key, serial](const ImagePtr &image) {
-        auto strong = std::static_pointer_cast<ImageView>(weak.lock());
-        if (!strong)
-            return;
-        auto it = waits().find(key);
-        if (it == waits().end() || it->second.serial != serial)
-            return;
-        it->second.token.reset();
-        if (image)
-            strong->setImage(image);
-    });
-    auto it = waits().find(key);
-    if (it != waits().end() && it->second.serial == serial && !token->isFinished())
-        it->second.token = token;
+    auto source = std::make_unique<AddressSource>(loader, url, full);
+    AddressSource *wait = source.get();
+    std::unique_ptr<ImageViewSource> previous = view.setSource(std::move(source));
+    wait->ask(view);
 }
 
 } // namespace
 
-// The view's earlier wait is given up only after the new one is asked for, and the stale waits
-// of views that have gone only after that: a download that the new address shares is never
-// stopped and started again.
 void setImageWithURL(ImageLoader &loader, ImageView &view, const QString &url, const ImagePtr &placeholder)
 {
-    ImageLoadTokenPtr previous;
-    askImage(loader, view, url, placeholder, previous);
-    if (previous)
-        previous->cancel();
-    sweep();
+    ask(loader, view, url, placeholder, false);
+}
+
+void setFullImageWithURL(ImageView &view, const QString &url, const ImagePtr &placeholder)
+{
+    ask(ImageLoader::shared(), view, url, placeholder, true);
 }
 
 void setImageWithURL(ImageView &view, const QString &url, const ImagePtr &placeholder)
@@ -113,22 +126,14 @@ void setImageWithURL(ImageView &view, const QUrl &url, const ImagePtr &placehold
 
 void cancelImageLoad(ImageView &view)
 {
-    auto &map = waits();
-    auto it = map.find(&view);
-    if (it == map.end())
-        return;
-    if (it->second.token)
-        it->second.token->cancel();
-    map.erase(it);
+    if (dynamic_cast<AddressSource *>(view.source()))
+        view.setSource(nullptr);
 }
 
 QString imageURL(const ImageView &view)
 {
-    auto &map = waits();
-    auto it = map.find(&view);
-    if (it == map.end() || it->second.view.expired())
-        return QString();
-    return it->second.url;
+    auto *source = dynamic_cast<const AddressSource *>(view.source());
+    return source ? source->url() : QString();
 }
 
 } // namespace plat

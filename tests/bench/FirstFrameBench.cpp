@@ -5,6 +5,11 @@
 // Prints the medians and their ratio, for the whole process and from main() on.
 //
 //   bench_first_frame [rounds]       (default 15; offscreen unless QT_QPA_PLATFORM is set)
+//   bench_first_frame --memory [rounds]   (default 9)
+//
+// With --memory each round measures resident memory instead: the app's 3 s after its first frame
+// (the home tab with its pictures), then again after the card bag and personal-centre walk,
+// against the bare program drawing the same first screen without pictures ("--screen").
 //
 // The app runs against a sample server of its own and in a fresh home folder.
 #include "tools/sample-server/SampleServer.h"
@@ -67,16 +72,19 @@ struct Sample {
     double wholeMs = 0; // from just before the start to the first frame
     double fromMainMs = 0; // from entering main() to the first frame
     int libraries = 0; // shared libraries mapped at the first frame
+    double rssMb = 0; // resident 3 s after the first frame (--memory)
+    double walkRssMb = 0; // resident after the walk (--memory, the app)
 };
 
-bool runChild(const QString &program, const QStringList &arguments, const QProcessEnvironment &env, Sample *out)
+bool runChild(const QString &program, const QStringList &arguments, const QProcessEnvironment &env, Sample *out,
+              int timeoutMs = 30000)
 {
     QProcess child;
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::SeparateChannels);
     const long long start = monotonicNs();
     child.start(program, arguments);
-    if (!child.waitForFinished(30000)) {
+    if (!child.waitForFinished(timeoutMs)) {
         child.kill();
         child.waitForFinished();
         return false;
@@ -90,9 +98,16 @@ bool runChild(const QString &program, const QStringList &arguments, const QProce
             frameNs = parts[1].toLongLong();
         else if (parts.size() == 2 && parts[0] == "libraries")
             out->libraries = parts[1].toInt();
+        else if (parts.size() == 2 && parts[0] == "rss_kb")
+            out->rssMb = parts[1].toDouble() / 1024;
+        else if (parts.size() == 2 && parts[0] == "walk_rss_kb")
+            out->walkRssMb = parts[1].toDouble() / 1024;
     }
-    if (!frameNs || !mainNs)
+    if (!frameNs || !mainNs || child.exitStatus() != QProcess::NormalExit) {
+        std::fprintf(stderr, "%s: exit %d\n%s\n", qPrintable(program), child.exitCode(),
+                     child.readAllStandardError().right(2000).constData());
         return false;
+    }
     out->wholeMs = (frameNs - start) / 1e6;
     out->fromMainMs = (frameNs - mainNs) / 1e6;
     return true;
@@ -105,6 +120,43 @@ double median(std::vector<double> v)
     return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
+// Paired rounds of resident memory, the app against the bare program's plain first screen.
+int measureMemory(const QString &appProgram, const QString &bareProgram, QProcessEnvironment env, int rounds)
+{
+    env.insert("QORVANE_BENCH_RSS_MS", "3000");
+    QProcessEnvironment appEnv = env;
+    appEnv.insert("QORVANE_BENCH_WALK", "1");
+    std::vector<double> app, walk, bare, ratios, walkRatios;
+    for (int round = -1; round < rounds; ++round) {
+        Sample a, b;
+        const bool appFirst = round % 2 == 0;
+        const bool ok = appFirst ? runChild(appProgram, {}, appEnv, &a, 120000)
+                                       && runChild(bareProgram, {"--screen"}, env, &b)
+                                 : runChild(bareProgram, {"--screen"}, env, &b)
+                                       && runChild(appProgram, {}, appEnv, &a, 120000);
+        if (!ok || a.rssMb <= 0 || a.walkRssMb <= 0 || b.rssMb <= 0) {
+            std::fprintf(stderr, "bench_first_frame: a child did not report its memory\n");
+            return 1;
+        }
+        if (round < 0)
+            continue;
+        std::printf("round %d  app %.1f MB  after the walk %.1f MB  plain %.1f MB\n", round + 1, a.rssMb,
+                    a.walkRssMb, b.rssMb);
+        std::fflush(stdout);
+        app.push_back(a.rssMb);
+        walk.push_back(a.walkRssMb);
+        bare.push_back(b.rssMb);
+        ratios.push_back(a.rssMb / b.rssMb);
+        walkRatios.push_back(a.walkRssMb / b.rssMb);
+    }
+    std::printf("resident memory, %d paired rounds (medians, MB):\n", rounds);
+    std::printf("  3 s after the first frame  app %.1f  plain %.1f  ratio %.2f (limit 1.30)\n", median(app),
+                median(bare), median(ratios));
+    std::printf("  after the walk             app %.1f  plain %.1f  ratio %.2f (limit 1.60)\n", median(walk),
+                median(bare), median(walkRatios));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -112,7 +164,9 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 15;
+    const bool memory = argc > 1 && QByteArray(argv[1]) == "--memory";
+    const int argRounds = argc > 1 + int(memory) ? QByteArray(argv[1 + int(memory)]).toInt() : 0;
+    const int rounds = argRounds > 0 ? argRounds : memory ? 9 : 15;
     const QString bareProgram = QDir(QCoreApplication::applicationDirPath()).filePath("bench_first_frame_bare");
     const QString appProgram = QDir(QCoreApplication::applicationDirPath()).filePath("bench_first_frame_app");
 
@@ -121,6 +175,8 @@ int main(int argc, char **argv)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QORVANE_HOME", home.path());
     env.insert("QORVANE_SERVER", server.baseUrl());
+    if (memory)
+        return measureMemory(appProgram, bareProgram, env, rounds);
 
     std::vector<double> appWhole, bareWhole, appMain, bareMain, ratios;
     int appLibraries = 0, bareLibraries = 0;

@@ -3,6 +3,10 @@
 // window): installed as an application event filter, it prints "main_ns", "first_frame_ns" and
 // "libraries" once the first paint and its flush are done, and leaves. Qt Core only, so the bare
 // program links nothing more than Qt Widgets.
+//
+// With QORVANE_BENCH_RSS_MS=<ms> it stays that long after the first frame and prints "rss_kb"
+// (resident memory then); when the program has set `walkAfterMeasure`, that runs next and
+// "walk_rss_kb" is printed when it calls back.
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
@@ -10,6 +14,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <functional>
 #include <cstdlib>
 #include <ctime>
 
@@ -23,6 +28,21 @@ long long monotonicNs()
 }
 
 inline long long mainNs = 0;
+
+// Work run after the resident memory is measured; it calls `done` when it has finished.
+inline std::function<void(std::function<void()> done)> walkAfterMeasure;
+
+// Resident memory of this process, in kB.
+long long residentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return 0;
+}
 
 // The shared libraries mapped into this process.
 int mappedLibraries()
@@ -51,7 +71,20 @@ public:
                 const long long now = monotonicNs();
                 std::printf("main_ns %lld\nfirst_frame_ns %lld\nlibraries %d\n", mainNs, now, mappedLibraries());
                 std::fflush(stdout);
-                std::_Exit(0);
+                const int rssAfter = qEnvironmentVariableIntValue("QORVANE_BENCH_RSS_MS");
+                if (rssAfter <= 0)
+                    std::_Exit(0);
+                QTimer::singleShot(rssAfter, [] {
+                    std::printf("rss_kb %lld\n", residentKb());
+                    std::fflush(stdout);
+                    if (!walkAfterMeasure)
+                        std::_Exit(0);
+                    walkAfterMeasure([] {
+                        std::printf("walk_rss_kb %lld\n", residentKb());
+                        std::fflush(stdout);
+                        std::_Exit(0);
+                    });
+                });
             });
         }
         return QObject::eventFilter(watched, event);

@@ -315,12 +315,12 @@ TEST_F(CardList, AKeywordListRunsOverSeveralPagesAndRowsOpenTheirCard)
     ASSERT_TRUE(waitUntil([&] { return list->dataArray().size() == 40; }));
     ASSERT_TRUE(settled(list->pager(), list->view()));
     // The pull's glide and the footer's settling may still be moving the list: let them end
-    // first, or they carry it off its top again.
+    // first, or they carry it off its top again; the offset is set with any scroll stopped.
     ASSERT_TRUE(waitUntil([&] {
         finishAnimations();
         return !list->listView()->isDecelerating() && !list->pager()->footer()->isRefreshing();
     }));
-    list->listView()->setContentOffset(QPointF(0, -list->listView()->contentInset().top));
+    list->listView()->setContentOffset(QPointF(0, -list->listView()->contentInset().top), false);
     waitForPictures(window);
     EXPECT_FALSE(renderToArtifact(window, "card-list.png").isEmpty());
 

@@ -41,6 +41,17 @@ QJsonObject hugeListEnvelope()
     return o;
 }
 
+QByteArray hugePng()
+{
+    QImage image(4000, 4000, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
 } // namespace
 
 const std::vector<HostileServer::Hostility> &HostileServer::all()
@@ -98,7 +109,7 @@ sample::Reply HostileServer::reply(Hostility hostility)
     case Hostility::NoAnswer: return Reply::noAnswer();
     case Hostility::Endless: return Reply::endless();
     case Hostility::HugePicture: {
-        static const Reply r = Reply::raw(pngOf(4000, 4000, Qt::darkCyan), "image/png");
+        static const Reply r = Reply::raw(hugePng(), "image/png");
         return r;
     }
     }

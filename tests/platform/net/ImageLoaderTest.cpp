@@ -1,9 +1,12 @@
+#include "platform/core/NotificationCenter.h"
 #include "platform/net/ImageLoader.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/TestSupport.h"
 
 #include <QBuffer>
 #include <QImage>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -142,6 +145,8 @@ TEST_F(ImageLoaderTest, BadPicturesFailCleanlyAndAreNotCached)
     EXPECT_EQ(requestsFor("bad.png"), 2u);
 }
 
+// The bound counts the downloaded bytes and the pictures at their sizes; least recently used
+// go first, and a picture's bytes stay while one of its sizes is used.
 TEST_F(ImageLoaderTest, MemoryBoundEvictsLeastRecentlyUsed)
 {
     auto fetch = [&](const QString &name) {
@@ -152,24 +157,115 @@ TEST_F(ImageLoaderTest, MemoryBoundEvictsLeastRecentlyUsed)
     };
     ImagePtr a = fetch("a.png");
     ASSERT_TRUE(a);
-    const qint64 one = a->pixels().sizeInBytes();
+    const qint64 one = loader.memoryCost(); // a picture and its bytes
+    EXPECT_EQ(one, a->pixels().sizeInBytes() + png(Qt::red).size());
     loader.setMemoryLimit(2 * one);
     fetch("b.png");
     EXPECT_TRUE(loader.cachedImage(QUrl(url("a.png")))); // a is now the most recent
+    fetch("a.png");
     fetch("c.png");
     EXPECT_EQ(loader.cachedCount(), 2);
     EXPECT_EQ(loader.memoryCost(), 2 * one);
     EXPECT_TRUE(loader.cachedImage(QUrl(url("a.png"))));
     EXPECT_FALSE(loader.cachedImage(QUrl(url("b.png"))));
     EXPECT_TRUE(loader.cachedImage(QUrl(url("c.png"))));
+    EXPECT_EQ(requestsFor("a.png"), 1u);
 
     loader.setMemoryLimit(one); // c was looked at last
     EXPECT_EQ(loader.cachedCount(), 1);
+    EXPECT_LE(loader.memoryCost(), one);
     EXPECT_TRUE(loader.cachedImage(QUrl(url("c.png"))));
-    loader.setMemoryLimit(one - 1); // too big to keep at all
+    loader.setMemoryLimit(png(Qt::red).size() - 1); // too big to keep at all
     EXPECT_EQ(loader.cachedCount(), 0);
-    fetch("d.png");
+    EXPECT_EQ(loader.memoryCost(), 0);
+    EXPECT_TRUE(fetch("d.png"));
+    EXPECT_EQ(loader.memoryCost(), 0);
+}
+
+// Each caller gets the picture at the size it draws it (times the screen's scale), decoded after
+// the load returns; every size comes from one download, a size asked later from the bytes in
+// memory, and the same size is the same picture.
+TEST_F(ImageLoaderTest, PicturesAreKeptAtTheSizeTheyAreDrawn)
+{
+    QImage wide(100, 50, QImage::Format_RGB32);
+    wide.fill(Qt::blue);
+    for (int x = 0; x < 25; ++x) // red at the left quarter: a cut cover loses it
+        for (int y = 0; y < 50; ++y)
+            wide.setPixelColor(x, y, Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    wide.save(&buffer, "PNG");
+    server->setFileHandler([bytes](const sample::Request &) {
+        Reply reply = Reply::raw(bytes, "image/png");
+        reply.delayMs = 100;
+        return reply;
+    });
+    using Mode = plat::ImageFit::Mode;
+    struct Case {
+        plat::ImageFit fit;
+        QSize pixels;
+        QSizeF points;
+        QColor left;
+    };
+    const Case cases[] = {
+        {{QSizeF(40, 20), 1, Mode::Stretch}, QSize(40, 20), QSizeF(40, 20), Qt::red},
+        {{QSizeF(20, 10), 2, Mode::Stretch}, QSize(40, 20), QSizeF(20, 10), Qt::red},
+        {{QSizeF(30, 30), 1, Mode::Stretch}, QSize(30, 30), QSizeF(30, 30), Qt::red},
+        {{QSizeF(40, 40), 1, Mode::Inside}, QSize(40, 20), QSizeF(40, 20), Qt::red},
+        {{QSizeF(40, 40), 1, Mode::Cover}, QSize(40, 40), QSizeF(40, 40), Qt::blue},
+        {{}, QSize(100, 50), QSizeF(100, 50), Qt::red},
+    };
+    std::vector<Received> got(std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        loader.load(QUrl(url("wide.png")), cases[i].fit, [&, i](const ImagePtr &image) { got[i](image); });
+    for (const auto &r : got)
+        EXPECT_EQ(r.calls, 0);
+    ASSERT_TRUE(waitUntil([&] { return std::all_of(got.begin(), got.end(), [](auto &r) { return r.calls == 1; }); }));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(got[i].image);
+        EXPECT_EQ(got[i].image->pixels().size(), cases[i].pixels);
+        EXPECT_EQ(got[i].image->size(), cases[i].points);
+        EXPECT_EQ(got[i].image->pixels().devicePixelRatio(), cases[i].fit.isFull() ? 1.0 : cases[i].fit.scale);
+        EXPECT_EQ(got[i].image->pixels().pixelColor(1, cases[i].pixels.height() / 2), cases[i].left);
+    }
+    EXPECT_EQ(requestsFor("wide.png"), 1u);
+    EXPECT_EQ(loader.cachedCount(), int(std::size(cases)));
+
+    // The same size again: the same picture, at once.
+    Received again;
+    loader.load(QUrl(url("wide.png")), cases[0].fit, [&](const ImagePtr &i) { again(i); });
+    EXPECT_EQ(again.calls, 1);
+    EXPECT_EQ(again.image, got[0].image);
+    // A new size: decoded again from the bytes in memory, no download.
+    Received resized;
+    loader.load(QUrl(url("wide.png")), plat::ImageFit{QSizeF(10, 5), 1, Mode::Stretch},
+                [&](const ImagePtr &i) { resized(i); });
+    EXPECT_EQ(resized.calls, 0);
+    ASSERT_TRUE(waitUntil([&] { return resized.calls == 1; }));
+    ASSERT_TRUE(resized.image);
+    EXPECT_EQ(resized.image->pixels().size(), QSize(10, 5));
+    EXPECT_EQ(requestsFor("wide.png"), 1u);
+}
+
+// A memory warning empties the memory: pictures and bytes; the next ask downloads again.
+TEST_F(ImageLoaderTest, MemoryWarningEmptiesTheMemory)
+{
+    const plat::ImageFit small{QSizeF(4, 4), 1, plat::ImageFit::Mode::Stretch};
+    Received r;
+    loader.load(QUrl(url("a.png")), small, [&](const ImagePtr &i) { r(i); });
+    ASSERT_TRUE(waitUntil([&] { return r.calls == 1; }));
+    ASSERT_GT(loader.memoryCost(), 0);
+    plat::NotificationCenter::defaultCenter().postNotificationName(plat::ApplicationDidReceiveMemoryWarningNotification);
     EXPECT_EQ(loader.cachedCount(), 0);
+    EXPECT_EQ(loader.memoryCost(), 0);
+    EXPECT_FALSE(loader.cachedImage(QUrl(url("a.png")), small));
+    Received again;
+    loader.load(QUrl(url("a.png")), plat::ImageFit{QSizeF(8, 8), 1, plat::ImageFit::Mode::Stretch},
+                [&](const ImagePtr &i) { again(i); });
+    ASSERT_TRUE(waitUntil([&] { return again.calls == 1; }));
+    EXPECT_EQ(requestsFor("a.png"), 2u);
 }
 
 } // namespace

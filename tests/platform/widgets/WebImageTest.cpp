@@ -74,8 +74,8 @@ TEST_F(WebImageTest, PlaceholderFirstThenThePictureThenFromMemory)
     ASSERT_TRUE(waitUntil([&] { return view->image() != placeholder; }));
     EXPECT_EQ(colourOf(view->image()), QColor(Qt::blue));
 
-    // In memory: shown at once, no placeholder, no request.
-    auto other = std::make_shared<ImageView>();
+    // In memory at that size: shown at once, no placeholder, no request.
+    auto other = std::make_shared<ImageView>(QRectF(0, 0, 40, 40));
     setImageWithURL(*other, url("blue.png"), placeholder);
     EXPECT_EQ(other->image(), view->image());
     EXPECT_EQ(requestsFor("blue.png"), 1u);
@@ -136,7 +136,7 @@ TEST_F(WebImageTest, APictureOnItsWayIsDownloadedOnce)
         setImageWithURL(*gone, url("red.png"), placeholder);
     }
     auto fresh = std::make_shared<ImageView>();
-    for (int i = 0; i < 100; ++i) // enough views for the stale waits to be swept
+    for (int i = 0; i < 100; ++i) // views that come and go meanwhile
         setImageWithURL(*std::make_shared<ImageView>(), QString(), placeholder);
     setImageWithURL(*fresh, url("red.png"), placeholder);
     ASSERT_TRUE(waitUntil([&] { return colourOf(row->image()) == QColor(Qt::red); }));
@@ -166,6 +166,63 @@ TEST_F(WebImageTest, GoneAndUnsharedViews)
     EXPECT_EQ(plain.image(), placeholder);
     spin(300);
     EXPECT_EQ(plain.image(), placeholder);
+}
+
+// A view's picture is kept at the view's size times the screen's scale, fitted as the view
+// draws it; laid out at a new size, the view gets a picture of that size, from the one download.
+TEST_F(WebImageTest, AViewGetsThePictureAtItsSizeAndANewSizeItsOwn)
+{
+    const double scale = Window::screenScale();
+    auto view = std::make_shared<ImageView>(QRectF(0, 0, 6, 4));
+    setImageWithURL(*view, url("blue.png"), placeholder);
+    ASSERT_TRUE(waitUntil([&] { return view->image() != placeholder; }));
+    EXPECT_EQ(view->image()->pixels().size(), (QSizeF(6, 4) * scale).toSize());
+    EXPECT_EQ(view->image()->size(), QSizeF(6, 4));
+    EXPECT_EQ(colourOf(view->image()), QColor(Qt::blue));
+
+    const ImagePtr small = view->image();
+    view->setFrame(QRectF(0, 0, 12, 12));
+    view->layoutIfNeeded();
+    ASSERT_TRUE(waitUntil([&] { return view->image() != small; }));
+    EXPECT_EQ(view->image()->size(), QSizeF(12, 12));
+
+    auto fitted = std::make_shared<ImageView>(QRectF(0, 0, 20, 10));
+    fitted->setContentMode(ContentMode::ScaleAspectFit);
+    setImageWithURL(*fitted, url("blue.png"), placeholder);
+    ASSERT_TRUE(waitUntil([&] { return fitted->image() != placeholder; }));
+    EXPECT_EQ(fitted->image()->size(), QSizeF(10, 10));
+    EXPECT_EQ(requestsFor("blue.png"), 1u);
+}
+
+// A view that goes (with its screen) ends its picture's transfer unless another live view waits
+// for the same address; the reply that would have come runs nothing of it.
+TEST_F(WebImageTest, AViewThatGoesEndsItsTransfer)
+{
+    ImageLoader &loader = ImageLoader::shared();
+    loader.clearMemory();
+    auto screen = std::make_shared<View>(QRectF(0, 0, 40, 40));
+    auto picture = std::make_shared<ImageView>(QRectF(0, 0, 8, 8));
+    screen->addSubview(picture);
+    setImageWithURL(*picture, url("red.png"), placeholder);
+    ASSERT_TRUE(server.waitForRequests(1));
+    EXPECT_EQ(loader.downloadCount(), 1);
+    picture.reset();
+    screen.reset();
+    EXPECT_EQ(loader.downloadCount(), 0);
+    spin(600); // past the reply's time
+    EXPECT_EQ(loader.memoryCost(), 0);
+    EXPECT_EQ(loader.downloadCount(), 0);
+
+    // Another view still waits: the transfer goes on for it.
+    auto stays = std::make_shared<ImageView>(QRectF(0, 0, 8, 8));
+    {
+        auto goes = std::make_shared<ImageView>(QRectF(0, 0, 8, 8));
+        setImageWithURL(*goes, url("red.png"), placeholder);
+        setImageWithURL(*stays, url("red.png"), placeholder);
+    }
+    EXPECT_EQ(loader.downloadCount(), 1);
+    ASSERT_TRUE(waitUntil([&] { return colourOf(stays->image()) == QColor(Qt::red); }));
+    EXPECT_EQ(requestsFor("red.png"), 2u);
 }
 
 // The viewer's pages load their URLs with the placeholder meanwhile.
