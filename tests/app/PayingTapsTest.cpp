@@ -412,6 +412,8 @@ TEST_P(FailedTaps, GiveTheButtonBackAndSendAgainOnceTheServerIsHealthy)
     ASSERT_TRUE(waitUntil([&] { return !overlayShown(outcomeView); }));
     EXPECT_EQ(toastsShown(outcomeView).mid(toastsBefore), QStringList{requestFailedText()});
     EXPECT_EQ(count(c.act), before + 1) << "one request for the tap";
+    if (std::get<0>(GetParam()) == 0 && fault == RequestFault::Status500)
+        EXPECT_FALSE(renderToArtifact(app->window(), "failed-tap.png").isEmpty());
     std::printf("[failed taps] %s under %s: %zu request(s) for one tap\n", c.name, faultName(fault),
                 count(c.act) - before);
     endToasts(outcomeView);
