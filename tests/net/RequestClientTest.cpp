@@ -158,7 +158,7 @@ TEST_F(RequestClient, RepliesReachTheCompletionOnlyOnSuccess)
     client.changeThePassWordPhone("a", "3", "b", [&](const plat::JsonValue &r) { empty = r; emptyCalled = true; });
     client.signupTodayWithUserId("a", [&](const plat::JsonValue &) { ++calls; });
     ASSERT_TRUE(waitUntil([&] { return calls >= 1 && emptyCalled && server->requests().size() == 4; }));
-    testing_support::spin(100);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(login["status"].string(), "200");
     EXPECT_EQ(login["id"].string(), "7");
