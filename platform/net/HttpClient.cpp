@@ -178,4 +178,13 @@ int HttpClient::runningOperationCount() const
     return int(registry_->running.size());
 }
 
+int HttpClient::everyClientsRunningCount()
+{
+    int count = 0;
+    for (const auto &weak : allRegistries())
+        if (auto registry = weak.lock())
+            count += int(registry->running.size());
+    return count;
+}
+
 } // namespace plat

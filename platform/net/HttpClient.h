@@ -85,6 +85,8 @@ public:
     // it before the next begins).
     static void cancelEveryClientsOperations();
     int runningOperationCount() const;
+    // Running operations of every client of the process (the test harness waits for none).
+    static int everyClientsRunningCount();
 
     // The URL a string names: relative paths against the base URL, without escaping again.
     QUrl resolveURL(const QString &URLString) const;

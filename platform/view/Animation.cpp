@@ -85,8 +85,11 @@ void AnimationEngine::pause()
 
 void AnimationEngine::advance(double seconds)
 {
-    if (paused_ && seconds > 0)
-        base_ += seconds;
+    if (!paused_ || seconds <= 0)
+        return;
+    base_ += seconds;
+    if (!records_.empty() || !due_.empty())
+        tick();
 }
 
 const AnimationEngine::Context *AnimationEngine::current() const

@@ -57,6 +57,9 @@ public:
     double speed() const { return speed_; }
     // Stops the clock where it is: it then moves only by advance(), until setSpeed() starts it
     // again. A test spaces its taps by the app's own time so, whatever the machine's load.
+    // advance() steps the running animations to the new time at once (completions included), so
+    // that views are where the clock says without waiting for the next frame; scroll and picker
+    // motion take their step on their next frame.
     void pause();
     bool isPaused() const { return paused_; }
     void advance(double seconds);

@@ -250,6 +250,12 @@ int PickerView::componentAt(const QPointF &point) const
     return -1;
 }
 
+bool PickerView::isTurning() const
+{
+    return (touchComponent_ >= 0 && dragging_) ||
+           std::any_of(wheels_.begin(), wheels_.end(), [](const Wheel &w) { return w.settling; });
+}
+
 void PickerView::selectRow(int row, int component, bool animated)
 {
     if (component < 0 || component >= numberOfComponents())

@@ -60,6 +60,8 @@ public:
     // The row of a component, or -1 when it has none.
     int selectedRowInComponent(int component) const;
     void selectRow(int row, int component, bool animated);
+    // A wheel is being turned or is settling on its row.
+    bool isTurning() const;
     void reloadAllComponents();
     void reloadComponent(int component);
     // The row view the delegate gave for a row (null for titles or rows never shown).

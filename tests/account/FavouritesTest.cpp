@@ -247,7 +247,7 @@ TEST_F(Favourites, PagesOnceEachUpToTheLastEvenWhenPulledWhileAsking)
     ASSERT_TRUE(settled());
     ASSERT_TRUE(pull(window, list->pager(), true));
     ASSERT_TRUE(pull(window, list->pager(), false));
-    testing_support::spin(100);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_EQ(pagesAsked(server), QStringList({"1", "2"}));
     EXPECT_EQ(list->dataArray().size(), 18);
     EXPECT_EQ(list->currentPage(), 3);

@@ -174,7 +174,7 @@ TEST_F(LoginScreen, AReplyAfterTheScreenClosedChangesNothing)
     ASSERT_TRUE(tapBackButton(login->navigationController()));
     EXPECT_FALSE(host->presentedViewController());
     ASSERT_TRUE(server.waitForRequests(1));
-    spin(600); // the reply has come and gone
+    ASSERT_TRUE(waitForQuiet()); // the reply has come and gone
     EXPECT_TRUE(calls.isEmpty());
     EXPECT_EQ(UserInfo::SharedUserfo().hasLogin(), "0");
     EXPECT_TRUE(UserInfo::SharedUserfo().userId().isNull());

@@ -211,7 +211,7 @@ TEST_F(Messages, DeletingTheLastRowLeavesAnEmptyListThatPagesAsBefore)
     // Page 1 came with one page: neither pull asks again.
     ASSERT_TRUE(pull(window, list->pager(), false));
     ASSERT_TRUE(pull(window, list->pager(), true));
-    testing_support::spin(100);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_EQ(pagesAsked(server), QStringList({"1"}));
 }
 
@@ -267,7 +267,7 @@ TEST_F(Messages, PagesUpToTheLastAndNeverReloadsOrAppendsAPageTwice)
     ASSERT_TRUE(waitUntil([&] { return list->dataArray().size() == 34; }));
     ASSERT_TRUE(settled());
     ASSERT_TRUE(pull(window, list->pager(), true));
-    testing_support::spin(100);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_EQ(pagesAsked(server), QStringList({"1", "2", "3"}));
     EXPECT_EQ(list->currentPage(), 4);
     QStringList expected;

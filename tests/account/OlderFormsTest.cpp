@@ -131,7 +131,7 @@ TEST_F(OlderForms, LoginFormButtonsSendAndStoreNothing)
     ASSERT_TRUE(tap(findButton(login->listView(), "登录")));
     ASSERT_TRUE(tap(findLabel(login->listView(), "忘记密码？")));
     ASSERT_TRUE(tap(row(login->listView(), 1)->leftLabel())); // selecting a row only deselects it
-    spin(50);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_TRUE(finishAnimations());
     EXPECT_EQ(nav->topViewController(), login);
     EXPECT_FALSE(nav->presentedViewController());
@@ -168,7 +168,7 @@ TEST_F(OlderForms, RegisterPushesTheRegistrationForm)
     ASSERT_TRUE(tap(row(table, 4)->leftLabel()));
     typeText(row(table, 0)->rightTextField(), "小王");
     ASSERT_TRUE(tap(button));
-    spin(50);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_TRUE(finishAnimations());
     EXPECT_EQ(nav->topViewController(), registe);
     EXPECT_FALSE(table->indexPathForSelectedRow());

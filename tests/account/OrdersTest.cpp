@@ -394,7 +394,7 @@ TEST_F(Orders, TheButtonFollowsTheRefundStatus)
         EXPECT_EQ(detail->title(), "消费详情");
         tap(button);
         ASSERT_TRUE(waitUntil([&] { return !overlayShown(detail->view()); }));
-        spin(50);
+        ASSERT_TRUE(waitForQuiet());
         EXPECT_EQ(requestsFor("cancelOperate").size(), c.reacts ? 1u : 0u);
         nav->popViewControllerAnimated(false);
         finishAnimations();

@@ -170,7 +170,7 @@ TEST_F(PasswordRecovery, TheNewPasswordMustBeGivenTwice)
         ASSERT_TRUE(tapAlertButton("确定"));
     }
     EXPECT_FALSE(step->requestOperation());
-    spin(50);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_TRUE(requestsFor("updatePwd").empty());
 }
 

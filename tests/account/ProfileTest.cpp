@@ -509,7 +509,7 @@ TEST_F(ProfileEditor, SuccessWithoutAnAvatarPathClearsTheStoredOne)
     EXPECT_EQ(header->nameLabel()->text(), "大王");
     EXPECT_EQ(header->headIconImg()->image(), plat::Image::named("moren"));
     EXPECT_TRUE(plat::imageURL(*header->headIconImg()).isEmpty());
-    spin(50);
+    ASSERT_TRUE(waitForQuiet());
     for (const auto &request : server->server().requests())
         EXPECT_NE(request.path, "/");
 }

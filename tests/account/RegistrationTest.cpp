@@ -113,7 +113,7 @@ TEST_F(Registration, ANumberThatFailsTheCheckStartsNothing)
         EXPECT_FALSE(one->timer());
     }
     EXPECT_FALSE(one->requestOperation());
-    spin(50);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_TRUE(requestsFor("userSendRandomCode").empty());
 }
 
@@ -153,7 +153,7 @@ TEST_F(Registration, TheCountdownRunsOneTimerAtATime)
     EXPECT_TRUE(one->getTheCodeBtn()->isUserInteractionEnabled());
     EXPECT_EQ(plat::Timer::scheduledCount(), timersBefore);
     ASSERT_TRUE(server->waitForRequests(1));
-    spin(50);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_EQ(requestsFor("userSendRandomCode").size(), 1u);
 
     ASSERT_TRUE(tapCodeButton(one));
@@ -261,7 +261,7 @@ TEST_F(Registration, ThePasswordsMustMatchBeforeAnythingIsSent)
         endToasts(two->view()); // it takes the next tap while it shows
     }
     EXPECT_FALSE(two->registeOperation());
-    spin(50);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_TRUE(requestsFor("register").empty());
     EXPECT_EQ(top<ResigteSecondViewController>(), two);
 }

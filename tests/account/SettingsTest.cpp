@@ -205,7 +205,7 @@ TEST_F(Settings, WithSharingOffTheSecondRowSharesNothing)
     UserInfo::SharedUserfo().setIsShare("0");
     auto screen = open();
     ASSERT_TRUE(select(screen, 0, 1));
-    spin(100);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_FALSE(findFirst<plat::ShareSheet>(window));
     EXPECT_FALSE(currentAlert());
     EXPECT_EQ(nav->topViewController(), screen);

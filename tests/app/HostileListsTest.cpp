@@ -370,7 +370,12 @@ TEST_F(HostileLists, NearbyTabAfterAFailedFirstPageTakesTaps)
 // turn at most four parses of the reply (the longest is under one on an idle machine, under two
 // with twenty copies of this test at once; a list built whole in one turn took hundreds).
 constexpr double kLongestTurnInReferences = 4;
-constexpr double kGrowthMb = 300;
+// Resident growth from before the screen opens to after it has settled, in the sanitized build
+// (its allocator keeps what is freed for a while): measured on a loaded machine at most 117 MB for
+// 10,000 rows and 82 MB for an endless reply (its 16 MB bound read, parsed nowhere). The bounds
+// leave about a third over that; a screen that kept the endless body past its bound, or built
+// views for every row, grows by hundreds.
+constexpr double kGrowthMb[] = {155, 110}; // huge list, endless
 
 // Each list screen against 10,000 rows and against an endless reply, one test each, so that
 // shards share them out: an endless reply through both sanitized ends of a loaded machine takes
@@ -391,12 +396,12 @@ TEST_P(HostileReplies, AreTakenInBoundedTurnsAndMemory)
     ASSERT_TRUE(waitUntil([&] { return !server->requestsFor(screen.act).empty(); }));
     // An endless reply fails once its bound is read.
     EXPECT_TRUE(settled(c, 30000));
-    spin(300);
+    ASSERT_TRUE(waitForQuiet());
     const double grown = residentMb() - before;
     std::printf("[ figures  ] %-16s %-9s longest turn %7.1f ms (a parse %6.1f ms), memory %7.1f MB -> %7.1f MB\n",
                 screen.name, HostileServer::name(hostility), watch.longestMs(), reference, before, before + grown);
     EXPECT_LT(watch.longestMs(), kLongestTurnInReferences * reference);
-    EXPECT_LT(grown, kGrowthMb);
+    EXPECT_LT(grown, kGrowthMb[hostility == H::HugeList ? 0 : 1]);
     EXPECT_TRUE(takesTap(c, window));
     server.calm();
 }

@@ -88,7 +88,7 @@ TEST_F(LaunchLocation, FirstAcceptedFixStopsTrackingGeocodesItAndOffersTheSwitch
 
     // A stale fix is not accepted: tracking goes on and nothing is stored.
     fix(kJinan, 11);
-    spin(100);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_TRUE(platformManager().isUpdatingLocation());
     EXPECT_EQ(user.userGPRSCity(), "");
     EXPECT_FALSE(currentAlert());
@@ -106,7 +106,7 @@ TEST_F(LaunchLocation, FirstAcceptedFixStopsTrackingGeocodesItAndOffersTheSwitch
 
     // Later fixes are never seen: the position stays the first one.
     fix(kJinan);
-    spin(100);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_EQ(tracker.newestLocation(), kQingdao);
     EXPECT_EQ(user.mapx(), QString::asprintf("%lf", kQingdao.latitude));
     EXPECT_EQ(plat::AlertView::pendingAlertCount(), 1);
@@ -128,7 +128,7 @@ TEST_F(LaunchLocation, FixInTheChosenCityIsStoredWithoutAnOffer)
     ASSERT_TRUE(waitUntil([&] { return user.userGPRSCity() == "济南市"; }));
     EXPECT_FALSE(platformManager().isUpdatingLocation());
     EXPECT_EQ(user.mapx(), QString::asprintf("%lf", here.latitude));
-    spin(100);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_FALSE(currentAlert());
     EXPECT_TRUE(posted.isEmpty());
 }
@@ -162,7 +162,7 @@ TEST_F(LaunchLocation, RefusedPermissionShowsCannotLocateOnce)
         EXPECT_EQ(currentAlert()->message(), "请至\"设置->隐私->定位服务\"中，为\"Qorvane\"开启定位服");
         ASSERT_TRUE(tapAlertButton("确定"));
         fix(kQingdao);
-        spin(200);
+        ASSERT_TRUE(waitForQuiet());
         EXPECT_FALSE(currentAlert());
         EXPECT_FALSE(platformManager().isUpdatingLocation());
         EXPECT_EQ(user.userGPRSCity(), "");

@@ -26,6 +26,7 @@
 #include "tests/support/RequestFaults.h"
 #include "tests/support/TextTesting.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QJsonArray>
 #include <QUrl>
@@ -67,8 +68,8 @@ public:
         testing_support::HeldClock clock;
         for (int i = 0; i < count; ++i) {
             for (int ms = 0; i > 0 && ms < gapMs; ms += 16) {
-                clock.advance(std::min(16, gapMs - ms) / 1000.0);
-                spin(16); // the animations' next step runs on the advanced clock
+                clock.advance(std::min(16, gapMs - ms) / 1000.0); // steps the animations
+                QCoreApplication::processEvents(); // and what else is due between the taps runs
             }
             tapAt(window, point);
         }
@@ -87,13 +88,13 @@ public:
     {
         ASSERT_TRUE(waitUntil([&] { return sheetShown(); }));
         finishAnimations();
-        spin(300); // a tap that came late would raise a second sheet by now
+        ASSERT_TRUE(waitForQuiet()); // a tap that came late would raise a second sheet by now
         ASSERT_EQ(sheets(), 1u);
         taps(findButton(findFirst<plat::PaymentSheet>(app->window()), "确认支付"), count, gapMs);
         ASSERT_TRUE(waitUntil([&] { return currentAlert() && currentAlert()->message() == "支付成功"; }));
         EXPECT_TRUE(waitUntil([&] { return sheets() == 0; }));
         ASSERT_TRUE(tapAlertButton("确定"));
-        spin(200);
+        ASSERT_TRUE(waitForQuiet());
         EXPECT_FALSE(currentAlert()) << "a second result: " << currentAlert()->message().toStdString();
         EXPECT_EQ(sheets(), 0u);
     }
@@ -206,7 +207,7 @@ TEST_P(PayingButtons, SendOneRequestAndShowOneOutcome)
     if (!c.toast.isEmpty()) {
         EXPECT_TRUE(waitUntil([&] { return toastsShown(outcomeView).size() > toastsBefore; }));
     }
-    spin(600); // room for a late second request or outcome
+    ASSERT_TRUE(waitForQuiet()); // room for a late second request or outcome
     const QStringList shown = toastsShown(outcomeView).mid(toastsBefore);
     EXPECT_EQ(shown, c.toast.isEmpty() ? QStringList() : QStringList{c.toast});
     const std::size_t creates = count(c.act, c.createKey, c.createValue) - createsBefore;
@@ -522,7 +523,7 @@ TEST_F(PayingTaps, TheLedgerEntryStoresOnce)
     typeText(entry->theHUTUView()->textField2(), "25");
     taps(entry->theHUTUView()->doneButton(), 3, 100);
     EXPECT_TRUE(waitToast(entry->view(), "记录成功"));
-    spin(600);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_EQ(count("userBillAdd"), 1u);
 }
 

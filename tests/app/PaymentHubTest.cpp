@@ -230,7 +230,7 @@ TEST_F(PaymentHub, OtherURLsGoOnlyToTheSharingKit)
     post("Lingquhuiyuanka");
     EXPECT_TRUE(app->openURL(QUrl("qorvane://share?x=1"), "qorvane"));
     EXPECT_TRUE(app->handleOpenURL(QUrl("qorvane://safepay?resultStatus=9000")));
-    spin(50);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_FALSE(currentAlert());
     EXPECT_TRUE(app->isLingQuHuiYuanKa());
 }

@@ -161,7 +161,7 @@ TEST_F(ActDetail, AFailedDetailLeavesAnEmptyPageUnderAWorkingBar)
     server->script("cardORActDetail", sample::Reply::json({{"status", "202"}}));
     auto screen = open("102", false);
     ASSERT_TRUE(waitUntil([&] { return !requestsFor("cardORActDetail").empty(); }));
-    spin(400);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_FALSE(screen->headView());
     EXPECT_FALSE(screen->webView());
     ASSERT_TRUE(payButton(screen, 0));

@@ -142,7 +142,7 @@ TEST_F(CardBag, ALateReplyForAnotherSegmentIsDropped)
     bag->viewWillAppear(false); // a cloud reload on its way
     switchTo(1);
     ASSERT_TRUE(waitUntil([&] { return requestsFor("userCards").size() >= 2 && requestsFor("myCards").size() == 1; }));
-    spin(900);
+    ASSERT_TRUE(waitForQuiet());
     finishAnimations();
     EXPECT_EQ(titles(), (QStringList{"云岫商城购物卡", "岱青超市会员卡"}));
     EXPECT_TRUE(waitForPictures(app->window()));
@@ -200,7 +200,7 @@ TEST_F(CardBag, ADeleteTheServerRefusesShowsTheCardAgain)
     const std::size_t lists = requestsFor("userCards").size();
     tapTileLabel(3, false);
     ASSERT_TRUE(waitForList(lists + 1));
-    spin(500);
+    ASSERT_TRUE(waitForQuiet());
     finishAnimations();
     EXPECT_EQ(titles(), before);
     EXPECT_EQ(bag->cardBoxView()->cunCarArray().size(), std::size_t(before.size()));
@@ -229,7 +229,7 @@ TEST_F(CardBag, LocalSearchAndOpeningCards)
     ASSERT_TRUE(tap(field));
     EXPECT_TRUE(bag->cardSearchView()->cancleBtn());
     pressReturn(field); // empty: nothing sent
-    spin(50);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_EQ(requestsFor("myCards").size(), beforeLocal + 1);
     typeText(field, "岱青");
     pressReturn(field);

@@ -144,7 +144,7 @@ TEST_F(CardDetail, ReplyStatusesShowTheirToasts)
         else
             screen->getTheCard();
         ASSERT_TRUE(waitUntil([&] { return requestsFor(c.act).size() == before + 1; }));
-        spin(50);
+        ASSERT_TRUE(waitForQuiet());
         ASSERT_TRUE(waitUntil([&] { return !overlayShown(screen->view()); }));
         finishAnimations();
         if (c.toast.isEmpty())
@@ -180,7 +180,7 @@ TEST_F(CardDetail, ATamperedDetailPriceStillPaysTheOrdersAmount)
         EXPECT_EQ(sheetAmount(), "¥20.00"); // the order's amount, from the server
         ASSERT_TRUE(answerSheet(false));
         ASSERT_TRUE(tapAlertButton("取消"));
-        spin(100);
+        ASSERT_TRUE(waitForQuiet());
         const auto orders = requestsFor("receiveCard");
         ASSERT_EQ(orders.size(), before + 1);
         EXPECT_EQ(orders.back().value("state"), "0"); // nothing confirmed
@@ -198,7 +198,7 @@ TEST_F(CardDetail, OnlyThePayingScreenConfirmsItsOwnOrderOnce)
     ASSERT_TRUE(answerSheet(false)); // cancelled: nothing confirmed, nothing left raised
     ASSERT_TRUE(tapAlertButton("取消"));
     EXPECT_FALSE(app->isLingQuHuiYuanKa());
-    spin(50);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_EQ(requestsFor("receiveCard").size(), 1u);
 
     // Ordered again and paid: only this screen confirms, with the order just paid.
@@ -216,7 +216,7 @@ TEST_F(CardDetail, OnlyThePayingScreenConfirmsItsOwnOrderOnce)
     // The same return again is not waited for: it shows and confirms nothing.
     const QString result = "out_trade_no=\"" + paidOrder + "\"&sign=\"c2ln\"&sign_type=\"RSA\"&success=\"true\"";
     EXPECT_FALSE(app->openURL(plat::PaymentClient::resultURL("qorvane", "9000", "", result), "qorvane"));
-    spin(100);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_FALSE(currentAlert());
     EXPECT_EQ(requestsFor("receiveCard").size(), 3u);
 }

@@ -140,7 +140,7 @@ TEST_F(MyCard, AmountsAreCheckedBeforeAnythingIsSent)
             endToasts(screen->view());
         }
     }
-    spin(50);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_TRUE(requestsFor("useCard").empty());
     EXPECT_TRUE(requestsFor("recharge").empty());
     EXPECT_FALSE(sheetShown());
@@ -267,7 +267,7 @@ TEST_F(MyCard, ACancelledPaymentLeavesNothingForALaterTopUpToConfirm)
     ASSERT_TRUE(waitUntil([&] { return app->isChongZhiForCard(); }));
     ASSERT_TRUE(pay());
     ASSERT_TRUE(waitToast(screen->view(), "充值成功"));
-    spin(100);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_EQ(requestsFor("receiveCard").size(), 1u); // the cancelled card order stays unconfirmed
     EXPECT_FALSE(app->isChongZhiForCard());
     EXPECT_EQ(balance("22"), "133.50");

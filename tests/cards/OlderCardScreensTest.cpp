@@ -198,7 +198,7 @@ TEST_F(OlderCardScreens, PinUnpinAndDeleteSendTheirRequestsWithTypeZero)
         server->clearRequests();
         box->upTheCard(c.record, nullptr);
         if (c.act.isEmpty()) {
-            waitUntil([] { return false; }, 200);
+            ASSERT_TRUE(waitForQuiet());
             EXPECT_TRUE(server->requests().empty());
             continue;
         }

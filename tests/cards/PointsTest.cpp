@@ -235,7 +235,7 @@ TEST_F(Points, ShopPagesUpToTheLastPageOnceEach)
     finishAnimations();
     screen->listView()->setContentOffset(QPointF(0, -64));
     finishAnimations();
-    spin(100);
+    ASSERT_TRUE(waitForQuiet());
     std::map<QByteArray, int> downloads;
     for (const sample::Request &r : server->requests())
         if (r.target.contains("upload/points/"))

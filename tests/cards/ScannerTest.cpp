@@ -128,7 +128,7 @@ TEST_F(Scanner, OpensWebAndPhoneAddressesButNeverItsOwnSchemeFilesOrScripts)
             feeder->feed(picture);
             return !screen->session()->isRunning();
         }));
-        spin(50);
+        ASSERT_TRUE(waitForQuiet());
         EXPECT_EQ(opened, c.opens ? std::vector<QString>{QUrl(c.text).toString()} : std::vector<QString>{});
         EXPECT_FALSE(currentAlert());
         leave();
@@ -152,7 +152,7 @@ TEST_F(Scanner, TwoCodesInOnePictureCountOnceAndStopTheCapture)
     }));
     for (int i = 0; i < 5; ++i) {
         feeder->feed(both);
-        spin(20);
+        ASSERT_TRUE(waitForQuiet());
     }
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_TRUE(opened[0] == "https://a.example/1" || opened[0] == "https://b.example/2");

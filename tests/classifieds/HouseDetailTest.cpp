@@ -162,7 +162,7 @@ TEST_F(HouseDetail, AFailedPageLeavesEverythingReachable)
     server->server().script("buyNeedToknow", sample::Reply::raw("gone", "text/plain", 500));
     auto detail = push<LookHouseDetailViewController>();
     ASSERT_TRUE(server->waitForRequests(1));
-    spin(300);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_FALSE(detail->webView()->isLoading());
     EXPECT_EQ(detail->webView()->frame().height(), 15);
     EXPECT_TRUE(reachable(*detail->scrollView(), *detail->webView()));

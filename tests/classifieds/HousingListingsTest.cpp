@@ -178,7 +178,7 @@ TEST_F(HousingHub, RepliesGiveTheBannerAndTheFilterLists)
             EXPECT_EQ(hub->headView()->number(), c.pages);
             EXPECT_EQ(hub->headView()->pageControl()->numberOfPages(), c.pages);
         } else {
-            spin(300);
+            ASSERT_TRUE(waitForQuiet());
             EXPECT_FALSE(hub->headView());
         }
         auto listing = open(hub, 5);

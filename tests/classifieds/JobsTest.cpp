@@ -105,7 +105,7 @@ TEST_F(Jobs, HubBannerFromTheServer)
             EXPECT_EQ(hub->headView()->number(), c.pages);
             EXPECT_EQ(hub->headView()->frame(), QRectF(0, 0, 320, 150));
         } else {
-            spin(300);
+            ASSERT_TRUE(waitForQuiet());
             EXPECT_FALSE(hub->headView());
         }
         if (c.pages == 3) {
@@ -247,7 +247,7 @@ TEST_F(Jobs, DetailPageFromTheServerAndItsButtons)
     server->server().script("buyNeedToknow", sample::Reply::raw("gone", "text/plain", 500));
     auto failing = push<PositionDetailViewController>();
     ASSERT_TRUE(waitUntil([&] { return server->server().requestsFor("buyNeedToknow").size() == 4u; }));
-    spin(300);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_FALSE(failing->upWebLoadFinish() || failing->downWebLoadFinish());
     EXPECT_TRUE(reachable(*failing->scrollView(), *failing->companyWebView()));
 }
@@ -268,13 +268,16 @@ TEST_F(Jobs, DetailScrollsDownToItsCompanySectionByDragging)
     // Slow strokes that stop before lifting the finger, so the page does not glide on.
     const QPointF from = page.center() + QPointF(0, 150), to = page.center() - QPointF(0, 150);
     for (int i = 0; i < 20 && !visible(); ++i) {
-        press(window, from);
-        for (int step = 1; step <= 10; ++step) {
-            moveTo(window, from + (to - from) * step / 10.0);
-            spin(20);
+        {
+            testing_support::HeldClock clock; // the stroke's pace on the app's clock
+            press(window, from);
+            for (int step = 1; step <= 10; ++step) {
+                clock.advance(0.1);
+                moveTo(window, from + (to - from) * step / 10.0);
+            }
+            clock.advance(1.0); // the finger rests
+            release(window, to);
         }
-        spin(200);
-        release(window, to);
         finishAnimations();
     }
     EXPECT_TRUE(visible()) << scroll->contentOffset().y() << " of " << scroll->contentSize().height() << ", heading at "

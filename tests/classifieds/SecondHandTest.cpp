@@ -157,7 +157,7 @@ TEST_F(SecondHand, APageThatFailsChangesNothing)
     auto detail = push<SecondMarkDetailViewController>();
     ASSERT_TRUE(waitUntil([&] { return server->server().requestsFor("buyNeedToknow").size() == 1; }));
     ASSERT_TRUE(waitUntil([&] { return !detail->webView()->isLoading(); }));
-    spin(200);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_EQ(detail->webView()->frame().height(), 15);
     EXPECT_TRUE(detail->scrollView()->contentSize().isEmpty());
 }

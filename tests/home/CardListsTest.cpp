@@ -208,7 +208,7 @@ TEST_F(NearbyTab, RepliesSentBeforeAResetAreDropped)
     plat::NotificationCenter::defaultCenter().postNotificationName("ChangeCityNow", QString("青岛"));
     ASSERT_TRUE(waitUntil([&] { return pagesAsked("cardList").size() == 2; }));
     ASSERT_TRUE(waitUntil([&] { return !nearby->dataArray().isEmpty(); }));
-    spin(800);
+    ASSERT_TRUE(waitForQuiet());
     ASSERT_TRUE(settled());
     const auto requests = (*server)->requestsFor("cardList");
     EXPECT_EQ(requests.back().values("city").front(), "青岛");
@@ -228,7 +228,7 @@ TEST_F(NearbyTab, RepliesSentBeforeAResetAreDropped)
     // The overlay of the page on its way covers the bar, so the choice comes as the drop-down reports it.
     nearby->filterList()->seclectTheMaxClass(plat::JsonValue(QJsonObject{{"id", "1"}, {"name", "离我最近"}}), 2);
     ASSERT_TRUE(waitUntil([&] { return pagesAsked("cardList").size() == 4; }));
-    spin(900);
+    ASSERT_TRUE(waitForQuiet());
     ASSERT_TRUE(settled());
     EXPECT_EQ(nearby->dataArray().size(), qingdao);
     EXPECT_EQ(nearby->pager()->currentPage(), 2);
@@ -314,12 +314,8 @@ TEST_F(CardList, AKeywordListRunsOverSeveralPagesAndRowsOpenTheirCard)
     pullUp(list->listView(), list->pager()->footer());
     ASSERT_TRUE(waitUntil([&] { return list->dataArray().size() == 40; }));
     ASSERT_TRUE(settled(list->pager(), list->view()));
-    // The pull's glide and the footer's settling may still be moving the list: let them end
-    // first, or they carry it off its top again; the offset is set with any scroll stopped.
-    ASSERT_TRUE(waitUntil([&] {
-        finishAnimations();
-        return !list->listView()->isDecelerating() && !list->pager()->footer()->isRefreshing();
-    }));
+    // Back to the top, ending whatever motion the pull left running (the list settling back from
+    // past its end once the footer's indicator ends), which would otherwise carry it back down.
     list->listView()->setContentOffset(QPointF(0, -list->listView()->contentInset().top), false);
     waitForPictures(window);
     EXPECT_FALSE(renderToArtifact(window, "card-list.png").isEmpty());

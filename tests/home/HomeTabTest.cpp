@@ -175,7 +175,7 @@ TEST_F(HomeTab, TheFirstReplyBuildsThePageLaterOnesOnlyTheBadge)
         ASSERT_TRUE(waitUntil([&] {
             return step.reply.isEmpty() ? home->buildCount() == step.builds : home->dic().raw() == QJsonValue(step.reply);
         }));
-        spin(100);
+        ASSERT_TRUE(waitForQuiet());
         EXPECT_EQ(home->infoNumber(), step.badge);
         EXPECT_EQ(home->buildCount(), step.builds);
         EXPECT_EQ(int(home->dataArray().size()), step.rows);
@@ -197,7 +197,7 @@ TEST_F(HomeTab, AReplySentBeforeACityChangeIsDropped)
     plat::NotificationCenter::defaultCenter().postNotificationName("ChangeCityNow", QString("青岛"));
     ASSERT_TRUE(waitUntil([&] { return indexRequests() == 2; }));
     ASSERT_TRUE(built(1));
-    spin(200);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_EQ(home->buildCount(), 1);
     EXPECT_EQ((*server)->requestsFor("index").back().value("cityId"), "青岛");
     EXPECT_EQ(home->dataArray().front()["title"].string(), "栈桥海鲜楼周末狂欢");

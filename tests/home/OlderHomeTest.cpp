@@ -78,7 +78,7 @@ TEST_F(OlderHome, TheTileHomeLaysOutTwelveTilesAndTheBannerOfItsReply)
     EXPECT_EQ(home->banner()->number(), 3);
     EXPECT_EQ(requestsFor("initProgram")[0].target, "/mobile.do?act=initProgram");
     EXPECT_EQ(requestsFor("preTeam")[0].target, "/mobile.do?act=preTeam");
-    waitUntil([] { return false; }, 300);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_FALSE(renderToArtifact(window, "tile-home.png").isEmpty());
 
     // The search only logs.
@@ -278,7 +278,7 @@ TEST_F(OlderHome, FeaturedAppsPageUpToTheLastPageOneAtATime)
     EXPECT_EQ(cell->yingyongIcon()->frame(), QRectF(12.5, 12.5, 55, 55));
     EXPECT_EQ(cell->introduceLabel()->frame(), QRectF(77.5, 32.5, 220, 30));
     EXPECT_EQ(apps->listView()->rectForRowAtIndexPath(plat::IndexPath::indexPathForRow(3, 0)).height(), 80);
-    waitUntil([] { return false; }, 300);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_FALSE(renderToArtifact(window, "featured-apps.png").isEmpty());
 
     // A pull-down asks nothing; the footer asks page 2 (the last) once, and then nothing.

@@ -161,7 +161,7 @@ TEST_F(SearchScreens, ClassesAndTheMicrophoneOpenTheirScreens)
     nav->pushViewController(bare, false);
     finishAnimations();
     ASSERT_TRUE(waitUntil([&] { return (*server)->requestsFor("searchClass").size() == 2; }));
-    spin(100);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_FALSE(bare->historyTable());
     EXPECT_TRUE(bare->classButtons().empty());
     typeAndSearch(bare, "KTV");
@@ -316,7 +316,7 @@ TEST_F(SearchScreens, LeavingSpokenSearchStopsItsRecogniser)
     EXPECT_FALSE(recognizer->superview());
     // Whatever the engine still says opens nothing.
     engine->hear("火锅");
-    spin(100);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_EQ(nav->viewControllers().size(), 1u);
     EXPECT_FALSE(asr->popView()->superview());
     EXPECT_TRUE((*server)->requestsFor("cardORActList").empty());

@@ -160,7 +160,7 @@ TEST_F(EntryScreen, EmptyNeededFieldsSendNothing)
         EXPECT_EQ(f[0]->text(), c.texts[0]) << "the fields keep their text";
         ASSERT_TRUE(waitUntil([&] { return quiet(entry->view()); }));
     }
-    spin(50);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_TRUE(server->requests().empty());
 }
 
@@ -229,7 +229,7 @@ TEST_F(EntryScreen, PostsOnlyAfterTheSuccessToastAndOneStoreAtATime)
     ASSERT_TRUE(done());
     ASSERT_TRUE(waitToast(entry->view(), "记录失败"));
     ASSERT_TRUE(waitUntil([&] { return quiet(entry->view()); }));
-    spin(100);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_EQ(posted.size(), 2);
     EXPECT_FALSE(entry->isStoring());
 }

@@ -175,7 +175,7 @@ TEST_F(LedgerScreen, EachListIsAskedOnceBySegments)
         ASSERT_TRUE(settled());
         EXPECT_EQ(ledger->type(), QString::number(index));
     }
-    spin(100);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_EQ(kindsAsked(server), QStringList({thisMonth() + "/0", thisMonth() + "/1"}));
     // The seed's three debts of this month, and nothing of the flow.
     EXPECT_EQ(shown().filter("ic_debt").size(), 3);
@@ -290,7 +290,7 @@ TEST_F(LedgerScreen, StoredEntriesRefreshTheirKindOnce)
     EXPECT_EQ(ledger->segment()->selectedSegmentIndex(), 1);
     ASSERT_TRUE(waitUntil([&] { return asked == 4; }));
     ASSERT_TRUE(settled());
-    spin(200);
+    ASSERT_TRUE(waitForQuiet());
     // The requests may reach the server in any order: only what was asked last of a kind stays.
     const QStringList debts = shown();
     ASSERT_EQ(debts.size(), 1);
@@ -305,7 +305,7 @@ TEST_F(LedgerScreen, StoredEntriesRefreshTheirKindOnce)
     EXPECT_TRUE(flow[0].startsWith("2026-01-02: 流水") && flow[0].endsWith(" +5元 ic_income")) << flow[0].toStdString();
     tapSegment(1);
     EXPECT_EQ(shown(), debts);
-    spin(100);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_EQ(asked, 4);
 }
 
@@ -356,7 +356,7 @@ TEST_F(LedgerScreen, EntriesStoredOnTheEntryScreenSwitchTheSegment)
     for (int s = 0; s < ledger->listView()->numberOfSections(); ++s)
         sections << ledger->titleForHeaderInSection(*ledger->listView(), s);
     EXPECT_EQ(sections.removeDuplicates(), 0) << sections.join(",").toStdString();
-    spin(100);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_EQ(bills(server).size(), asked);
 }
 
@@ -378,7 +378,7 @@ TEST_F(LedgerScreen, RecordButtonOpensTheEntryScreenAndGoneScreensHearNothing)
     ledger.reset();
     ASSERT_TRUE(waitUntil([&] { return gone.expired(); }));
     plat::NotificationCenter::defaultCenter().postNotificationName("refreshTheData", QString("0"));
-    spin(100);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_EQ(server->requestsFor("userBillList").size(), 1u);
 }
 

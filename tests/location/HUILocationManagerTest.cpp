@@ -95,7 +95,7 @@ TEST(HUILocationManager, PermissionIsAskedWhenNotDeterminedAndTrackingFollowsThe
     EXPECT_TRUE(waitUntil([&] { return asking->locationManager().isUpdatingLocation(); }));
 
     LocationManager::setAuthorizationStatus(AuthorizationStatus::Denied);
-    testing_support::spin(20);
+    ASSERT_TRUE(waitForQuiet()); // the change is heard
     auto denied = HUILocationManager::create();
     EXPECT_FALSE(denied->locationManager().isUpdatingLocation());
     int errors = 0;
@@ -171,7 +171,7 @@ TEST_F(TrackerTest, NoFixWithinTheTimeOutIsReportedOncePerStart)
     tracker->startUpdateUserLocation();
     ASSERT_TRUE(waitUntil([&] { return callbackTimeOuts == 1; }));
     EXPECT_EQ(recorder->timeOuts, 1);
-    testing_support::spin(300);
+    EXPECT_EQ(plat::pendingPerformRequests(tracker.get()), 0) << "no second check";
     EXPECT_EQ(callbackTimeOuts, 1);
 
     // Updates go on: a late fix is still accepted and notified.
@@ -188,7 +188,7 @@ TEST_F(TrackerTest, NoFixWithinTheTimeOutIsReportedOncePerStart)
     tracker->startUpdateUserLocation();
     LocationManager::injectLocation(Location(kJinan));
     ASSERT_TRUE(waitUntil([&] { return tracker->newestLocation() == kJinan; }));
-    testing_support::spin(350);
+    ASSERT_TRUE(waitUntil([&] { return plat::pendingPerformRequests(tracker.get()) == 0; })); // the check ran
     EXPECT_EQ(callbackTimeOuts, 1);
 }
 
@@ -196,12 +196,10 @@ TEST_F(TrackerTest, StartingAgainReplacesThePendingTimeOutCheck)
 {
     tracker->setLocationTimeOut(0.4);
     tracker->startUpdateUserLocation();
-    testing_support::spin(250);
     tracker->startUpdateUserLocation();
-    testing_support::spin(250); // past the first start's check
-    EXPECT_EQ(callbackTimeOuts, 0);
+    EXPECT_EQ(plat::pendingPerformRequests(tracker.get()), 1) << "the first start's check is gone";
     ASSERT_TRUE(waitUntil([&] { return callbackTimeOuts == 1; }));
-    testing_support::spin(500);
+    EXPECT_EQ(plat::pendingPerformRequests(tracker.get()), 0);
     EXPECT_EQ(callbackTimeOuts, 1);
 }
 
@@ -209,8 +207,9 @@ TEST_F(TrackerTest, APendingCheckDiesWithItsTracker)
 {
     tracker->setLocationTimeOut(0.05);
     tracker->startUpdateUserLocation();
+    const void *gone = tracker.get();
     tracker.reset();
-    testing_support::spin(200);
+    ASSERT_TRUE(waitUntil([&] { return plat::pendingPerformRequests(gone) == 0; })); // its time has come
     EXPECT_EQ(callbackTimeOuts, 0);
     EXPECT_EQ(recorder->timeOuts, 0);
 }
@@ -237,7 +236,7 @@ TEST_F(TrackerTest, StopAndClearingTheDelegateStopUpdates)
 
     // A fix after the stop is not heard of.
     LocationManager::injectLocation(Location(kQingdao));
-    testing_support::spin(50);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_TRUE(callbackFixes.empty());
 }
 

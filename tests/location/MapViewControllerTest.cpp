@@ -2,6 +2,7 @@
 
 #include "store/UserInfo.h"
 
+#include "platform/core/Timer.h"
 #include "platform/device/Directions.h"
 #include "platform/device/Geocoder.h"
 #include "platform/device/LocationManager.h"
@@ -154,7 +155,7 @@ TEST_F(MapScreen, FirstUserPositionPinsThePlaceAndFitsBoth)
 
     // Later positions change nothing.
     plat::LocationManager::injectLocation(plat::Location(36.9, 117.5));
-    spin(100);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_EQ(screen->userLocation(), kUser);
     EXPECT_EQ(placePins(), 1);
 }
@@ -178,17 +179,17 @@ TEST_F(MapScreen, OtherLocationErrorsShowThePlaceOnceWithoutAlert)
     const plat::DeviceError unknown{plat::kLocationErrorDomain, 0, "unknown"};
     screen->didFailToLocateUserWithError(*map, unknown);
     screen->didFailToLocateUserWithError(*map, unknown);
-    spin(100);
+    EXPECT_EQ(plat::pendingPerformRequests(screen.get()), 1); // one call for both
     EXPECT_EQ(placePins(), 0); // a quarter of a second later, once
     ASSERT_TRUE(waitUntil([&] { return placePins() == 1; }));
-    spin(400);
+    ASSERT_TRUE(waitUntil([&] { return plat::pendingPerformRequests(screen.get()) == 0; })); // what was delayed has run
     EXPECT_EQ(placePins(), 1);
     EXPECT_FALSE(currentAlert());
     EXPECT_TRUE(holds(map->region(), {kPlace, {0.014, 0.014}}));
 
     // Another failure later replaces the pin rather than stacking a second one.
     screen->didFailToLocateUserWithError(*map, unknown);
-    spin(400);
+    ASSERT_TRUE(waitUntil([&] { return plat::pendingPerformRequests(screen.get()) == 0; }));
     EXPECT_EQ(placePins(), 1);
 }
 

@@ -174,7 +174,7 @@ TEST_F(OlderMerchants, ASlowReplyOfAnEarlierSubCategoryIsDroppedAndAFailedPageAs
     list->refreshTheListView(1);
     // 火锅 has seven merchants; the earlier reply (fifteen of 鲁菜) comes later and is dropped.
     ASSERT_TRUE(settled(list, 7));
-    waitUntil([] { return false; }, 900);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_EQ(list->dataArray().size(), 7);
     EXPECT_FALSE(overlayShown(list->view()));
 
@@ -268,7 +268,7 @@ TEST_F(OlderMerchants, ADetailOfAnUnknownMerchantOrAFailedPageStaysBare)
     second->setClientDetailId("501");
     push(second);
     ASSERT_TRUE(waitUntil([&] { return second->webView() && !second->webView()->isLoading() && requestsFor("buyNeedToknow").size() >= 1; }));
-    waitUntil([] { return false; }, 200);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_EQ(second->webView()->frame().height(), 15);
     EXPECT_TRUE(second->pictures().empty());
 }

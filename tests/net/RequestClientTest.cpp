@@ -172,7 +172,7 @@ TEST_F(RequestClient, RepliesReachTheCompletionOnlyOnSuccess)
     client.signupTodayWithUserId("a", RequestCompletionBlock::acting(owner, [&](const plat::JsonValue &) { ++calls; }, failed));
     // The unreadable reply and the refused one fail, once each; the other two reply.
     ASSERT_TRUE(waitUntil([&] { return calls >= 1 && emptyCalled && failures >= 2 && server->requests().size() == 4; }));
-    testing_support::spin(100);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(failures, 2);
     EXPECT_EQ(login["status"].string(), "200");

@@ -151,7 +151,7 @@ TEST_F(LegalAdvice, PagesOnceEachInOrderUpToTheLast)
             refire(list->pager(), false);
             ASSERT_TRUE(settled());
         }
-        spin(150);
+        ASSERT_TRUE(waitForQuiet());
         EXPECT_EQ(pagesAsked(server), c.asked);
         EXPECT_EQ(list->dataArray().size(), 15 * c.asked.size());
         EXPECT_EQ(list->currentPage(), int(c.asked.size()) + 1);

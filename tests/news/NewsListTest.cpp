@@ -100,7 +100,7 @@ TEST_F(NewsList, EachKindHasItsTitleTableAndCategoryRequest)
         else if (k.bar)
             ASSERT_TRUE(waitUntil([&] { return list->segView() != nullptr; }));
         else
-            spin(300);
+            ASSERT_TRUE(waitForQuiet());
         EXPECT_EQ(list->segView() != nullptr, k.bar);
         if (k.bar) {
             EXPECT_EQ(list->segView()->frame(), QRectF(0, 0, 320, 33));
@@ -180,7 +180,7 @@ TEST_F(NewsList, AKindThatWaitsLoadsOnlyATappedCategory)
 {
     auto list = open("3");
     ASSERT_TRUE(waitUntil([&] { return list->segView() != nullptr; }));
-    spin(200);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_TRUE(requestsFor("news").empty());
     // The bar lies over the top of the table, which starts at the top of the view.
     EXPECT_EQ(list->listView()->frame().top(), 0);
@@ -212,7 +212,7 @@ TEST_F(NewsList, ALateReplyOfTheEarlierCategoryNeverShowsUnderTheNewOne)
     list->segView()->selectTheLabel(1);
     ASSERT_TRUE(waitUntil([&] { return list->dataArray().size() == 5; }));
     // A's reply comes after B's.
-    spin(1000);
+    ASSERT_TRUE(waitForQuiet());
     ASSERT_TRUE(waitUntil([&] { return !overlayShown(list->view()); }));
     EXPECT_EQ(list->dataArray().size(), 5);
     EXPECT_EQ(list->dataArray()[0]["id"].string(), "b0");
@@ -220,7 +220,7 @@ TEST_F(NewsList, ALateReplyOfTheEarlierCategoryNeverShowsUnderTheNewOne)
     EXPECT_EQ(list->headView()->dataArray()[0]["image"].string(), "upload/b.png");
     EXPECT_EQ(list->pager()->totalPage(), 1);
     pullUp(list->pager()->footer());
-    spin(200);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_EQ(pagesAsked(), QStringList({"A:0", "B:0"}));
 }
 
@@ -254,7 +254,7 @@ TEST_F(NewsList, PagesAreAskedInOrderEachOnce)
     pullUp(list->pager()->footer());
     ASSERT_TRUE(waitUntil([&] { return list->dataArray().size() == 60 && !list->pager()->isAsking(); }));
     pullUp(list->pager()->footer());
-    spin(200);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_EQ(pagesAsked(), QStringList({"c-jn:0", "c-jn:1", "c-jn:1", "c-jn:2"}));
     EXPECT_EQ(list->dataArray().size(), 60);
 }
@@ -277,7 +277,7 @@ TEST_F(NewsList, RepliesWithoutCategoriesOrWithARefusalChangeNothing)
     server->script("preNews", sample::Reply::json({{"succeed", "000"}, {"type", QJsonArray()}}));
     auto empty = open("1");
     ASSERT_TRUE(waitUntil([&] { return empty->segView() != nullptr; }));
-    spin(200);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_TRUE(empty->segView()->labelArray().empty());
     EXPECT_TRUE(requestsFor("news").empty());
     EXPECT_EQ(empty->pager(), nullptr);
@@ -354,7 +354,7 @@ TEST_F(NewsList, TheListRendersWithItsBarAndBannerAndDownloadsEachPictureOnce)
         return icons.size() >= 8;
     }));
     list->listView()->setContentOffset(QPointF(0, -list->listView()->contentInset().top));
-    spin(300);
+    ASSERT_TRUE(waitForQuiet());
     QHash<QString, int> downloads;
     for (const auto &r : server->requests())
         if (r.path.startsWith("/upload/news/jn"))

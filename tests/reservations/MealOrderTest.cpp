@@ -177,7 +177,7 @@ TEST_F(MealOrder, FromTheListToAPaidAndConfirmedMeal)
     EXPECT_EQ(payment->payWay(), OrderDannerViewController::kNoPayWay);
     // No pay way chosen: nothing happens.
     ASSERT_TRUE(tap(payment->buyButton()));
-    spin(100);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_FALSE(sheetShown());
     EXPECT_EQ(pending, 0);
     choosePayWay(payment, 2);
@@ -199,7 +199,7 @@ TEST_F(MealOrder, FromTheListToAPaidAndConfirmedMeal)
     EXPECT_TRUE(paidOnServer(payment->orderId()));
     // Paid and confirmed: never handed over again.
     ASSERT_TRUE(tap(payment->buyButton()));
-    spin(100);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_EQ(pending, 1);
     EXPECT_FALSE(sheetShown());
 }
@@ -354,7 +354,7 @@ TEST_F(MealOrder, ACancelledPaymentConfirmsNothingAndMayBeTriedAgain)
     ASSERT_TRUE(answerSheet(false));
     ASSERT_TRUE(tapAlertButton("取消"));
     EXPECT_EQ(pending, 1);
-    spin(100);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_EQ(confirms(), 0u);
     EXPECT_FALSE(paidOnServer(payment->orderId()));
 
@@ -368,7 +368,7 @@ TEST_F(MealOrder, ACancelledPaymentConfirmsNothingAndMayBeTriedAgain)
     EXPECT_TRUE(paidOnServer(payment->orderId()));
     // A repeated success notification of this order confirms nothing more.
     plat::NotificationCenter::defaultCenter().postNotificationName("PayOrderDannerSuccess", payment->orderId());
-    spin(100);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_EQ(confirms(), 1u);
 }
 
@@ -384,7 +384,7 @@ TEST_F(MealOrder, AnotherPaymentsSuccessConfirmsNothing)
     ASSERT_TRUE(tap(payment->buyButton()));
     ASSERT_TRUE(waitUntil([&] { return sheetShown(); }));
     center.postNotificationName("PayOrderDannerSuccess", QString("20260101000000123456"));
-    spin(100);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_EQ(confirms(), 0u);
     ASSERT_TRUE(answerSheet(false));
     ASSERT_TRUE(tapAlertButton("取消"));
@@ -394,7 +394,7 @@ TEST_F(MealOrder, AnotherPaymentsSuccessConfirmsNothing)
     ASSERT_TRUE(AllUI::changeZFBWithMoney("50", "TOPUP1", "储值卡充值"));
     ASSERT_TRUE(answerSheet(true));
     ASSERT_TRUE(tapAlertButton("确定"));
-    spin(200);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_EQ(confirms(), 0u);
     EXPECT_FALSE(paidOnServer(payment->orderId()));
 
@@ -407,7 +407,7 @@ TEST_F(MealOrder, AnotherPaymentsSuccessConfirmsNothing)
     EXPECT_EQ(requestsFor("otherOrder").back().value("ordernum"), payment->orderId());
     ASSERT_TRUE(answerSheet(false));
     ASSERT_TRUE(tapAlertButton("取消"));
-    spin(100);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_EQ(confirms(), 1u);
 }
 

@@ -183,7 +183,7 @@ TEST_F(ReservationList, PagesOnceEachInOrderUpToTheLast)
             refire(list->pager(), true);
             ASSERT_TRUE(settled());
         }
-        spin(150);
+        ASSERT_TRUE(waitForQuiet());
         EXPECT_EQ(pagesAsked(server), c.asked);
         EXPECT_EQ(list->dataArray().size(), 15 * c.asked.size());
         host->popViewControllerAnimated(false);

@@ -183,7 +183,7 @@ TEST_F(TableBooking, ValidatesInOrderAndBuildsTheContent)
             EXPECT_EQ(requestsFor("otherOrder")[0].value("content"), c.content);
             ASSERT_TRUE(waitToast(form->view(), "订座订单号生成失败"));
         } else {
-            spin(50);
+            ASSERT_TRUE(waitForQuiet());
             EXPECT_TRUE(requestsFor("otherOrder").empty());
             EXPECT_TRUE(!overlayShown(form->view()));
         }
@@ -267,7 +267,7 @@ TEST_F(TableBooking, ARefusedOrUnreadableCreateBooksNothing)
         fill(form);
         ASSERT_TRUE(tap(form->submitButton()));
         ASSERT_TRUE(waitToast(form->view(), "订座订单号生成失败"));
-        spin(100);
+        ASSERT_TRUE(waitForQuiet());
         EXPECT_EQ(requestsFor("otherOrder").size(), 1u);
         EXPECT_EQ(pending, 0);
         EXPECT_FALSE(sheetShown());
@@ -314,11 +314,11 @@ TEST_F(TableBooking, DoubleTapsAndOtherPaymentsChangeNothing)
     EXPECT_EQ(requestsFor("otherOrder").size(), 1u);
     auto &center = plat::NotificationCenter::defaultCenter();
     center.postNotificationName("PayOrderTableSuccess", QString("T-other"));
-    spin(100);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_EQ(confirms(), 0u);
     ASSERT_TRUE(answerSheet(false));
     ASSERT_TRUE(tapAlertButton("取消"));
-    spin(100);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_EQ(confirms(), 0u);
 
     // A card top-up paid while the form lives.
@@ -326,7 +326,7 @@ TEST_F(TableBooking, DoubleTapsAndOtherPaymentsChangeNothing)
     ASSERT_TRUE(AllUI::changeZFBWithMoney("50", "TOPUP1", "储值卡充值"));
     ASSERT_TRUE(answerSheet(true));
     ASSERT_TRUE(tapAlertButton("确定"));
-    spin(400);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_EQ(confirms(), 0u);
 
     // The cancelled booking may be submitted again: a new order.

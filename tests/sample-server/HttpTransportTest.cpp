@@ -256,7 +256,7 @@ TEST(SampleServerHttp, DescriptorsComeBackAfterResetsAndDepartedClients)
     server->script("", sample::Reply::json({{"status", "200"}}));
     server->script("wait", sample::Reply::noAnswer());
     server->script("slow", sample::Reply::slow(60000));
-    testing_support::spin(100);
+    ASSERT_TRUE(waitForQuiet());
     const int baseline = openDescriptors();
     {
         std::vector<std::unique_ptr<QTcpSocket>> sockets;
@@ -298,9 +298,10 @@ TEST(SampleServerHttp, OutOfDescriptorsItWaitsWithoutSpinningAndAnswersAgain)
     ASSERT_NE(server.listenLocal(0), 0);
     // A connection made before the descriptors run out.
     QTcpSocket kept;
+    const int beforeKept = openDescriptors();
     kept.connectToHost("127.0.0.1", server.port());
     ASSERT_TRUE(kept.waitForConnected(2000));
-    testing_support::spin(50);
+    ASSERT_TRUE(waitUntil([&] { return openDescriptors() >= beforeKept + 2; })); // the server has taken it
 
     rlimit before{};
     ::getrlimit(RLIMIT_NOFILE, &before);
@@ -310,9 +311,11 @@ TEST(SampleServerHttp, OutOfDescriptorsItWaitsWithoutSpinningAndAnswersAgain)
     std::vector<int> idle;
     for (int fd = rawConnect(server.port()); fd >= 0; fd = rawConnect(server.port())) {
         idle.push_back(fd);
-        testing_support::spin(2); // the server takes what it can
+        // The server takes what it can as its loop turns; a refused accept leaves no mark to wait
+        // for, so each connection gets a moment of real time.
+        testing_support::spin(2);
     }
-    testing_support::spin(100);
+    testing_support::spin(100); // the same for the last ones
     ASSERT_GT(idle.size(), 10u);
 
     // Out of descriptors: the server neither spins nor stops answering those it has.
@@ -322,7 +325,7 @@ TEST(SampleServerHttp, OutOfDescriptorsItWaitsWithoutSpinningAndAnswersAgain)
     kept.write("GET /mobile.do?act=a HTTP/1.1\r\nHost: x\r\n\r\n");
     QByteArray answer;
     EXPECT_TRUE(waitUntil([&] { return (answer += kept.readAll()).endsWith(R"({"status":"200"})"); }));
-    testing_support::spin(400);
+    testing_support::spin(400); // real time is the point: the CPU the server takes over a stretch of it
     const double cpu = cpuSeconds() - cpuBefore;
     EXPECT_LT(cpu, 0.5 * double(wall.elapsed()) / 1000) << cpu << " s of CPU in " << wall.elapsed() << " ms";
 

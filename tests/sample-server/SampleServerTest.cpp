@@ -889,9 +889,9 @@ TEST(SampleServerConnections, AnEndlessReplyStopsWhenTheClientGoes)
     qint64 received = 0;
     ASSERT_TRUE(waitUntil([&] { return (received += socket.readAll().size()) > 4 * 1024 * 1024; }));
     socket.abort();
-    testing_support::spin(200);
+    ASSERT_TRUE(waitUntil([&] { return server->endlessRepliesOpen() == 0; })); // the hang-up is seen
     const qint64 sent = server->endlessBytesSent();
-    testing_support::spin(200);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_EQ(server->endlessBytesSent(), sent);
 }
 

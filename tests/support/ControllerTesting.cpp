@@ -1,5 +1,7 @@
 #include "tests/support/ControllerTesting.h"
 
+#include "platform/net/HttpClient.h"
+#include "platform/net/ImageLoader.h"
 #include "platform/view/Animation.h"
 #include "platform/view/Button.h"
 #include "platform/view/Color.h"
@@ -7,6 +9,7 @@
 #include "tests/support/ViewTesting.h"
 
 #include <QElapsedTimer>
+#include <QThreadPool>
 
 #include <cstdio>
 #include <ctime>
@@ -99,6 +102,20 @@ bool finishAnimations(int timeoutMs)
                  lastBusy.c_str(), (long long)wall.elapsed(),
                  (cpu1.tv_sec - cpu0.tv_sec) * 1e3 + (cpu1.tv_nsec - cpu0.tv_nsec) / 1e6);
     return false;
+}
+
+bool waitForQuiet(int timeoutMs)
+{
+    int calm = 0;
+    return waitUntil(
+        [&] {
+            const bool quiet = plat::HttpClient::everyClientsRunningCount() == 0 &&
+                               plat::ImageLoader::shared().downloadCount() == 0 &&
+                               QThreadPool::globalInstance()->activeThreadCount() == 0 && idle();
+            calm = quiet ? calm + 1 : 0;
+            return calm >= 3;
+        },
+        timeoutMs);
 }
 
 std::shared_ptr<plat::AlertView> currentAlert() { return plat::AlertView::currentAlert(); }

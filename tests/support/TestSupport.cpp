@@ -60,6 +60,18 @@ bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
     return true;
 }
 
+bool waitPastDelay(double seconds, int timeoutMs)
+{
+    bool fired = false;
+    QTimer past;
+    past.setSingleShot(true);
+    past.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&past, &QTimer::timeout, [&] { fired = true; });
+    // A coarse timer (Qt's default kind) may fire up to 5 % late.
+    past.start(int(seconds * 1060.0) + 2);
+    return waitUntil([&] { return fired; }, timeoutMs);
+}
+
 void spin(int ms)
 {
     QDeadlineTimer deadline(ms);

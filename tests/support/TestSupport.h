@@ -16,7 +16,19 @@ namespace testing_support {
 // default is a bound for failures only, with room for a sanitized build on a machine running four
 // shards a core, where one turn of the loop has been seen to take 0.7 s.
 bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 20000);
-// Turns the event loop for `ms` (for checking that something does not happen).
+// Turns the event loop until nothing the app started is under way for three turns in a row: no
+// transfer of any HTTP client, no picture download, no work in the global thread pool (parses,
+// decodes), no animation, no controller transition, and what was queued for a later turn has run. A check that a step sends or shows nothing runs after
+// it: whatever the step set off has then run its course, however slowly the machine got there.
+// Timers and delayed calls keep real time and are not waited for: a check that one of them does
+// nothing waits for it to have fired (plat::pendingPerformRequests, plat::Timer::scheduledCount).
+bool waitForQuiet(int timeoutMs = 20000);
+// Waits until a timer of `seconds` started now has fired: every timer and delayed call of the app
+// that was due by then has run (they keep real time; a coarse timer may run 5 % late, so the wait
+// is 6 % longer). For a check that such a timer does nothing more, or for a gesture's interval (a
+// double tap's) to run out.
+bool waitPastDelay(double seconds, int timeoutMs = 20000);
+// Turns the event loop for `ms` of real time. Only where real time is the point, said beside it.
 void spin(int ms);
 
 // Runs `step` and returns the CPU time the calling thread spent in it, in milliseconds: the step's
@@ -56,4 +68,6 @@ QByteArray pngOf(int width, int height, const QColor &color);
 
 } // namespace testing_support
 
+using testing_support::waitForQuiet;
+using testing_support::waitPastDelay;
 using testing_support::waitUntil;

@@ -144,6 +144,18 @@ bool waitForPictures(const std::shared_ptr<plat::View> &view, int timeoutMs)
     return waitUntil([] { return plat::ImageLoader::shared().downloadCount() == 0; }, timeoutMs);
 }
 
+bool waitForScrollsAtRest(const std::shared_ptr<plat::View> &root, int timeoutMs)
+{
+    return waitUntil(
+        [&] {
+            for (const auto &scroll : findAll<plat::ScrollView>(root))
+                if (scroll->isDragging() || scroll->isDecelerating())
+                    return false;
+            return true;
+        },
+        timeoutMs);
+}
+
 QString renderToArtifact(const std::shared_ptr<plat::View> &view, const QString &name, double scale)
 {
     const QString path = artifactPath(name);

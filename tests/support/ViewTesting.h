@@ -75,6 +75,10 @@ double longestScrollStep(const std::shared_ptr<plat::ScrollView> &scroll, double
 // pictures rather than their placeholders.
 bool waitForPictures(const std::shared_ptr<plat::View> &view, int timeoutMs = 20000);
 
+// Turns the loop until no scroll view under `root` is dragged or moves on after a release
+// (gliding, settling on a page or back from an edge). Bounded as waitUntil is.
+bool waitForScrollsAtRest(const std::shared_ptr<plat::View> &root, int timeoutMs = 20000);
+
 // Renders to artifactPath(name) and returns the path (empty on failure).
 QString renderToArtifact(const std::shared_ptr<plat::View> &view, const QString &name, double scale = 2.0);
 

@@ -40,7 +40,7 @@ TEST(CountdownButton, CountsItsStepsDisabledAndThenCompletes)
     EXPECT_EQ(log.events, (std::vector<QString>{"start 0", "step 1 0", "step 2 0", "step 3 0", "done 1"}));
     EXPECT_TRUE(button->isEnabled());
     EXPECT_FALSE(button->isCounting());
-    spin(100);
+    ASSERT_TRUE(waitPastDelay(0.03)); // a step's interval
     EXPECT_EQ(log.events.size(), 5u); // the timer stopped
 
     // No steps: nothing happens, not even the start.
@@ -48,7 +48,8 @@ TEST(CountdownButton, CountsItsStepsDisabledAndThenCompletes)
     Log none;
     none.attach(*idle);
     idle->startCountdown();
-    spin(50);
+    EXPECT_FALSE(idle->timer() && idle->timer()->isValid());
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_TRUE(none.events.empty());
     EXPECT_TRUE(idle->isEnabled());
 }
@@ -77,7 +78,7 @@ TEST(CountdownButton, StaysEnabledWhenToldAndARestartKeepsOneTimer)
     std::weak_ptr<plat::Timer> timer = button->timer();
     button.reset();
     EXPECT_TRUE(timer.expired() || !timer.lock()->isValid());
-    spin(120);
+    ASSERT_TRUE(waitPastDelay(0.05)); // a step's interval: a timer left would have fired
 }
 
 TEST(CountdownButton, RendersItsTitleWhileCounting)

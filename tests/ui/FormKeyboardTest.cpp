@@ -192,7 +192,7 @@ TEST_F(FormFixture, KeyboardKeepsEditedRowVisibleUntilItHides)
     auto token = plat::NotificationCenter::defaultCenter().addObserverForName(
         HUIKeyboard::DidHideNotification, {}, [&](const plat::Notification &) { ++hides; });
     pressReturn(field({0, 6}));
-    spin(50);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_EQ(edited(), (IndexPath{0, 7}));
     EXPECT_EQ(hides, 0);
 

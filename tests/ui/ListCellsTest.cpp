@@ -102,7 +102,7 @@ TEST(MemCarCell, ARowWithoutPictureKeepsThePlaceholder)
         EXPECT_EQ(cell->cardImgView()->image(), plat::Image::named("moren"));
         EXPECT_TRUE(plat::imageURL(*cell->cardImgView()).isEmpty());
     }
-    testing_support::spin(50);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_TRUE(server->requests().empty()) << "no picture is asked for";
 }
 

@@ -203,7 +203,7 @@ TEST_F(Paging, APagerThatGoesEndsItsTransferUnlessDetachedFirst)
     auto gone = attach();
     ASSERT_TRUE(server.waitForRequests(1));
     gone.reset();
-    testing_support::spin(400);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_EQ(handled, 0);
     // Detached first (a screen starting over with a new pager): the reply still comes.
     auto detached = attach();

@@ -116,7 +116,7 @@ TEST_F(PatternLock, NoDotNoReportAndCancelResetsAtOnce)
     std::weak_ptr<HUIPatternLockView> weak = lock;
     lock.reset();
     EXPECT_TRUE(weak.expired());
-    spin(700);
+    ASSERT_TRUE(waitPastDelay(0.5)); // the reset's delay
 }
 
 TEST_F(PatternLock, DrawsTheStrokeUnderTheDotImages)

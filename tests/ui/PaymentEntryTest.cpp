@@ -93,7 +93,7 @@ TEST(PaymentEntry, InvalidAmountOrMissingKeyStartsNothing)
     EXPECT_FALSE(AllUI::changeZFBWithMoney("abc", "QO3", "卡"));
     UserDefaults::standardUserDefaults().setObject(plat::AppFolders::root() + "/missing.pem", "payment/privateKey");
     EXPECT_FALSE(AllUI::changeZFBWithMoney("5", "QO3", "卡"));
-    testing_support::spin(50);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_EQ(notStarted, 2);
     EXPECT_FALSE(asked);
 

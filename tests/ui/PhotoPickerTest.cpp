@@ -220,7 +220,7 @@ TEST_F(PhotoPicker, ClosingWithoutHandingOver)
             EXPECT_EQ(picker->selectImgs().size(), 1u);
         }
         ASSERT_TRUE(c.back ? tapBackButton(nav) : tapDone());
-        spin(50);
+        ASSERT_TRUE(waitForQuiet());
         EXPECT_EQ(closed(), !c.staysOpen);
         EXPECT_TRUE(receiver->calls.empty());
         if (c.staysOpen) {
@@ -273,7 +273,7 @@ TEST_F(PhotoPicker, ListsEachPhotoOnceHoweverTheGroupsAreReported)
 {
     writePhotos(7);
     open(7, std::make_shared<RepeatingLibrary>());
-    spin(50);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_EQ(picker->numberOfPhotos(), 7);
     EXPECT_EQ(picker->collectionview()->numberOfSections(), 3);
     EXPECT_EQ(picker->collectionview()->numberOfItemsInSection(2), 1);
@@ -289,7 +289,7 @@ TEST_F(PhotoPicker, NoAccessOrNoPhotosLeavesTheGridEmpty)
     for (bool refused : {true, false}) {
         SCOPED_TRACE(refused ? "refused" : "no photos");
         open(0, refused ? std::shared_ptr<plat::PhotoLibrary>(std::make_shared<RefusingLibrary>()) : nullptr);
-        spin(50);
+        ASSERT_TRUE(waitForQuiet());
         EXPECT_EQ(picker->collectionview()->numberOfSections(), 0);
         ASSERT_TRUE(tapDone());
         EXPECT_TRUE(closed());

@@ -157,7 +157,7 @@ TEST(CustomSeg, TheUnderlineSlidesUnderTheTappedButtonAndReports)
 
 TEST(Popup, WrapsLongTextAndLeavesAfterItsFade)
 {
-    plat::AnimationEngine::instance().setSpeed(1); // times the fade in real time
+    testing_support::HeldClock held; // the fade's three seconds on the app's clock
     auto window = makeToastWindow();
     auto box = PopupView::initWithFrame(QRectF(100, 300, 0, 0));
     box->setParentView(window);
@@ -171,33 +171,34 @@ TEST(Popup, WrapsLongTextAndLeavesAfterItsFade)
     EXPECT_EQ(box->layer().cornerRadius(), 5);
     EXPECT_DOUBLE_EQ(box->alpha(), 0);
     EXPECT_GT(box->presentationAlpha(), 0.9);
-    spin(1500);
+    held.advance(1.5);
     EXPECT_TRUE(box->superview());
     EXPECT_GT(box->presentationAlpha(), 0.0);
+    EXPECT_LT(box->presentationAlpha(), 0.9);
+    held.advance(1.6);
     ASSERT_TRUE(waitUntil([&] { return !box->superview(); }));
     EXPECT_EQ(box->queueCount(), 0);
 }
 
 TEST(Popup, ASecondTextRestartsTheFadeAndTheBoxLeavesOnce)
 {
-    plat::AnimationEngine::instance().setSpeed(1); // times the fade in real time
+    testing_support::HeldClock held; // the fades on the app's clock
     auto window = makeToastWindow();
     auto box = PopupView::initWithFrame(QRectF(100, 300, 0, 0));
     box->setParentView(window);
     window->addSubview(box);
-    QElapsedTimer clock;
-    clock.start();
     box->setText("第一条");
-    spin(1000);
+    held.advance(1.0);
     box->setText("第二条");
     EXPECT_EQ(box->textLabel()->text(), "第二条");
     EXPECT_GT(box->presentationAlpha(), 0.9);
     ASSERT_TRUE(waitUntil([&] { return box->queueCount() == 1; }, 500)); // the first fade was cut short
     EXPECT_TRUE(box->superview());
-    spin(2500); // 3.5 s after the first text: still there
+    held.advance(2.9); // 3.9 s after the first text: still there
     EXPECT_TRUE(box->superview());
+    EXPECT_GT(box->presentationAlpha(), 0.0);
+    held.advance(0.2); // the second text's three seconds are over
     ASSERT_TRUE(waitUntil([&] { return !box->superview(); }));
-    EXPECT_GE(clock.elapsed(), 3900);
     EXPECT_EQ(box->queueCount(), 0);
 }
 

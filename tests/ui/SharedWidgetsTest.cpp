@@ -170,7 +170,7 @@ TEST(HeadBanner, TimerStopsWhenTheBannerLeavesItsWindowOrGoes)
     EXPECT_FALSE(banner->isTimerRunning());
     EXPECT_EQ(plat::Timer::scheduledCount(), before);
     const int count = banner->count();
-    spin(100);
+    ASSERT_TRUE(waitPastDelay(0.02)); // a turn's interval
     EXPECT_EQ(banner->count(), count);
 
     window->addSubview(holder); // back on screen: ticking again
@@ -185,7 +185,7 @@ TEST(HeadBanner, TimerStopsWhenTheBannerLeavesItsWindowOrGoes)
     EXPECT_EQ(plat::Timer::scheduledCount(), before + 1);
     banner.reset();
     EXPECT_EQ(plat::Timer::scheduledCount(), before);
-    spin(60);
+    ASSERT_TRUE(waitPastDelay(0.02)); // a turn's interval: a timer left would have fired
 }
 
 TEST(HeadBanner, OddRecordsNeverCrash)

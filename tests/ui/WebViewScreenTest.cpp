@@ -83,7 +83,7 @@ TEST_F(WebViewScreen, AnUnknownTypeShowsNothing)
         EXPECT_TRUE(page->urlString().isEmpty());
         EXPECT_FALSE(page->webView()->isLoading());
         EXPECT_TRUE(page->webView()->url().isEmpty());
-        spin(50);
+        ASSERT_TRUE(waitForQuiet());
         EXPECT_TRUE(page->webView()->plainText().trimmed().isEmpty());
         nav->popViewControllerAnimated(false);
         finishAnimations();

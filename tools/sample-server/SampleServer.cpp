@@ -545,7 +545,9 @@ MHD_Result SampleServer::Transport::send(MHD_Connection *connection, const Reply
                 s->endlessBytes_ += qint64(max);
                 return ssize_t(max);
             },
-            &server, nullptr);
+            &server, +[](void *cls) { --static_cast<SampleServer *>(cls)->endlessOpen_; });
+        if (response)
+            ++server.endlessOpen_;
         // Not chunked: the body runs until the connection closes.
         MHD_set_response_options(response, MHD_RF_HTTP_1_0_COMPATIBLE_STRICT, MHD_RO_END);
         MHD_add_response_header(response, MHD_HTTP_HEADER_CONNECTION, "close");

@@ -117,8 +117,10 @@ public:
     const std::vector<Request> &requests() const { return requests_; }
     std::vector<Request> requestsFor(const QString &act) const;
     void clearRequests() { requests_.clear(); }
-    // Bytes sent so far as endless bodies.
+    // Bytes sent so far as endless bodies, and the endless bodies still being sent (one ends when
+    // its client hangs up).
     qint64 endlessBytesSent() const { return endlessBytes_; }
+    int endlessRepliesOpen() const { return endlessOpen_; }
     // Keeps at least the latest `count` requests and at most twice as many (0: keep all).
     void setRequestLimit(std::size_t count) { requestLimit_ = count; }
     // A line per request is also written here when set (a file path, made readable by its owner
@@ -151,6 +153,7 @@ private:
     std::vector<Request> requests_;
     std::size_t requestLimit_ = 0;
     qint64 endlessBytes_ = 0;
+    int endlessOpen_ = 0;
     QString logPath_;
     QFile logFile_;
 };

@@ -23,7 +23,7 @@ TEST(Timer, OneShotFiresOnceAndIsThenInvalid)
     int fired = 0;
     auto t = Timer::scheduledTimer(0.01, false, [&](Timer &) { ++fired; });
     ASSERT_TRUE(waitUntil([&] { return fired == 1; }));
-    testing_support::spin(50);
+    ASSERT_TRUE(testing_support::waitPastDelay(0.01)); // its interval once more
     EXPECT_EQ(fired, 1);
     EXPECT_FALSE(t->isValid());
 }
@@ -36,7 +36,7 @@ TEST(Timer, RepeatingTimerStopsWhenInvalidatedFromItsOwnCall)
             t.invalidate();
     });
     ASSERT_TRUE(waitUntil([&] { return fired == 3; }));
-    testing_support::spin(40);
+    ASSERT_TRUE(testing_support::waitPastDelay(0.005)); // its interval once more
     EXPECT_EQ(fired, 3);
     EXPECT_EQ(Timer::scheduledCount(), 0);
 }
@@ -71,12 +71,12 @@ TEST(Timer, DelayedCallsCancelByTargetAndKey)
     plat::cancelPreviousPerformRequests(target.get(), "hide");
     EXPECT_EQ(plat::pendingPerformRequests(target.get()), 1);
     ASSERT_TRUE(waitUntil([&] { return !ran.empty(); }));
-    testing_support::spin(40);
+    ASSERT_TRUE(testing_support::waitPastDelay(0.02)); // the cancelled calls' time
     EXPECT_EQ(ran, (std::vector<QString>{"show"}));
 
     plat::performAfterDelay(target, "a", 0.01, [&] { ran.push_back("a"); });
     plat::cancelPreviousPerformRequests(target.get());
-    testing_support::spin(40);
+    ASSERT_TRUE(testing_support::waitPastDelay(0.01)); // the cancelled call's time
     EXPECT_EQ(ran.size(), 1u);
 }
 
@@ -86,7 +86,7 @@ TEST(Timer, DelayedCallOfATargetThatIsGoneDoesNotRun)
     bool ran = false;
     plat::performAfterDelay(target, "k", 0.01, [&] { ran = true; });
     target.reset();
-    testing_support::spin(50);
+    ASSERT_TRUE(testing_support::waitPastDelay(0.01)); // the call's time
     EXPECT_FALSE(ran);
 }
 

@@ -146,7 +146,7 @@ TEST(CaptureSession, DecodesFedFramesOffTheMainThreadWhileRunning)
     feeder->feed(makeCode(ZXing::BarcodeFormat::QRCode, "before start"));
     ASSERT_TRUE(session.startRunning());
     feeder->feed(blank());
-    testing_support::spin(50);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_TRUE(output->reports.empty()) << "a frame without codes reports nothing";
 
     // Frames that come while a decode is under way are dropped, so keep feeding, as a camera does.
@@ -156,7 +156,7 @@ TEST(CaptureSession, DecodesFedFramesOffTheMainThreadWhileRunning)
             std::thread([&] { feeder->feed(code); }).join();
         return !output->reports.empty();
     }));
-    testing_support::spin(50);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_FALSE(output->offMainThread);
     ASSERT_EQ(output->reports[0].size(), 1u);
     EXPECT_EQ(output->reports[0][0].stringValue, "tel:053188888888");
@@ -165,7 +165,7 @@ TEST(CaptureSession, DecodesFedFramesOffTheMainThreadWhileRunning)
     session.stopRunning();
     EXPECT_FALSE(feeder->isStarted());
     feeder->feed(makeCode(ZXing::BarcodeFormat::QRCode, "after stop"));
-    testing_support::spin(100);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_EQ(output->reports.size(), reportsBeforeStop);
 }
 
@@ -184,7 +184,7 @@ TEST(CaptureSession, FramesWithinTheMinimumIntervalAreDropped)
             feeder->feed(code);
         ASSERT_TRUE(waitUntil([&] { return output->reports.size() == 1; }));
         feeder->feed(code);
-        testing_support::spin(100);
+        ASSERT_TRUE(waitForQuiet());
         EXPECT_EQ(output->reports.size(), 1u);
 
         // A decode under way when the session goes is never reported.
@@ -192,7 +192,7 @@ TEST(CaptureSession, FramesWithinTheMinimumIntervalAreDropped)
         feeder->feed(code);
     }
     feeder->feed(makeCode(ZXing::BarcodeFormat::QRCode, "gone"));
-    testing_support::spin(100);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_EQ(output->reports.size(), 1u);
 }
 

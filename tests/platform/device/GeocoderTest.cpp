@@ -158,7 +158,7 @@ TEST_F(GeocoderTest, CancelCompletesOnceAndAGoneGeocoderStillCompletes)
     geocoder.cancelGeocode();
     EXPECT_EQ(cancelled.calls, 1);
     EXPECT_EQ(cancelled.error.code, kGeocodeErrorCanceled);
-    testing_support::spin(30);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_EQ(cancelled.calls, 1);
 
     Answer orphan;

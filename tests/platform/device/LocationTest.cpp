@@ -67,7 +67,7 @@ TEST_F(LocationTest, InjectedFixReachesDelegateOnMainThreadUntilStopped)
     LocationManager::injectLocation(Location(39.9042, 116.4074));
     manager->stopUpdatingLocation();
     LocationManager::injectLocation(Location(39.9042, 116.4074));
-    testing_support::spin(50);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_EQ(recorder->fixes.size(), 2u);
     EXPECT_EQ(manager->location()->coordinate(), LocationCoordinate2DMake(36.0671, 120.3826));
 }
@@ -83,7 +83,7 @@ TEST_F(LocationTest, DistanceFilterDropsFixesNearTheLastReportedOne)
     for (const auto &fix : {jinan, near, nearAgain, far})
         LocationManager::injectLocation(fix);
     ASSERT_TRUE(waitUntil([&] { return recorder->fixes.size() == 2; }));
-    testing_support::spin(30);
+    ASSERT_TRUE(waitForQuiet());
     ASSERT_EQ(recorder->fixes.size(), 2u) << "fixes within 100 m of the last reported one are dropped";
     EXPECT_EQ(recorder->fixes[1].coordinate(), far.coordinate());
     EXPECT_EQ(recorder->previous[1].coordinate(), jinan.coordinate());
@@ -97,7 +97,7 @@ TEST_F(LocationTest, DeniedAccessReportsErrorCodeOneAndNoFixes)
     ASSERT_TRUE(waitUntil([&] { return !recorder->errors.empty(); }));
     EXPECT_EQ(recorder->errors[0].domain, kLocationErrorDomain);
     EXPECT_EQ(recorder->errors[0].code, kLocationErrorDenied);
-    testing_support::spin(30);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_TRUE(recorder->fixes.empty());
     EXPECT_FALSE(manager->isUpdatingLocation());
 }
@@ -119,7 +119,7 @@ TEST_F(LocationTest, RequestGrantsOnlyWhenNotDeterminedAndFixesFollow)
     ASSERT_TRUE(waitUntil([&] { return recorder->statuses.size() == 1; }));
     manager->startUpdatingLocation();
     LocationManager::injectLocation(jinan);
-    testing_support::spin(30);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_TRUE(recorder->fixes.empty()) << "nothing before the person allows it";
 
     manager->requestWhenInUseAuthorization();
@@ -128,7 +128,7 @@ TEST_F(LocationTest, RequestGrantsOnlyWhenNotDeterminedAndFixesFollow)
     manager->requestAlwaysAuthorization(); // already determined: no change
     LocationManager::injectLocation(jinan);
     ASSERT_TRUE(waitUntil([&] { return recorder->fixes.size() == 1; }));
-    testing_support::spin(30);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_EQ(recorder->statuses.size(), 2u);
     EXPECT_EQ(UserDefaults::standardUserDefaults().stringForKey("location/authorization"), "whenInUse");
 }
@@ -138,7 +138,7 @@ TEST_F(LocationTest, GoneDelegateAndGoneManagerAreNeverCalled)
     manager->startUpdatingLocation();
     LocationManager::injectLocation(jinan);
     recorder.reset(); // the manager holds its delegate weakly
-    testing_support::spin(20);
+    ASSERT_TRUE(waitForQuiet());
 
     auto second = std::make_unique<LocationManager>();
     auto listener = std::make_shared<Recorder>();
@@ -146,7 +146,7 @@ TEST_F(LocationTest, GoneDelegateAndGoneManagerAreNeverCalled)
     second->startUpdatingLocation();
     LocationManager::injectLocation(jinan);
     second.reset(); // destroyed with a delivery queued
-    testing_support::spin(20);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_TRUE(listener->fixes.empty());
 }
 

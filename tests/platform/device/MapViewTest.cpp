@@ -290,7 +290,7 @@ TEST_F(MapViewTest, SelectionShowsTheCalloutAndItsAccessoryReachesTheDelegate)
     ASSERT_TRUE(waitUntil([&] { return !callout->superview(); }));
 
     // A tap on the pin selects it; a pin without a title shows no callout.
-    spin(400); // past the double-tap interval
+    ASSERT_TRUE(waitPastDelay(0.35)); // past the double-tap interval
     tap(view);
     EXPECT_EQ(delegate->log.back(), "select 经十路 1 号");
     EXPECT_TRUE(map->calloutView());
@@ -334,7 +334,7 @@ TEST_F(MapViewTest, UserLocationMarkerFollowsInjectedFixes)
     EXPECT_TRUE(map->annotations().empty());
     EXPECT_FALSE(map->viewForAnnotation(map->userLocation()));
     LocationManager::injectLocation(Location(kJinan));
-    spin(50);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_EQ(delegate->userFixes.size(), 2u) << "no fixes once hidden";
 }
 
@@ -357,7 +357,7 @@ TEST_F(MapViewTest, DragPansWheelAndDoubleTapZoom)
     const double before = map->region().span.longitudeDelta;
     const QPointF point(80, 200);
     const LocationCoordinate2D under = map->convertPoint(point, nullptr);
-    spin(400);
+    ASSERT_TRUE(waitPastDelay(0.35)); // the last tap's double-tap interval
     tapAt(window, point);
     tapAt(window, point);
     EXPECT_NEAR(map->region().span.longitudeDelta, before / 2, 1e-9);

@@ -87,7 +87,7 @@ TEST_F(PaymentTest, ConfirmedPaysAndCancelledDoesNot)
         if (confirm) {
             EXPECT_TRUE(result.value("result").toString().startsWith(kOrder)) << "the paid order comes back whole";
         }
-        testing_support::spin(20);
+        ASSERT_TRUE(waitForQuiet());
         EXPECT_EQ(opened.size(), 1u);
     }
     ASSERT_EQ(asked.size(), 2u);
@@ -151,7 +151,7 @@ TEST_F(PaymentTest, ResultComesToTheCallbackWhenNobodyTakesTheAddress)
     result.clear();
     PaymentClient::defaultService().payOrder(signedOrder(kOrder, keys.privatePem), "qorvane",
                                              [&](const QVariantMap &dic) { result = dic; });
-    testing_support::spin(50);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_TRUE(result.isEmpty());
 }
 

@@ -26,7 +26,7 @@ TEST(PictureFeeder, PassesItsPictureOnlyWhileCapturing)
     feeder.setFrameInterval(0.02);
     std::atomic<int> frames{0};
     feeder.setPicture(pictureFeedSample(Qt::red));
-    testing_support::spin(100);
+    ASSERT_TRUE(testing_support::waitPastDelay(0.02)); // a frame's interval before the start
     feeder.start([&](const CaptureFrame &frame) {
         if (!frame.toImage().isNull())
             ++frames;
@@ -34,7 +34,7 @@ TEST(PictureFeeder, PassesItsPictureOnlyWhileCapturing)
     ASSERT_TRUE(waitUntil([&] { return frames.load() >= 3; }));
     feeder.stop();
     const int stopped = frames.load();
-    testing_support::spin(100);
+    ASSERT_TRUE(testing_support::waitPastDelay(0.02)); // a frame's interval after the stop
     EXPECT_EQ(frames.load(), stopped);
     EXPECT_FALSE(feeder.hasTorch());
 }

@@ -62,7 +62,7 @@ TEST_F(RecognizerDialogTest, WithoutAnEngineTheTypedPhraseIsTheResult)
     EXPECT_EQ(dialog->center(), QPointF(160, 284));
     EXPECT_TRUE(findLabel(dialog, "请说话"));
     EXPECT_TRUE(dialog->isTyping());
-    spin(50);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_TRUE(recorder->codes.empty()) << "the end is told once the panel has gone";
     EXPECT_EQ(dialog->superview(), window) << "the panel stays for typing";
     EXPECT_FALSE(renderToArtifact(window, "recognizer_dialog.png").isEmpty());
@@ -120,7 +120,7 @@ TEST_F(RecognizerDialogTest, CancelTakesThePanelAwayAndNothingMoreComes)
         ASSERT_TRUE(tap(findButton(dialog, "取消")));
         EXPECT_FALSE(dialog->superview());
         EXPECT_FALSE(dialog->isListening());
-        spin(50);
+        ASSERT_TRUE(waitForQuiet());
         EXPECT_TRUE(recorder->results.empty());
         // Without an engine the typing panel's end is told once it has gone.
         EXPECT_EQ(recorder->codes, withEngine ? std::vector<int>{} : std::vector<int>{kSpeechErrorNoEngine})
@@ -134,7 +134,7 @@ TEST_F(RecognizerDialogTest, CancelTakesThePanelAwayAndNothingMoreComes)
         dialog->start();
         dialog->cancel();
         EXPECT_FALSE(dialog->superview());
-        spin(50);
+        ASSERT_TRUE(waitForQuiet());
         EXPECT_TRUE(recorder->codes.empty()) << (withEngine ? "engine" : "no engine");
     }
 }

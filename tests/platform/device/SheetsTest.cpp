@@ -113,7 +113,7 @@ TEST_F(SheetsTest, PaymentSheetConfirmsWithNineThousandAndCancelsWithSixThousand
         ASSERT_TRUE(waitUntil([&] { return !opened.empty(); }));
         EXPECT_EQ(QUrlQuery(opened[0]).queryItemValue("resultStatus"), status);
         ASSERT_TRUE(waitUntil([&] { return !findFirst<PaymentSheet>(window); })) << "the sheet goes away";
-        spin(50);
+        ASSERT_TRUE(waitForQuiet());
         EXPECT_EQ(opened.size(), 1u);
     }
 
@@ -170,7 +170,7 @@ TEST_F(SheetsTest, ShareSheetSharesThroughThePickedPlatformOrReportsCancel)
         ASSERT_TRUE(waitUntil([&] { return !results.empty(); }));
         EXPECT_EQ(results[0].second, ShareResponseState::Cancel);
         ASSERT_TRUE(waitUntil([&] { return !findFirst<ShareSheet>(window); }));
-        spin(20);
+        ASSERT_TRUE(waitForQuiet());
         EXPECT_EQ(results.size(), 1u);
     }
     EXPECT_EQ(opened.size(), 1u);

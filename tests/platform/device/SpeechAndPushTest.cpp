@@ -82,7 +82,7 @@ TEST_F(SpeechTest, ScriptedEngineResultsReachTheDelegateInOrder)
         shortLived.setDelegate(quiet);
         shortLived.start();
     }
-    testing_support::spin(50);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_TRUE(quiet->results.empty());
     EXPECT_TRUE(quiet->ends.empty());
     EXPECT_EQ(engine->startCount(), 3);

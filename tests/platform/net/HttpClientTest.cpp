@@ -131,7 +131,7 @@ TEST_F(HttpClientTest, AcceptsOnly2xxWithJSONContentTypesAndParsesOrFailsCleanly
         Outcome out;
         HttpOperationPtr op = c.plain ? plain(url({{"act", "case"}}), out) : get(url({{"act", "case"}}), out);
         ASSERT_TRUE(waitUntil([&] { return out.done; }));
-        testing_support::spin(20);
+        ASSERT_TRUE(waitForQuiet());
         EXPECT_EQ(out.calls, 1);
         EXPECT_TRUE(out.onMainThread);
         EXPECT_EQ(out.succeeded, c.succeeds);
@@ -189,7 +189,7 @@ TEST_F(HttpClientTest, CancelledRequestsCallNothing)
     EXPECT_TRUE(op->isCancelled());
     EXPECT_FALSE(op->isExecuting());
     ASSERT_TRUE(waitUntil([&] { return other.done; }));
-    testing_support::spin(250);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_EQ(cancelled.calls, 0);
     EXPECT_EQ(other.calls, 1);
     op->cancel(); // harmless twice
@@ -203,10 +203,9 @@ TEST_F(HttpClientTest, CancelledRequestsCallNothing)
                        [&](auto &, auto &) { ++dropped.calls; });
         ASSERT_TRUE(server.waitForRequests(4));
         // leaving the scope destroys the client with its request in flight
-        testing_support::spin(0);
     }
     ASSERT_TRUE(waitUntil([&] { return afterClient.done; }));
-    testing_support::spin(200);
+    ASSERT_TRUE(waitForQuiet());
 }
 
 // The reply is parsed on the thread pool; an operation dropped before the parse ends gets
@@ -223,14 +222,16 @@ TEST_F(HttpClientTest, AnOperationDroppedWhileItsReplyIsParsedCallsNothing)
     Outcome dropped;
     HttpOperationPtr op = get(url({{"act", "big"}}), dropped);
     ASSERT_TRUE(waitUntil([&] { return !op->responseData().isEmpty(); }));
-    testing_support::spin(100); // the reply's end, which queues the parse
+    // The reply's end queues the parse, with no mark to wait for while the pool is held: a moment of
+    // real time for it.
+    testing_support::spin(100);
     op->cancel();
     op.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     release.release(pool.maxThreadCount());
     pool.waitForDone();
-    testing_support::spin(20);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_EQ(dropped.calls, 0);
 }
 
@@ -413,11 +414,12 @@ TEST_F(HttpClientTest, RepliesPastTheSizeBoundFailAndStopTheTransfer)
             EXPECT_EQ(out.error.domain, HttpError::ResponseDomain);
         }
         EXPECT_EQ(bounded.runningOperationCount(), 0);
-        testing_support::spin(100);
+        ASSERT_TRUE(waitUntil([&] { return server->endlessRepliesOpen() == 0; })); // the server saw the hang-up
         // What the server managed to send before the client hung up: the bound, the transport's
         // read buffer and what the sockets' buffers hold, not the 830 MB of a transfer that runs
-        // to its time-out.
-        EXPECT_LT(server->endlessBytesSent() - sentBefore, bound + 16LL * 1024 * 1024);
+        // to its time-out. Measured in the sanitized build on two busy cores: 2 to 7 MB past the
+        // bound; without the read buffer's limit 40 to 234 MB.
+        EXPECT_LT(server->endlessBytesSent() - sentBefore, bound + 12LL * 1024 * 1024);
     }
 }
 
@@ -516,9 +518,10 @@ TEST(HttpClientBound, AnEndlessReplyStaysBoundedWhileTheMainThreadIsBusy)
     EXPECT_EQ(error.code, HttpError::TooLarge);
     const qint64 past = writer.sent() - bound;
     RecordProperty("bytes_past_the_bound", QByteArray::number(past).constData());
-    // The read buffer (512 KB) and what the kernel's socket buffers hold; without the read
-    // buffer's limit the network thread reads hundreds of megabytes in such a turn.
-    EXPECT_LT(past, 16LL * 1024 * 1024);
+    // The read buffer (512 KB) and what the kernel's socket buffers hold: 3 to 4 MB measured in
+    // the sanitized build on two busy cores; without the read buffer's limit the network thread
+    // reads hundreds of megabytes in such a turn (537 MB measured).
+    EXPECT_LT(past, 12LL * 1024 * 1024);
 }
 
 // A transfer that goes quiet fails at the stall bound, long before the time-out, and a transfer

@@ -86,7 +86,7 @@ TEST_F(ImageLoaderTest, OneDownloadServesEveryCallerAndThenTheMemory)
     EXPECT_EQ(again.image, a.image);
     EXPECT_TRUE(token->isFinished());
     EXPECT_EQ(loader.cachedImage(QUrl(url("slow-1.png"))), a.image);
-    testing_support::spin(30);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_EQ(requestsFor("slow-1.png"), 1u);
 
     loader.clearMemory();
@@ -104,7 +104,7 @@ TEST_F(ImageLoaderTest, CancelledTokensNeverCallBack)
     EXPECT_TRUE(oldToken->isCancelled());
     loader.load(url("slow-new.png"), [&](const ImagePtr &i) { fresh(i); });
     ASSERT_TRUE(waitUntil([&] { return fresh.calls && sharing.calls; }));
-    testing_support::spin(50);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_EQ(old.calls, 0);
     EXPECT_TRUE(sharing.image); // the other caller of that URL still gets it
 
@@ -114,7 +114,7 @@ TEST_F(ImageLoaderTest, CancelledTokensNeverCallBack)
     ASSERT_TRUE(server.waitForRequests(server->requests().size() + 1));
     token->cancel();
     EXPECT_EQ(loader.downloadCount(), 0);
-    testing_support::spin(250);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_EQ(lone.calls, 0);
 
     // A loader that goes away calls nobody.
@@ -123,7 +123,7 @@ TEST_F(ImageLoaderTest, CancelledTokensNeverCallBack)
         ImageLoader shortLived;
         shortLived.load(url("slow-orphan.png"), [&](const ImagePtr &i) { orphan(i); });
     }
-    testing_support::spin(250);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_EQ(orphan.calls, 0);
 }
 

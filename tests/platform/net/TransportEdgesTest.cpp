@@ -93,8 +93,8 @@ TEST(SendOnce, AConnectionThatEndsBeforeTheReplyFailsTheRequestSentOnce)
         ASSERT_TRUE(waitUntil([&] { return out.done; }));
         EXPECT_FALSE(out.succeeded);
         EXPECT_EQ(out.error.code, HttpError::ConnectionFailed) << out.error.description.toStdString();
-        // Long enough for a resend to arrive, were there one.
-        testing_support::spin(300);
+        // A resend would have gone out before the failure came back; whatever it set off has run.
+        ASSERT_TRUE(testing_support::waitForQuiet());
         EXPECT_EQ(server.requestCount(), 1);
         EXPECT_EQ(server.connectionCount(), 1);
         EXPECT_EQ(out.calls, 1);
@@ -197,7 +197,7 @@ TEST(SendOnce, TheSampleServerSeesOneRequestPerSend)
         Ended out;
         startPlain(client, request, out);
         ASSERT_TRUE(waitUntil([&] { return out.done; }));
-        testing_support::spin(300);
+        ASSERT_TRUE(testing_support::waitForQuiet());
         EXPECT_EQ(out.succeeded, c.succeeds) << out.error.description.toStdString();
         if (c.succeeds) {
             EXPECT_TRUE(out.data.contains("\"orderId\":\"9\""));
@@ -492,7 +492,8 @@ TEST(TransportReadBound, AnUnreadReplyHoldsNoMoreThanTheReadBuffer)
         events.finished = [&] { finished = true; };
         std::unique_ptr<plat::HttpExchange> exchange = transport->start(request, std::move(events));
         ASSERT_TRUE(waitUntil([&] { return exchange->bytesAvailable() >= plat::kReadBufferBytes / 4; }));
-        testing_support::spin(300); // unread: the transfer must hold still
+        // Real time is the point: left unread for a while, the transfer must hold still.
+        testing_support::spin(300);
         EXPECT_LE(exchange->bytesAvailable(), plat::kReadBufferBytes);
         EXPECT_FALSE(finished);
         if (c.sendOnce) { // the socket's buffers aside, nothing was taken past the bound

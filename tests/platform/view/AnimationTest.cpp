@@ -44,7 +44,7 @@ TEST_F(Animation, ReachesEndValuesAndCompletesOnce)
     EXPECT_DOUBLE_EQ(v->presentationAlpha(), 0.5);
     EXPECT_EQ(v->item()->opacity(), 0.5);
     EXPECT_FALSE(v->isAnimating());
-    testing_support::spin(100);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_EQ(calls, 1);
 }
 
@@ -73,7 +73,7 @@ TEST_F(Animation, InterruptionsCompleteUnfinished)
     v->removeAllAnimations();
     EXPECT_TRUE(waitUntil([&] { return results.size() == 1; }));
     EXPECT_FALSE(results[0]);
-    testing_support::spin(50);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_EQ(results.size(), 1u);
 }
 

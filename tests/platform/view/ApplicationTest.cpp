@@ -96,7 +96,7 @@ TEST(Application, AfterFirstFrameRunsOnceLaterWithOrWithoutAWindow)
     EXPECT_EQ(afterShow, 0);
     ASSERT_TRUE(waitUntil([&] { return afterShow == 1; }));
     EXPECT_TRUE(window->host()->isVisible());
-    testing_support::spin(50);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_EQ(afterShow, 1);
     EXPECT_EQ(withoutWindow, 1);
 }

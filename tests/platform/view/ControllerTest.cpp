@@ -162,25 +162,31 @@ TEST(NavigationControllerTest, EdgeSwipePopsEvenWithoutDelegateHooks)
 
     // A drag from the middle of the screen does nothing; a short, slow edge drag springs back.
     drag(window, QPointF(160, 300), QPointF(300, 300));
-    press(window, QPointF(5, 300));
-    for (int x = 20; x <= 60; x += 20)
-        moveTo(window, QPointF(x, 300));
-    spin(150);
-    release(window, QPointF(60, 300));
+    {
+        testing_support::HeldClock clock; // the finger's pace on the app's clock
+        press(window, QPointF(5, 300));
+        for (int x = 20; x <= 60; x += 20)
+            moveTo(window, QPointF(x, 300));
+        clock.advance(0.75); // the finger rests
+        release(window, QPointF(60, 300));
+    }
     ASSERT_TRUE(finishAnimations());
     EXPECT_EQ(nav->topViewController(), b);
     EXPECT_EQ(b->view()->frame().x(), 0);
     takeLog();
 
-    press(window, QPointF(5, 300));
-    for (int x = 20; x <= 120; x += 20)
-        moveTo(window, QPointF(x, 300));
-    EXPECT_NEAR(b->view()->frame().x(), 115, 1) << "the screen follows the finger";
-    EXPECT_TRUE(a->view()->window()) << "the screen below shows during the swipe";
-    for (int x = 140; x <= 260; x += 20)
-        moveTo(window, QPointF(x, 300));
-    spin(150); // a slow finish: decided by the distance
-    release(window, QPointF(260, 300));
+    {
+        testing_support::HeldClock clock; // the finger's pace on the app's clock
+        press(window, QPointF(5, 300));
+        for (int x = 20; x <= 120; x += 20)
+            moveTo(window, QPointF(x, 300));
+        EXPECT_NEAR(b->view()->frame().x(), 115, 1) << "the screen follows the finger";
+        EXPECT_TRUE(a->view()->window()) << "the screen below shows during the swipe";
+        for (int x = 140; x <= 260; x += 20)
+            moveTo(window, QPointF(x, 300));
+        clock.advance(0.75); // a slow finish: decided by the distance
+        release(window, QPointF(260, 300));
+    }
     ASSERT_TRUE(finishAnimations());
     EXPECT_EQ(nav->topViewController(), a);
     EXPECT_EQ(takeLog(), QStringList({"B.willDisappear", "A.willAppear", "B.didDisappear", "A.didAppear"}));

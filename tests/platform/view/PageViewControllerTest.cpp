@@ -92,13 +92,13 @@ TEST(PageViewControllerTest, SwipesTurnThroughTheDataSourcesPagesAndStopAtTheEnd
     ASSERT_TRUE(finishAnimations());
     EXPECT_EQ(shown(*pager), 2);
     // Past the last page nothing turns.
-    spin(400);
+    ASSERT_TRUE(waitForScrollsAtRest(window)); // the last turn has settled
     drag(window, mid + QPointF(80, 0), mid - QPointF(80, 0), 4);
     ASSERT_TRUE(finishAnimations());
     EXPECT_EQ(shown(*pager), 2);
     // Back: a stroke rightwards, twice, then nothing before the first.
     for (int expected : {1, 0, 0}) {
-        spin(400);
+        ASSERT_TRUE(waitForScrollsAtRest(window));
         drag(window, mid - QPointF(80, 0), mid + QPointF(80, 0), 4);
         ASSERT_TRUE(finishAnimations());
         EXPECT_EQ(shown(*pager), expected);
@@ -113,11 +113,11 @@ TEST(PageViewControllerTest, SwipesTurnThroughTheDataSourcesPagesAndStopAtTheEnd
     vertical->setViewControllers({source->pages[1]}, PageViewControllerNavigationDirection::Reverse, true);
     ASSERT_TRUE(finishAnimations());
     EXPECT_EQ(shown(*vertical), 1);
-    spin(400);
+    ASSERT_TRUE(waitForScrollsAtRest(window)); // the last turn has settled
     drag(window, mid + QPointF(80, 0), mid - QPointF(80, 0), 4);
     ASSERT_TRUE(finishAnimations());
     EXPECT_EQ(shown(*vertical), 1);
-    spin(400);
+    ASSERT_TRUE(waitForScrollsAtRest(window)); // the last turn has settled
     drag(window, mid + QPointF(0, 80), mid - QPointF(0, 80), 4);
     ASSERT_TRUE(finishAnimations());
     EXPECT_EQ(shown(*vertical), 2);

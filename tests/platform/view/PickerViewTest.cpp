@@ -59,7 +59,7 @@ TEST_F(PickerFixture, SelectRowSetsWithoutReporting)
     picker->selectRow(99, 0, false); // clamped
     EXPECT_EQ(picker->selectedRowInComponent(0), 9);
     EXPECT_EQ(picker->selectedRowInComponent(5), -1);
-    spin(400);
+    ASSERT_TRUE(waitUntil([&] { return !picker->isTurning(); }));
     EXPECT_TRUE(wheels->selected.empty());
 
     // Reloading keeps a selection that still exists.
@@ -86,7 +86,7 @@ TEST_F(PickerFixture, DragTurnsAWheelAndReportsTheRowItSettlesOn)
     // A drag that ends where it began reports nothing.
     wheels->selected.clear();
     drag(window, at(0), at(0, 0.2), 4);
-    spin(400);
+    ASSERT_TRUE(waitUntil([&] { return !picker->isTurning(); }));
     EXPECT_TRUE(wheels->selected.empty());
 }
 
@@ -101,7 +101,7 @@ TEST_F(PickerFixture, TapAboveOrBelowTheBandSelectsThatRow)
     EXPECT_EQ(wheels->selected.back(), std::make_pair(5, 0));
     // A tap on the band itself changes nothing.
     tapAt(window, at(0));
-    spin(400);
+    ASSERT_TRUE(waitUntil([&] { return !picker->isTurning(); }));
     EXPECT_EQ(wheels->selected.size(), 2u);
 }
 
@@ -146,7 +146,7 @@ TEST(DatePicker, ChineseWheelsClampAndValueChanged)
         return wheels->convertPointToView(QPointF(col.center().x(), col.center().y() + rows * 32), nullptr);
     };
     drag(window, monthAt(0), monthAt(-2), 8);
-    spin(500);
+    ASSERT_TRUE(waitUntil([&] { return !wheels->isTurning(); }));
     EXPECT_EQ(picker->date(), max);
     EXPECT_EQ(changes, 0);
     // Down two months: April 2001.

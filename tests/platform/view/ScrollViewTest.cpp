@@ -56,13 +56,14 @@ TEST(ScrollView, DragScrollsCancelsContentTouchAndReportsInOrder)
     button->addTarget([&](plat::Control &) { ++ups; }, plat::ControlEventTouchUpInside);
     button->addTarget([&](plat::Control &) { ++cancels; }, plat::ControlEventTouchCancel);
 
+    testing_support::HeldClock clock; // the finger's pace on the app's clock
     press(f.window, QPointF(160, 300));
     EXPECT_TRUE(f.scroll->isTracking());
     EXPECT_FALSE(f.scroll->isDragging());
     for (int i = 1; i <= 8; ++i)
         moveTo(f.window, QPointF(160, 300 - 25 * i));
     EXPECT_TRUE(f.scroll->isDragging());
-    spin(120); // the finger rests: no speed left at release
+    clock.advance(0.6); // the finger rests: no speed left at release
     release(f.window, QPointF(160, 100));
     // The content follows from where the drag began (the first 25-point step took up the slop).
     EXPECT_EQ(f.scroll->contentOffset(), QPointF(0, 175));
@@ -135,12 +136,15 @@ TEST(ScrollView, PagingSettlesOnPageBoundaries)
 TEST(ScrollView, FlickDeceleratesWithinTheContent)
 {
     ScrollFixture f(QSizeF(320, 4000));
-    press(f.window, QPointF(160, 380));
-    for (int i = 1; i <= 5; ++i) {
-        spin(10);
-        moveTo(f.window, QPointF(160, 380 - 40 * i));
+    {
+        testing_support::HeldClock clock; // 40 points every 50 ms of the app's clock
+        press(f.window, QPointF(160, 380));
+        for (int i = 1; i <= 5; ++i) {
+            clock.advance(0.05);
+            moveTo(f.window, QPointF(160, 380 - 40 * i));
+        }
+        release(f.window, QPointF(160, 180));
     }
-    release(f.window, QPointF(160, 180));
     const double released = f.scroll->contentOffset().y();
     EXPECT_TRUE(f.scroll->isDecelerating());
     ASSERT_TRUE(waitUntil([&] { return !f.scroll->isDecelerating(); }));

@@ -185,15 +185,18 @@ TEST(TableView, TapSelectsButDragScrolls)
     EXPECT_TRUE(f.table->cellForRowAtIndexPath({0, 2})->isSelected());
 
     auto row3 = f.table->cellForRowAtIndexPath({0, 3});
-    press(f.window, f.rowCentre({0, 3}));
-    EXPECT_TRUE(row3->isHighlighted());
     const QPointF start = f.rowCentre({0, 3});
-    for (int i = 1; i <= 6; ++i) {
-        moveTo(f.window, start - QPointF(0, 20 * i));
+    {
+        testing_support::HeldClock clock; // the finger's pace on the app's clock
+        press(f.window, start);
+        EXPECT_TRUE(row3->isHighlighted());
+        for (int i = 1; i <= 6; ++i) {
+            moveTo(f.window, start - QPointF(0, 20 * i));
+        }
+        EXPECT_FALSE(row3->isHighlighted());
+        clock.advance(0.6); // the finger rests: no speed left at release
+        release(f.window, start - QPointF(0, 120));
     }
-    EXPECT_FALSE(row3->isHighlighted());
-    spin(120);
-    release(f.window, start - QPointF(0, 120));
     EXPECT_EQ(f.table->contentOffset().y(), 100);
     EXPECT_EQ(f.source->selections.size(), 1u);
 

@@ -74,7 +74,7 @@ TEST(Touch, DoubleTapRecognizerAndCancelledTouches)
 
     // Taps too far apart in time do not make a double tap.
     tapAt(window, QPointF(50, 50));
-    spin(450);
+    ASSERT_TRUE(waitPastDelay(0.35)); // the double-tap interval
     tapAt(window, QPointF(50, 50));
     EXPECT_EQ(doubles, 1);
     EXPECT_EQ(twice->state(), plat::GestureRecognizer::Possible);
@@ -88,7 +88,7 @@ TEST(Touch, DoubleTapRecognizerAndCancelledTouches)
     int pressed = 0;
     button->addTarget([&](plat::Control &) { ++pressed; }, plat::ControlEventTouchUpInside);
     v->addSubview(button);
-    spin(400);
+    ASSERT_TRUE(waitPastDelay(0.35)); // the last tap's double-tap interval
     tap(button);
     EXPECT_EQ(pressed, 1);
     EXPECT_EQ(singles, 0);
@@ -145,7 +145,9 @@ TEST(Touch, ADragKeepsItsPaceWhenEachEventIsHandledLate)
         using Recorder::Recorder;
         void touchesMoved(const std::vector<plat::Touch> &t) override
         {
-            QThread::msleep(60); // a fifth of a second and more on the test clock
+            // Real time is the point: each move is handled late, as on a busy machine (a fifth of
+            // a second and more on the test clock, were it running).
+            QThread::msleep(60);
             Recorder::touchesMoved(t);
         }
     };

@@ -164,7 +164,7 @@ TEST_F(WebFixture, ShouldStartVetoesLoadsAndLinks)
     web->setDelegate(log);
     log->allow = [](const QUrl &) { return false; };
     web->loadRequest(url("page/one.html"));
-    spin(300);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_EQ(log->calls, std::vector<std::string>{"shouldStart"});
     EXPECT_TRUE(server->requests().empty());
 
@@ -183,7 +183,7 @@ TEST_F(WebFixture, ShouldStartVetoesLoadsAndLinks)
     };
     log->calls.clear();
     tapAt(window, anchorPoint(QStringLiteral("电话")));
-    spin(200);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_EQ(log->calls, std::vector<std::string>{"shouldStart"});
     EXPECT_EQ(log->asked.back(), QUrl("tel:10086"));
     EXPECT_TRUE(server->requests().empty());
@@ -191,7 +191,7 @@ TEST_F(WebFixture, ShouldStartVetoesLoadsAndLinks)
     log->calls.clear();
     log->allow = [](const QUrl &u) { return !u.path().endsWith("two.html"); };
     tapAt(window, anchorPoint(QStringLiteral("二")));
-    spin(200);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_EQ(log->calls, std::vector<std::string>{"shouldStart"});
     EXPECT_TRUE(server->requests().empty());
 
@@ -218,14 +218,14 @@ TEST_F(WebFixture, ANewLoadReplacesOneStillRunning)
     ASSERT_TRUE(waitUntil([&] { return !log->calls.empty() && log->calls.back() == "start"; }));
     web->loadRequest(url("fast"));
     ASSERT_TRUE(waitUntil([&] { return log->done(); }));
-    spin(500);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_EQ(log->calls, (std::vector<std::string>{"shouldStart", "start", "shouldStart", "start", "finish"}));
     EXPECT_TRUE(web->plainText().contains("/fast"));
     // A view that goes away while loading is not called back.
     web->loadRequest(url("slow"));
     web.reset();
     window.reset();
-    spin(500);
+    ASSERT_TRUE(waitForQuiet());
 }
 
 namespace {
@@ -305,16 +305,18 @@ TEST_F(WebFixture, LocalPicturesAreNeverOpenedAndWebPicturesAreShown)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(png(Qt::red, 40, 40));
     }
-    // A watcher notices a reader of the pipe (and lets it go, so that the test cannot hang).
+    // A watcher notices a reader of the pipe (and lets it go, so that the test cannot hang): its
+    // open for writing returns once a reader has the pipe open, the view's or, at the end, the
+    // test's own.
     std::atomic<bool> stop = false, pipeOpened = false;
     std::thread watcher([&] {
-        while (!stop) {
-            const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
-            if (fd >= 0) {
-                pipeOpened = true;
+        while (true) {
+            const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY);
+            if (fd >= 0)
                 ::close(fd);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            if (stop)
+                break;
+            pipeOpened = pipeOpened || fd >= 0;
         }
     });
     const QUrl fileBase = QUrl::fromLocalFile(dir.path() + "/");
@@ -343,7 +345,9 @@ TEST_F(WebFixture, LocalPicturesAreNeverOpenedAndWebPicturesAreShown)
         }
     }
     stop = true;
+    const int ending = ::open(QFile::encodeName(pipe).constData(), O_RDONLY | O_NONBLOCK);
     watcher.join();
+    ::close(ending);
     EXPECT_FALSE(pipeOpened);
 
     // Web pictures, relative or absolute, come through the loader and are shown.

@@ -126,7 +126,7 @@ TEST(WidgetGallery, RendersTheWidgets)
     auto viewer = ImageViewer::show({ImageViewer::Item::fromImage(picture()), ImageViewer::Item::fromImage(picture())},
                                     0, window);
     ASSERT_TRUE(waitUntil([&] { return !viewer->isAnimating(); }));
-    testing_support::spin(350);
+    ASSERT_TRUE(waitForQuiet());
     const QString viewerPath = testing_support::renderToArtifact(window, "widgets-image-viewer.png");
     ASSERT_FALSE(viewerPath.isEmpty());
 }
@@ -207,7 +207,7 @@ TEST(WidgetGallery, RendersTheListWidgets)
     content->addSubview(filled);
 
     ASSERT_TRUE(waitUntil([&] { return !refreshing->isDecelerating() && refreshing->contentOffset().y() == -64; }));
-    testing_support::spin(100);
+    ASSERT_TRUE(waitForQuiet());
     const QString path = testing_support::renderToArtifact(window, "widgets-refresh-gallery.png");
     ASSERT_FALSE(path.isEmpty());
     EXPECT_GT(QFileInfo(path).size(), 1000);

@@ -66,7 +66,7 @@ TEST(PopoverView, ReportsTheChosenRowAndDismisses)
     EXPECT_EQ(s.dismissed, 1);
     // A further tap does nothing more.
     tapAt(s.window, QPointF(45, 120));
-    spin(50);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_EQ(s.chosen.size(), 1u);
     EXPECT_EQ(s.dismissed, 1);
 }

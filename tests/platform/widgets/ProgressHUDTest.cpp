@@ -79,20 +79,22 @@ TEST(ProgressHUD, AnimationTypesReachTheirEndValues)
             alphaAtEnd = hud->presentationAlpha();
             attachedAtEnd = hud->superview() != nullptr;
         });
-        QElapsedTimer clock;
-        clock.start();
-        hud->hide(true);
-        spin(100);
-        EXPECT_EQ(calls, 0);
+        {
+            testing_support::HeldClock clock; // the hide's 0.3 s on the app's clock
+            hud->hide(true);
+            clock.advance(0.28);
+            EXPECT_EQ(calls, 0);
+            EXPECT_GT(hud->presentationAlpha(), 0);
+            clock.advance(0.03);
+        }
         ASSERT_TRUE(waitUntil([&] { return calls > 0; }));
-        EXPECT_GE(clock.elapsed(), 280);
         EXPECT_EQ(calls, 1);
         EXPECT_DOUBLE_EQ(scaleAtEnd, c.hideTo);
         EXPECT_DOUBLE_EQ(alphaAtEnd, 0);
         EXPECT_TRUE(attachedAtEnd); // the completion runs before the overlay leaves
         EXPECT_EQ(hud->superview(), nullptr);
         EXPECT_FALSE(hud->completionBlock());
-        spin(100);
+        ASSERT_TRUE(waitForQuiet());
         EXPECT_EQ(calls, 1);
     }
 }
@@ -106,7 +108,7 @@ TEST(ProgressHUD, HideWithoutAnimationAndShowAgainDuringAHide)
     hud->setCompletionBlock([&] { ++calls; });
     hud->hide(true);
     hud->show(true); // the hide is abandoned; the completion waits for the next hide
-    spin(450);
+    ASSERT_TRUE(waitForQuiet()); // the show has ended
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(hud->superview(), screen.content);
     EXPECT_DOUBLE_EQ(hud->presentationAlpha(), 1);
@@ -115,7 +117,7 @@ TEST(ProgressHUD, HideWithoutAnimationAndShowAgainDuringAHide)
     EXPECT_EQ(calls, 1);
     EXPECT_DOUBLE_EQ(hud->alpha(), 0);
     EXPECT_EQ(hud->superview(), screen.content);
-    spin(50);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_EQ(calls, 1);
 }
 
@@ -219,7 +221,7 @@ TEST(ProgressHUD, DelayedHideOfAGoneOverlayIsSafe)
     EXPECT_EQ(calls, 0);
     ASSERT_TRUE(waitUntil([&] { return calls == 1; }));
     ASSERT_TRUE(waitUntil([&] { return weak.expired(); }));
-    spin(100);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_EQ(calls, 1);
     calls = 0;
 
@@ -235,7 +237,7 @@ TEST(ProgressHUD, DelayedHideOfAGoneOverlayIsSafe)
         screen.inner.reset();
         weak = hud;
     }
-    spin(500);
-    EXPECT_TRUE(weak.expired());
+    ASSERT_TRUE(waitUntil([&] { return weak.expired(); }));
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_EQ(calls, 0);
 }

@@ -84,14 +84,14 @@ TEST_F(WebImageTest, PlaceholderFirstThenThePictureThenFromMemory)
     setImageWithURL(*other, url("none.png"), placeholder);
     EXPECT_EQ(other->image(), placeholder);
     ASSERT_TRUE(server.waitForRequests(2));
-    spin(200);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_EQ(other->image(), placeholder);
 
     // An empty address shows the placeholder and asks for nothing.
     const std::size_t before = server->requests().size();
     setImageWithURL(*other, QString(), placeholder);
     EXPECT_EQ(other->image(), placeholder);
-    spin(50);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_EQ(server->requests().size(), before);
 }
 
@@ -107,7 +107,7 @@ TEST_F(WebImageTest, ReusedViewNeverShowsTheOldPicture)
     EXPECT_EQ(reused->image(), placeholder);
     ASSERT_TRUE(waitUntil([&] { return colourOf(reused->image()) == QColor(Qt::blue); }));
     ASSERT_TRUE(waitUntil([&] { return colourOf(witness->image()) == QColor(Qt::red); }));
-    spin(100);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_EQ(colourOf(reused->image()), QColor(Qt::blue));
 
     // Reused for a picture in memory while the old one is still coming.
@@ -119,7 +119,7 @@ TEST_F(WebImageTest, ReusedViewNeverShowsTheOldPicture)
     setImageWithURL(*cell, url("red.png"), placeholder);
     cancelImageLoad(*cell);
     cell->setImage(nullptr);
-    spin(600);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_EQ(cell->image(), nullptr);
 }
 
@@ -164,7 +164,7 @@ TEST_F(WebImageTest, GoneAndUnsharedViews)
     EXPECT_EQ(colourOf(plain.image()), QColor(Qt::red));
     setImageWithURL(plain, url("blue.png"), placeholder);
     EXPECT_EQ(plain.image(), placeholder);
-    spin(300);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_EQ(plain.image(), placeholder);
 }
 
@@ -209,7 +209,8 @@ TEST_F(WebImageTest, AViewThatGoesEndsItsTransfer)
     picture.reset();
     screen.reset();
     EXPECT_EQ(loader.downloadCount(), 0);
-    spin(600); // past the reply's time
+    ASSERT_TRUE(waitPastDelay(0.4)); // past the reply's time
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_EQ(loader.memoryCost(), 0);
     EXPECT_EQ(loader.downloadCount(), 0);
 
@@ -240,6 +241,6 @@ TEST_F(WebImageTest, ImageViewerLoadsItsPages)
     EXPECT_EQ(requestsFor("none.png"), 0u); // two pages away: not yet
     viewer->setCurrentIndex(2, false);
     ASSERT_TRUE(waitUntil([&] { return requestsFor("none.png") == 1; }));
-    spin(100);
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_EQ(viewer->imageViewAt(2)->image(), placeholder);
 }
