@@ -181,5 +181,3 @@ void ActDetailViewController::sell(int tag)
     sale.zeroIsFree = false;
     orders_[tag].sell(shared_from_this(), std::move(sale));
 }
-
-QString ActDetailViewController::waitingOrder(int tag) const { return orders_[tag].waitingOrder(); }

@@ -41,8 +41,8 @@ public:
 
     const plat::JsonValue &dic() const { return dic_; }
     // The deposit and the full-price order waiting for their payments; empty when none.
-    QString depositOrder() const { return waitingOrder(0); }
-    QString fullPriceOrder() const { return waitingOrder(1); }
+    QString depositOrder() const { return orders_[0].waitingOrder(); }
+    QString fullPriceOrder() const { return orders_[1].waitingOrder(); }
     std::shared_ptr<plat::ScrollView> mainScrollView() const { return mainScrollView_; }
     std::shared_ptr<ActHeadScrollView> headView() const { return headView_; }
     std::shared_ptr<plat::WebView> webView() const { return webView_; }
@@ -51,7 +51,6 @@ public:
 private:
     // The deposit's (0) or the full price's (1) order: its requests and texts.
     void sell(int tag);
-    QString waitingOrder(int tag) const;
 
     QString actId_, actTitle_, imgUrl_;
     plat::JsonValue dic_;

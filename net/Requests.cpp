@@ -57,14 +57,6 @@ void Requests::cancelAll()
             operation->cancel();
 }
 
-bool Requests::isRunning() const
-{
-    return std::any_of(running_.begin(), running_.end(), [](const auto &weak) {
-        auto operation = weak.lock();
-        return operation && operation->isExecuting();
-    });
-}
-
 void Requests::adopt(const RequestOperation &operation)
 {
     if (!operation)

@@ -64,8 +64,6 @@ public:
 
     // Ends every transfer still running; none of them calls back.
     void cancelAll();
-    // Whether any transfer is running.
-    bool isRunning() const;
 
     // Records a request just sent (the client does this for every request it sends).
     void adopt(const RequestOperation &operation);

@@ -1,7 +1,5 @@
 #include "ui/HUDHelpers.h"
 
-#include "ui/OverlayRequest.h"
-
 #include "platform/view/BarButtonItem.h"
 #include "platform/view/Color.h"
 #include "platform/view/Font.h"
@@ -46,17 +44,6 @@ std::shared_ptr<plat::ProgressHUD> showProgressOverlay(const std::shared_ptr<pla
     view->addSubview(hud);
     hud->show(true);
     return hud;
-}
-
-RequestCompletionBlock behindOverlay(const std::shared_ptr<plat::View> &view, RequestCompletionBlock completion,
-                                     const QString &text, int animationType)
-{
-    std::weak_ptr<plat::ProgressHUD> weak = showProgressOverlay(view, text, animationType);
-    return std::move(completion).alsoOnFailure([weak] {
-        auto shown = weak.lock();
-        if (shown && shown->superview() && !shown->isHiding())
-            hideProgressOverlay(shown, 1, {});
-    });
 }
 
 void hideProgressOverlay(const std::shared_ptr<plat::ProgressHUD> &hud, int animationType,

@@ -110,21 +110,10 @@ RequestCompletionBlock PaidOrder::acting(std::function<void(const plat::JsonValu
     std::weak_ptr<plat::ViewController> weak = screen_;
     return RequestCompletionBlock::acting(
         requests_,
-        [weak, replied = std::move(replied)](const plat::JsonValue &reply) {
-            auto s = weak.lock();
-            if (!s)
-                return;
-            hideProgressOverlayOfView(s->view(), 1, [weak, replied, reply] {
-                if (weak.lock())
-                    replied(reply);
-            });
-        },
-        [this, weak, failed = std::move(failed)] {
-            if (!weak.lock())
-                return;
-            failed();
-            say(requestFailedText());
-        });
+        replyAfterOverlay(weak, [replied = std::move(replied)](plat::ViewController &, const plat::JsonValue &reply) {
+            replied(reply);
+        }),
+        tapFailed<plat::ViewController>(weak, [failed = std::move(failed)](plat::ViewController &) { failed(); }));
 }
 
 void PaidOrder::say(const QString &text) const

@@ -15,7 +15,6 @@
 #include "ui/FuNavigationViewController.h"
 #include "ui/ListPager.h"
 
-#include <QBuffer>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -26,13 +25,7 @@ using namespace testing_support;
 
 inline QByteArray pngBytes(const QColor &colour, int side = 16)
 {
-    QImage image(side, side, QImage::Format_ARGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return testing_support::pngOf(side, side, colour);
 }
 
 // A seeded server, the seed account signed in, and a navigation stack in a window.

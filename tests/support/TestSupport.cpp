@@ -160,13 +160,18 @@ int main(int argc, char **argv)
     return RUN_ALL_TESTS();
 }
 
-QByteArray testing_support::pngOf(int width, int height, const QColor &color)
+QByteArray testing_support::pngOf(const QImage &image)
 {
-    QImage image(width, height, QImage::Format_ARGB32);
-    image.fill(color);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes;
+}
+
+QByteArray testing_support::pngOf(int width, int height, const QColor &color)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(color);
+    return pngOf(image);
 }

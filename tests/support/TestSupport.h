@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QImage>
 #include <QString>
 
 #include <functional>
@@ -63,7 +64,8 @@ QString appRoot();
 // A folder under the build tree for pictures that people can look at.
 QString artifactPath(const QString &name);
 
-// The PNG file of a picture of one colour.
+// The PNG file of a picture, or of a picture of one colour.
+QByteArray pngOf(const QImage &image);
 QByteArray pngOf(int width, int height, const QColor &color);
 
 } // namespace testing_support

@@ -15,7 +15,6 @@
 #include "tests/support/TestSupport.h"
 #include "tests/support/ViewTesting.h"
 
-#include <QBuffer>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -36,13 +35,7 @@ std::shared_ptr<plat::Window> makeReviewWindow()
 
 QByteArray png(const QColor &colour)
 {
-    QImage image(8, 8, QImage::Format_ARGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return testing_support::pngOf(8, 8, colour);
 }
 
 // The picture views of every wall the view holds, in order.

@@ -3,7 +3,6 @@
 #include "tests/support/TestServer.h"
 #include "tests/support/TestSupport.h"
 
-#include <QBuffer>
 #include <QImage>
 
 #include <algorithm>
@@ -18,13 +17,7 @@ namespace {
 
 QByteArray png(QColor color, int side = 10)
 {
-    QImage image(side, side, QImage::Format_ARGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return testing_support::pngOf(side, side, color);
 }
 
 // Pictures under /img/: "<name>.png" in red, "slow-*" after 150 ms, "bad.png" is not a picture.
@@ -192,10 +185,7 @@ TEST_F(ImageLoaderTest, PicturesAreKeptAtTheSizeTheyAreDrawn)
     for (int x = 0; x < 25; ++x) // red at the left quarter: a cut cover loses it
         for (int y = 0; y < 50; ++y)
             wide.setPixelColor(x, y, Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    wide.save(&buffer, "PNG");
+    const QByteArray bytes = testing_support::pngOf(wide);
     server->setFileHandler([bytes](const sample::Request &) {
         Reply reply = Reply::raw(bytes, "image/png");
         reply.delayMs = 100;

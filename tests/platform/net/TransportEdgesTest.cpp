@@ -5,7 +5,6 @@
 #include "tests/support/TestServer.h"
 #include "tests/support/TestSupport.h"
 
-#include <QBuffer>
 #include <QElapsedTimer>
 #include <QImage>
 

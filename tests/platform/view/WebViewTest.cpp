@@ -7,7 +7,6 @@
 #include "tests/support/TestSupport.h"
 #include "tests/support/ViewTesting.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QElapsedTimer>
 #include <QFile>
@@ -32,13 +31,7 @@ namespace {
 
 QByteArray png(QColor color, int width, int height)
 {
-    QImage image(width, height, QImage::Format_ARGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return testing_support::pngOf(width, height, color);
 }
 
 struct WebLog : plat::WebViewDelegate {

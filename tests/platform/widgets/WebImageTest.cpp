@@ -6,7 +6,6 @@
 #include "tests/support/TestServer.h"
 #include "tests/support/TestSupport.h"
 
-#include <QBuffer>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -19,13 +18,7 @@ namespace {
 
 QByteArray png(QColor colour)
 {
-    QImage image(8, 8, QImage::Format_ARGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return testing_support::pngOf(8, 8, colour);
 }
 
 QColor colourOf(const ImagePtr &image)
