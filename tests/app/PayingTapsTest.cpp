@@ -413,8 +413,9 @@ TEST_P(FailedTaps, GiveTheButtonBackAndSendAgainOnceTheServerIsHealthy)
     ASSERT_TRUE(waitUntil([&] { return !overlayShown(outcomeView); }));
     EXPECT_EQ(toastsShown(outcomeView).mid(toastsBefore), QStringList{requestFailedText()});
     EXPECT_EQ(count(c.act), before + 1) << "one request for the tap";
-    if (std::get<0>(GetParam()) == 0 && fault == RequestFault::Status500)
+    if (std::get<0>(GetParam()) == 0 && fault == RequestFault::Status500) {
         EXPECT_FALSE(renderToArtifact(app->window(), "failed-tap.png").isEmpty());
+    }
     std::printf("[failed taps] %s under %s: %zu request(s) for one tap\n", c.name, faultName(fault),
                 count(c.act) - before);
     endToasts(outcomeView);
@@ -426,10 +427,11 @@ TEST_P(FailedTaps, GiveTheButtonBackAndSendAgainOnceTheServerIsHealthy)
     tapToSend();
     if (c.pays && !fc.afterPayment)
         payByTaps(1, 0);
-    if (!c.toast.isEmpty())
+    if (!c.toast.isEmpty()) {
         ASSERT_TRUE(waitUntil([&] { return toastsShown(outcomeView).size() > toastsHealed; }));
-    else
+    } else {
         ASSERT_TRUE(waitUntil([&] { return count(c.act) > healed && !overlayShown(outcomeView); }));
+    }
     EXPECT_EQ(toastsShown(outcomeView).mid(toastsHealed), c.toast.isEmpty() ? QStringList() : QStringList{c.toast});
     const bool confirms = c.pays || QLatin1String(c.name) == QLatin1String("免费领取会员卡");
     EXPECT_EQ(count(c.act) - healed, fc.afterPayment ? 1u : c.creates + (confirms ? 1u : 0u));
