@@ -55,6 +55,16 @@ LaunchOptions LaunchOptions::parse(const QStringList &arguments)
 const LaunchOptions &LaunchOptions::current() { return currentOptions(); }
 void LaunchOptions::setCurrent(const LaunchOptions &options) { currentOptions() = options; }
 
+double LaunchOptions::screenScale()
+{
+    double scale = current().scale;
+    if (!(scale > 0))
+        scale = UserDefaults::standardUserDefaults().objectForKey(QStringLiteral("scale")).toDouble();
+    if (!(scale > 0) || scale > 8)
+        scale = 1.0;
+    return scale;
+}
+
 bool isOwnURL(const QUrl &url)
 {
     return url.isValid() && url.scheme().compare(QLatin1String(kOwnURLScheme), Qt::CaseInsensitive) == 0;

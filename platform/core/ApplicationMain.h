@@ -52,6 +52,8 @@ struct LaunchOptions {
 
     static LaunchOptions parse(const QStringList &arguments);
     static const LaunchOptions &current();
+    // Desktop pixels per point: the option, else the "scale" setting, else 1 (at most 8).
+    static double screenScale();
     static void setCurrent(const LaunchOptions &options);
 };
 

@@ -1,6 +1,7 @@
 #include "platform/core/Image.h"
 
 #include "platform/core/AppFolders.h"
+#include "platform/core/ApplicationMain.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -43,7 +44,7 @@ QString findNamed(const QString &name, double *scale)
         if (asGiven.completeBaseName().endsWith("@2x"))
             *scale = 2.0;
         if (asGiven.suffix().compare("svg", Qt::CaseInsensitive) == 0)
-            *scale = 2.0;
+            *scale = LaunchOptions::screenScale();
         return asGiven.filePath();
     }
     if (QFileInfo::exists(dir + name + "@2x.png")) {
@@ -53,7 +54,7 @@ QString findNamed(const QString &name, double *scale)
     if (QFileInfo::exists(dir + name + ".png"))
         return dir + name + ".png";
     if (QFileInfo::exists(dir + name + ".svg")) {
-        *scale = 2.0;
+        *scale = LaunchOptions::screenScale();
         return dir + name + ".svg";
     }
     if (QFileInfo::exists(dir + name + ".jpg"))
@@ -117,8 +118,13 @@ std::shared_ptr<Image> Image::fromQImage(const QImage &pixels, double scale)
 
 std::shared_ptr<Image> Image::fromData(const QByteArray &data, double scale)
 {
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader;
+    readPicture(reader, &buffer, data);
     QImage pixels;
-    if (!pixels.loadFromData(data))
+    if (!reader.read(&pixels))
         return nullptr;
     return std::make_shared<Image>(pixels, scale);
 }
@@ -251,6 +257,29 @@ QImage smoothlyScaled(const QImage &pixels, const QSize &size, Qt::AspectRatioMo
         return full.scaled(size, mode, Qt::SmoothTransformation);
     }
     return pixels.scaled(size, mode, Qt::SmoothTransformation);
+}
+
+void readPicture(QImageReader &reader, QIODevice *device, const QByteArray &data)
+{
+    reader.setDevice(device);
+    const QByteArray format = pictureFormat(data);
+    if (format.isEmpty())
+        return;
+    // Told the format and not to guess, the reader loads no plugin for a built-in format (PNG)
+    // and only that format's plugin for another.
+    reader.setFormat(format);
+    reader.setAutoDetectImageFormat(false);
+}
+
+QByteArray pictureFormat(const QByteArray &data)
+{
+    if (data.startsWith("\x89PNG\r\n\x1a\n"))
+        return QByteArrayLiteral("png");
+    if (data.startsWith("\xff\xd8\xff"))
+        return QByteArrayLiteral("jpeg");
+    if (data.startsWith("GIF87a") || data.startsWith("GIF89a"))
+        return QByteArrayLiteral("gif");
+    return {};
 }
 
 std::shared_ptr<Image> Image::cropped(const QRectF &rect) const

@@ -11,12 +11,14 @@
 #include <memory>
 #include <vector>
 
+class QIODevice;
+class QImageReader;
 class QPainter;
 
 namespace plat {
 
 // An immutable picture with a size in points. Pixels may be denser than points (scale 2 for
-// "@2x" files and for SVG, which is drawn at twice its size).
+// "@2x" files; SVG is drawn at the screen's scale).
 class Image {
 public:
     // A named image from resources/images: "<name>.png", "<name>@2x.png", "<name>.svg" or the
@@ -84,5 +86,12 @@ using ImagePtr = std::shared_ptr<Image>;
 // `pixels` scaled smoothly to `size` pixels. Palette pictures are scaled in full colour: Qt keeps a
 // one-bit picture one-bit when it shrinks it by more than half, and its colours are lost.
 QImage smoothlyScaled(const QImage &pixels, const QSize &size, Qt::AspectRatioMode mode = Qt::IgnoreAspectRatio);
+
+// The format of encoded picture bytes told by their first bytes ("png", "jpeg", "gif"), or empty
+// for the reader to find.
+QByteArray pictureFormat(const QByteArray &data);
+// Sets `reader` to read `data` from `device` (which holds it): in its format when the first bytes
+// tell it, so that Qt does not load every format plugin to ask each; else as Qt finds it.
+void readPicture(QImageReader &reader, QIODevice *device, const QByteArray &data);
 
 } // namespace plat

@@ -57,7 +57,8 @@ QImage decodeTo(const QByteArray &data, const ImageFit &fit)
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
+    QImageReader reader;
+    readPicture(reader, &buffer, data);
     reader.setAutoTransform(true);
     const QSize source = reader.size();
     QImage pixels;
@@ -205,9 +206,17 @@ struct ImageLoadToken::Impl : std::enable_shared_from_this<ImageLoadToken::Impl>
     }
 
     // The token waits for its picture: from memory, from bytes in memory, or from a download.
+    // A fetch waits for the bytes only.
     void want(const ImageLoadTokenPtr &token)
     {
         const QString url = urlKey(token->url_);
+        if (token->bytesOnly_) {
+            if (lookup(bytesKey(url)))
+                deliver(token, nullptr);
+            else
+                download(url, token);
+            return;
+        }
         const QString key = imageKey(url, token->fit_);
         if (Entry *entry = lookup(key)) {
             const ImagePtr image = entry->image;
@@ -223,6 +232,12 @@ struct ImageLoadToken::Impl : std::enable_shared_from_this<ImageLoadToken::Impl>
             decode(url, key, entry->bytes, token->fit_, {token});
             return;
         }
+        download(url, token);
+    }
+
+    // One download per URL, however many wait for it.
+    void download(const QString &url, const ImageLoadTokenPtr &token)
+    {
         const bool running = downloads.contains(url);
         downloads[url].waiters.push_back(token);
         if (!running)
@@ -264,6 +279,10 @@ struct ImageLoadToken::Impl : std::enable_shared_from_this<ImageLoadToken::Impl>
         QHash<QString, std::vector<ImageLoadTokenPtr>> bySize;
         std::vector<QString> order;
         for (const auto &token : waiters) {
+            if (token->bytesOnly_) {
+                deliver(token, nullptr);
+                continue;
+            }
             if (token->cancelled_ || token->finished_)
                 continue;
             const QString key = imageKey(url, token->fit_);
@@ -425,6 +444,20 @@ ImageLoadTokenPtr ImageLoader::load(const QUrl &url, const ImageFit &fit, Comple
         return token;
     }
     d_->want(token);
+    return token;
+}
+
+ImageLoadTokenPtr ImageLoader::fetch(const QUrl &url)
+{
+    auto token = std::make_shared<ImageLoadToken>();
+    token->url_ = url;
+    token->bytesOnly_ = true;
+    token->loader_ = d_;
+    if (!url.isValid() || url.isRelative()
+        || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
+        token->finished_ = true; // nothing to fetch; the load that follows fails
+    else
+        d_->want(token);
     return token;
 }
 

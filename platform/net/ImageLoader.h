@@ -50,6 +50,7 @@ private:
     std::weak_ptr<Impl> loader_;
     bool cancelled_ = false;
     bool finished_ = false;
+    bool bytesOnly_ = false; // a fetch: no picture to decode
 };
 
 using ImageLoadTokenPtr = std::shared_ptr<ImageLoadToken>;
@@ -76,6 +77,10 @@ public:
     // (with null when that fails, then nothing is cached). The image's pixels are exactly
     // `fit.pixelsFor(source size)` with the fit's scale; without a fit, the full picture at scale 1.
     ImageLoadTokenPtr load(const QUrl &url, const ImageFit &fit, Completion completion);
+    // Downloads the bytes of `url` into memory without decoding them, for a load that follows
+    // (the same one download). The token is finished once they are in memory or have failed;
+    // cancelling it stops a download that no load waits for.
+    ImageLoadTokenPtr fetch(const QUrl &url);
     ImageLoadTokenPtr load(const QUrl &url, Completion completion);
     ImageLoadTokenPtr load(const QString &url, Completion completion);
 

@@ -24,7 +24,8 @@ ImageView::ImageView(const ImagePtr &image) : ImageView()
 void ImageView::setImage(const ImagePtr &image)
 {
     image_ = image;
-    setNeedsDisplay();
+    if (!drawing_)
+        setNeedsDisplay();
 }
 
 std::unique_ptr<ImageViewSource> ImageView::setSource(std::unique_ptr<ImageViewSource> source)
@@ -90,6 +91,11 @@ QRectF ImageView::rectForContentMode(ContentMode mode, const QSizeF &size, const
 
 void ImageView::draw(QPainter &painter, const QRectF &)
 {
+    if (source_) {
+        drawing_ = true;
+        source_->viewDrawn(*this);
+        drawing_ = false;
+    }
     const ImagePtr shown = highlighted_ && highlightedImage_ ? highlightedImage_ : image_;
     if (!shown)
         return;

@@ -9,11 +9,14 @@ class ImageView;
 
 // What fills an image view from elsewhere (a picture from an address, platform/widgets/WebImage.h):
 // kept by the view, told when the view is laid out (so that a new size can get its own picture)
-// and dropped with the view, which ends its wait.
+// and when it is drawn (a picture is made only for a view that is seen), and dropped with the
+// view, which ends its wait.
 class ImageViewSource {
 public:
     virtual ~ImageViewSource() = default;
     virtual void viewLaidOut(ImageView &view) = 0;
+    // Before the view draws; an image set now is drawn in this paint.
+    virtual void viewDrawn(ImageView &) {}
 };
 
 // Shows an image fitted to its bounds by the content mode (scale to fill by default; a
@@ -47,6 +50,7 @@ private:
     ImagePtr image_;
     ImagePtr highlightedImage_;
     bool highlighted_ = false;
+    bool drawing_ = false;
     std::unique_ptr<ImageViewSource> source_;
 };
 

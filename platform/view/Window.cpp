@@ -2,7 +2,6 @@
 
 #include "platform/core/ApplicationMain.h"
 #include "platform/core/FirstFrame.h"
-#include "platform/core/UserDefaults.h"
 #include "platform/view/Animation.h"
 #include "platform/view/Font.h"
 #include "platform/view/GestureRecognizer.h"
@@ -143,15 +142,7 @@ void WindowHost::paintEvent(QPaintEvent *event)
 
 // --- Window --------------------------------------------------------------------------------
 
-double Window::screenScale()
-{
-    double scale = LaunchOptions::current().scale;
-    if (!(scale > 0))
-        scale = UserDefaults::standardUserDefaults().objectForKey(QStringLiteral("scale")).toDouble();
-    if (!(scale > 0) || scale > 8)
-        scale = 1.0;
-    return scale;
-}
+double Window::screenScale() { return LaunchOptions::screenScale(); }
 
 void Window::afterFirstFrame(std::function<void()> work) { FirstFrame::after(std::move(work)); }
 

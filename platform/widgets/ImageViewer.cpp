@@ -136,7 +136,7 @@ void ImageViewer::loadAround(int index)
         if (item.image || item.url.isEmpty())
             pages_[size_t(i)]->setImage(item.image ? item.image : item.placeholder);
         else
-            setImageWithURL(*pages_[size_t(i)], item.url, item.placeholder);
+            preloadImageWithURL(*pages_[size_t(i)], item.url, item.placeholder);
     }
 }
 

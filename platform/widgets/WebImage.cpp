@@ -28,8 +28,10 @@ ImageFit fitFor(const ImageView &view, bool full = false)
     return fit;
 }
 
-// One view's wait for the picture of an address, kept by the view: asked again at the view's new
-// size when it is laid out at another, and given up when the view goes.
+// One view's wait for the picture of an address, kept by the view. The bytes are fetched at once;
+// the picture is made at the view's size when the view is first drawn (one never seen costs no
+// pixels), asked again at a new size when the view is laid out at another, and given up when the
+// view goes.
 class AddressSource : public ImageViewSource {
 public:
     AddressSource(ImageLoader &loader, const QString &url, bool full) : loader_(loader), url_(url), full_(full) {}
@@ -40,6 +42,31 @@ public:
     }
 
     const QString &url() const { return url_; }
+
+    // Shows the picture at the view's size when it is in memory, else fetches its bytes and waits
+    // for the view's first drawing.
+    void start(ImageView &view, bool now)
+    {
+        if (now) {
+            ask(view);
+            return;
+        }
+        if (ImagePtr image = loader_.cachedImage(urlFromEncoded(url_), fitFor(view, full_))) {
+            fit_ = fitFor(view, full_);
+            view.setImage(image);
+            return;
+        }
+        unseen_ = true;
+        token_ = loader_.fetch(urlFromEncoded(url_));
+    }
+
+    void viewDrawn(ImageView &view) override
+    {
+        if (unseen_) {
+            unseen_ = false;
+            ask(view);
+        }
+    }
 
     // Asks for the picture at the view's size; what was asked before is given up after that.
     void ask(ImageView &view)
@@ -66,7 +93,7 @@ public:
 
     void viewLaidOut(ImageView &view) override
     {
-        if (fitFor(view, full_) != fit_)
+        if (!unseen_ && fitFor(view, full_) != fit_)
             ask(view);
     }
 
@@ -77,6 +104,7 @@ private:
     ImageFit fit_;
     ImageLoadTokenPtr token_;
     quint64 serial_ = 0;
+    bool unseen_ = false; // not drawn since the picture was asked for
 };
 
 } // namespace
@@ -85,7 +113,8 @@ namespace {
 
 // The view's earlier wait is given up only after the new one is asked for: a download that the
 // new address shares is never stopped and started again.
-void ask(ImageLoader &loader, ImageView &view, const QString &url, const ImagePtr &placeholder, bool full)
+void ask(ImageLoader &loader, ImageView &view, const QString &url, const ImagePtr &placeholder, bool full,
+         bool now = false)
 {
     view.setImage(placeholder);
     if (url.trimmed().isEmpty() || view.weak_from_this().expired()) {
@@ -99,7 +128,7 @@ void ask(ImageLoader &loader, ImageView &view, const QString &url, const ImagePt
     auto source = std::make_unique<AddressSource>(loader, url, full);
     AddressSource *wait = source.get();
     std::unique_ptr<ImageViewSource> previous = view.setSource(std::move(source));
-    wait->ask(view);
+    wait->start(view, now);
 }
 
 } // namespace
@@ -107,6 +136,11 @@ void ask(ImageLoader &loader, ImageView &view, const QString &url, const ImagePt
 void setImageWithURL(ImageLoader &loader, ImageView &view, const QString &url, const ImagePtr &placeholder)
 {
     ask(loader, view, url, placeholder, false);
+}
+
+void preloadImageWithURL(ImageView &view, const QString &url, const ImagePtr &placeholder)
+{
+    ask(ImageLoader::shared(), view, url, placeholder, false, true);
 }
 
 void setFullImageWithURL(ImageView &view, const QString &url, const ImagePtr &placeholder)

@@ -381,8 +381,11 @@ TEST_F(AppShell, TheCardBagHeaderShowsWhoLoggedInLast)
         EXPECT_EQ(plat::imageURL(*header->headIconImg()), step.picture);
         if (step.picture.isEmpty())
             EXPECT_EQ(header->headIconImg()->image(), plat::Image::named("moren"));
-        else
-            ASSERT_TRUE(waitUntil([&] { return header->headIconImg()->image() != plat::Image::named("moren"); }));
+        else // the picture is made once its view is drawn
+            ASSERT_TRUE(waitUntil([&] {
+                header->headIconImg()->renderToImage(1.0);
+                return header->headIconImg()->image() != plat::Image::named("moren");
+            }));
         EXPECT_FALSE(renderToArtifact(app->window(), QStringLiteral("card-bag-header-%1.png").arg(step.phone)).isEmpty());
         logOut();
         EXPECT_EQ(tabs()->selectedIndex(), 0);

@@ -45,6 +45,7 @@ TEST_F(ActDetail, DepositThenFullPriceAreEachPaidAndConfirmedWithTheirOwnOrder)
     auto screen = open("102"); // deposit 50.50, full price 299
     EXPECT_EQ(screen->title(), "活动详情");
     ASSERT_TRUE(waitUntil([&] { return screen->mainScrollView()->contentSize().height() > 250; }));
+    ASSERT_TRUE(waitForPictures(screen->headView()));
     EXPECT_TRUE(waitUntil([&] {
         for (const auto &picture : findAll<plat::ImageView>(screen->headView()))
             if (picture->image() == plat::Image::named("moren"))

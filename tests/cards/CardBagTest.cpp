@@ -73,6 +73,7 @@ TEST_F(CardBag, CloudListByCategorySearchAndTheFlagsThatGoWithThem)
     EXPECT_EQ(queryOf(requestsFor("userCards").back()), cloudQuery("", ""));
     EXPECT_EQ(titles().size(), 8);
     EXPECT_EQ(titles().first(), "栈桥海鲜楼打折卡"); // pinned first
+    ASSERT_TRUE(waitForPictures(bag->cardBoxView()));
     EXPECT_TRUE(waitUntil([&] {
         for (const auto &tile : bag->cardBoxView()->cunCarArray())
             if (tile->cardBgImgView()->image() == plat::Image::named("moren"))
@@ -271,6 +272,7 @@ TEST_F(CardBag, ALongTitleStopsAtTheKindBadge)
     }
     EXPECT_GT(bag->cardBoxView()->cunCarArray().front()->titleLable()->sizeThatFits(QSizeF()).width(), 140)
         << "the long title is wider than its room";
+    ASSERT_TRUE(waitForPictures(bag->cardBoxView()));
     EXPECT_TRUE(waitUntil([&] {
         for (const auto &tile : bag->cardBoxView()->cunCarArray())
             if (tile->cardBgImgView()->image() == plat::Image::named("moren"))

@@ -190,6 +190,7 @@ TEST_F(HousingHub, RepliesGiveTheBannerAndTheFilterLists)
             EXPECT_EQ(names(listing->identityArray()).size(), 4);
             EXPECT_EQ(names(listing->distanceArray()).size(), 5);
             // The banner's pictures come from the server.
+            ASSERT_TRUE(waitForPictures(hub->headView()));
             ASSERT_TRUE(waitUntil([&] {
                 for (const auto &page : findAll<plat::ImageView>(hub->headView()->mainScrollView()))
                     if (!page->image() || page->image() == plat::Image::named("moren"))

@@ -91,7 +91,8 @@ TEST_F(Footprints, ListsTheStoredFootprintsTwoToARow)
                 return false;
         return true;
     }()) << "the footprint list asks the server nothing";
-    ASSERT_TRUE(waitUntil([&] { return first->lImg()->image() != plat::Image::named("moren"); }));
+    ASSERT_TRUE(waitForPictures(window));
+    EXPECT_NE(first->lImg()->image(), plat::Image::named("moren"));
     EXPECT_FALSE(renderToArtifact(window, "footprints.png").isEmpty());
 }
 

@@ -288,6 +288,7 @@ TEST_F(LegalAdvice, ScrollsSmoothlyAndFetchesEachPictureOnce)
         table, 24, 3,
         [&](int pass) {
             if (pass == 0) {
+                ASSERT_TRUE(waitForPictures(table));
                 ASSERT_TRUE(waitUntil(picturesShown));
             }
         },

@@ -125,6 +125,8 @@ TEST_F(MealOrder, FromTheListToAPaidAndConfirmedMeal)
     ASSERT_TRUE(tap(list->listView()->cellForRowAtIndexPath(plat::IndexPath::indexPathForRow(1, 0))));
     auto detail = top<OrderDannerDetailViewController>();
     ASSERT_TRUE(detail);
+    ASSERT_TRUE(waitUntil([&] { return detail->dannerCells().size() == 5; }));
+    ASSERT_TRUE(waitForPictures(detail->view()));
     ASSERT_TRUE(waitUntil([&] {
         return detail->dannerCells().size() == 5 && !detail->webView()->isLoading()
                && std::all_of(detail->pictures().begin(), detail->pictures().end(),

@@ -81,6 +81,7 @@ TEST_F(ReservationList, ListsMealPackagesAndRestaurantsFromTheSeed)
         EXPECT_EQ(first->contentLabel()->text(), row["summary"].string());
         EXPECT_EQ(first->commentPercentLabel()->text(), row["positive"].string() + "%好评");
         EXPECT_EQ(plat::imageURL(*first->cardImgView()), server.baseUrl() + row["image"].string());
+        ASSERT_TRUE(waitForPictures(list->listView()));
         ASSERT_TRUE(waitUntil([&] {
             const auto cells = list->listView()->visibleCells();
             return std::all_of(cells.begin(), cells.end(), [](const auto &c) {
@@ -239,6 +240,7 @@ TEST_F(ReservationList, ScrollsSmoothlyAndFetchesEachPictureOnce)
         table, 25, 3,
         [&](int pass) {
             if (pass == 0) {
+                ASSERT_TRUE(waitForPictures(table));
                 ASSERT_TRUE(waitUntil(picturesShown));
             }
         },

@@ -139,9 +139,15 @@ double longestScrollStep(const std::shared_ptr<plat::ScrollView> &scroll, double
 
 bool waitForPictures(const std::shared_ptr<plat::View> &view, int timeoutMs)
 {
-    if (view)
-        view->layoutIfNeeded();
-    return waitUntil([] { return plat::ImageLoader::shared().downloadCount() == 0; }, timeoutMs);
+    const auto idle = [] { return plat::ImageLoader::shared().downloadCount() == 0; };
+    if (!view)
+        return waitUntil(idle, timeoutMs);
+    view->layoutIfNeeded();
+    // A picture is made when its view is first drawn: one drawing of the whole tree asks for all.
+    if (!waitUntil(idle, timeoutMs))
+        return false;
+    view->renderToImage(1.0);
+    return waitUntil(idle, timeoutMs);
 }
 
 bool waitForScrollsAtRest(const std::shared_ptr<plat::View> &root, int timeoutMs)

@@ -70,9 +70,10 @@ double longestScrollStep(const std::shared_ptr<plat::ScrollView> &scroll, double
                          const std::function<void(int pass)> &afterStep = {},
                          const std::function<void(int pass)> &afterPass = {});
 
-// Lays the view out (its rows ask for their pictures) and runs the main loop until the shared
-// image loader has no download running (at most `timeoutMs`), so that a render shows the
-// pictures rather than their placeholders.
+// Lays the view out (its rows fetch their pictures), draws it once (its picture views ask for
+// their pictures at their sizes) and runs the main loop until the shared image loader has no
+// download or decode running (at most `timeoutMs` each), so that a render shows the pictures
+// rather than their placeholders.
 bool waitForPictures(const std::shared_ptr<plat::View> &view, int timeoutMs = 20000);
 
 // Turns the loop until no scroll view under `root` is dragged or moves on after a release

@@ -1,4 +1,5 @@
 #include "platform/core/AppFolders.h"
+#include "platform/core/ApplicationMain.h"
 #include "platform/core/Image.h"
 
 #include <QDir>
@@ -33,7 +34,9 @@ TEST(Image, NamedFindsPngRetinaAndSvgAndCachesThem)
     auto vector = plat::Image::named("vector");
     ASSERT_TRUE(vector);
     EXPECT_EQ(vector->size(), QSizeF(8, 4));
-    EXPECT_EQ(vector->pixels().pixelColor(4, 4), QColor(Qt::blue));
+    // Drawn at the screen's scale.
+    EXPECT_EQ(vector->pixels().size(), (QSizeF(8, 4) * plat::LaunchOptions::screenScale()).toSize());
+    EXPECT_EQ(vector->pixels().pixelColor(4, 2), QColor(Qt::blue));
     EXPECT_EQ(plat::Image::named("plain").get(), plain.get());
     EXPECT_EQ(plat::Image::named("plain.png")->size(), QSizeF(10, 20));
     // With its extension a name still finds the double-resolution file first.

@@ -26,6 +26,13 @@ QColor colourOf(const ImagePtr &image)
     return image ? image->pixels().pixelColor(0, 0) : QColor();
 }
 
+// Draws the views once, as the screen would: a picture is made when its view is first drawn.
+template <typename... Views>
+void draw(const Views &...views)
+{
+    (views->renderToImage(1.0), ...);
+}
+
 // "/img/red.png" answers after 400 ms, "/img/blue.png" at once, anything else is missing.
 class WebImageTest : public ::testing::Test {
 protected:
@@ -64,6 +71,7 @@ TEST_F(WebImageTest, PlaceholderFirstThenThePictureThenFromMemory)
     setImageWithURL(*view, url("blue.png"), placeholder);
     EXPECT_EQ(view->image(), placeholder);
     EXPECT_EQ(imageURL(*view), url("blue.png"));
+    draw(view);
     ASSERT_TRUE(waitUntil([&] { return view->image() != placeholder; }));
     EXPECT_EQ(colourOf(view->image()), QColor(Qt::blue));
 
@@ -76,6 +84,7 @@ TEST_F(WebImageTest, PlaceholderFirstThenThePictureThenFromMemory)
     // A picture that does not load leaves the placeholder.
     setImageWithURL(*other, url("none.png"), placeholder);
     EXPECT_EQ(other->image(), placeholder);
+    draw(other);
     ASSERT_TRUE(server.waitForRequests(2));
     ASSERT_TRUE(waitForQuiet());
     EXPECT_EQ(other->image(), placeholder);
@@ -98,6 +107,7 @@ TEST_F(WebImageTest, ReusedViewNeverShowsTheOldPicture)
     setImageWithURL(*witness, url("red.png"), placeholder);
     setImageWithURL(*reused, url("blue.png"), placeholder);
     EXPECT_EQ(reused->image(), placeholder);
+    draw(reused, witness);
     ASSERT_TRUE(waitUntil([&] { return colourOf(reused->image()) == QColor(Qt::blue); }));
     ASSERT_TRUE(waitUntil([&] { return colourOf(witness->image()) == QColor(Qt::red); }));
     ASSERT_TRUE(waitForQuiet());
@@ -108,8 +118,10 @@ TEST_F(WebImageTest, ReusedViewNeverShowsTheOldPicture)
     ImageLoader::shared().clearMemory();
     setImageWithURL(*cell, url("red.png"), placeholder);
     setImageWithURL(*cell, url("blue.png"), placeholder);
+    draw(cell);
     ASSERT_TRUE(waitUntil([&] { return colourOf(cell->image()) == QColor(Qt::blue); }));
     setImageWithURL(*cell, url("red.png"), placeholder);
+    draw(cell);
     cancelImageLoad(*cell);
     cell->setImage(nullptr);
     ASSERT_TRUE(waitForQuiet());
@@ -132,6 +144,7 @@ TEST_F(WebImageTest, APictureOnItsWayIsDownloadedOnce)
     for (int i = 0; i < 100; ++i) // views that come and go meanwhile
         setImageWithURL(*std::make_shared<ImageView>(), QString(), placeholder);
     setImageWithURL(*fresh, url("red.png"), placeholder);
+    draw(row, fresh);
     ASSERT_TRUE(waitUntil([&] { return colourOf(row->image()) == QColor(Qt::red); }));
     ASSERT_TRUE(waitUntil([&] { return colourOf(fresh->image()) == QColor(Qt::red); }));
     EXPECT_EQ(requestsFor("red.png"), 1u);
@@ -150,6 +163,7 @@ TEST_F(WebImageTest, GoneAndUnsharedViews)
     EXPECT_TRUE(weak.expired());
     auto later = std::make_shared<ImageView>();
     setImageWithURL(*later, url("red.png"), placeholder);
+    draw(later);
     ASSERT_TRUE(waitUntil([&] { return colourOf(later->image()) == QColor(Qt::red); }));
 
     ImageView plain;
@@ -168,6 +182,7 @@ TEST_F(WebImageTest, AViewGetsThePictureAtItsSizeAndANewSizeItsOwn)
     const double scale = Window::screenScale();
     auto view = std::make_shared<ImageView>(QRectF(0, 0, 6, 4));
     setImageWithURL(*view, url("blue.png"), placeholder);
+    draw(view);
     ASSERT_TRUE(waitUntil([&] { return view->image() != placeholder; }));
     EXPECT_EQ(view->image()->pixels().size(), (QSizeF(6, 4) * scale).toSize());
     EXPECT_EQ(view->image()->size(), QSizeF(6, 4));
@@ -182,6 +197,7 @@ TEST_F(WebImageTest, AViewGetsThePictureAtItsSizeAndANewSizeItsOwn)
     auto fitted = std::make_shared<ImageView>(QRectF(0, 0, 20, 10));
     fitted->setContentMode(ContentMode::ScaleAspectFit);
     setImageWithURL(*fitted, url("blue.png"), placeholder);
+    draw(fitted);
     ASSERT_TRUE(waitUntil([&] { return fitted->image() != placeholder; }));
     EXPECT_EQ(fitted->image()->size(), QSizeF(10, 10));
     EXPECT_EQ(requestsFor("blue.png"), 1u);
@@ -213,10 +229,50 @@ TEST_F(WebImageTest, AViewThatGoesEndsItsTransfer)
         auto goes = std::make_shared<ImageView>(QRectF(0, 0, 8, 8));
         setImageWithURL(*goes, url("red.png"), placeholder);
         setImageWithURL(*stays, url("red.png"), placeholder);
+        draw(goes, stays);
     }
     EXPECT_EQ(loader.downloadCount(), 1);
     ASSERT_TRUE(waitUntil([&] { return colourOf(stays->image()) == QColor(Qt::red); }));
     EXPECT_EQ(requestsFor("red.png"), 2u);
+}
+
+// A view's bytes come at once, its picture only once it is drawn: a view never seen (a row below
+// the screen's edge) costs no pixels, and its first drawing asks at its size from the bytes in
+// memory, with no second download.
+TEST_F(WebImageTest, APictureIsMadeWhenItsViewIsFirstDrawn)
+{
+    ImageLoader &loader = ImageLoader::shared();
+    loader.clearMemory();
+    auto seen = std::make_shared<ImageView>(QRectF(0, 0, 6, 4));
+    auto unseen = std::make_shared<ImageView>(QRectF(0, 0, 6, 4));
+    setImageWithURL(*seen, url("blue.png"), placeholder);
+    setImageWithURL(*unseen, url("red.png"), placeholder);
+    ASSERT_TRUE(waitUntil([&] { return loader.downloadCount() == 0; }));
+    EXPECT_EQ(loader.cachedCount(), 0);
+    EXPECT_EQ(seen->image(), placeholder);
+    EXPECT_EQ(unseen->image(), placeholder);
+
+    draw(seen);
+    ASSERT_TRUE(waitUntil([&] { return colourOf(seen->image()) == QColor(Qt::blue); }));
+    EXPECT_EQ(seen->image()->size(), QSizeF(6, 4));
+    ASSERT_TRUE(waitForQuiet());
+    EXPECT_EQ(loader.cachedCount(), 1);
+    EXPECT_EQ(unseen->image(), placeholder);
+    EXPECT_EQ(requestsFor("blue.png"), 1u);
+    EXPECT_EQ(requestsFor("red.png"), 1u);
+
+    // Drawn before its bytes are in: the one download serves it.
+    loader.clearMemory();
+    auto early = std::make_shared<ImageView>(QRectF(0, 0, 6, 4));
+    setImageWithURL(*early, url("red.png"), placeholder);
+    draw(early);
+    ASSERT_TRUE(waitUntil([&] { return colourOf(early->image()) == QColor(Qt::red); }));
+    EXPECT_EQ(requestsFor("red.png"), 2u);
+
+    // A picture in memory at the view's size is drawn in the same paint.
+    auto again = std::make_shared<ImageView>(QRectF(0, 0, 6, 4));
+    setImageWithURL(*again, url("red.png"), placeholder);
+    EXPECT_EQ(again->image(), early->image());
 }
 
 // The viewer's pages load their URLs with the placeholder meanwhile.
