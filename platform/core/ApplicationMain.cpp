@@ -72,7 +72,7 @@ bool isOwnURL(const QUrl &url)
 
 int applicationMain(int argc, char **argv, const std::function<std::shared_ptr<ApplicationDelegate>()> &makeDelegate)
 {
-    keepLargeBlocksOutOfTheHeap();
+    applyHeapPolicy();
     ::umask(077); // whatever the app writes is readable by its owner only
     QApplication app(argc, argv);
     QApplication::setApplicationName("qorvane");

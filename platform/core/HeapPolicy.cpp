@@ -6,11 +6,12 @@
 
 namespace plat {
 
-void keepLargeBlocksOutOfTheHeap()
+void applyHeapPolicy()
 {
 #ifdef __GLIBC__
     // A fixed threshold also turns glibc's moving one off.
     mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
+    mallopt(M_ARENA_MAX, 1);
 #endif
 }
 

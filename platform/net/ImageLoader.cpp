@@ -99,7 +99,7 @@ QImage decodeTo(const QByteArray &data, const ImageFit &fit)
 }
 
 // Pictures decode one at a time on a thread of their own: the full-size pixels of one picture are
-// alive at once, in one malloc arena, not one arena for each thread of the global pool.
+// alive at once, not one picture's for each thread of the global pool.
 QThreadPool &decodePool()
 {
     static QThreadPool *pool = [] {

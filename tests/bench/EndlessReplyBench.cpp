@@ -78,7 +78,7 @@ void runBusy(const bool &done, int busyMs)
 
 int main(int argc, char **argv)
 {
-    plat::keepLargeBlocksOutOfTheHeap(); // as the app's main does
+    plat::applyHeapPolicy(); // as the app's main does
     QCoreApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
     const qint64 bound = (argc > 2 ? std::max(1, atoi(argv[2])) : 16) * 1024LL * 1024;
