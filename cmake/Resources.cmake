@@ -17,4 +17,23 @@ add_custom_command(
   DEPENDS "${city_sql}"
   COMMENT "Building cityData.db"
   VERBATIM)
-add_custom_target(qorvane_resources ALL DEPENDS "${city_db}")
+
+# The SVG icons drawn into PNG files at their size and at twice it (Image::named takes the one
+# for the screen's scale and draws the SVG only for another scale).
+file(GLOB icon_svgs CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/resources/images/*.svg")
+add_executable(icon_raster "${CMAKE_SOURCE_DIR}/tools/icon-raster/main.cpp")
+target_link_libraries(icon_raster PRIVATE Qt6::Gui Qt6::Svg)
+set(icon_dir "${QORVANE_GENERATED_RESOURCE_DIR}/images")
+set(icon_stamp "${icon_dir}/.drawn")
+add_custom_command(
+  OUTPUT "${icon_stamp}"
+  COMMAND "${CMAKE_COMMAND}" -E make_directory "${icon_dir}"
+  # A build-time tool: the sanitized build's leak report is no reason to fail the build.
+  COMMAND "${CMAKE_COMMAND}" -E env ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen
+          "$<TARGET_FILE:icon_raster>" "${icon_dir}" ${icon_svgs}
+  COMMAND "${CMAKE_COMMAND}" -E touch "${icon_stamp}"
+  DEPENDS icon_raster ${icon_svgs}
+  COMMENT "Drawing the SVG icons into PNG files"
+  VERBATIM)
+
+add_custom_target(qorvane_resources ALL DEPENDS "${city_db}" "${icon_stamp}")

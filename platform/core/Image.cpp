@@ -2,6 +2,8 @@
 
 #include "platform/core/AppFolders.h"
 #include "platform/core/ApplicationMain.h"
+#include "platform/core/Module.h"
+#include "platform/core/SvgBackend.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -9,7 +11,6 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QBuffer>
-#include <QSvgRenderer>
 
 #include <algorithm>
 #include <cmath>
@@ -21,6 +22,19 @@ QHash<QString, std::shared_ptr<Image>> &namedCache()
 {
     static QHash<QString, std::shared_ptr<Image>> cache;
     return cache;
+}
+
+// An SVG icon at the screen's scale: the PNG the build drew of it at that scale (1 or 2) when it
+// is there and not older than the SVG, else the SVG itself.
+QString drawnOrSvg(const QString &svg, double *scale)
+{
+    *scale = LaunchOptions::screenScale();
+    const QString generated = AppFolders::generatedResources();
+    if (generated.isEmpty() || (*scale != 1.0 && *scale != 2.0))
+        return svg;
+    const QFileInfo drawn(generated + "/images/" + QFileInfo(svg).completeBaseName()
+                          + (*scale == 2.0 ? "@2x.png" : ".png"));
+    return drawn.isFile() && drawn.lastModified() >= QFileInfo(svg).lastModified() ? drawn.filePath() : svg;
 }
 
 // The file for a name, and its scale.
@@ -41,10 +55,10 @@ QString findNamed(const QString &name, double *scale)
         }
     }
     if (!asGiven.suffix().isEmpty() && asGiven.isFile()) {
+        if (asGiven.suffix().compare("svg", Qt::CaseInsensitive) == 0)
+            return drawnOrSvg(asGiven.filePath(), scale);
         if (asGiven.completeBaseName().endsWith("@2x"))
             *scale = 2.0;
-        if (asGiven.suffix().compare("svg", Qt::CaseInsensitive) == 0)
-            *scale = LaunchOptions::screenScale();
         return asGiven.filePath();
     }
     if (QFileInfo::exists(dir + name + "@2x.png")) {
@@ -53,26 +67,33 @@ QString findNamed(const QString &name, double *scale)
     }
     if (QFileInfo::exists(dir + name + ".png"))
         return dir + name + ".png";
-    if (QFileInfo::exists(dir + name + ".svg")) {
-        *scale = LaunchOptions::screenScale();
-        return dir + name + ".svg";
-    }
+    if (QFileInfo::exists(dir + name + ".svg"))
+        return drawnOrSvg(dir + name + ".svg", scale);
     if (QFileInfo::exists(dir + name + ".jpg"))
         return dir + name + ".jpg";
     return {};
 }
 
+// The picture in a file, read as readPicture reads bytes.
+QImage readPictureFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray data = file.readAll();
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader;
+    readPicture(reader, &buffer, data);
+    return reader.read();
+}
+
 QImage renderSvg(const QString &path, double scale)
 {
-    QSvgRenderer renderer(path);
-    if (!renderer.isValid())
-        return {};
-    const QSize size = (QSizeF(renderer.defaultSize()) * scale).toSize();
-    QImage image(size.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    renderer.render(&painter);
-    return image;
+    static const auto render = moduleFunction<SvgRenderFunction>("qorvane_svg", kSvgRenderName);
+    QImage image;
+    return render && render(path, scale, &image) ? image : QImage();
 }
 } // namespace
 
@@ -91,7 +112,7 @@ std::shared_ptr<Image> Image::named(const QString &name)
     const QString path = findNamed(name, &scale);
     std::shared_ptr<Image> image;
     if (!path.isEmpty()) {
-        QImage pixels = path.endsWith(".svg", Qt::CaseInsensitive) ? renderSvg(path, scale) : QImage(path);
+        QImage pixels = path.endsWith(".svg", Qt::CaseInsensitive) ? renderSvg(path, scale) : readPictureFile(path);
         if (!pixels.isNull())
             image = std::make_shared<Image>(pixels, scale);
     }
@@ -131,7 +152,7 @@ std::shared_ptr<Image> Image::fromData(const QByteArray &data, double scale)
 
 std::shared_ptr<Image> Image::fromFile(const QString &path)
 {
-    QImage pixels(path);
+    const QImage pixels = readPictureFile(path);
     if (pixels.isNull())
         return nullptr;
     return std::make_shared<Image>(pixels, 1.0);

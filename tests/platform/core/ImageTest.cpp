@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -48,6 +49,57 @@ TEST(Image, NamedFindsPngRetinaAndSvgAndCachesThem)
     EXPECT_FALSE(plat::Image::fromData("not a picture"));
 
     plat::AppFolders::setResources(oldRes);
+    plat::Image::clearNamedCache();
+}
+
+// An SVG icon comes from the PNG the build drew of it at the screen's scale, unless that PNG is
+// older than the SVG (the icon changed since); a picture file is read by its first bytes, whatever
+// its name says.
+TEST(Image, AnIconDrawnByTheBuildIsTakenWhileItIsCurrent)
+{
+    const QString res = plat::AppFolders::root() + "/icon-res";
+    const QString drawn = plat::AppFolders::root() + "/icon-drawn";
+    QDir().mkpath(res + "/images");
+    QDir().mkpath(drawn + "/images");
+    const QString oldRes = plat::AppFolders::resources();
+    const QString oldDrawn = plat::AppFolders::generatedResources();
+    plat::AppFolders::setResources(res);
+    plat::AppFolders::setGeneratedResources(drawn);
+    plat::Image::clearNamedCache();
+
+    const double scale = plat::LaunchOptions::screenScale();
+    const QString svgPath = res + "/images/icon.svg";
+    for (const char *name : {"icon", "stale"}) {
+        QFile svg(res + "/images/" + name + ".svg");
+        ASSERT_TRUE(svg.open(QIODevice::WriteOnly));
+        svg.write(R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="4"><rect width="8" height="4" fill="blue"/></svg>)");
+    }
+    QImage green((QSizeF(8, 4) * scale).toSize(), QImage::Format_ARGB32);
+    green.fill(Qt::green);
+    const QString suffix = scale == 2.0 ? "@2x.png" : ".png";
+    ASSERT_TRUE(green.save(drawn + "/images/icon" + suffix, "PNG"));
+    ASSERT_TRUE(green.save(drawn + "/images/stale" + suffix, "PNG"));
+    QFile stale(drawn + "/images/stale" + suffix);
+    ASSERT_TRUE(stale.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(stale.setFileTime(QFileInfo(svgPath).lastModified().addSecs(-60), QFileDevice::FileModificationTime));
+    stale.close();
+    QImage red(3, 3, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(res + "/images/named-wrong.jpg", "PNG"));
+
+    const auto icon = plat::Image::named("icon");
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->size(), QSizeF(8, 4));
+    EXPECT_EQ(icon->pixels().pixelColor(1, 1), QColor(Qt::green)); // the build's drawing
+    const auto changed = plat::Image::named("stale");
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(changed->pixels().pixelColor(1, 1), QColor(Qt::blue)); // drawn from the SVG
+    const auto wrong = plat::Image::named("named-wrong");
+    ASSERT_TRUE(wrong);
+    EXPECT_EQ(wrong->pixels().pixelColor(1, 1), QColor(Qt::red));
+
+    plat::AppFolders::setResources(oldRes);
+    plat::AppFolders::setGeneratedResources(oldDrawn);
     plat::Image::clearNamedCache();
 }
 
