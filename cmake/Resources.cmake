@@ -21,8 +21,11 @@ add_custom_command(
 # The SVG icons drawn into PNG files at their size and at twice it (Image::named takes the one
 # for the screen's scale and draws the SVG only for another scale).
 file(GLOB icon_svgs CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/resources/images/*.svg")
-add_executable(icon_raster "${CMAKE_SOURCE_DIR}/tools/icon-raster/main.cpp")
+add_executable(icon_raster "${CMAKE_SOURCE_DIR}/tools/icon-raster/main.cpp"
+               "${CMAKE_SOURCE_DIR}/platform/core/svg/QtSvgBackend.cpp")
+target_include_directories(icon_raster PRIVATE "${CMAKE_SOURCE_DIR}")
 target_link_libraries(icon_raster PRIVATE Qt6::Gui Qt6::Svg)
+qorvane_warnings(icon_raster)
 set(icon_dir "${QORVANE_GENERATED_RESOURCE_DIR}/images")
 set(icon_stamp "${icon_dir}/.drawn")
 add_custom_command(

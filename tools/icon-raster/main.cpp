@@ -3,28 +3,28 @@
 //
 //   icon-raster <out dir> <name>.svg...
 //
-// writes <out dir>/<name>.png at the SVG's own size and <out dir>/<name>@2x.png at twice it, as
-// plat::Image::named would draw them (transparent, antialiased). Each file is written aside and
-// renamed into place.
+// writes <out dir>/<name>.png at the SVG's own size and <out dir>/<name>@2x.png at twice it, with
+// the app's own SVG drawing (what plat::Image::named draws at other scales). Each file is written
+// aside and renamed into place.
+#include "platform/core/SvgBackend.h"
+
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
-#include <QPainter>
 #include <QSaveFile>
-#include <QSvgRenderer>
 
 #include <cstdio>
 
+// The app's own SVG drawing (platform/core/svg), linked in.
+extern "C" bool qorvane_render_svg(const QString &path, double scale, QImage *out);
+
 namespace {
 
-bool writeAt(QSvgRenderer &renderer, double scale, const QString &path)
+bool writeAt(const QString &svg, double scale, const QString &path)
 {
-    const QSize size = (QSizeF(renderer.defaultSize()) * scale).toSize().expandedTo(QSize(1, 1));
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    renderer.render(&painter);
-    painter.end();
+    QImage image;
+    if (!qorvane_render_svg(svg, scale, &image))
+        return false;
     QSaveFile file(path);
     return file.open(QIODevice::WriteOnly) && image.save(&file, "PNG") && file.commit();
 }
@@ -44,9 +44,8 @@ int main(int argc, char **argv)
     const QString out = arguments.at(1);
     for (qsizetype i = 2; i < arguments.size(); ++i) {
         const QString svg = arguments.at(i);
-        QSvgRenderer renderer(svg);
         const QString base = out + "/" + QFileInfo(svg).completeBaseName();
-        if (!renderer.isValid() || !writeAt(renderer, 1.0, base + ".png") || !writeAt(renderer, 2.0, base + "@2x.png")) {
+        if (!writeAt(svg, 1.0, base + ".png") || !writeAt(svg, 2.0, base + "@2x.png")) {
             std::fprintf(stderr, "icon-raster: cannot draw %s\n", qPrintable(svg));
             return 1;
         }
