@@ -74,19 +74,32 @@ QString findNamed(const QString &name, double *scale)
     return {};
 }
 
-// The picture in a file, read as readPicture reads bytes.
+// The format of picture bytes told by their first bytes, or empty.
+QByteArray pictureFormat(const QByteArray &data)
+{
+    if (data.startsWith("\x89PNG\r\n\x1a\n"))
+        return QByteArrayLiteral("png");
+    if (data.startsWith("\xff\xd8\xff"))
+        return QByteArrayLiteral("jpeg");
+    if (data.startsWith("GIF87a") || data.startsWith("GIF89a"))
+        return QByteArrayLiteral("gif");
+    return {};
+}
+
+// The picture in encoded bytes, or a null image.
+QImage decodePicture(const QByteArray &data)
+{
+    QBuffer buffer;
+    QImageReader reader;
+    readPicture(reader, buffer, data);
+    return reader.read();
+}
+
+// The picture in a file, whatever its name says.
 QImage readPictureFile(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray data = file.readAll();
-    QBuffer buffer;
-    buffer.setData(data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader;
-    readPicture(reader, &buffer, data);
-    return reader.read();
+    return file.open(QIODevice::ReadOnly) ? decodePicture(file.readAll()) : QImage();
 }
 
 QImage renderSvg(const QString &path, double scale)
@@ -139,15 +152,8 @@ std::shared_ptr<Image> Image::fromQImage(const QImage &pixels, double scale)
 
 std::shared_ptr<Image> Image::fromData(const QByteArray &data, double scale)
 {
-    QBuffer buffer;
-    buffer.setData(data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader;
-    readPicture(reader, &buffer, data);
-    QImage pixels;
-    if (!reader.read(&pixels))
-        return nullptr;
-    return std::make_shared<Image>(pixels, scale);
+    const QImage pixels = decodePicture(data);
+    return pixels.isNull() ? nullptr : std::make_shared<Image>(pixels, scale);
 }
 
 std::shared_ptr<Image> Image::fromFile(const QString &path)
@@ -280,9 +286,11 @@ QImage smoothlyScaled(const QImage &pixels, const QSize &size, Qt::AspectRatioMo
     return pixels.scaled(size, mode, Qt::SmoothTransformation);
 }
 
-void readPicture(QImageReader &reader, QIODevice *device, const QByteArray &data)
+void readPicture(QImageReader &reader, QBuffer &buffer, const QByteArray &data)
 {
-    reader.setDevice(device);
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    reader.setDevice(&buffer);
     const QByteArray format = pictureFormat(data);
     if (format.isEmpty())
         return;
@@ -290,17 +298,6 @@ void readPicture(QImageReader &reader, QIODevice *device, const QByteArray &data
     // and only that format's plugin for another.
     reader.setFormat(format);
     reader.setAutoDetectImageFormat(false);
-}
-
-QByteArray pictureFormat(const QByteArray &data)
-{
-    if (data.startsWith("\x89PNG\r\n\x1a\n"))
-        return QByteArrayLiteral("png");
-    if (data.startsWith("\xff\xd8\xff"))
-        return QByteArrayLiteral("jpeg");
-    if (data.startsWith("GIF87a") || data.startsWith("GIF89a"))
-        return QByteArrayLiteral("gif");
-    return {};
 }
 
 std::shared_ptr<Image> Image::cropped(const QRectF &rect) const

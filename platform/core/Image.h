@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-class QIODevice;
+class QBuffer;
 class QImageReader;
 class QPainter;
 
@@ -87,11 +87,9 @@ using ImagePtr = std::shared_ptr<Image>;
 // one-bit picture one-bit when it shrinks it by more than half, and its colours are lost.
 QImage smoothlyScaled(const QImage &pixels, const QSize &size, Qt::AspectRatioMode mode = Qt::IgnoreAspectRatio);
 
-// The format of encoded picture bytes told by their first bytes ("png", "jpeg", "gif"), or empty
-// for the reader to find.
-QByteArray pictureFormat(const QByteArray &data);
-// Sets `reader` to read `data` from `device` (which holds it): in its format when the first bytes
-// tell it, so that Qt does not load every format plugin to ask each; else as Qt finds it.
-void readPicture(QImageReader &reader, QIODevice *device, const QByteArray &data);
+// Sets `reader` to read the picture in `data` through `buffer` (filled and opened here): in the
+// format its first bytes tell (PNG, JPEG, GIF), so that Qt does not load every format plugin to
+// ask each; else as Qt finds it.
+void readPicture(QImageReader &reader, QBuffer &buffer, const QByteArray &data);
 
 } // namespace plat

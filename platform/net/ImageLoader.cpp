@@ -40,6 +40,13 @@ namespace {
 
 QString urlKey(const QUrl &url) { return url.toString(QUrl::FullyEncoded); }
 
+// An absolute http or https address: the only kind the loader downloads.
+bool downloadable(const QUrl &url)
+{
+    return url.isValid() && !url.isRelative()
+           && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
+}
+
 QString imageKey(const QString &url, const ImageFit &fit)
 {
     if (fit.isFull())
@@ -55,10 +62,8 @@ QString bytesKey(const QString &url) { return QStringLiteral("bytes ") + url; }
 QImage decodeTo(const QByteArray &data, const ImageFit &fit)
 {
     QBuffer buffer;
-    buffer.setData(data);
-    buffer.open(QIODevice::ReadOnly);
     QImageReader reader;
-    readPicture(reader, &buffer, data);
+    readPicture(reader, buffer, data);
     reader.setAutoTransform(true);
     const QSize source = reader.size();
     QImage pixels;
@@ -434,8 +439,7 @@ ImageLoadTokenPtr ImageLoader::load(const QUrl &url, const ImageFit &fit, Comple
     token->completion_ = std::move(completion);
     token->loader_ = d_;
 
-    if (!url.isValid() || url.isRelative()
-        || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))) {
+    if (!downloadable(url)) {
         // Nothing to fetch: fail as a download would, later and on the main loop.
         dispatchMain([token, weak = std::weak_ptr<ImageLoadToken::Impl>(d_)] {
             if (weak.lock())
@@ -453,8 +457,7 @@ ImageLoadTokenPtr ImageLoader::fetch(const QUrl &url)
     token->url_ = url;
     token->bytesOnly_ = true;
     token->loader_ = d_;
-    if (!url.isValid() || url.isRelative()
-        || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
+    if (!downloadable(url))
         token->finished_ = true; // nothing to fetch; the load that follows fails
     else
         d_->want(token);

@@ -51,8 +51,9 @@ public:
             ask(view);
             return;
         }
-        if (ImagePtr image = loader_.cachedImage(urlFromEncoded(url_), fitFor(view, full_))) {
-            fit_ = fitFor(view, full_);
+        const ImageFit fit = fitFor(view, full_);
+        if (ImagePtr image = loader_.cachedImage(urlFromEncoded(url_), fit)) {
+            fit_ = fit;
             view.setImage(image);
             return;
         }

@@ -272,9 +272,11 @@ TEST_F(LedgerScreen, StoredEntriesRefreshTheirKindOnce)
     int asked = 0;
     server->setAction("userBillList", [&](const sample::Request &r) {
         ++asked;
-        auto reply = sample::Reply::json(
-            r.value("state") == "0" ? billReply({{"2026-01-02", {{"0", "流水" + QString::number(asked), 5}}}}, 0, 5)
-                                    : billReply({{"2026-01-03", {{"3", "欠款" + QString::number(asked), 7}}}}, 0, 5));
+        const bool flow = r.value("state") == "0";
+        auto reply = sample::Reply::json(billReply({{flow ? "2026-01-02" : "2026-01-03",
+                                                     {{flow ? "0" : "3", (flow ? "流水" : "欠款") + QString::number(asked),
+                                                       flow ? 5 : 7}}}},
+                                                   0, 5));
         reply.delayMs = 150;
         return reply;
     });

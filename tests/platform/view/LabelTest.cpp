@@ -98,14 +98,17 @@ TEST(Label, ACutLineEndsWithAnEllipsisInsideTheBounds)
         label->setText(c.text);
         const QStringList lines = label->visibleLines();
         ASSERT_FALSE(lines.isEmpty());
-        if (c.lines > 0)
+        if (c.lines > 0) {
             EXPECT_LE(lines.size(), c.lines);
+        }
         EXPECT_EQ(lines.back().endsWith(QStringLiteral("…")), c.ellipsis) << lines.join('|').toStdString();
-        if (!c.lastLine.isEmpty())
+        if (!c.lastLine.isEmpty()) {
             EXPECT_EQ(lines.back(), c.lastLine);
-        if (c.mode != Mode::Clip)
+        }
+        if (c.mode != Mode::Clip) {
             for (const QString &line : lines)
                 EXPECT_LE(plat::Font::sizeOfText(line, label->font()).width(), c.frame.width() + 0.5) << line.toStdString();
+        }
         // What is shown is the text's start: nothing is left out before the cut.
         EXPECT_TRUE(c.text.startsWith(lines.join(QString()).remove(QStringLiteral("…")))) << lines.join('|').toStdString();
     }
