@@ -14,6 +14,7 @@
 #include "platform/view/AlertView.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/ImageLoader.h"
+#include "platform/device/LocationSource.h"
 #include "tests/support/HudTesting.h"
 
 #include <QApplication>
@@ -128,6 +129,10 @@ class FreshRoot : public ::testing::EmptyTestEventListener {
         plat::AppFolders::setRoot(tempRoot()->path());
         plat::UserDefaults::resetStandardUserDefaults();
         plat::AnimationEngine::instance().setSpeed(kTestAnimationSpeed);
+        // A screen that locates gets the configured place: tests never ask the machine's position
+        // service (nor start its D-Bus connection, whose thread may still be ending at exit).
+        // Tests of the position source choose their mode themselves.
+        plat::LocationSource::shared().setMode(plat::LocationSource::Mode::ConfiguredOnly);
         recordToasts();
     }
     void OnTestEnd(const ::testing::TestInfo &) override
