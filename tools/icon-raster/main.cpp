@@ -15,9 +15,6 @@
 
 #include <cstdio>
 
-// The app's own SVG drawing (platform/core/svg), linked in.
-extern "C" bool qorvane_render_svg(const QString &path, double scale, QImage *out);
-
 namespace {
 
 bool writeAt(const QString &svg, double scale, const QString &path)
