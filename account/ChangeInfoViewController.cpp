@@ -38,17 +38,17 @@ void ChangeInfoViewController::viewDidLoad()
     FuUIViewViewController::viewDidLoad();
     setTitle(QStringLiteral("个人资料"));
     imgData_.clear();
-    auto self = std::static_pointer_cast<ChangeInfoViewController>(shared_from_this());
+    auto self = sharedSelf(this);
     tabelview_ = addFormTable(self);
     submite();
 }
 
 void ChangeInfoViewController::submite()
 {
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    auto weak = weakSelf(this);
     navigationItem().setRightBarButtonItem(
         AllUI::getTheBarButtonItemTitle(QStringLiteral("提交"), [weak](plat::Control &) {
-            if (auto self = std::static_pointer_cast<ChangeInfoViewController>(weak.lock()))
+            if (auto self = weak.lock())
                 self->submiteTheInformation();
         }));
 }
@@ -120,7 +120,7 @@ std::shared_ptr<plat::TableViewCell> ChangeInfoViewController::cellForRowAtIndex
 void ChangeInfoViewController::didSelectRowAtIndexPath(plat::TableView &tableView, const plat::IndexPath &indexPath)
 {
     tableView.deselectRowAtIndexPath(indexPath, true);
-    auto self = std::static_pointer_cast<ChangeInfoViewController>(shared_from_this());
+    auto self = sharedSelf(this);
     switch (indexPath.row) {
     case 0:
         updateSelfHeadIcon();
@@ -147,7 +147,7 @@ void ChangeInfoViewController::didSelectRowAtIndexPath(plat::TableView &tableVie
 
 void ChangeInfoViewController::updateSelfHeadIcon()
 {
-    auto self = std::static_pointer_cast<ChangeInfoViewController>(shared_from_this());
+    auto self = sharedSelf(this);
     auto sheet = plat::ActionSheet::make(QString(), self, QStringLiteral("取消"), QString(),
                                          {QStringLiteral("手机相册"), QStringLiteral("手机拍照")});
     sheet->setTag(kAvatarSheetTag);
@@ -179,7 +179,7 @@ void ChangeInfoViewController::presentImagePicker(plat::ImagePickerSourceType so
     auto picker = plat::ImagePickerController::make();
     picker->setSourceType(source);
     picker->setAllowsEditing(true);
-    picker->setDelegate(std::static_pointer_cast<ChangeInfoViewController>(shared_from_this()));
+    picker->setDelegate(sharedSelf(this));
     presentViewController(picker, true);
 }
 
@@ -215,12 +215,12 @@ void ChangeInfoViewController::showTheDatePicker()
 {
     if (datePicker_)
         return;
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    auto weak = weakSelf(this);
     dateView_ = std::make_shared<plat::View>(view()->frame());
     dateView_->setBackgroundColor(plat::Color::blackColor());
     dateView_->setAlpha(0.3);
     dateView_->addGestureRecognizer(std::make_shared<plat::TapGestureRecognizer>([weak](plat::GestureRecognizer &) {
-        if (auto self = std::static_pointer_cast<ChangeInfoViewController>(weak.lock()))
+        if (auto self = weak.lock())
             self->selectTheDate();
     }));
     view()->addSubview(dateView_);
@@ -234,7 +234,7 @@ void ChangeInfoViewController::showTheDatePicker()
     datePicker_->setDate(stored.isValid() ? QDateTime(stored, QTime(0, 0)) : fallbackBirthday().toLocalTime(), false);
     dateTurned_ = false;
     datePicker_->addTarget([weak](plat::Control &) {
-        if (auto self = std::static_pointer_cast<ChangeInfoViewController>(weak.lock()))
+        if (auto self = weak.lock())
             self->dateTurned_ = true;
     }, plat::ControlEventValueChanged);
     view()->addSubview(datePicker_);
@@ -269,30 +269,11 @@ void ChangeInfoViewController::submiteTheInformation()
                                {QStringLiteral("realname"), user.nikename()},
                                {QStringLiteral("sex"), user.sex()}};
 
-    // What a failure gives back: the toast, then the overlay (shown now).
-    auto self = std::static_pointer_cast<ChangeInfoViewController>(shared_from_this());
-    std::weak_ptr<ChangeInfoViewController> weak = self;
-    auto failure = std::make_shared<const RequestCompletionBlock>(
-        behindOverlay(view(), RequestCompletionBlock::acting(requests_, {}, tapFailed<ChangeInfoViewController>(weak, {}))));
-
     // Always the file part; with no new picture its body is empty.
-    LQHttpClient::ShareLQHttpClient().sendWithPictures(
-        QStringLiteral("updateUserInfo"), fields, {{QStringLiteral("image"), imgData_}}, requests_,
-        [weak](const QByteArray &data) {
-            if (auto s = weak.lock())
-                s->handleProfileUploadReply(data);
-        },
-        [failure] { failure->failed(); });
-}
-
-void ChangeInfoViewController::handleProfileUploadReply(const QByteArray &data)
-{
-    const plat::JsonValue reply = plat::JsonValue::parse(data);
-    std::weak_ptr<ChangeInfoViewController> weak = std::static_pointer_cast<ChangeInfoViewController>(shared_from_this());
-    hideProgressOverlayOfView(view(), 1, [weak, reply] {
-        if (auto s = weak.lock())
-            s->showProfileUploadResult(reply);
-    });
+    LQHttpClient::ShareLQHttpClient().sendWithPictures<"updateUserInfo">(
+        fields, {{QStringLiteral("image"), imgData_}},
+        actBehindOverlay<ChangeInfoViewController>(requests_, sharedSelf(this), QString(),
+                                                   &ChangeInfoViewController::showProfileUploadResult, {}));
 }
 
 void ChangeInfoViewController::showProfileUploadResult(const plat::JsonValue &reply)

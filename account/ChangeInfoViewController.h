@@ -68,7 +68,6 @@ public:
 
 private:
     void presentImagePicker(plat::ImagePickerSourceType source);
-    void handleProfileUploadReply(const QByteArray &data);
     void showProfileUploadResult(const plat::JsonValue &reply);
     static void storeUpdatedProfile(const plat::JsonValue &reply);
 

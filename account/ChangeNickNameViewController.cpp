@@ -21,7 +21,7 @@ void ChangeNickNameViewController::viewDidLoad()
 {
     FuUIViewViewController::viewDidLoad();
     setTitle(QStringLiteral("修改昵称"));
-    auto self = std::static_pointer_cast<ChangeNickNameViewController>(shared_from_this());
+    auto self = sharedSelf(this);
     loginTable_ = addFormTable(self);
 }
 
@@ -54,7 +54,7 @@ std::shared_ptr<plat::TableViewCell> ChangeNickNameViewController::cellForRowAtI
     auto cell = std::dynamic_pointer_cast<LoginInputrCell>(tableView.dequeueReusableCellWithIdentifier(kNickCell));
     if (!cell)
         cell = LoginInputrCell::initWithStyle(plat::TableViewCellStyle::Default, kNickCell);
-    cell->setDelegate(std::static_pointer_cast<ChangeNickNameViewController>(shared_from_this()));
+    cell->setDelegate(sharedSelf(this));
     cell->inputTextField()->setPlaceholder(QStringLiteral("请输入您要修改的昵称"));
     return cell;
 }
@@ -85,9 +85,9 @@ std::shared_ptr<plat::View> ChangeNickNameViewController::viewForFooterInSection
     submit->setTitle(QStringLiteral("提交"));
     submit->setTitleColor(plat::Color::whiteColor());
     submit->layer().setCornerRadius(5);
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    auto weak = weakSelf(this);
     submit->addTarget([weak](plat::Control &) {
-        if (auto self = std::static_pointer_cast<ChangeNickNameViewController>(weak.lock()))
+        if (auto self = weak.lock())
             self->submiteNow();
     }, plat::ControlEventTouchUpInside);
     footer_->addSubview(submit);

@@ -20,14 +20,14 @@ void FirstMessageViewController::viewDidLoad()
     setTitle(QStringLiteral("消息列表"));
     dataArray_.clear();
 
-    auto self = std::static_pointer_cast<FirstMessageViewController>(shared_from_this());
+    auto self = sharedSelf(this);
     listView_ = addListTable(self);
 
     pager_ = ListPager::attachedTo(listView_, self, &FirstMessageViewController::requestData,
                                    &FirstMessageViewController::pageReplied);
 }
 
-RequestOperation FirstMessageViewController::requestData(int page, RequestCompletionBlock completion)
+RequestOperation FirstMessageViewController::requestData(int page, ReadingCompletion completion)
 {
     return LQHttpClient::ShareLQHttpClient().theMessageWithUserId(
         UserInfo::SharedUserfo().userId(), QString(""), QStringLiteral("0"), QString::number(page),
@@ -89,23 +89,33 @@ void FirstMessageViewController::commitEditingStyle(plat::TableView &tableView, 
 {
     if (style != plat::TableViewCellEditingStyle::Delete || indexPath.row < 0 || indexPath.row >= dataArray_.size())
         return;
-    deleteMyOrderWithId(dataArray_[indexPath.row]["id"].string());
-    // The row goes at once; the reply only chooses the toast.
-    dataArray_.removeAt(indexPath.row);
+    // The row goes at once; a delete that fails or is refused puts it back where it was.
+    const RemovedRow removed = takeRowOff(indexPath.row);
     tableView.deleteRowsAtIndexPaths({indexPath}, plat::TableViewRowAnimation::Bottom);
+    deleteRow(removed.row["id"].string(), removed);
 }
 
-void FirstMessageViewController::deleteMyOrderWithId(const QString &messageId)
+void FirstMessageViewController::deleteMyOrderWithId(const QString &id) { deleteRow(id, RemovedRow{{}, -1}); }
+
+void FirstMessageViewController::deleteRow(const QString &id, const RemovedRow &removed)
 {
-    // The row has gone already: a failure only says so.
-    auto self = std::static_pointer_cast<FirstMessageViewController>(shared_from_this());
     LQHttpClient::ShareLQHttpClient().cancleTheUpCardWithCardId(
-        messageId, QString(""), QStringLiteral("3"),
+        id, QString(""), QStringLiteral("3"),
         actBehindOverlay<FirstMessageViewController>(
-            requests_, self, QString(),
-            [](FirstMessageViewController &s, const plat::JsonValue &reply) {
-                showToast(s.view(), reply["status"].string() == QLatin1String("200") ? QStringLiteral("删除成功")
-                                                                                      : QStringLiteral("删除失败"));
+            requests_, sharedSelf(this), QString(),
+            [removed](FirstMessageViewController &s, const plat::JsonValue &reply) {
+                if (reply["status"].string() == QLatin1String("200")) {
+                    showToast(s.view(), QStringLiteral("删除成功"));
+                    return;
+                }
+                s.putBackRow(removed);
+                showToast(s.view(), QStringLiteral("删除失败"));
             },
-            {}));
+            [removed](FirstMessageViewController &s) { s.putBackRow(removed); }));
+}
+
+void FirstMessageViewController::putBackRow(const RemovedRow &removed)
+{
+    if (removed.at >= 0)
+        putBack(removed);
 }

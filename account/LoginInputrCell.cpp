@@ -20,7 +20,7 @@ void LoginInputrCell::build()
 {
     const double width = plat::Application::mainScreenBounds().width();
     inputTextField_ = std::make_shared<plat::TextField>(QRectF(30, 0, width - 60, 44));
-    inputTextField_->setDelegate(std::static_pointer_cast<LoginInputrCell>(shared_from_this()));
+    inputTextField_->setDelegate(sharedSelf(this));
     addSubview(inputTextField_);
 }
 

@@ -29,7 +29,7 @@ void LoginViewController::viewDidLoad()
 {
     FuUIViewViewController::viewDidLoad();
     isCheck_ = true;
-    listView_ = older_form::addFormTable(std::static_pointer_cast<LoginViewController>(shared_from_this()));
+    listView_ = older_form::addFormTable(sharedSelf(this));
     addTheRightBtn();
 }
 
@@ -38,9 +38,9 @@ void LoginViewController::addTheRightBtn()
     auto button = plat::Button::buttonWithType(plat::ButtonType::RoundedRect);
     button->setFrame(QRectF(0, 0, 50, 23));
     button->setTitle(QStringLiteral("注册"));
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    auto weak = weakSelf(this);
     button->addTarget([weak](plat::Control &) {
-        if (auto self = std::static_pointer_cast<LoginViewController>(weak.lock()))
+        if (auto self = weak.lock())
             self->registeTheOwner();
     }, plat::ControlEventTouchUpInside);
     navigationItem().setRightBarButtonItem(plat::BarButtonItem::withCustomView(button));
@@ -68,7 +68,7 @@ int LoginViewController::numberOfRowsInSection(plat::TableView &, int) { return 
 std::shared_ptr<plat::TableViewCell> LoginViewController::cellForRowAtIndexPath(plat::TableView &tableView,
                                                                                 const plat::IndexPath &indexPath)
 {
-    auto cell = older_form::formCell(tableView, std::static_pointer_cast<LoginViewController>(shared_from_this()));
+    auto cell = older_form::formCell(tableView, sharedSelf(this));
     // The password is typed hidden.
     cell->rightTextField()->setSecureTextEntry(indexPath.row == 1);
     if (indexPath.row == 0) {
@@ -93,8 +93,8 @@ std::shared_ptr<plat::View> LoginViewController::viewForFooterInSection(plat::Ta
     if (footer_)
         return footer_;
     const double w = tableView.bounds().width();
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
-    auto screen = [weak] { return std::static_pointer_cast<LoginViewController>(weak.lock()); };
+    auto weak = weakSelf(this);
+    auto screen = [weak] { return weak.lock(); };
 
     // 90 high in a 58-high footer: the login button reaches below the footer.
     footer_ = std::make_shared<plat::View>(QRectF(0, 0, w, 90));

@@ -28,9 +28,9 @@ void LookPassWordFirstViewController::viewDidLoad()
     auto button = account_form::themeButton(plat::ButtonType::RoundedRect,
                                             QRectF(10, label->frame().bottom() + 10, w - 20, 45), serviceNumber());
     button->titleLabel()->setFont(plat::Font::systemFontOfSize(18));
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    auto weak = weakSelf(this);
     button->addTarget([weak](plat::Control &) {
-        if (auto s = std::static_pointer_cast<LookPassWordFirstViewController>(weak.lock()))
+        if (auto s = weak.lock())
             s->jumpToSecondVC();
     }, plat::ControlEventTouchUpInside);
     view()->addSubview(button);

@@ -56,7 +56,7 @@ std::shared_ptr<plat::Button> LookPassWordForm::actionButton(const QRectF &frame
                                                              void (LookPassWordForm::*action)())
 {
     auto button = account_form::themeButton(plat::ButtonType::RoundedRect, frame, title);
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    auto weak = weakSelf(this);
     button->addTarget([weak, action](plat::Control &) {
         if (auto s = std::dynamic_pointer_cast<LookPassWordForm>(weak.lock()))
             ((*s).*action)();

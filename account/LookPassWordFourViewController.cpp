@@ -29,8 +29,7 @@ void LookPassWordFourViewController::loginNow()
                                                  QStringLiteral("确定"));
         return;
     }
-    std::weak_ptr<LookPassWordFourViewController> weak =
-        std::static_pointer_cast<LookPassWordFourViewController>(shared_from_this());
+    auto weak = weakSelf(this);
     auto completion = RequestCompletionBlock::acting(
         requests_,
         onScreen(weak,
@@ -48,7 +47,7 @@ void LookPassWordFourViewController::loginNow()
 void LookPassWordFourViewController::updated(const plat::JsonValue &reply)
 {
     const bool ok = reply["status"].string() == QLatin1String("200");
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    auto weak = weakSelf(this);
     showToast(view(), ok ? QStringLiteral("找回成功，请重新登录") : QStringLiteral("没有此用户请先注册"), [weak] {
         if (auto s = weak.lock())
             if (auto nav = s->navigationController())

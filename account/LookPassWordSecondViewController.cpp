@@ -7,6 +7,7 @@
 #include "platform/view/Label.h"
 #include "platform/view/NavigationController.h"
 #include "ui/HUDHelpers.h"
+#include "ui/OverlayRequest.h"
 #include "ui/UILabelHUIAddtion.h"
 
 void LookPassWordSecondViewController::configureField(plat::TextField &field, int)
@@ -34,8 +35,20 @@ void LookPassWordSecondViewController::loginNow()
         showToast(view(), QStringLiteral("请输入合法的手机号"));
         return;
     }
-    auto next = std::make_shared<LookPassWordThirdViewController>();
-    next->setPhone(phone);
-    if (auto nav = navigationController())
-        nav->pushViewController(next, true);
+    // The code screen opens only once a code has gone out.
+    requestOperation_ = LQHttpClient::ShareLQHttpClient().getThePhoneCodeWithPhoneNumber(
+        phone, actBehindOverlay<LookPassWordSecondViewController>(
+                   requests_, sharedSelf(this), QString(),
+                   [phone](LookPassWordSecondViewController &s, const plat::JsonValue &reply) {
+                       if (reply["status"].string() != QLatin1String("200")) {
+                           showToast(s.view(), QStringLiteral("请重新获取验证码"));
+                           return;
+                       }
+                       auto next = std::make_shared<LookPassWordThirdViewController>();
+                       next->setPhone(phone);
+                       next->setTheRightCode(reply["randomCode"].text());
+                       if (auto nav = s.navigationController())
+                           nav->pushViewController(next, true);
+                   },
+                   {}));
 }

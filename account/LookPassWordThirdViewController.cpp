@@ -13,7 +13,7 @@
 
 void LookPassWordThirdViewController::viewDidLoad()
 {
-    theRightCode_ = QString(QLatin1String(""));
+    // No code is taken before one has come (the phone screen may have handed one over).
     LookPassWordForm::viewDidLoad();
 }
 
@@ -37,9 +37,9 @@ void LookPassWordThirdViewController::buildFooter(plat::View &footer)
     again->setText(QStringLiteral("重新发送"));
     again->setTextColor(plat::Color::blueColor());
     again->setUserInteractionEnabled(true);
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    auto weak = weakSelf(this);
     again->addGestureRecognizer(std::make_shared<plat::TapGestureRecognizer>([weak](plat::GestureRecognizer &) {
-        if (auto s = std::static_pointer_cast<LookPassWordThirdViewController>(weak.lock()))
+        if (auto s = weak.lock())
             s->sendAgain();
     }));
     footer.addSubview(again);
@@ -49,21 +49,23 @@ void LookPassWordThirdViewController::buildFooter(plat::View &footer)
 void LookPassWordThirdViewController::viewWillAppear(bool animated)
 {
     LookPassWordForm::viewWillAppear(animated);
-    sendAgain();
+    if (shown_ || theRightCode_.isEmpty())
+        sendAgain();
+    shown_ = true;
 }
 
 void LookPassWordThirdViewController::sendAgain()
 {
-    std::weak_ptr<LookPassWordThirdViewController> weak =
-        std::static_pointer_cast<LookPassWordThirdViewController>(shared_from_this());
+    auto weak = weakSelf(this);
     requestOperation_ = LQHttpClient::ShareLQHttpClient().getThePhoneCodeWithPhoneNumber(
-        phone_, RequestCompletionBlock::reading(
+        phone_, RequestCompletionBlock::acting(
                     requests_, onScreen(weak, [](LookPassWordThirdViewController &s, const plat::JsonValue &reply) {
                         if (reply["status"].string() == QLatin1String("200"))
                             s.theRightCode_ = reply["randomCode"].text();
                         else
                             showToast(s.view(), QStringLiteral("请重新获取验证码"));
-                    })));
+                    }),
+                    tapFailed<LookPassWordThirdViewController>(weak, {})));
 }
 
 void LookPassWordThirdViewController::loginNow()

@@ -3,8 +3,9 @@
 #include "account/LookPassWordForm.h"
 #include "net/LQHttpClient.h"
 
-// Password recovery, the SMS code: asks for a code each time it is shown and from "重新发送";
-// "提交" goes on to the new password when the typed code is the one received.
+// Password recovery, the SMS code: opened with the code the phone screen received; asks for a new
+// one each time it is shown again and from "重新发送"; "提交" goes on to the new password when the
+// typed code is the one received.
 class LookPassWordThirdViewController : public LookPassWordForm {
 public:
     void viewDidLoad() override;
@@ -15,6 +16,8 @@ public:
     QString phone() const { return phone_; }
     void setPhone(const QString &phone) { phone_ = phone; }
     QString theRightCode() const { return theRightCode_; }
+    // The code already sent to the phone when the screen opens: its first showing asks for none.
+    void setTheRightCode(const QString &code) { theRightCode_ = code; }
     RequestOperation requestOperation() const { return requestOperation_; }
     void setRequestOperation(RequestOperation operation) { requestOperation_ = std::move(operation); }
 
@@ -26,6 +29,7 @@ protected:
 private:
     QString phone_;
     QString theRightCode_;
+    bool shown_ = false;
     RequestOperation requestOperation_;
     Requests requests_;
 };

@@ -24,7 +24,7 @@ void MessageDetailViewController::viewDidLoad()
 
 void MessageDetailViewController::requestData()
 {
-    auto self = std::static_pointer_cast<MessageDetailViewController>(shared_from_this());
+    auto self = sharedSelf(this);
     LQHttpClient::ShareLQHttpClient().theMessageWithUserId(
         UserInfo::SharedUserfo().userId(), mId_, QStringLiteral("1"), QString(""),
         readBehindOverlay(requests_, self, &MessageDetailViewController::replied));
@@ -68,7 +68,7 @@ void MessageDetailViewController::loadTheScrollView(const plat::JsonValue &messa
     scrollView_->addSubview(time);
 
     webView_ = std::make_shared<plat::WebView>(QRectF(0, 50, width, 200));
-    webView_->setDelegate(std::static_pointer_cast<MessageDetailViewController>(shared_from_this()));
+    webView_->setDelegate(sharedSelf(this));
     webView_->setScrollEnabled(false);
     scrollView_->addSubview(webView_);
     showProgressOverlay(view(), QString(), 2);
@@ -79,9 +79,9 @@ void MessageDetailViewController::loadTheScrollView(const plat::JsonValue &messa
 
 void MessageDetailViewController::webViewDidFinishLoad(plat::WebView &)
 {
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    auto weak = weakSelf(this);
     hideProgressOverlayOfView(view(), 1, [weak] {
-        auto self = std::static_pointer_cast<MessageDetailViewController>(weak.lock());
+        auto self = weak.lock();
         if (!self || !self->webView_)
             return;
         const double w = plat::Application::mainScreenBounds().width();

@@ -34,18 +34,18 @@ void MyAccountListViewController::viewDidLoad()
         setTitle(QStringLiteral("退款流水"));
     dataArray_ = QJsonArray();
 
-    listView_ = addListTable(std::static_pointer_cast<MyAccountListViewController>(shared_from_this()));
+    listView_ = addListTable(sharedSelf(this));
     addHeaderView();
 }
 
 void MyAccountListViewController::addHeaderView()
 {
-    auto self = std::static_pointer_cast<MyAccountListViewController>(shared_from_this());
+    auto self = sharedSelf(this);
     pager_ = ListPager::attachedTo(listView_, self, &MyAccountListViewController::requestData,
                                    &MyAccountListViewController::pageReplied);
 }
 
-RequestOperation MyAccountListViewController::requestData(int page, RequestCompletionBlock completion)
+RequestOperation MyAccountListViewController::requestData(int page, ReadingCompletion completion)
 {
     return LQHttpClient::ShareLQHttpClient().myOrderListWithUserId(
         UserInfo::SharedUserfo().userId(), QStringLiteral("0"), state_, QString(""), plat::format("%d", {page}),
@@ -64,9 +64,9 @@ void MyAccountListViewController::pageReplied(const plat::JsonValue &reply)
 
 void MyAccountListViewController::loadTheNavButton()
 {
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    auto weak = weakSelf(this);
     navigationItem().setRightBarButtonItem(account_form::searchBarButtonItem([weak](plat::Control &) {
-        if (auto self = std::static_pointer_cast<MyAccountListViewController>(weak.lock()))
+        if (auto self = weak.lock())
             self->searchTheNearBy();
     }));
 }

@@ -29,7 +29,7 @@ public:
     // first page.
     void addHeaderView();
     // Asks the page `page` of the list.
-    RequestOperation requestData(int page, RequestCompletionBlock completion);
+    RequestOperation requestData(int page, ReadingCompletion completion);
     // Unused: a search button that does nothing.
     void loadTheNavButton();
     void searchTheNearBy() {}

@@ -30,18 +30,18 @@ void MyCommentListViewController::viewDidLoad()
 {
     FuUIViewViewController::viewDidLoad();
     dataArray_ = QJsonArray();
-    listView_ = addListTable(std::static_pointer_cast<MyCommentListViewController>(shared_from_this()));
+    listView_ = addListTable(sharedSelf(this));
     addHeaderView();
 }
 
 void MyCommentListViewController::addHeaderView()
 {
-    auto self = std::static_pointer_cast<MyCommentListViewController>(shared_from_this());
+    auto self = sharedSelf(this);
     pager_ = ListPager::attachedTo(listView_, self, &MyCommentListViewController::requestData,
                                    &MyCommentListViewController::pageReplied);
 }
 
-RequestOperation MyCommentListViewController::requestData(int page, RequestCompletionBlock completion)
+RequestOperation MyCommentListViewController::requestData(int page, ReadingCompletion completion)
 {
     return LQHttpClient::ShareLQHttpClient().theClientCommentListWithClientId(
         UserInfo::SharedUserfo().userId(), plat::format("%d", {page}), QStringLiteral("1"),
@@ -60,9 +60,9 @@ void MyCommentListViewController::pageReplied(const plat::JsonValue &reply)
 
 void MyCommentListViewController::loadTheNavButton()
 {
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    auto weak = weakSelf(this);
     navigationItem().setRightBarButtonItem(account_form::searchBarButtonItem([weak](plat::Control &) {
-        if (auto self = std::static_pointer_cast<MyCommentListViewController>(weak.lock()))
+        if (auto self = weak.lock())
             self->searchTheNearBy();
     }));
 }
@@ -95,7 +95,7 @@ std::shared_ptr<MyCommentCell> MyCommentListViewController::cellForReview(int ro
         const QRectF text = contentLabel->frame();
         auto wall = cell->imgWall();
         wall->setFrame(QRectF(0, text.y() + text.height(), w, wallHeight));
-        wall->setDelegate(std::static_pointer_cast<MyCommentListViewController>(shared_from_this()));
+        wall->setDelegate(sharedSelf(this));
         wall->setTheImgWall(pictures);
     }
     cell->setFrame(QRectF(0, 0, w, size.height() + 44 + 5 + 15 + 10 + 21 + 10 + wallHeight));

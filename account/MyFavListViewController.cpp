@@ -29,14 +29,14 @@ void MyFavListViewController::viewDidLoad()
     FuUIViewViewController::viewDidLoad();
     dataArray_.clear();
 
-    auto self = std::static_pointer_cast<MyFavListViewController>(shared_from_this());
+    auto self = sharedSelf(this);
     listView_ = addListTable(self);
 
     pager_ = ListPager::attachedTo(listView_, self, &MyFavListViewController::requestData,
                                    &MyFavListViewController::pageReplied);
 }
 
-RequestOperation MyFavListViewController::requestData(int page, RequestCompletionBlock completion)
+RequestOperation MyFavListViewController::requestData(int page, ReadingCompletion completion)
 {
     return LQHttpClient::ShareLQHttpClient().myFavListWithUserId(UserInfo::SharedUserfo().userId(), QString::number(page),
                                                                  behindOverlay(view(), std::move(completion)));
@@ -126,23 +126,33 @@ void MyFavListViewController::commitEditingStyle(plat::TableView &tableView, pla
 {
     if (style != plat::TableViewCellEditingStyle::Delete || indexPath.row < 0 || indexPath.row >= dataArray_.size())
         return;
-    deleteMyOrderWithId(dataArray_[indexPath.row]["cid"].string());
-    // The row goes at once; the reply only chooses the toast.
-    dataArray_.removeAt(indexPath.row);
+    // The row goes at once; a delete that fails or is refused puts it back where it was.
+    const RemovedRow removed = takeRowOff(indexPath.row);
     tableView.deleteRowsAtIndexPaths({indexPath}, plat::TableViewRowAnimation::Bottom);
+    deleteRow(removed.row["cid"].string(), removed);
 }
 
-void MyFavListViewController::deleteMyOrderWithId(const QString &favouriteId)
+void MyFavListViewController::deleteMyOrderWithId(const QString &id) { deleteRow(id, RemovedRow{{}, -1}); }
+
+void MyFavListViewController::deleteRow(const QString &id, const RemovedRow &removed)
 {
-    // The row has gone already: a failure only says so.
-    auto self = std::static_pointer_cast<MyFavListViewController>(shared_from_this());
     LQHttpClient::ShareLQHttpClient().cancleTheUpCardWithCardId(
-        favouriteId, QString(""), QStringLiteral("1"),
+        id, QString(""), QStringLiteral("1"),
         actBehindOverlay<MyFavListViewController>(
-            requests_, self, QString(),
-            [](MyFavListViewController &s, const plat::JsonValue &reply) {
-                showToast(s.view(), reply["status"].string() == QLatin1String("200") ? QStringLiteral("删除成功")
-                                                                                      : QStringLiteral("删除失败"));
+            requests_, sharedSelf(this), QString(),
+            [removed](MyFavListViewController &s, const plat::JsonValue &reply) {
+                if (reply["status"].string() == QLatin1String("200")) {
+                    showToast(s.view(), QStringLiteral("删除成功"));
+                    return;
+                }
+                s.putBackRow(removed);
+                showToast(s.view(), QStringLiteral("删除失败"));
             },
-            {}));
+            [removed](MyFavListViewController &s) { s.putBackRow(removed); }));
+}
+
+void MyFavListViewController::putBackRow(const RemovedRow &removed)
+{
+    if (removed.at >= 0)
+        putBack(removed);
 }

@@ -34,7 +34,10 @@ public:
                             const plat::IndexPath &indexPath) override;
 
 private:
-    RequestOperation requestData(int page, RequestCompletionBlock completion);
+    // Sends the delete of row `id`; a failure or refusal puts `removed` back (none: at -1).
+    void deleteRow(const QString &id, const RemovedRow &removed);
+    void putBackRow(const RemovedRow &removed);
+    RequestOperation requestData(int page, ReadingCompletion completion);
     void pageReplied(const plat::JsonValue &reply);
 
     Requests requests_;

@@ -45,9 +45,9 @@ void MyGroupTableViewCell::build()
     payButton_->setBackgroundColor(plat::Color::orangeColor());
     payButton_->titleLabel()->setFont(plat::Font::systemFontOfSize(13));
     payButton_->setTitleColor(plat::Color::whiteColor(), plat::ControlStateNormal);
-    std::weak_ptr<plat::View> weak = weak_from_this();
+    auto weak = weakSelf(this);
     payButton_->addTarget([weak](plat::Control &) {
-        if (auto self = std::static_pointer_cast<MyGroupTableViewCell>(weak.lock()))
+        if (auto self = weak.lock())
             self->payTheOrder();
     }, plat::ControlEventTouchUpInside);
     addSubview(payButton_);

@@ -58,9 +58,9 @@ void MyInformationViewController::viewDidLoad()
 
 void MyInformationViewController::addTheRightBtn()
 {
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    auto weak = weakSelf(this);
     navgitionItemButton_ = addOldTabEditButton(*this, [weak](plat::Control &) {
-        if (auto self = std::static_pointer_cast<MyInformationViewController>(weak.lock()))
+        if (auto self = weak.lock())
             self->edite();
     });
 }
@@ -86,7 +86,7 @@ void MyInformationViewController::loadTheDownView()
 {
     const double W = screenBounds().width();
     addFieldLabels(downView_);
-    auto self = std::static_pointer_cast<MyInformationViewController>(shared_from_this());
+    auto self = sharedSelf(this);
     auto field = [&](double y) {
         auto textField = std::make_shared<plat::TextField>(QRectF(85, y, W - 90, 20));
         textField->setBorderStyle(plat::TextBorderStyle::RoundedRect);
@@ -106,7 +106,7 @@ std::shared_ptr<plat::View> MyInformationViewController::addTheCommity(const QSt
     const int rows = n / 2 + n % 2;
     auto block = std::make_shared<plat::View>(QRectF(85, 62.5, W - 90, rows * 30));
     block->setBackgroundColor(plat::Color::clearColor());
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    auto weak = weakSelf(this);
     for (int i = 0; i < n; ++i) {
         selectArray_.append(SelectRecord{{kSelectKey, QStringLiteral("0")}});
         const double x = (i % 2) * 120;
@@ -120,7 +120,7 @@ std::shared_ptr<plat::View> MyInformationViewController::addTheCommity(const QSt
         box->setUserInteractionEnabled(true);
         box->setTag(i);
         box->addGestureRecognizer(std::make_shared<plat::TapGestureRecognizer>([weak](plat::GestureRecognizer &tap) {
-            if (auto self = std::static_pointer_cast<MyInformationViewController>(weak.lock()))
+            if (auto self = weak.lock())
                 self->selectTheImg(tap);
         }));
         block->addSubview(box);
@@ -190,12 +190,12 @@ void MyInformationViewController::flipFromLeft(const std::function<void()> &chan
     v->addSubview(cover);
     flipCover_ = cover;
 
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    auto weak = weakSelf(this);
     const QTransform edgeOn = QTransform::fromScale(0.01, 1);
     plat::View::animate(kFlipSeconds / 2, 0, plat::AnimationCurveEaseIn, [v, edgeOn] { v->setTransform(edgeOn); },
                         [weak, serial, cover](bool) {
                             cover->removeFromSuperview();
-                            auto self = std::static_pointer_cast<MyInformationViewController>(weak.lock());
+                            auto self = weak.lock();
                             if (!self || self->flipSerial_ != serial)
                                 return;
                             self->flipCover_.reset();

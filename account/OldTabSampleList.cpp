@@ -29,7 +29,7 @@ void OldTabSampleList::viewDidLoad()
     tableView_ = std::make_shared<plat::TableView>(QRectF(0, top, screen.width(), height), plat::TableViewStyle::Plain);
     tableView_->setBackgroundColor(plat::Color::clearColor());
     tableView_->setBackgroundView(nullptr);
-    auto self = std::static_pointer_cast<OldTabSampleList>(shared_from_this());
+    auto self = sharedSelf(this);
     tableView_->setDataSource(self);
     tableView_->setDelegate(self);
     if (seven)
@@ -42,9 +42,9 @@ void OldTabSampleList::viewDidLoad()
 
 void OldTabSampleList::addTheRightBtn()
 {
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    auto weak = weakSelf(this);
     rightButton_ = addOldTabEditButton(*this, [weak](plat::Control &) {
-        if (auto self = std::static_pointer_cast<OldTabSampleList>(weak.lock()))
+        if (auto self = weak.lock())
             self->edite();
     });
 }

@@ -66,7 +66,7 @@ void OrderDetailViewController::requestData()
 {
     requestCategoryOperation_ = LQHttpClient::ShareLQHttpClient().myOrderListWithUserId(
         dId_, QStringLiteral("1"), state_, QString(""), QString(""),
-        readBehindOverlay(requests_, std::static_pointer_cast<OrderDetailViewController>(shared_from_this()),
+        readBehindOverlay(requests_, sharedSelf(this),
                           &OrderDetailViewController::detailReplied));
 }
 
@@ -101,16 +101,16 @@ void OrderDetailViewController::loadTheMainScrollView()
     const QRectF t = title->frame();
     webView_ = std::make_shared<plat::WebView>(QRectF(0, t.y() + t.height() + 10, w, 100));
     webView_->loadRequest(QUrl(plat::format("%@%@", {root, dic_["iosContent"]})));
-    webView_->setDelegate(std::static_pointer_cast<OrderDetailViewController>(shared_from_this()));
+    webView_->setDelegate(sharedSelf(this));
     webView_->setScrollEnabled(false);
     mainScrollView_->addSubview(webView_);
 }
 
 void OrderDetailViewController::webViewDidFinishLoad(plat::WebView &)
 {
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    auto weak = weakSelf(this);
     hideProgressOverlayOfView(view(), 1, [weak] {
-        auto self = std::static_pointer_cast<OrderDetailViewController>(weak.lock());
+        auto self = weak.lock();
         if (!self || !self->webView_)
             return;
         const double w = plat::Application::mainScreenBounds().width();
@@ -133,10 +133,10 @@ void OrderDetailViewController::loadTheBottomView()
     button_->setTitle(look.title);
     button_->setBackgroundColor(look.background);
     button_->setUserInteractionEnabled(look.reacts);
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    auto weak = weakSelf(this);
     button_->addTarget(
         [weak](plat::Control &) {
-            if (auto self = std::static_pointer_cast<OrderDetailViewController>(weak.lock()))
+            if (auto self = weak.lock())
                 self->tuiKuan();
         },
         plat::ControlEventTouchUpInside);
@@ -150,7 +150,7 @@ void OrderDetailViewController::tuiKuan()
     if (refundRequested_ || !button_ || !button_->isUserInteractionEnabled())
         return;
     refundRequested_ = true;
-    std::weak_ptr<OrderDetailViewController> weak = std::static_pointer_cast<OrderDetailViewController>(shared_from_this());
+    auto weak = weakSelf(this);
     // A request that fails on its way gives the button back, as a refused one does.
     auto done = RequestCompletionBlock::acting(
         requests_,
@@ -174,9 +174,9 @@ void OrderDetailViewController::refundReplied(const plat::JsonValue &reply)
         refundRequested_ = false;
         return;
     }
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    auto weak = weakSelf(this);
     showToast(view(), QStringLiteral("退款申请中"), [weak] {
-        auto self = std::static_pointer_cast<OrderDetailViewController>(weak.lock());
+        auto self = weak.lock();
         if (!self || !self->button_)
             return;
         self->button_->setUserInteractionEnabled(false);

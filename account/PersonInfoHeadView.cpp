@@ -50,9 +50,9 @@ void PersonInfoHeadView::build()
     link->setTextColor(plat::Color::rgb(52, 173, 142));
     link->setText(QStringLiteral("如何升级?"));
     link->setUserInteractionEnabled(true);
-    std::weak_ptr<plat::View> weak = weak_from_this();
+    auto weak = weakSelf(this);
     link->addGestureRecognizer(std::make_shared<plat::TapGestureRecognizer>([weak](plat::GestureRecognizer &) {
-        if (auto self = std::static_pointer_cast<PersonInfoHeadView>(weak.lock()))
+        if (auto self = weak.lock())
             self->howUpYourLevel();
     }));
     addSubview(link);

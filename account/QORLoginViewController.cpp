@@ -38,15 +38,15 @@ void QORLoginViewController::viewDidLoad()
     // The mark starts on the stored choice.
     rememberIS_ = UserInfo::SharedUserfo().autoLogin() != QLatin1String("0");
 
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    auto weak = weakSelf(this);
     setNavcontrollerDimissBlock([weak] {
-        if (auto self = std::static_pointer_cast<QORLoginViewController>(weak.lock())) {
+        if (auto self = weak.lock()) {
             self->closed_ = true;
             self->dismissViewControllerAnimated(true);
         }
     });
 
-    auto self = std::static_pointer_cast<QORLoginViewController>(shared_from_this());
+    auto self = sharedSelf(this);
     loginTable_ = addFormTable(self);
 }
 
@@ -74,7 +74,7 @@ void QORLoginViewController::loginNow()
         return;
     }
     // A reply that comes after the screen was closed changes nothing.
-    auto self = std::static_pointer_cast<QORLoginViewController>(shared_from_this());
+    auto self = sharedSelf(this);
     std::weak_ptr<QORLoginViewController> weak = self;
     auto completion = RequestCompletionBlock::acting(
         requests_,
@@ -215,8 +215,8 @@ std::shared_ptr<plat::View> QORLoginViewController::viewForFooterInSection(plat:
         return footer_;
     const double w = screenWidth();
     const QColor theme = plat::Color::rgb(52, 173, 142);
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
-    auto screen = [weak] { return std::static_pointer_cast<QORLoginViewController>(weak.lock()); };
+    auto weak = weakSelf(this);
+    auto screen = [weak] { return weak.lock(); };
 
     footer_ = std::make_shared<plat::View>(QRectF(0, 0, w, 200));
     footer_->setBackgroundColor(plat::Color::clearColor());

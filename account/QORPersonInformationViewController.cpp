@@ -81,7 +81,7 @@ void QORPersonInformationViewController::viewDidLoad()
     FuUIViewViewController::viewDidLoad();
     setTitle(QStringLiteral("个人信息"));
     const QRectF screen = plat::Application::mainScreenBounds();
-    auto self = std::static_pointer_cast<QORPersonInformationViewController>(shared_from_this());
+    auto self = sharedSelf(this);
 
     head_ = PersonInfoHeadView::initWithFrame(QRectF(0, 64, screen.width(), 109));
     head_->setDelegate(self);
@@ -145,10 +145,10 @@ void QORPersonInformationViewController::addTheRightBtn()
     navgitionItemButton_->setTitle(UserInfo::SharedUserfo().hasLogin() == QLatin1String("1") ? QStringLiteral("退出")
                                                                                              : QStringLiteral("登录"));
     navgitionItemButton_->setTitleColor(plat::Color::rgb(52, 173, 142));
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    auto weak = weakSelf(this);
     navgitionItemButton_->addTarget(
         [weak](plat::Control &) {
-            if (auto self = std::static_pointer_cast<QORPersonInformationViewController>(weak.lock()))
+            if (auto self = weak.lock())
                 self->logOut();
         },
         plat::ControlEventTouchUpInside);
@@ -159,7 +159,7 @@ void QORPersonInformationViewController::logOut()
 {
     if (UserInfo::SharedUserfo().hasLogin() != QLatin1String("1"))
         return;
-    auto self = std::static_pointer_cast<QORPersonInformationViewController>(shared_from_this());
+    auto self = sharedSelf(this);
     UIAlertViewHUIAddtion::showAlertWithTag(200000, QStringLiteral("提示"), QStringLiteral("您确定要退出吗？"), self,
                                             QStringLiteral("取消"), QStringLiteral("确定"));
 }

@@ -37,7 +37,7 @@ std::shared_ptr<RegisteViewController> RegisteViewController::initWithNibName(co
 void RegisteViewController::viewDidLoad()
 {
     FuUIViewViewController::viewDidLoad();
-    listView_ = older_form::addFormTable(std::static_pointer_cast<RegisteViewController>(shared_from_this()));
+    listView_ = older_form::addFormTable(sharedSelf(this));
 }
 
 void RegisteViewController::click() {}
@@ -47,7 +47,7 @@ int RegisteViewController::numberOfRowsInSection(plat::TableView &, int) { retur
 std::shared_ptr<plat::TableViewCell> RegisteViewController::cellForRowAtIndexPath(plat::TableView &tableView,
                                                                                   const plat::IndexPath &indexPath)
 {
-    auto cell = older_form::formCell(tableView, std::static_pointer_cast<RegisteViewController>(shared_from_this()));
+    auto cell = older_form::formCell(tableView, sharedSelf(this));
     const size_t row = std::min(size_t(std::max(indexPath.row, 0)), kRows.size() - 1);
     cell->leftLabel()->setText(QString::fromUtf8(kRows[row].first));
     cell->rightTextField()->setPlaceholder(QString::fromUtf8(kRows[row].second));
@@ -72,9 +72,9 @@ std::shared_ptr<plat::View> RegisteViewController::viewForFooterInSection(plat::
     footer_ = std::make_shared<plat::View>(QRectF(0, 0, w, 58));
     footer_->setBackgroundColor(plat::Color::clearColor());
     auto registe = older_form::submitButton(QRectF(0, 20, w, 38.5), QStringLiteral("注册"));
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    auto weak = weakSelf(this);
     registe->addTarget([weak](plat::Control &) {
-        if (auto self = std::static_pointer_cast<RegisteViewController>(weak.lock()))
+        if (auto self = weak.lock())
             self->click();
     }, plat::ControlEventTouchUpInside);
     footer_->addSubview(registe);

@@ -36,7 +36,7 @@ void ResigteFirstViewController::viewDidLoad()
     theRightCode_ = QString(QLatin1String(""));
 
     const double w = plat::Application::mainScreenBounds().width();
-    auto self = std::static_pointer_cast<ResigteFirstViewController>(shared_from_this());
+    auto self = sharedSelf(this);
     std::weak_ptr<ResigteFirstViewController> weak = self;
 
     view()->addSubview(AllUI::theLineView(QRectF(0, 74, w, 1)));
@@ -83,13 +83,13 @@ void ResigteFirstViewController::gethTheMobileCode()
     const QString phone = textField1_->text();
     if (!checkMobileNumber(phone, true))
         return;
-    auto self = std::static_pointer_cast<ResigteFirstViewController>(shared_from_this());
+    auto self = sharedSelf(this);
     timer_ = plat::Timer::scheduledTimer(1.0, self, &ResigteFirstViewController::startCount, true);
 
-    std::weak_ptr<ResigteFirstViewController> weak = self;
     requestOperation_ = LQHttpClient::ShareLQHttpClient().getThePhoneCodeWithPhoneNumber(
-        phone, RequestCompletionBlock::reading(
-                   requests_, onScreen(weak, [phone](ResigteFirstViewController &s, const plat::JsonValue &reply) {
+        phone, actOnScreen<ResigteFirstViewController>(
+                   requests_, self,
+                   [phone](ResigteFirstViewController &s, const plat::JsonValue &reply) {
                        if (reply["status"].string() == QLatin1String("200")) {
                            // The code belongs to the number it was sent to.
                            s.theRightCode_ = reply["randomCode"].text();
@@ -97,7 +97,17 @@ void ResigteFirstViewController::gethTheMobileCode()
                        } else {
                            showToast(s.view(), QStringLiteral("请重新获取验证码"));
                        }
-                   })));
+                   },
+                   // No code went out: the button is given back at once.
+                   [](ResigteFirstViewController &s) { s.resetCount(); }));
+}
+
+void ResigteFirstViewController::resetCount()
+{
+    stopCount();
+    count_ = 59;
+    getTheCodeBtn_->setTitle(kCodeTitle);
+    getTheCodeBtn_->setUserInteractionEnabled(true);
 }
 
 void ResigteFirstViewController::stopCount()
@@ -112,10 +122,7 @@ void ResigteFirstViewController::startCount()
     getTheCodeBtn_->setTitle(plat::format(QStringLiteral("%ds后重新获取"), {count_}));
     --count_;
     if (count_ == 0) {
-        stopCount();
-        count_ = 59;
-        getTheCodeBtn_->setTitle(kCodeTitle);
-        getTheCodeBtn_->setUserInteractionEnabled(true);
+        resetCount();
     } else {
         getTheCodeBtn_->setUserInteractionEnabled(false);
     }

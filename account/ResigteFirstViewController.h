@@ -41,6 +41,8 @@ public:
 
 private:
     void stopCount();
+    // Ends the count-down and gives the code button back.
+    void resetCount();
 
     std::shared_ptr<plat::TextField> textField1_, textField2_;
     std::shared_ptr<plat::Button> getTheCodeBtn_;

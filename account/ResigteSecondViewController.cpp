@@ -16,7 +16,7 @@ void ResigteSecondViewController::viewDidLoad()
     setTitle(QStringLiteral("注册"));
 
     const double w = plat::Application::mainScreenBounds().width();
-    auto self = std::static_pointer_cast<ResigteSecondViewController>(shared_from_this());
+    auto self = sharedSelf(this);
     std::weak_ptr<ResigteSecondViewController> weak = self;
 
     view()->addSubview(AllUI::theLineView(QRectF(0, 74, w, 1)));
@@ -46,7 +46,7 @@ void ResigteSecondViewController::submite()
         showToast(view(), QStringLiteral("两次密码要一致！"));
         return;
     }
-    auto self = std::static_pointer_cast<ResigteSecondViewController>(shared_from_this());
+    auto self = sharedSelf(this);
     registeOperation_ = LQHttpClient::ShareLQHttpClient().resigteTheAccountWithPhoneNumber(
         phoneNumber_, password,
         actBehindOverlay<ResigteSecondViewController>(requests_, self, QString(), &ResigteSecondViewController::registered,
@@ -61,7 +61,7 @@ void ResigteSecondViewController::registered(const plat::JsonValue &reply)
         text = QStringLiteral("注册成功");
     else if (status == QLatin1String("504"))
         text = QStringLiteral("已经注册,请直接登录");
-    std::weak_ptr<ResigteSecondViewController> weak = std::static_pointer_cast<ResigteSecondViewController>(shared_from_this());
+    auto weak = weakSelf(this);
     showToast(view(), text, [weak] {
         if (auto s = weak.lock())
             if (auto nav = s->navigationController())

@@ -46,7 +46,7 @@ void TheSetViewController::viewDidLoad()
 {
     FuUIViewViewController::viewDidLoad();
     setTitle(QStringLiteral("设置"));
-    auto self = std::static_pointer_cast<TheSetViewController>(shared_from_this());
+    auto self = sharedSelf(this);
     tableView_ = addFormTable(self);
     loadNavButton();
 }
@@ -58,9 +58,9 @@ void TheSetViewController::loadNavButton()
     navgitionItemButton_->titleLabel()->setFont(plat::Font::systemFontOfSize(15));
     navgitionItemButton_->setTitleColor(plat::Color::rgb(52, 173, 142));
     navgitionItemButton_->setTitle(signedIn() ? QStringLiteral("退出") : QStringLiteral("登录"));
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    auto weak = weakSelf(this);
     navgitionItemButton_->addTarget([weak](plat::Control &) {
-        if (auto s = std::static_pointer_cast<TheSetViewController>(weak.lock()))
+        if (auto s = weak.lock())
             s->logOutNow();
     }, plat::ControlEventTouchUpInside);
     navigationItem().setRightBarButtonItem(plat::BarButtonItem::withCustomView(navgitionItemButton_));
@@ -72,19 +72,19 @@ void TheSetViewController::confirmLogout()
 {
     if (signedIn()) {
         UIAlertViewHUIAddtion::showAlertWithTag(kLogoutAlertTag, QStringLiteral("提示"), QStringLiteral("确定要退出？"),
-                                               std::static_pointer_cast<TheSetViewController>(shared_from_this()),
+                                               sharedSelf(this),
                                                QStringLiteral("取消"), QStringLiteral("退出"));
         return;
     }
     auto nav = navigationController();
     std::weak_ptr<plat::ViewController> weakNav = nav;
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    auto weak = weakSelf(this);
     presentLoginScreen(nav, [weakNav, weak](bool ok) {
         if (auto n = weakNav.lock())
             n->dismissViewControllerAnimated(true);
         if (!ok)
             return;
-        if (auto s = std::static_pointer_cast<TheSetViewController>(weak.lock()))
+        if (auto s = weak.lock())
             s->navgitionItemButton_->setTitle(QStringLiteral("退出"));
     });
 }
@@ -127,7 +127,7 @@ std::shared_ptr<plat::TableViewCell> TheSetViewController::cellForRowAtIndexPath
     auto cell = std::dynamic_pointer_cast<UserCenterCell>(tableView.dequeueReusableCellWithIdentifier(kCellId));
     if (!cell)
         cell = UserCenterCell::initWithStyle(plat::TableViewCellStyle::Default, kCellId);
-    cell->setDelegate(std::static_pointer_cast<TheSetViewController>(shared_from_this()));
+    cell->setDelegate(sharedSelf(this));
     // A reused cell starts plain.
     cell->rightLabel()->setHidden(true);
     cell->switchButton()->setHidden(true);
@@ -162,7 +162,7 @@ void TheSetViewController::clearCache()
     // The pictures loaded from the server, kept in memory.
     plat::ImageLoader::shared().clearMemory();
     showProgressOverlay(view(), QString(), 2);
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    auto weak = weakSelf(this);
     hideProgressOverlayOfView(view(), 1, [weak] {
         if (auto s = weak.lock())
             showToast(s->view(), QStringLiteral("清空成功"));

@@ -48,7 +48,7 @@ void ThirdViewController::viewDidLoad()
     v->setBackgroundColor(plat::Color::rgb(225, 230, 233));
     if (plat::Application::systemVersionNumber() >= 7.0)
         listView_->setSeparatorInset(plat::EdgeInsets());
-    auto self = std::static_pointer_cast<ThirdViewController>(shared_from_this());
+    auto self = sharedSelf(this);
     listView_->setDataSource(self);
     listView_->setDelegate(self);
     v->addSubview(listView_);
@@ -120,7 +120,7 @@ void ThirdViewController::didSelectRowAtIndexPath(plat::TableView &tableView, co
     switch (indexPath.row) {
     case 0: {
         auto alert = LCAlertView::initWithTitle(QString(), QStringLiteral("确认兑换?"),
-                                                std::static_pointer_cast<ThirdViewController>(shared_from_this()),
+                                                sharedSelf(this),
                                                 QStringLiteral("取消"), {QStringLiteral("确定")});
         alert->setAlertAnimationStyle(2);
         alert->show();

@@ -22,11 +22,6 @@
 namespace {
 using ActScreen = ActDetailViewController;
 
-std::shared_ptr<ActScreen> lockActDetail(const std::weak_ptr<plat::ViewController> &weak)
-{
-    return std::static_pointer_cast<ActScreen>(weak.lock());
-}
-
 QString actUserId()
 {
     const QString id = UserInfo::SharedUserfo().userId();
@@ -73,7 +68,7 @@ void ActDetailViewController::requestData()
 {
     LQHttpClient::ShareLQHttpClient().theMemberCardDetailOrActitityDetailWithClientId(
         actId_, QStringLiteral("1"),
-        readBehindOverlay(requests_, lockActDetail(weak_from_this()), [](ActScreen &s, const plat::JsonValue &reply) {
+        readBehindOverlay(requests_, sharedSelf(this), [](ActScreen &s, const plat::JsonValue &reply) {
             if (reply["status"].string() != QLatin1String("200") || s.headView_)
                 return;
             s.dic_ = reply["activity"];
@@ -95,7 +90,7 @@ void ActDetailViewController::loadTheMainScrollView()
 
     webView_ = std::make_shared<plat::WebView>(QRectF(20, 235, w - 40, 15));
     webView_->setScrollEnabled(false);
-    webView_->setDelegate(std::static_pointer_cast<ActScreen>(shared_from_this()));
+    webView_->setDelegate(sharedSelf(this));
     const QString page = LQHttpClient::ShareLQHttpClient().pictureURL(dic_["detail"].text());
     if (!page.isEmpty())
         webView_->loadRequest(QUrl(page));
@@ -119,7 +114,7 @@ void ActDetailViewController::loadTheBottomView()
     const double g = (w - 260) / 3;
     const char *titles[] = {"交定金", "交全款"};
     const QColor colors[] = {plat::Color::rgb(250, 101, 103), plat::Color::rgb(52, 173, 142)};
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    auto weak = weakSelf(this);
     for (int i = 0; i < 2; ++i) {
         auto button = plat::Button::buttonWithType(plat::ButtonType::Custom);
         button->setFrame(QRectF(g + (g + 130) * i, 15, 130, 30));
@@ -130,7 +125,7 @@ void ActDetailViewController::loadTheBottomView()
         button->setTag(i);
         button->addTarget(
             [weak, i](plat::Control &) {
-                if (auto s = lockActDetail(weak))
+                if (auto s = weak.lock())
                     s->fonfirmMonet(i);
             },
             plat::ControlEventTouchUpInside);
@@ -159,11 +154,11 @@ void ActDetailViewController::sell(int tag)
 {
     const ActPayment &kind = kActPayments[tag];
     PaidOrder::Sale sale;
-    sale.create = [this, tag](RequestCompletionBlock done) {
+    sale.create = [this, tag](ActingCompletion done) {
         return LQHttpClient::ShareLQHttpClient().takePartIntTheActivitWithState(
             QStringLiteral("0"), QString::number(tag), dic_["id"].text(), actUserId(), QString(""), std::move(done));
     };
-    sale.confirm = [this, tag](RequestCompletionBlock done) {
+    sale.confirm = [this, tag](ActingCompletion done) {
         return LQHttpClient::ShareLQHttpClient().takePartIntTheActivitWithState(
             QStringLiteral("1"), QString::number(tag), dic_["id"].text(), actUserId(), orders_[tag].orderNumber(),
             std::move(done));

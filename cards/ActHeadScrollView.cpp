@@ -29,7 +29,7 @@ void ActHeadScrollView::build(const plat::JsonValue &array, bool hasLine)
     mainScrollView_->setPagingEnabled(true);
     mainScrollView_->setShowsHorizontalScrollIndicator(false);
     mainScrollView_->setShowsVerticalScrollIndicator(false);
-    mainScrollView_->setDelegate(std::static_pointer_cast<ActHeadScrollView>(shared_from_this()));
+    mainScrollView_->setDelegate(sharedSelf(this));
     mainScrollView_->setContentSize(QSizeF(W * number_, h));
     addSubview(mainScrollView_);
     if (hasLine && number_ > 0) {

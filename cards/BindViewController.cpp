@@ -12,10 +12,6 @@
 #include "ui/UIAlertViewHUIAddtion.h"
 
 namespace {
-std::shared_ptr<BindViewController> lockBind(const std::weak_ptr<plat::ViewController> &weak)
-{
-    return std::static_pointer_cast<BindViewController>(weak.lock());
-}
 } // namespace
 
 BindViewController::BindViewController() = default;
@@ -52,7 +48,7 @@ void BindViewController::viewDidLoad()
         textField2_->setEnabled(false);
         textField3_->setPlaceholder(QStringLiteral("请输入备注"));
     }
-    auto self = std::static_pointer_cast<BindViewController>(shared_from_this());
+    auto self = sharedSelf(this);
     for (const auto &field : {textField1_, textField2_, textField3_})
         field->setDelegate(self);
     loadNavButton();
@@ -60,10 +56,10 @@ void BindViewController::viewDidLoad()
 
 void BindViewController::loadNavButton()
 {
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    auto weak = weakSelf(this);
     navigationItem().setRightBarButtonItem(
         AllUI::getTheBarButtonItemTitle(QStringLiteral("提交"), [weak](plat::Control &) {
-            if (auto self = lockBind(weak))
+            if (auto self = weak.lock())
                 self->submite();
         }));
 }
@@ -83,17 +79,17 @@ void BindViewController::submite()
     LQHttpClient::ShareLQHttpClient().theRecommendCardWithState(
         state, cId_, UserInfo::SharedUserfo().userId(), textField1_->text(), textField2_->text(), textField3_->text(),
         actBehindOverlay<BindViewController>(
-            requests_, lockBind(weak_from_this()), QString(),
+            requests_, sharedSelf(this), QString(),
             [](BindViewController &s, const plat::JsonValue &reply) {
                 if (reply["status"].string() != QLatin1String("200")) {
                     s.submitting_ = false;
                     showToast(s.view(), QStringLiteral("操作失败"));
                     return;
                 }
-                std::weak_ptr<plat::ViewController> weak = s.weak_from_this();
+                auto weak = weakSelf(&s);
                 showToast(s.view(), s.type_ == QLatin1String("0") ? QStringLiteral("绑定成功") : QStringLiteral("推荐成功"),
                           [weak] {
-                              auto screen = lockBind(weak);
+                              auto screen = weak.lock();
                               auto nav = screen ? screen->navigationController() : nullptr;
                               if (nav && nav->topViewController() == screen)
                                   nav->popViewControllerAnimated(true);

@@ -72,7 +72,7 @@ void CardBoxView::loadTheCard(const QJsonArray &records)
     for (qsizetype i = 0; i < count; ++i)
         dataArray_.emplace_back(records.at(i));
 
-    std::weak_ptr<CardBoxView> weak = std::static_pointer_cast<CardBoxView>(shared_from_this());
+    auto weak = weakSelf(this);
     for (std::size_t i = 0; i < dataArray_.size(); ++i) {
         const plat::JsonValue &record = dataArray_[i];
         auto card = MemberCardView::initWithFrame(tileFrame(int(i)), nullptr,
@@ -109,6 +109,20 @@ void CardBoxView::deleteTheAll()
     ++generation_;
     for (const auto &card : cunCarArray_)
         card->removeFromSuperview();
+}
+
+QJsonArray CardBoxView::shownRecords() const
+{
+    QJsonArray records;
+    for (const plat::JsonValue &record : dataArray_)
+        records.append(record.raw());
+    return records;
+}
+
+void CardBoxView::reload(const QJsonArray &records)
+{
+    deleteTheAll();
+    loadTheCard(records);
 }
 
 void CardBoxView::jumpToTheCardDetail(plat::GestureRecognizer &recognizer)
@@ -160,7 +174,7 @@ void CardBoxView::becomeToTheFirst(const std::shared_ptr<MemberCardView> &s)
     std::swap(dataArray_[0], dataArray_[std::size_t(ks)]);
     std::swap(cunCarArray_[0], cunCarArray_[std::size_t(ks)]);
 
-    std::weak_ptr<CardBoxView> weak = std::static_pointer_cast<CardBoxView>(shared_from_this());
+    auto weak = weakSelf(this);
     const int generation = generation_;
     plat::View::animate(
         0.2,
@@ -205,7 +219,7 @@ void CardBoxView::deleteSelfFromTheBox(const std::shared_ptr<MemberCardView> &s)
     if (auto d = delegate())
         d->deleteTheCard(dataArray_[std::size_t(k)]);
 
-    std::weak_ptr<CardBoxView> weak = std::static_pointer_cast<CardBoxView>(shared_from_this());
+    auto weak = weakSelf(this);
     const int generation = generation_;
     plat::View::animate(0.2, [s] { slideTilePicture(s, -77.5); }, [weak, s, generation](bool) {
         plat::View::animate(0.2, [s] { slideTilePicture(s, -320); }, [weak, s, generation](bool) {

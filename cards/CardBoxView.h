@@ -52,6 +52,10 @@ public:
     // Removes every tile from the scroll view; the lists and the content size stay until the
     // next loadTheCard.
     void deleteTheAll();
+    // The records as shown now, in their order: what a failed pin or delete puts back (reload).
+    QJsonArray shownRecords() const;
+    // Shows `records` anew, as loadTheCard does on an emptied box.
+    void reload(const QJsonArray &records);
     // Gesture actions of the tiles.
     void jumpToTheCardDetail(plat::GestureRecognizer &recognizer);
     void swipeTheCar(plat::GestureRecognizer &recognizer);

@@ -25,7 +25,7 @@ void CardSearchView::build()
     textField_->setReturnKeyType(plat::ReturnKeyType::Search);
     textField_->layer().setCornerRadius(15);
     textField_->setBackgroundColor(plat::Color::whiteColor());
-    textField_->setDelegate(std::static_pointer_cast<CardSearchView>(shared_from_this()));
+    textField_->setDelegate(sharedSelf(this));
     auto icon = std::make_shared<plat::ImageView>(QRectF(7, 7, 24, 24));
     icon->setImage(plat::Image::named(QStringLiteral("ico_search")));
     icon->setBackgroundColor(plat::Color::clearColor());
@@ -43,7 +43,7 @@ void CardSearchView::loadTheCanclebutton()
     cancleBtn_->setFrame(QRectF(w - 60, 7, 50, 30));
     cancleBtn_->setTitle(QStringLiteral("取消"));
     cancleBtn_->setTitleColor(plat::Color::whiteColor());
-    std::weak_ptr<CardSearchView> weak = std::static_pointer_cast<CardSearchView>(shared_from_this());
+    auto weak = weakSelf(this);
     cancleBtn_->addTarget(
         [weak](plat::Control &) {
             if (auto self = weak.lock())

@@ -15,10 +15,6 @@
 #include <QDebug>
 
 namespace {
-std::shared_ptr<ConfirmCardViewController> lockScanner(const std::weak_ptr<plat::ViewController> &weak)
-{
-    return std::static_pointer_cast<ConfirmCardViewController>(weak.lock());
-}
 } // namespace
 
 ConfirmCardViewController::ConfirmCardViewController() = default;
@@ -56,9 +52,9 @@ void ConfirmCardViewController::viewDidLoad()
     button_ = plat::Button::buttonWithType(plat::ButtonType::System);
     button_->setFrame(QRectF(0, 0, 26, 26));
     button_->setBackgroundImage(plat::Image::named(QStringLiteral("n_flash@2x.png")));
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    auto weak = weakSelf(this);
     button_->addTarget([weak](plat::Control &) {
-        if (auto self = lockScanner(weak))
+        if (auto self = weak.lock())
             self->buttonClick();
     }, plat::ControlEventTouchUpInside);
     navigationItem().setRightBarButtonItem(plat::BarButtonItem::withCustomView(button_));
@@ -76,7 +72,7 @@ void ConfirmCardViewController::viewWillAppear(bool animated)
 
 void ConfirmCardViewController::setupCamera()
 {
-    auto self = std::static_pointer_cast<ConfirmCardViewController>(shared_from_this());
+    auto self = sharedSelf(this);
     // One scan-line timer and one capture at a time.
     if (timer_)
         timer_->invalidate();

@@ -19,10 +19,6 @@
 #include "ui/WebPageFit.h"
 
 namespace {
-std::shared_ptr<DuiHuanViewController> lockDuiHuan(const std::weak_ptr<plat::ViewController> &weak)
-{
-    return std::static_pointer_cast<DuiHuanViewController>(weak.lock());
-}
 } // namespace
 
 DuiHuanViewController::DuiHuanViewController() = default;
@@ -54,9 +50,9 @@ void DuiHuanViewController::loadTheBottomView()
     button_->setBackgroundColor(plat::Color::rgb(250, 101, 103));
     button_->setTitle(QStringLiteral("兑换"));
     button_->layer().setCornerRadius(5);
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    auto weak = weakSelf(this);
     button_->addTarget([weak](plat::Control &) {
-        if (auto self = lockDuiHuan(weak))
+        if (auto self = weak.lock())
             self->duihuan();
     }, plat::ControlEventTouchUpInside);
     bar->addSubview(button_);
@@ -67,12 +63,18 @@ void DuiHuanViewController::requestData()
 {
     LQHttpClient::ShareLQHttpClient().theIntegralDetail(
         QStringLiteral("1"), cId_, UserInfo::SharedUserfo().userId(), QStringLiteral(""),
-        readBehindOverlay(requests_, lockDuiHuan(weak_from_this()), [](DuiHuanViewController &s, const plat::JsonValue &reply) {
-            if (reply["status"].string() != QLatin1String("200"))
-                return;
-            s.dic_ = reply["integral"];
-            s.loadTheMainScrollView();
-        }));
+        // The item's detail goes out as its redeeming does (sent once); a failure only takes the
+        // overlay down.
+        behindOverlay(view(), RequestCompletionBlock::acting(
+                                  requests_,
+                                  replyAfterOverlay(weakSelf(this),
+                                                    [](DuiHuanViewController &s, const plat::JsonValue &reply) {
+                                                        if (reply["status"].string() != QLatin1String("200"))
+                                                            return;
+                                                        s.dic_ = reply["integral"];
+                                                        s.loadTheMainScrollView();
+                                                    }),
+                                  {})));
 }
 
 void DuiHuanViewController::loadTheMainScrollView()
@@ -98,7 +100,7 @@ void DuiHuanViewController::loadTheMainScrollView()
     mainScrollView_->addSubview(title);
 
     webView_ = std::make_shared<plat::WebView>(QRectF(0, 170, w, 100));
-    webView_->setDelegate(std::static_pointer_cast<DuiHuanViewController>(shared_from_this()));
+    webView_->setDelegate(sharedSelf(this));
     webView_->setScrollEnabled(false);
     webView_->loadHTMLString(dic_["detail"].text(), QUrl());
     mainScrollView_->addSubview(webView_);
@@ -106,9 +108,9 @@ void DuiHuanViewController::loadTheMainScrollView()
 
 void DuiHuanViewController::webViewDidFinishLoad(plat::WebView &)
 {
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    auto weak = weakSelf(this);
     hideProgressOverlayOfView(view(), 1, [weak] {
-        auto s = lockDuiHuan(weak);
+        auto s = weak.lock();
         if (!s || !s->webView_)
             return;
         const double w = plat::Application::mainScreenBounds().width();
@@ -147,7 +149,7 @@ void DuiHuanViewController::popTheInputView()
     const float x = (float(w) - 60 - 170) / 3;
     const QString titles[] = {QStringLiteral("取消"), QStringLiteral("确定")};
     const QColor colors[] = {plat::Color::rgb(250, 101, 103), plat::Color::rgb(52, 173, 142)};
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    auto weak = weakSelf(this);
     for (int i = 0; i < 2; ++i) {
         auto b = plat::Button::buttonWithType(plat::ButtonType::Custom);
         b->setFrame(QRectF(x + (x + 85) * float(i), 85, 85, 30));
@@ -156,7 +158,7 @@ void DuiHuanViewController::popTheInputView()
         b->setTitle(titles[i]);
         b->setBackgroundColor(colors[i]);
         b->addTarget([weak](plat::Control &control) {
-            if (auto self = lockDuiHuan(weak))
+            if (auto self = weak.lock())
                 self->chongzhi(control.tag());
         }, plat::ControlEventTouchUpInside);
         inputBackgroundView_->addSubview(b);
@@ -185,7 +187,7 @@ void DuiHuanViewController::chongzhi(int tag)
     redeeming_ = true;
     LQHttpClient::ShareLQHttpClient().theIntegralDetail(
         QStringLiteral("0"), cId_, UserInfo::SharedUserfo().userId(), QStringLiteral(""),
-        actBehindOverlay<DuiHuanViewController>(requests_, lockDuiHuan(weak_from_this()), QString(),
+        actBehindOverlay<DuiHuanViewController>(requests_, sharedSelf(this), QString(),
                                                 &DuiHuanViewController::redeemReplied,
                                                 [](DuiHuanViewController &s) { s.redeeming_ = false; }));
 }

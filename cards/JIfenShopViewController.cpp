@@ -21,13 +21,13 @@ void JIfenShopViewController::viewDidLoad()
 {
     FuUIViewViewController::viewDidLoad();
     setTitle(QStringLiteral("积分商城"));
-    auto self = std::static_pointer_cast<JIfenShopViewController>(shared_from_this());
+    auto self = sharedSelf(this);
     listView_ = addListTable(self);
     pager_ = ListPager::attachedTo(listView_, self, &JIfenShopViewController::requestData,
                                    &JIfenShopViewController::pageReplied);
 }
 
-RequestOperation JIfenShopViewController::requestData(int page, RequestCompletionBlock completion)
+RequestOperation JIfenShopViewController::requestData(int page, ReadingCompletion completion)
 {
     return LQHttpClient::ShareLQHttpClient().theIntegralLsitWithState(
         QStringLiteral("0"), QStringLiteral(""), plat::format("%d", {page}), behindOverlay(view(), std::move(completion)));
@@ -56,7 +56,7 @@ std::shared_ptr<plat::TableViewCell> JIfenShopViewController::cellForRowAtIndexP
                           plat::Image::named(QStringLiteral("moren")));
     cell->titleLabel()->setText(item["title"].text());
     cell->scroeLabel()->setText(plat::format("%d积分", {item["credit"].intValue()}));
-    cell->setDelegate(std::static_pointer_cast<JIfenShopViewController>(shared_from_this()));
+    cell->setDelegate(sharedSelf(this));
     return cell;
 }
 

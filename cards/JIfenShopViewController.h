@@ -22,7 +22,7 @@ public:
     ~JIfenShopViewController() override;
 
     void viewDidLoad() override;
-    RequestOperation requestData(int page, RequestCompletionBlock completion);
+    RequestOperation requestData(int page, ReadingCompletion completion);
     void theSoreDetail(JifenCell &cell) override;
 
     int numberOfRowsInSection(plat::TableView &tableView, int section) override;

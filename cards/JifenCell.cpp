@@ -38,9 +38,9 @@ void JifenCell::build()
     detailButton_->setTitle(QStringLiteral("详情"));
     detailButton_->setTitleColor(plat::Color::whiteColor());
     detailButton_->setBackgroundColor(plat::Color::rgb(52, 173, 142));
-    std::weak_ptr<plat::View> weak = weak_from_this();
+    auto weak = weakSelf(this);
     detailButton_->addTarget([weak](plat::Control &) {
-        if (auto self = std::static_pointer_cast<JifenCell>(weak.lock()))
+        if (auto self = weak.lock())
             self->jumpToTheJifenDetail();
     }, plat::ControlEventTouchUpInside);
     content->addSubview(detailButton_);

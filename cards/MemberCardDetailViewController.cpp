@@ -27,16 +27,6 @@
 namespace {
 using CardDetailScreen = MemberCardDetailViewController;
 
-std::shared_ptr<CardDetailScreen> lockCardDetail(const std::weak_ptr<plat::ViewController> &weak)
-{
-    return std::static_pointer_cast<CardDetailScreen>(weak.lock());
-}
-
-std::weak_ptr<CardDetailScreen> weakCardDetail(CardDetailScreen &screen)
-{
-    return std::static_pointer_cast<CardDetailScreen>(screen.shared_from_this());
-}
-
 QString userIdOrEmpty()
 {
     const QString id = UserInfo::SharedUserfo().userId();
@@ -71,14 +61,14 @@ void MemberCardDetailViewController::viewDidLoad()
 
 void MemberCardDetailViewController::loadTheNavButton()
 {
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    auto weak = weakSelf(this);
     auto favItem = plat::BarButtonItem::withCustomView(CardDetailParts::navButton(QStringLiteral("fav"), [weak] {
-        if (auto s = lockCardDetail(weak))
+        if (auto s = weak.lock())
             s->fav();
     }));
     if (UserInfo::SharedUserfo().isShare() == QLatin1String("1")) {
         auto shareItem = plat::BarButtonItem::withCustomView(CardDetailParts::navButton(QStringLiteral("share"), [weak] {
-            if (auto s = lockCardDetail(weak))
+            if (auto s = weak.lock())
                 s->share();
         }));
         navigationItem().setRightBarButtonItems({shareItem, favItem});
@@ -91,7 +81,7 @@ void MemberCardDetailViewController::reuqestData()
 {
     LQHttpClient::ShareLQHttpClient().theMemberCardDetailOrActitityDetailWithClientId(
         clientId_, QStringLiteral("0"),
-        readBehindOverlay(requests_, weakCardDetail(*this).lock(), [](CardDetailScreen &s, const plat::JsonValue &reply) {
+        readBehindOverlay(requests_, sharedSelf(this), [](CardDetailScreen &s, const plat::JsonValue &reply) {
             s.dic_ = reply;
             // A reply without a card shows nothing and leaves the actions without a card.
             if (s.hasCard() && !s.cardView_)
@@ -103,7 +93,7 @@ void MemberCardDetailViewController::loadTheMainScrollView(const plat::JsonValue
 {
     const double w = plat::Application::mainScreenBounds().width();
     LQHttpClient &client = LQHttpClient::ShareLQHttpClient();
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    auto weak = weakSelf(this);
 
     cardView_ = CardDetailParts::addCardFace(mainScrollView_, card["image"].text(), card["title"].string());
     cardView_->downRightLabel()->setText(card["content"].string());
@@ -123,7 +113,7 @@ void MemberCardDetailViewController::loadTheMainScrollView(const plat::JsonValue
     getCardButton_->setTitle(free ? QStringLiteral("免费领取会员卡") : QStringLiteral("购买会员卡"));
     getCardButton_->addTarget(
         [weak](plat::Control &) {
-            if (auto s = lockCardDetail(weak))
+            if (auto s = weak.lock())
                 s->getTheCard();
         },
         plat::ControlEventTouchUpInside);
@@ -135,14 +125,14 @@ void MemberCardDetailViewController::loadTheMainScrollView(const plat::JsonValue
 
     webView_ = std::make_shared<plat::WebView>(QRectF(0, 300, w, 30));
     webView_->setScrollEnabled(false);
-    webView_->setDelegate(std::static_pointer_cast<MemberCardDetailViewController>(shared_from_this()));
+    webView_->setDelegate(sharedSelf(this));
     const QString page = client.pictureURL(card["detail"].text());
     if (!page.isEmpty())
         webView_->loadRequest(QUrl(page));
     mainScrollView_->addSubview(webView_);
 
     clientBar_ = CardDetailParts::merchantBar(345, [weak] {
-        if (auto s = lockCardDetail(weak))
+        if (auto s = weak.lock())
             s->jumpToClientDetail();
     });
     mainScrollView_->addSubview(clientBar_);
@@ -155,7 +145,7 @@ void MemberCardDetailViewController::loadTheMainScrollView(const plat::JsonValue
     bindButton_->setBackgroundColor(plat::Color::clearColor());
     bindButton_->addTarget(
         [weak](plat::Control &) {
-            if (auto s = lockCardDetail(weak))
+            if (auto s = weak.lock())
                 s->submite();
         },
         plat::ControlEventTouchUpInside);
@@ -166,10 +156,10 @@ void MemberCardDetailViewController::loadTheMainScrollView(const plat::JsonValue
 
 void MemberCardDetailViewController::webViewDidFinishLoad(plat::WebView &)
 {
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    auto weak = weakSelf(this);
     const PaidOrder::Step step = order_.step();
     CardDetailParts::afterPageLoad(view(), step == PaidOrder::Step::Creating || step == PaidOrder::Step::Confirming, [weak] {
-        auto s = lockCardDetail(weak);
+        auto s = weak.lock();
         if (!s || !s->webView_)
             return;
         const double w = plat::Application::mainScreenBounds().width();
@@ -203,7 +193,7 @@ QString MemberCardDetailViewController::orderId() const { return order_.waitingO
 void MemberCardDetailViewController::sellTheCard()
 {
     PaidOrder::Sale sale;
-    sale.create = [this](RequestCompletionBlock done) {
+    sale.create = [this](ActingCompletion done) {
         return LQHttpClient::ShareLQHttpClient().gettHeCardWithUserId(userIdOrEmpty(), card()["id"].text(),
                                                                       QStringLiteral("0"), QString(""), std::move(done));
     };
@@ -213,7 +203,7 @@ void MemberCardDetailViewController::sellTheCard()
             return QString();
         return status == QLatin1String("506") ? QStringLiteral("此会员卡已经领取") : QStringLiteral("购买订单生成失败");
     };
-    sale.confirm = [this](RequestCompletionBlock done) {
+    sale.confirm = [this](ActingCompletion done) {
         return LQHttpClient::ShareLQHttpClient().gettHeCardWithUserId(
             userIdOrEmpty(), card()["id"].text(), QStringLiteral("1"), order_.orderNumber(), std::move(done));
     };
@@ -236,15 +226,18 @@ void MemberCardDetailViewController::fav()
         return;
     LQHttpClient::ShareLQHttpClient().favSomeThingWithUserId(
         userIdOrEmpty(), card()["id"].text(), QStringLiteral("0"),
-        readBehindOverlay(requests_, weakCardDetail(*this).lock(), [](CardDetailScreen &s, const plat::JsonValue &reply) {
-            const QString status = reply["status"].string();
-            if (status == QLatin1String("200"))
-                showToast(s.view(), QStringLiteral("收藏成功"));
-            else if (status == QLatin1String("500"))
-                showToast(s.view(), QStringLiteral("收藏失败"));
-            else if (status == QLatin1String("507"))
-                showToast(s.view(), QStringLiteral("已经收藏"));
-        }));
+        actBehindOverlay<CardDetailScreen>(
+            requests_, sharedSelf(this), QString(),
+            [](CardDetailScreen &s, const plat::JsonValue &reply) {
+                const QString status = reply["status"].string();
+                if (status == QLatin1String("200"))
+                    showToast(s.view(), QStringLiteral("收藏成功"));
+                else if (status == QLatin1String("500"))
+                    showToast(s.view(), QStringLiteral("收藏失败"));
+                else if (status == QLatin1String("507"))
+                    showToast(s.view(), QStringLiteral("已经收藏"));
+            },
+            {}));
 }
 
 QString MemberCardDetailViewController::shareText() const

@@ -39,7 +39,7 @@ void MemberCardView::build(const QString &imgStr)
 {
     const double screenW = plat::Application::mainScreenBounds().width();
     const double w = frame().width();
-    std::weak_ptr<MemberCardView> weak = std::static_pointer_cast<MemberCardView>(shared_from_this());
+    auto weak = weakSelf(this);
 
     upLable_ = UILabelHUIAddtion::labelWithFrame(QRectF(w - 100, 43, 55, 20), plat::Color::clearColor(), 0);
     upLable_->setText(QStringLiteral("置顶"));
@@ -92,11 +92,11 @@ void MemberCardView::setPinned(bool pinned)
 void MemberCardView::changeToFirst()
 {
     if (auto d = delegate())
-        d->becomeToTheFirst(std::static_pointer_cast<MemberCardView>(shared_from_this()));
+        d->becomeToTheFirst(sharedSelf(this));
 }
 
 void MemberCardView::deleteTheCard()
 {
     if (auto d = delegate())
-        d->deleteSelfFromTheBox(std::static_pointer_cast<MemberCardView>(shared_from_this()));
+        d->deleteSelfFromTheBox(sharedSelf(this));
 }

@@ -43,7 +43,7 @@ void MemberCenterHeadView::build()
 {
     const double w = plat::Application::mainScreenBounds().width();
     const QColor theme = plat::Color::rgb(52, 173, 142);
-    std::weak_ptr<MemberCenterHeadView> weak = std::static_pointer_cast<MemberCenterHeadView>(shared_from_this());
+    auto weak = weakSelf(this);
 
     bar_ = std::make_shared<plat::View>(QRectF(0, 0, w, 55));
     bar_->setBackgroundColor(theme);

@@ -28,7 +28,7 @@ void MyCardBoxViewController::viewDidLoad()
     loadTheHeadView();
     const QRectF screen = plat::Application::mainScreenBounds();
     cardBoxView_ = CardBoxView::initWithFrame(QRectF(0, 119, screen.width(), screen.height() - 119), QJsonArray());
-    cardBoxView_->setDelegate(std::static_pointer_cast<MyCardBoxViewController>(shared_from_this()));
+    cardBoxView_->setDelegate(sharedSelf(this));
     view()->addSubview(cardBoxView_);
     requestData(QString(""));
 }
@@ -45,7 +45,7 @@ void MyCardBoxViewController::loadTheHeadView()
     seachText_->setReturnKeyType(plat::ReturnKeyType::Search);
     seachText_->setBackgroundColor(plat::Color::whiteColor());
     seachText_->layer().setCornerRadius(17);
-    auto self = std::static_pointer_cast<MyCardBoxViewController>(shared_from_this());
+    auto self = sharedSelf(this);
     seachText_->setDelegate(self);
     cancleButton_ = plat::Button::buttonWithType(plat::ButtonType::Custom);
     cancleButton_->setFrame(QRectF(0, 0, 50, 35));
@@ -84,15 +84,14 @@ bool MyCardBoxViewController::textFieldShouldReturn(plat::TextField &textField)
 
 void MyCardBoxViewController::requestData(const QString &title)
 {
-    auto self = std::static_pointer_cast<MyCardBoxViewController>(shared_from_this());
+    auto self = sharedSelf(this);
     requestOperation_ = LQHttpClient::ShareLQHttpClient().myCardBox(
         UserInfo::SharedUserfo().userId(), title,
         readBehindOverlay(requests_, self, [](MyCardBoxViewController &s, const plat::JsonValue &reply) {
             const QString status = reply["status"].string();
-            if (status == QLatin1String("200")) {
-                s.cardBoxView_->deleteTheAll();
-                const plat::JsonValue list = reply["dataList"];
-                s.cardBoxView_->loadTheCard(list.isArray() ? list.raw().toArray() : QJsonArray());
+            const plat::JsonValue list = reply["dataList"];
+            if (status == QLatin1String("200") && list.isArray()) {
+                s.cardBoxView_->reload(list.raw().toArray());
             } else if (status == QLatin1String("501")) {
                 showToast(s.view(), QStringLiteral("暂无卡片"));
             }
@@ -111,14 +110,18 @@ void MyCardBoxViewController::upTheCard(const plat::JsonValue &record, const std
 {
     const QString top = record["top"].string();
     const QString id = record["id"].string();
-    std::weak_ptr<MyCardBoxViewController> weak = std::static_pointer_cast<MyCardBoxViewController>(shared_from_this());
     LQHttpClient &client = LQHttpClient::ShareLQHttpClient();
-    // Pinning holds nothing busy: a failure only says so.
+    // A pin that fails or is refused puts the cards back as they were.
+    const QJsonArray shown = cardBoxView_->shownRecords();
     const auto pinned = [&](const QString &message) {
-        return RequestCompletionBlock::acting(
-            requests_,
-            onScreen(weak, [message](MyCardBoxViewController &s, const plat::JsonValue &reply) { s.pinReplied(reply, message); }),
-            tapFailed<MyCardBoxViewController>(weak, {}));
+        return actOnScreen<MyCardBoxViewController>(
+            requests_, sharedSelf(this),
+            [message, shown](MyCardBoxViewController &s, const plat::JsonValue &reply) {
+                if (reply["status"].string() != QLatin1String("200"))
+                    s.cardBoxView_->reload(shown);
+                s.pinReplied(reply, message);
+            },
+            [shown](MyCardBoxViewController &s) { s.cardBoxView_->reload(shown); });
     };
     if (top == QLatin1String("0"))
         upOrDeleteOperation_ = client.upOrDeleteTheCardWithCardId(id, QStringLiteral("0"), QStringLiteral("0"),
@@ -132,7 +135,7 @@ void MyCardBoxViewController::pinReplied(const plat::JsonValue &reply, const QSt
 {
     if (reply["status"].string() != QLatin1String("200"))
         return;
-    std::weak_ptr<MyCardBoxViewController> weak = std::static_pointer_cast<MyCardBoxViewController>(shared_from_this());
+    auto weak = weakSelf(this);
     showToast(view(), message, [weak] {
         if (auto s = weak.lock())
             s->requestData(QString(""));
@@ -141,15 +144,19 @@ void MyCardBoxViewController::pinReplied(const plat::JsonValue &reply, const QSt
 
 void MyCardBoxViewController::deleteTheCard(const plat::JsonValue &record)
 {
-    std::weak_ptr<MyCardBoxViewController> weak = std::static_pointer_cast<MyCardBoxViewController>(shared_from_this());
+    // A delete that fails or is refused puts the card back where it was.
+    const QJsonArray shown = cardBoxView_->shownRecords();
     upOrDeleteOperation_ = LQHttpClient::ShareLQHttpClient().upOrDeleteTheCardWithCardId(
         record["id"].string(), QStringLiteral("1"), QStringLiteral("0"),
-        RequestCompletionBlock::acting(requests_,
-                                       onScreen(weak, [](MyCardBoxViewController &s, const plat::JsonValue &reply) {
-                                           if (reply["status"].string() == QLatin1String("200"))
-                                               showToast(s.view(), QStringLiteral("删除成功"));
-                                       }),
-                                       tapFailed<MyCardBoxViewController>(weak, {})));
+        actOnScreen<MyCardBoxViewController>(
+            requests_, sharedSelf(this),
+            [shown](MyCardBoxViewController &s, const plat::JsonValue &reply) {
+                if (reply["status"].string() == QLatin1String("200"))
+                    showToast(s.view(), QStringLiteral("删除成功"));
+                else
+                    s.cardBoxView_->reload(shown);
+            },
+            [shown](MyCardBoxViewController &s) { s.cardBoxView_->reload(shown); }));
 }
 
 AddCardCell::AddCardCell(plat::TableViewCellStyle style, const QString &reuseIdentifier)
@@ -169,7 +176,7 @@ void AddCardCell::build()
     const double w = plat::Application::mainScreenBounds().width();
     cardView_ = CardView::initWithFrame(QRectF(30, 5, w - 60, 100));
     cardView_->setUserInteractionEnabled(true);
-    std::weak_ptr<AddCardCell> weak = std::static_pointer_cast<AddCardCell>(shared_from_this());
+    auto weak = weakSelf(this);
     for (unsigned direction : {plat::SwipeGestureRecognizer::Left, plat::SwipeGestureRecognizer::Right}) {
         auto swipe = std::make_shared<plat::SwipeGestureRecognizer>([weak](plat::GestureRecognizer &recognizer) {
             if (auto cell = weak.lock())
@@ -199,7 +206,7 @@ void AddCardCell::stage(const std::vector<double> &xs, std::size_t index)
     if (index >= xs.size())
         return;
     const double w = plat::Application::mainScreenBounds().width();
-    std::weak_ptr<AddCardCell> weak = std::static_pointer_cast<AddCardCell>(shared_from_this());
+    auto weak = weakSelf(this);
     auto card = cardView_;
     const double x = xs[index];
     plat::View::animate(0.2, [card, x, w] { card->setFrame(QRectF(x, 5, w - 60, 146)); },

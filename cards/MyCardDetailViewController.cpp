@@ -26,16 +26,6 @@
 namespace {
 using MyCardScreen = MyCardDetailViewController;
 
-std::shared_ptr<MyCardScreen> lockMyCard(const std::weak_ptr<plat::ViewController> &weak)
-{
-    return std::static_pointer_cast<MyCardScreen>(weak.lock());
-}
-
-std::weak_ptr<MyCardScreen> weakMyCard(MyCardScreen &screen)
-{
-    return std::static_pointer_cast<MyCardScreen>(screen.shared_from_this());
-}
-
 std::shared_ptr<plat::Button> stripButton(const QRectF &frame, const QString &title, const QColor &color)
 {
     auto button = plat::Button::buttonWithType(plat::ButtonType::Custom);
@@ -49,7 +39,7 @@ std::shared_ptr<plat::Button> stripButton(const QRectF &frame, const QString &ti
 
 // The red and the green button (tags 0 and 1), `buttonWidth` wide, spread evenly across
 // `parent` at y `top`; a tap runs `tapped` with the button's tag on the screen while it lives.
-void addButtonPair(plat::View &parent, const std::weak_ptr<plat::ViewController> &weak, double top,
+void addButtonPair(plat::View &parent, const std::weak_ptr<MyCardScreen> &weak, double top,
                    double buttonWidth, const char *const titles[2], void (MyCardScreen::*tapped)(int))
 {
     const double g = (parent.bounds().width() - 2 * buttonWidth) / 3;
@@ -60,7 +50,7 @@ void addButtonPair(plat::View &parent, const std::weak_ptr<plat::ViewController>
         button->setTag(i);
         button->addTarget(
             [weak, i, tapped](plat::Control &) {
-                if (auto s = lockMyCard(weak))
+                if (auto s = weak.lock())
                     ((*s).*tapped)(i);
             },
             plat::ControlEventTouchUpInside);
@@ -98,10 +88,10 @@ void MyCardDetailViewController::loadTheNavButton()
 {
     if (UserInfo::SharedUserfo().isShare() != QLatin1String("1"))
         return;
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    auto weak = weakSelf(this);
     navigationItem().setRightBarButtonItem(
         plat::BarButtonItem::withCustomView(CardDetailParts::navButton(QStringLiteral("share"), [weak] {
-            if (auto s = lockMyCard(weak))
+            if (auto s = weak.lock())
                 s->share();
         })));
 }
@@ -109,7 +99,7 @@ void MyCardDetailViewController::loadTheNavButton()
 void MyCardDetailViewController::requestData()
 {
     LQHttpClient::ShareLQHttpClient().memberCenterCardDetailWithCode(
-        cId_, cardId_, readBehindOverlay(requests_, weakMyCard(*this).lock(), [](MyCardScreen &s, const plat::JsonValue &reply) {
+        cId_, cardId_, readBehindOverlay(requests_, sharedSelf(this), [](MyCardScreen &s, const plat::JsonValue &reply) {
             if (reply["status"].string() != QLatin1String("200") || s.webView_)
                 return;
             s.dic_ = reply["card"];
@@ -121,7 +111,7 @@ void MyCardDetailViewController::loadTheMainScrollView()
 {
     const double w = plat::Application::mainScreenBounds().width();
     LQHttpClient &client = LQHttpClient::ShareLQHttpClient();
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    auto weak = weakSelf(this);
 
     cardView_ = CardDetailParts::addCardFace(mainScrollView_, dic_["image"].text(), dic_["title"].string());
     cardView_->downLeftLabel1()->setText(plat::format("有效期:%@", {dic_["expire"].text()}));
@@ -142,7 +132,7 @@ void MyCardDetailViewController::loadTheMainScrollView()
         auto z = std::make_shared<plat::View>(QRectF(x, 0, 80, 41));
         z->setBackgroundColor(plat::Color::clearColor());
         z->addGestureRecognizer(std::make_shared<plat::TapGestureRecognizer>([weak, open](plat::GestureRecognizer &) {
-            if (auto s = lockMyCard(weak))
+            if (auto s = weak.lock())
                 open(*s);
         }));
         use->addSubview(z);
@@ -156,14 +146,14 @@ void MyCardDetailViewController::loadTheMainScrollView()
 
     webView_ = std::make_shared<plat::WebView>(QRectF(0, 300, w, 30));
     webView_->setScrollEnabled(false);
-    webView_->setDelegate(std::static_pointer_cast<MyCardScreen>(shared_from_this()));
+    webView_->setDelegate(sharedSelf(this));
     const QString page = client.pictureURL(dic_["iosContent"].text());
     if (!page.isEmpty())
         webView_->loadRequest(QUrl(page));
     mainScrollView_->addSubview(webView_);
 
     bottomView_ = CardDetailParts::merchantBar(345, [weak] {
-        if (auto s = lockMyCard(weak))
+        if (auto s = weak.lock())
             s->jumpToClientDetail();
     });
     mainScrollView_->addSubview(bottomView_);
@@ -172,11 +162,11 @@ void MyCardDetailViewController::loadTheMainScrollView()
 
 void MyCardDetailViewController::webViewDidFinishLoad(plat::WebView &)
 {
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    auto weak = weakSelf(this);
     const PaidOrder::Step step = order_.step();
     const bool busy = paying_ || step == PaidOrder::Step::Creating || step == PaidOrder::Step::Confirming;
     CardDetailParts::afterPageLoad(view(), busy, [weak] {
-        auto s = lockMyCard(weak);
+        auto s = weak.lock();
         if (!s || !s->webView_)
             return;
         const double w = plat::Application::mainScreenBounds().width();
@@ -202,7 +192,7 @@ void MyCardDetailViewController::loadTheButtomView(double y)
     strip_ = std::make_shared<plat::View>(QRectF(0, y, w, 60));
     strip_->addSubview(AllUI::theLineView(QRectF(0, 59, w, 1)));
     const char *const titles[] = {"我要付款", "我要充值"};
-    addButtonPair(*strip_, weak_from_this(), 15, 130, titles, &MyCardScreen::fonfirmMonet);
+    addButtonPair(*strip_, weakSelf(this), 15, 130, titles, &MyCardScreen::fonfirmMonet);
     mainScrollView_->addSubview(strip_);
 }
 
@@ -235,11 +225,11 @@ void MyCardDetailViewController::popTheInputView()
     inputField_ = std::make_shared<plat::TextField>(QRectF(15, 20, w - 90, 40));
     inputField_->setBorderStyle(plat::TextBorderStyle::RoundedRect);
     inputField_->setPlaceholder(QStringLiteral("请输入金额"));
-    inputField_->setDelegate(std::static_pointer_cast<MyCardScreen>(shared_from_this()));
+    inputField_->setDelegate(sharedSelf(this));
     inputBackgroundView_->addSubview(inputField_);
 
     const char *const titles[] = {"取消", "确定"};
-    addButtonPair(*inputBackgroundView_, weak_from_this(), 85, 85, titles, &MyCardScreen::chongzhi);
+    addButtonPair(*inputBackgroundView_, weakSelf(this), 85, 85, titles, &MyCardScreen::chongzhi);
 }
 
 bool MyCardDetailViewController::textFieldShouldReturn(plat::TextField &field)
@@ -285,7 +275,7 @@ void MyCardDetailViewController::pay(const QString &money)
     LQHttpClient::ShareLQHttpClient().fukuanUserTheCardId(
         dic_["id"].text(), money,
         actBehindOverlay<MyCardScreen>(
-            requests_, weakMyCard(*this).lock(), QString(),
+            requests_, sharedSelf(this), QString(),
             [](MyCardScreen &s, const plat::JsonValue &reply) {
                 s.paying_ = false;
                 const QString status = reply["status"].string();
@@ -315,13 +305,13 @@ void MyCardDetailViewController::sellTopUps()
     };
     PaidOrder::Sale sale;
     // The order is made with its amount, so the server credits what the order states.
-    sale.create = [this, userId](RequestCompletionBlock done) {
+    sale.create = [this, userId](ActingCompletion done) {
         return LQHttpClient::ShareLQHttpClient().chongzhiForMemberCardWithUserId(
             userId(), dic_["id"].text(), QStringLiteral("0"), QString(""), topUpMoney_, std::move(done));
     };
     // The amount is fixed with the order: it is what is paid and confirmed.
     sale.order = [this](const plat::JsonValue &reply) { return std::pair{reply["ordernum"].text(), topUpMoney_}; };
-    sale.confirm = [this, userId](RequestCompletionBlock done) {
+    sale.confirm = [this, userId](ActingCompletion done) {
         closePanel();
         return LQHttpClient::ShareLQHttpClient().chongzhiForMemberCardWithUserId(
             userId(), dic_["id"].text(), QStringLiteral("0"), order_.orderNumber(), order_.amount(), std::move(done));
@@ -347,7 +337,7 @@ void MyCardDetailViewController::refreshCard()
     // Read quietly: the page stays as built, only the card record (its balance) is replaced.
     LQHttpClient::ShareLQHttpClient().memberCenterCardDetailWithCode(
         cId_, cardId_,
-        RequestCompletionBlock::reading(requests_, onScreen(weakMyCard(*this), [](MyCardScreen &s, const plat::JsonValue &reply) {
+        RequestCompletionBlock::reading(requests_, onScreen(weakSelf(this), [](MyCardScreen &s, const plat::JsonValue &reply) {
             if (reply["status"].string() == QLatin1String("200") && reply["card"].isObject())
                 s.dic_ = reply["card"];
         })));

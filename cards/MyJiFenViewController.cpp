@@ -68,7 +68,7 @@ void MyJiFenViewController::viewDidLoad()
     FuUIViewViewController::viewDidLoad();
     setTitle(QStringLiteral("我的积分"));
     tableView_ = std::make_shared<plat::TableView>(view()->frame(), plat::TableViewStyle::Plain);
-    auto self = std::static_pointer_cast<MyJiFenViewController>(shared_from_this());
+    auto self = sharedSelf(this);
     tableView_->setDataSource(self);
     tableView_->setDelegate(self);
     tableView_->setSeparatorInset(plat::EdgeInsets{0, 0, 0, 0});
@@ -77,7 +77,7 @@ void MyJiFenViewController::viewDidLoad()
                                    &MyJiFenViewController::pageReplied);
 }
 
-RequestOperation MyJiFenViewController::requestData(int page, RequestCompletionBlock completion)
+RequestOperation MyJiFenViewController::requestData(int page, ReadingCompletion completion)
 {
     return LQHttpClient::ShareLQHttpClient().theIntegralLsitWithState(
         QStringLiteral("1"), UserInfo::SharedUserfo().userId(), plat::format(QStringLiteral("%d"), {page}),
@@ -136,7 +136,7 @@ std::shared_ptr<plat::View> MyJiFenViewController::viewForHeaderInSection(plat::
     const double w = plat::Application::mainScreenBounds().width();
     headerView_ = std::make_shared<plat::View>(QRectF(0, 0, w, 140));
     headerView_->setBackgroundColor(plat::Color::whiteColor());
-    std::weak_ptr<MyJiFenViewController> weak = std::static_pointer_cast<MyJiFenViewController>(shared_from_this());
+    auto weak = weakSelf(this);
     headerView_->addGestureRecognizer(std::make_shared<plat::TapGestureRecognizer>([weak](plat::GestureRecognizer &) {
         if (auto self = weak.lock())
             self->jumptoJifenShop();

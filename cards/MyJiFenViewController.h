@@ -63,7 +63,7 @@ public:
     std::shared_ptr<plat::View> viewForHeaderInSection(plat::TableView &tableView, int section) override;
 
 private:
-    RequestOperation requestData(int page, RequestCompletionBlock completion);
+    RequestOperation requestData(int page, ReadingCompletion completion);
     void pageReplied(const plat::JsonValue &reply);
 
     QList<plat::JsonValue> dataArray_;

@@ -21,10 +21,6 @@
 #include <cmath>
 
 namespace {
-std::shared_ptr<MyLocalCardDetailViewController> lockLocalCard(const std::weak_ptr<plat::ViewController> &weak)
-{
-    return std::static_pointer_cast<MyLocalCardDetailViewController>(weak.lock());
-}
 } // namespace
 
 MyLocalCardDetailViewController::MyLocalCardDetailViewController() = default;
@@ -59,14 +55,14 @@ void MyLocalCardDetailViewController::viewDidLoad()
     textField2_->setUserInteractionEnabled(false);
 
     const double g = (w - 244) / 3;
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    auto weak = weakSelf(this);
     leftBtn_ = std::make_shared<plat::ImageView>(QRectF(g, 160, 122, 65));
     rightBtn_ = std::make_shared<plat::ImageView>(QRectF(2 * g + 122, 160, 122, 65));
     int index = 0;
     for (const auto &photo : {leftBtn_, rightBtn_}) {
         photo->setUserInteractionEnabled(true);
         photo->addGestureRecognizer(std::make_shared<plat::TapGestureRecognizer>([weak, index](plat::GestureRecognizer &) {
-            if (auto self = lockLocalCard(weak))
+            if (auto self = weak.lock())
                 self->ZoomIngThePicture(index);
         }));
         scrollView_->addSubview(photo);
@@ -83,7 +79,7 @@ void MyLocalCardDetailViewController::viewDidLoad()
     recommendButton_->setTitleColor(plat::Color::rgb(52, 173, 142));
     recommendButton_->setBackgroundColor(plat::Color::clearColor());
     recommendButton_->addTarget([weak](plat::Control &) {
-        if (auto self = lockLocalCard(weak))
+        if (auto self = weak.lock())
             self->submite();
     }, plat::ControlEventTouchUpInside);
     scrollView_->addSubview(recommendButton_);
@@ -93,7 +89,7 @@ void MyLocalCardDetailViewController::viewDidLoad()
 
 void MyLocalCardDetailViewController::requestData()
 {
-    auto self = std::static_pointer_cast<MyLocalCardDetailViewController>(shared_from_this());
+    auto self = sharedSelf(this);
     LQHttpClient::ShareLQHttpClient().myCardDetailWithCardId(
         cardId_, readBehindOverlay(requests_, self, [](MyLocalCardDetailViewController &s, const plat::JsonValue &reply) {
             if (reply["status"].string() != QLatin1String("200"))

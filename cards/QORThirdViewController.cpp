@@ -16,11 +16,6 @@
 #include "ui/OverlayRequest.h"
 
 namespace {
-std::shared_ptr<QORThirdViewController> lockCardBag(const std::weak_ptr<plat::ViewController> &weak)
-{
-    return std::static_pointer_cast<QORThirdViewController>(weak.lock());
-}
-
 QString cardBagText(const QString &text) { return text.isNull() ? QString("") : text; }
 
 // The class number sent for each row of the category list.
@@ -42,7 +37,7 @@ void QORThirdViewController::viewDidLoad()
     loadTheSegMentView();
     classArray_ = {QStringLiteral("全部类型"), QStringLiteral("储值卡"), QStringLiteral("优惠券"), QStringLiteral("会员卡")};
 
-    auto self = std::static_pointer_cast<QORThirdViewController>(shared_from_this());
+    auto self = sharedSelf(this);
     cardBoxView_ = CardBoxView::initWithFrame(QRectF(0, 129, screen.width(), screen.height() - 173), QJsonArray());
     cardBoxView_->setDelegate(self);
     view()->addSubview(cardBoxView_);
@@ -83,10 +78,10 @@ void QORThirdViewController::loadTheSegMentView()
     segment_->insertSegment(QStringLiteral("本地卡"), 1);
     segment_->setTintColor(plat::Color::rgb(52, 173, 142));
     segment_->setSelectedSegmentIndex(0);
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    auto weak = weakSelf(this);
     segment_->addTarget(
         [weak](plat::Control &control) {
-            if (auto self = lockCardBag(weak))
+            if (auto self = weak.lock())
                 self->segClick(static_cast<plat::SegmentedControl &>(control).selectedSegmentIndex());
         },
         plat::ControlEventValueChanged);
@@ -97,14 +92,14 @@ void QORThirdViewController::loadTheHeadView()
 {
     memberCenterView_ = MemberCenterHeadView::initWithFrame(
         QRectF(0, 64, plat::Application::mainScreenBounds().width(), 55));
-    memberCenterView_->setDelegate(std::static_pointer_cast<QORThirdViewController>(shared_from_this()));
+    memberCenterView_->setDelegate(sharedSelf(this));
     view()->addSubview(memberCenterView_);
 }
 
 void QORThirdViewController::loadTheCardSearchView()
 {
     cardSearchView_ = CardSearchView::initWithFrame(QRectF(0, 64, plat::Application::mainScreenBounds().width(), 44));
-    cardSearchView_->setDelegate(std::static_pointer_cast<QORThirdViewController>(shared_from_this()));
+    cardSearchView_->setDelegate(sharedSelf(this));
     view()->addSubview(cardSearchView_);
 }
 
@@ -125,11 +120,11 @@ void QORThirdViewController::segClick(int index)
     }
 }
 
-void QORThirdViewController::sendList(const std::function<RequestOperation(RequestCompletionBlock)> &send,
+void QORThirdViewController::sendList(const std::function<RequestOperation(ReadingCompletion)> &send,
                                       void (QORThirdViewController::*handle)(const plat::JsonValue &))
 {
     const int serial = ++listSerial_;
-    auto self = std::static_pointer_cast<QORThirdViewController>(shared_from_this());
+    auto self = sharedSelf(this);
     send(readBehindOverlay(requests_, self, [serial, handle](QORThirdViewController &s, const plat::JsonValue &reply) {
         // A later list request (another segment, search or filter) has replaced this one.
         if (serial == s.listSerial_)
@@ -144,7 +139,7 @@ void QORThirdViewController::reuqestTheMemberCenterCard(const QString &text)
     const QString title = isSeach_ ? t : QString(""), classId = isClass_ ? t : QString("");
     const QString userId = user.userId(), mapx = user.mapx(), mapy = user.mapy();
     sendList(
-        [=](RequestCompletionBlock done) {
+        [=](ReadingCompletion done) {
             return LQHttpClient::ShareLQHttpClient().memberCenterCardBox(userId, title, classId, QString(""), mapx, mapy,
                                                                         std::move(done));
         },
@@ -155,16 +150,18 @@ void QORThirdViewController::cloudReplied(const plat::JsonValue &reply)
 {
     const QString status = reply["status"].string();
     if (status == QLatin1String("200")) {
+        if (!reply["dataList"].isArray())
+            return; // unreadable: the cards shown stay
         isSeach_ = isClass_ = false;
         const QJsonArray list = reply["dataList"].array();
         showCards(list);
         distanceArray_ = QJsonArray();
         insertDataArrayUseArray(distanceArray_, AllUI::fromSmallToBig(list));
     } else if (status == QLatin1String("202")) {
-        std::weak_ptr<plat::ViewController> weak = weak_from_this();
+        auto weak = weakSelf(this);
         const int serial = listSerial_;
         showToast(view(), QStringLiteral("暂无数据"), [weak, serial] {
-            auto s = lockCardBag(weak);
+            auto s = weak.lock();
             if (s && serial == s->listSerial_)
                 s->cardBoxView_->deleteTheAll();
         });
@@ -175,7 +172,7 @@ void QORThirdViewController::requestData(const QString &title)
 {
     const QString userId = UserInfo::SharedUserfo().userId(), t = cardBagText(title);
     sendList(
-        [=](RequestCompletionBlock done) {
+        [=](ReadingCompletion done) {
             return LQHttpClient::ShareLQHttpClient().myCardBox(userId, t, std::move(done));
         },
         &QORThirdViewController::localReplied);
@@ -184,7 +181,7 @@ void QORThirdViewController::requestData(const QString &title)
 void QORThirdViewController::localReplied(const plat::JsonValue &reply)
 {
     const QString status = reply["status"].string();
-    if (status == QLatin1String("200"))
+    if (status == QLatin1String("200") && reply["dataList"].isArray())
         showCards(reply["dataList"].array());
     else if (status == QLatin1String("501"))
         showToast(view(), QStringLiteral("暂无卡片"));
@@ -245,14 +242,18 @@ void QORThirdViewController::upTheCard(const plat::JsonValue &record, const std:
     const QString top = record["top"].string();
     const QString id = record["id"].text();
     const QString kind = type_ == 0 ? QStringLiteral("1") : QStringLiteral("0");
-    std::weak_ptr<QORThirdViewController> weak = std::static_pointer_cast<QORThirdViewController>(shared_from_this());
     LQHttpClient &client = LQHttpClient::ShareLQHttpClient();
-    // Pinning holds nothing busy: a failure only says so.
+    // A pin that fails or is refused puts the cards back as they were.
+    const QJsonArray shown = cardBoxView_->shownRecords();
     const auto pinned = [&](const QString &message) {
-        return RequestCompletionBlock::acting(
-            requests_,
-            onScreen(weak, [message](QORThirdViewController &s, const plat::JsonValue &r) { s.pinReplied(r, message); }),
-            tapFailed<QORThirdViewController>(weak, {}));
+        return actOnScreen<QORThirdViewController>(
+            requests_, sharedSelf(this),
+            [message, shown](QORThirdViewController &s, const plat::JsonValue &r) {
+                if (r["status"].string() != QLatin1String("200"))
+                    s.cardBoxView_->reload(shown);
+                s.pinReplied(r, message);
+            },
+            [shown](QORThirdViewController &s) { s.cardBoxView_->reload(shown); });
     };
     if (top == QLatin1String("0"))
         client.upOrDeleteTheCardWithCardId(id, QStringLiteral("0"), kind, pinned(QStringLiteral("置顶成功")));
@@ -264,9 +265,9 @@ void QORThirdViewController::pinReplied(const plat::JsonValue &reply, const QStr
 {
     if (reply["status"].string() != QLatin1String("200"))
         return;
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    auto weak = weakSelf(this);
     showToast(view(), message, [weak] {
-        if (auto s = lockCardBag(weak))
+        if (auto s = weak.lock())
             s->reloadSegment();
     });
 }
@@ -274,19 +275,19 @@ void QORThirdViewController::pinReplied(const plat::JsonValue &reply, const QStr
 void QORThirdViewController::deleteTheCard(const plat::JsonValue &record)
 {
     const QString kind = type_ == 0 ? QStringLiteral("1") : QStringLiteral("0");
-    std::weak_ptr<QORThirdViewController> weak = std::static_pointer_cast<QORThirdViewController>(shared_from_this());
+    // A delete that fails or is refused puts the card back where it was.
+    const QJsonArray shown = cardBoxView_->shownRecords();
     LQHttpClient::ShareLQHttpClient().upOrDeleteTheCardWithCardId(
         record["id"].text(), QStringLiteral("1"), kind,
-        RequestCompletionBlock::acting(requests_,
-                                       onScreen(weak,
-                                                [](QORThirdViewController &s, const plat::JsonValue &reply) {
-                                                    if (reply["status"].string() == QLatin1String("200"))
-                                                        showToast(s.view(), QStringLiteral("删除成功"));
-                                                    else
-                                                        s.reloadSegment(); // refused: the card shows again
-                                                }),
-                                       // failed: the card shows again too
-                                       tapFailed<QORThirdViewController>(weak, [](QORThirdViewController &s) { s.reloadSegment(); })));
+        actOnScreen<QORThirdViewController>(
+            requests_, sharedSelf(this),
+            [shown](QORThirdViewController &s, const plat::JsonValue &reply) {
+                if (reply["status"].string() == QLatin1String("200"))
+                    showToast(s.view(), QStringLiteral("删除成功"));
+                else
+                    s.cardBoxView_->reload(shown);
+            },
+            [shown](QORThirdViewController &s) { s.cardBoxView_->reload(shown); }));
 }
 
 int QORThirdViewController::numberOfRowsInSection(plat::TableView &, int) { return int(classArray_.size()); }

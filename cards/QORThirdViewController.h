@@ -74,7 +74,7 @@ private:
     void localReplied(const plat::JsonValue &reply);
     void showCards(const QJsonArray &records);
     // Sends a list request; its reply is handled only while it is the latest one.
-    void sendList(const std::function<RequestOperation(RequestCompletionBlock)> &send,
+    void sendList(const std::function<RequestOperation(ReadingCompletion)> &send,
                   void (QORThirdViewController::*handle)(const plat::JsonValue &));
     void pinReplied(const plat::JsonValue &reply, const QString &message);
 

@@ -24,9 +24,9 @@ void QrScanTmrViewController::viewDidLoad()
     auto cancel = plat::Button::buttonWithType(plat::ButtonType::RoundedRect);
     cancel->setFrame(QRectF(100, 420, 120, 40));
     cancel->setTitle(QStringLiteral("取消"));
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    auto weak = weakSelf(this);
     cancel->addTarget([weak](plat::Control &) {
-        if (auto self = std::static_pointer_cast<QrScanTmrViewController>(weak.lock()))
+        if (auto self = weak.lock())
             self->backAction();
     }, plat::ControlEventTouchUpInside);
     view()->addSubview(cancel);
@@ -46,7 +46,7 @@ void QrScanTmrViewController::viewDidLoad()
     line_->setImage(plat::Image::named(QStringLiteral("greenline@2x.png")));
     view()->addSubview(line_);
 
-    timer_ = plat::Timer::scheduledTimer(0.02, std::static_pointer_cast<QrScanTmrViewController>(shared_from_this()),
+    timer_ = plat::Timer::scheduledTimer(0.02, sharedSelf(this),
                                          &QrScanTmrViewController::animation1, true);
 }
 
@@ -58,7 +58,7 @@ void QrScanTmrViewController::viewWillAppear(bool animated)
 
 void QrScanTmrViewController::setupCamera()
 {
-    capture_.start(*view(), std::static_pointer_cast<QrScanTmrViewController>(shared_from_this()),
+    capture_.start(*view(), sharedSelf(this),
                    QRectF(20, 110, 280, 280));
 }
 

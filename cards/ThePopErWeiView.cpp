@@ -52,7 +52,7 @@ void MaView::build(const QString &type, const plat::JsonValue &dic)
     bordImg_->setImage(plat::Image::named(QStringLiteral("border")));
     erweiBgView_->addSubview(bordImg_);
     stripWebView_ = std::make_shared<plat::WebView>(QRectF(7, 1, 226, 26));
-    stripWebView_->setDelegate(std::static_pointer_cast<MaView>(shared_from_this()));
+    stripWebView_->setDelegate(sharedSelf(this));
     stripWebView_->setScrollEnabled(false);
     stripWebView_->setBackgroundColor(plat::Color::clearColor());
     stripWebView_->loadHTMLString(dic["dialog"].text(), QUrl());
@@ -93,7 +93,7 @@ void ThePopErWeiView::build(const QString &type, const plat::JsonValue &dic)
     bgView_ = std::make_shared<plat::View>(QRectF(0, 0, f.width(), f.height()));
     bgView_->setBackgroundColor(plat::Color::blackColor());
     bgView_->setAlpha(0);
-    std::weak_ptr<ThePopErWeiView> weak = std::static_pointer_cast<ThePopErWeiView>(shared_from_this());
+    auto weak = weakSelf(this);
     bgView_->addGestureRecognizer(std::make_shared<plat::TapGestureRecognizer>([weak](plat::GestureRecognizer &) {
         if (auto self = weak.lock())
             self->removeSelf();
@@ -108,7 +108,7 @@ void ThePopErWeiView::build(const QString &type, const plat::JsonValue &dic)
 
 void ThePopErWeiView::popTheErWeiView()
 {
-    auto self = std::static_pointer_cast<ThePopErWeiView>(shared_from_this());
+    auto self = sharedSelf(this);
     auto step = [self](double alpha, double side) {
         self->bgView_->setAlpha(alpha);
         self->maView_->setTransform(QTransform::fromScale(side / 285, side / 285));

@@ -19,10 +19,6 @@
 #include "ui/UILabelHUIAddtion.h"
 
 namespace {
-std::shared_ptr<TodaySignViewController> lockTodaySign(const std::weak_ptr<plat::ViewController> &weak)
-{
-    return std::static_pointer_cast<TodaySignViewController>(weak.lock());
-}
 } // namespace
 
 TodaySignViewController::TodaySignViewController() = default;
@@ -56,9 +52,9 @@ void TodaySignViewController::loadNavButton()
     button->setTitle(QStringLiteral("积分商城"));
     button->titleLabel()->setFont(plat::Font::systemFontOfSize(15));
     button->setTitleColor(plat::Color::rgb(52, 173, 142));
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    auto weak = weakSelf(this);
     button->addTarget([weak](plat::Control &) {
-        if (auto self = lockTodaySign(weak))
+        if (auto self = weak.lock())
             self->myjifen();
     }, plat::ControlEventTouchUpInside);
     navigationItem().setRightBarButtonItem(plat::BarButtonItem::withCustomView(button));
@@ -95,9 +91,9 @@ void TodaySignViewController::loadTheUI()
     auto signButton = plat::Button::buttonWithType(plat::ButtonType::Custom);
     signButton->setFrame(QRectF(w / 2 - 46.5, 107, 93, 44));
     signButton->setBackgroundImage(plat::Image::named(QStringLiteral("sign_si")));
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    auto weak = weakSelf(this);
     signButton->addTarget([weak](plat::Control &) {
-        if (auto self = lockTodaySign(weak))
+        if (auto self = weak.lock())
             self->signUpToday();
     }, plat::ControlEventTouchUpInside);
     background->addSubview(signButton);
@@ -105,10 +101,10 @@ void TodaySignViewController::loadTheUI()
 
 void TodaySignViewController::requestTheSignUpRecord()
 {
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    auto weak = weakSelf(this);
     LQHttpClient::ShareLQHttpClient().theSignUpRecordWithUserId(
         UserInfo::SharedUserfo().userId(), RequestCompletionBlock::reading(requests_, [weak](const plat::JsonValue &reply) {
-            auto self = lockTodaySign(weak);
+            auto self = weak.lock();
             if (!self || self->jLeadPlanView_)
                 return;
             const double w = plat::Application::mainScreenBounds().width();
@@ -132,7 +128,7 @@ void TodaySignViewController::requestTheSignUpRecord()
 void TodaySignViewController::signUpToday()
 {
     // Nothing is held busy by the tap: a failure only says so.
-    auto self = std::static_pointer_cast<TodaySignViewController>(shared_from_this());
+    auto self = sharedSelf(this);
     LQHttpClient::ShareLQHttpClient().signupTodayWithUserId(
         UserInfo::SharedUserfo().userId(),
         actBehindOverlay<TodaySignViewController>(

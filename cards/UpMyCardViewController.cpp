@@ -13,10 +13,6 @@
 #include "ui/UIAlertViewHUIAddtion.h"
 
 namespace {
-std::shared_ptr<UpMyCardViewController> lockUpMyCard(const std::weak_ptr<plat::ViewController> &weak)
-{
-    return std::static_pointer_cast<UpMyCardViewController>(weak.lock());
-}
 } // namespace
 
 UpMyCardViewController::UpMyCardViewController() = default;
@@ -33,7 +29,7 @@ void UpMyCardViewController::viewDidLoad()
     scrollView_->setShowsVerticalScrollIndicator(false);
     view()->addSubview(scrollView_);
 
-    auto self = std::static_pointer_cast<UpMyCardViewController>(shared_from_this());
+    auto self = sharedSelf(this);
     scrollView_->addSubview(AllUI::theLineView(QRectF(0, 10, w, 1)));
     textField1_ = std::make_shared<plat::TextField>(QRectF(10, 11, w - 20, 44));
     textField1_->setPlaceholder(QStringLiteral("请输入卡名"));
@@ -51,17 +47,17 @@ void UpMyCardViewController::viewDidLoad()
         field->setDelegate(self);
 
     const double g = (w - 244) / 3;
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    auto weak = weakSelf(this);
     leftBtn_ = plat::Button::buttonWithType(plat::ButtonType::Custom);
     leftBtn_->setFrame(QRectF(g, 160, 122, 65));
     leftBtn_->addTarget([weak](plat::Control &) {
-        if (auto s = lockUpMyCard(weak))
+        if (auto s = weak.lock())
             s->addTheLeftImg();
     }, plat::ControlEventTouchUpInside);
     rightBtn_ = plat::Button::buttonWithType(plat::ButtonType::Custom);
     rightBtn_->setFrame(QRectF(2 * g + 122, 160, 122, 65));
     rightBtn_->addTarget([weak](plat::Control &) {
-        if (auto s = lockUpMyCard(weak))
+        if (auto s = weak.lock())
             s->addTheRightImg();
     }, plat::ControlEventTouchUpInside);
     for (const auto &slot : {leftBtn_, rightBtn_}) {
@@ -76,7 +72,7 @@ void UpMyCardViewController::viewDidLoad()
     saveButton_->setBackgroundColor(plat::Color::rgb(52, 173, 142));
     saveButton_->layer().setCornerRadius(5);
     saveButton_->addTarget([weak](plat::Control &) {
-        if (auto s = lockUpMyCard(weak))
+        if (auto s = weak.lock())
             s->subMite();
     }, plat::ControlEventTouchUpInside);
     scrollView_->addSubview(saveButton_);
@@ -98,7 +94,7 @@ void UpMyCardViewController::addTheRightImg()
 
 void UpMyCardViewController::showPhotoSources()
 {
-    auto sheet = plat::ActionSheet::make(QString(), std::static_pointer_cast<UpMyCardViewController>(shared_from_this()),
+    auto sheet = plat::ActionSheet::make(QString(), sharedSelf(this),
                                          QStringLiteral("取消"), QString(),
                                          {QStringLiteral("相册"), QStringLiteral("拍照")});
     sheet->showInView(view());
@@ -127,7 +123,7 @@ void UpMyCardViewController::presentPicker(plat::ImagePickerSourceType source)
     auto picker = plat::ImagePickerController::make();
     picker->setSourceType(source);
     picker->setAllowsEditing(true);
-    picker->setDelegate(std::static_pointer_cast<UpMyCardViewController>(shared_from_this()));
+    picker->setDelegate(sharedSelf(this));
     presentViewController(picker, true);
 }
 
@@ -137,9 +133,9 @@ void UpMyCardViewController::didFinishPickingMediaWithInfo(plat::ImagePickerCont
     const auto edited = info.find(plat::kImagePickerEditedImage);
     const plat::ImagePtr image = edited != info.end() ? edited->second : nullptr;
     const QByteArray data = image ? plat::ImageJPEGRepresentation(image, 0.5) : QByteArray();
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    auto weak = weakSelf(this);
     picker.dismissViewControllerAnimated(true, [weak, data] {
-        auto s = lockUpMyCard(weak);
+        auto s = weak.lock();
         if (!s || data.isEmpty())
             return;
         const auto picture = plat::Image::fromData(data);
@@ -174,36 +170,18 @@ void UpMyCardViewController::subMite()
                             {QStringLiteral("code"), textField2_->text()},
                             {QStringLiteral("remark"), textField3_->text().isEmpty() ? QStringLiteral("") : textField3_->text()}};
     uploading_ = true;
-    // What a failure gives back: the button, the toast, then the overlay (shown now).
-    std::weak_ptr<UpMyCardViewController> weak = std::static_pointer_cast<UpMyCardViewController>(shared_from_this());
-    auto failure = std::make_shared<const RequestCompletionBlock>(behindOverlay(
-        view(), RequestCompletionBlock::acting(requests_, {}, tapFailed<UpMyCardViewController>(weak, [](UpMyCardViewController &s) {
-                                                   s.uploading_ = false;
-                                               }))));
-
-    LQHttpClient::ShareLQHttpClient().sendWithPictures(
-        QStringLiteral("uploadCard"), fields, {{QStringLiteral("front"), leftData_}, {QStringLiteral("side"), rightData_}},
-        requests_,
-        [weak](const QByteArray &data) {
-            if (auto s = weak.lock())
-                s->uploadReplied(data);
-        },
-        [failure] { failure->failed(); });
+    LQHttpClient::ShareLQHttpClient().sendWithPictures<"uploadCard">(
+        fields, {{QStringLiteral("front"), leftData_}, {QStringLiteral("side"), rightData_}},
+        actBehindOverlay<UpMyCardViewController>(requests_, sharedSelf(this), QString(),
+                                                 &UpMyCardViewController::uploadReplied,
+                                                 [](UpMyCardViewController &s) { s.uploading_ = false; }));
 }
 
-void UpMyCardViewController::uploadReplied(const QByteArray &data)
+void UpMyCardViewController::uploadReplied(const plat::JsonValue &reply)
 {
-    const plat::JsonValue reply = plat::JsonValue::parse(data);
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
-    hideProgressOverlayOfView(view(), 1, [weak, reply] {
-        auto s = lockUpMyCard(weak);
-        if (s)
-            s->uploading_ = false;
-        if (s)
-            showToast(s->view(), reply.isObject() && reply["status"].string() == QLatin1String("200")
-                                     ? QStringLiteral("上传成功")
-                                     : QStringLiteral("上传失败"));
-    });
+    uploading_ = false;
+    showToast(view(), reply.isObject() && reply["status"].string() == QLatin1String("200") ? QStringLiteral("上传成功")
+                                                                                           : QStringLiteral("上传失败"));
 }
 
 bool UpMyCardViewController::textFieldShouldReturn(plat::TextField &field)

@@ -49,7 +49,7 @@ public:
 private:
     void showPhotoSources();
     void presentPicker(plat::ImagePickerSourceType source);
-    void uploadReplied(const QByteArray &data);
+    void uploadReplied(const plat::JsonValue &reply);
 
     std::shared_ptr<plat::ScrollView> scrollView_;
     std::shared_ptr<plat::TextField> textField1_, textField2_, textField3_;

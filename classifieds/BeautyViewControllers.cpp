@@ -54,7 +54,7 @@ void BeautyPersonViewController::loadTheUI()
     banner_->setAutoresizingMask(plat::FlexibleBottomMargin);
     view()->addSubview(banner_);
 
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    auto weak = weakSelf(this);
     for (int i = 0; i < 5; ++i) {
         auto tile = plat::Button::buttonWithType(plat::ButtonType::Custom);
         tile->setFrame(QRectF(5, 67 * i + 15, 310, 55));
@@ -63,7 +63,7 @@ void BeautyPersonViewController::loadTheUI()
         tile->setAutoresizingMask(plat::FlexibleRightMargin);
         tile->addTarget(
             [weak](plat::Control &control) {
-                if (auto self = std::static_pointer_cast<BeautyPersonViewController>(weak.lock()))
+                if (auto self = weak.lock())
                     self->jumpToTheSecondClassViewController(static_cast<plat::Button &>(control));
             },
             plat::ControlEventTouchUpInside);
@@ -123,7 +123,7 @@ void BeautyFaceViewController::viewDidLoad()
 
 void BeautyFaceViewController::theSearch()
 {
-    searchField_ = classified_parts::addKeyboardClosingSearch(view(), std::static_pointer_cast<BeautyFaceViewController>(shared_from_this()));
+    searchField_ = classified_parts::addKeyboardClosingSearch(view(), sharedSelf(this));
 }
 
 bool BeautyFaceViewController::textFieldShouldReturn(plat::TextField &)

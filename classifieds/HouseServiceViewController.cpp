@@ -49,7 +49,7 @@ void HouseServiceViewController::theClassScrollView(const QStringList &names)
     classScrollView_->setShowsVerticalScrollIndicator(false);
     classScrollView_->setContentSize(QSizeF(C * names.size(), 35));
     view()->addSubview(classScrollView_);
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    auto weak = weakSelf(this);
     for (int i = 0; i < names.size(); ++i) {
         auto label = UILabelHUIAddtion::labelWithFrame(QRectF(C * i, 0, C, 35), plat::Color::clearColor(), 1);
         label->setFont(plat::Font::systemFontOfSize(15));
@@ -58,7 +58,7 @@ void HouseServiceViewController::theClassScrollView(const QStringList &names)
         label->setTextColor(i == 0 ? plat::Color::rgb(0, 0, 255) : plat::Color::blackColor());
         label->setUserInteractionEnabled(true);
         label->addGestureRecognizer(std::make_shared<plat::TapGestureRecognizer>([weak](plat::GestureRecognizer &tap) {
-            if (auto self = std::static_pointer_cast<HouseServiceViewController>(weak.lock()))
+            if (auto self = weak.lock())
                 self->refreshTheListView(tap);
         }));
         labelArray_.push_back(label);
@@ -93,11 +93,11 @@ void HouseServiceDetailViewController::viewDidLoad()
 
 void HouseServiceDetailViewController::addTheRightBtn()
 {
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    auto weak = weakSelf(this);
     navigationItem().setRightBarButtonItem(AllUI::getTheBarButtonItemImg(
         QStringLiteral("shoucang.png"),
         [weak](plat::Control &) {
-            if (auto self = std::static_pointer_cast<HouseServiceDetailViewController>(weak.lock()))
+            if (auto self = weak.lock())
                 self->Share();
         },
         QSizeF(25, 25)));
@@ -130,9 +130,9 @@ void HouseServiceDetailViewController::willLoadThePage() { showProgressOverlay(v
 
 void HouseServiceDetailViewController::webViewDidFinishLoad(plat::WebView &)
 {
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    auto weak = weakSelf(this);
     hideProgressOverlayOfView(view(), 1, [weak] {
-        if (auto self = std::static_pointer_cast<HouseServiceDetailViewController>(weak.lock()))
+        if (auto self = weak.lock())
             self->fitThePage();
     });
 }

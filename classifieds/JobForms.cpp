@@ -117,11 +117,11 @@ void ResumeViewController::viewDidLoad()
 
 void ResumeViewController::addTheRightBtn()
 {
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    auto weak = weakSelf(this);
     navigationItem().setRightBarButtonItem(AllUI::getTheBarButtonItemImg(
         QStringLiteral("zhaopin_jianli_xiugai"),
         [weak](plat::Control &) {
-            if (auto self = std::static_pointer_cast<ResumeViewController>(weak.lock()))
+            if (auto self = weak.lock())
                 self->publishYourResume();
         },
         QSizeF(25, 25)));

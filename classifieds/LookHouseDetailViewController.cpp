@@ -52,11 +52,11 @@ void LookHouseDetailViewController::viewDidLoad()
 
 void LookHouseDetailViewController::addTheRightBtn()
 {
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    auto weak = weakSelf(this);
     navigationItem().setRightBarButtonItem(AllUI::getTheBarButtonItemImg(
         QStringLiteral("seconddetail_fav.png"),
         [weak](plat::Control &) {
-            if (auto self = std::static_pointer_cast<LookHouseDetailViewController>(weak.lock()))
+            if (auto self = weak.lock())
                 self->fav();
         },
         QSizeF(25, 25)));
@@ -67,7 +67,7 @@ void LookHouseDetailViewController::loadTheScrollView()
     using namespace classified_parts;
     const double W = plat::Application::mainScreenBounds().width();
     const double Sw = W - 15;
-    auto self = std::static_pointer_cast<LookHouseDetailViewController>(shared_from_this());
+    auto self = sharedSelf(this);
 
     scrollView_ = pageScrollView(*view());
     view()->addSubview(scrollView_);
@@ -174,10 +174,10 @@ std::shared_ptr<plat::AnnotationView> LookHouseDetailViewController::viewForAnno
         pin->setCanShowCallout(true);
         auto disclosure = plat::Button::buttonWithType(plat::ButtonType::DetailDisclosure);
         disclosure->setFrame(QRectF(0, 0, 30, 30));
-        std::weak_ptr<plat::ViewController> weak = weak_from_this();
+        auto weak = weakSelf(this);
         disclosure->addTarget(
             [weak](plat::Control &) {
-                if (auto self = std::static_pointer_cast<LookHouseDetailViewController>(weak.lock()))
+                if (auto self = weak.lock())
                     self->jumpToDaohang();
             },
             plat::ControlEventTouchUpInside);
@@ -189,13 +189,13 @@ std::shared_ptr<plat::AnnotationView> LookHouseDetailViewController::viewForAnno
 
 void LookHouseDetailViewController::jumpToDaohang()
 {
-    // Held until the answer comes, as the person asked for the route.
-    auto self = std::static_pointer_cast<LookHouseDetailViewController>(shared_from_this());
+    // An answer that comes after the screen has gone opens nothing.
     plat::Geocoder geocoder;
-    geocoder.geocodeAddressString(directionsTarget(),
-                                  [self](const std::vector<plat::Placemark> &placemarks, const plat::DeviceError &) {
-                                      self->openWalkingDirectionsToFixedAddress(placemarks);
-                                  });
+    geocoder.geocodeAddressString(directionsTarget(), [weak = weakSelf(this)](const std::vector<plat::Placemark> &placemarks,
+                                                                              const plat::DeviceError &) {
+        if (auto self = weak.lock())
+            self->openWalkingDirectionsToFixedAddress(placemarks);
+    });
 }
 
 void LookHouseDetailViewController::openWalkingDirectionsToFixedAddress(const std::vector<plat::Placemark> &placemarks)

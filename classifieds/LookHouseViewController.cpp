@@ -59,7 +59,7 @@ void LookHouseViewController::loadTheUI()
     scrollView_->setContentSize(QSizeF(W, 315));
 
     const double g = (W - 270) / 4;
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    auto weak = weakSelf(this);
     for (int i = 0; i < titleArray().size(); ++i) {
         auto tile = plat::Button::buttonWithType(plat::ButtonType::Custom);
         tile->setFrame(QRectF(g + (g + 90) * (i % 3), 100 * (i / 3) + 15, 90, 80));
@@ -70,7 +70,7 @@ void LookHouseViewController::loadTheUI()
         tile->setTag(i);
         tile->addTarget(
             [weak](plat::Control &control) {
-                if (auto self = std::static_pointer_cast<LookHouseViewController>(weak.lock()))
+                if (auto self = weak.lock())
                     self->jumpToTheSecondClassViewController(static_cast<plat::Button &>(control));
             },
             plat::ControlEventTouchUpInside);
@@ -80,7 +80,7 @@ void LookHouseViewController::loadTheUI()
 
 void LookHouseViewController::requestData()
 {
-    std::weak_ptr<LookHouseViewController> weak = std::static_pointer_cast<LookHouseViewController>(shared_from_this());
+    auto weak = weakSelf(this);
     requesyOperation_ = LQHttpClient::ShareLQHttpClient().getTHeLookHouseCategoryWithAct(
         QStringLiteral("preHouse"),
         RequestCompletionBlock::reading(requests_, onScreen(weak, &LookHouseViewController::takeReply)));

@@ -29,14 +29,14 @@ void PositionDetailViewController::viewDidLoad()
 
 void PositionDetailViewController::addTheRightBtn()
 {
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    auto weak = weakSelf(this);
     navigationItem().setRightBarButtonItems(classified_parts::shareAndFavItems(
         [weak] {
-            if (auto self = std::static_pointer_cast<PositionDetailViewController>(weak.lock()))
+            if (auto self = weak.lock())
                 self->Share();
         },
         [weak] {
-            if (auto self = std::static_pointer_cast<PositionDetailViewController>(weak.lock()))
+            if (auto self = weak.lock())
                 self->fav();
         }));
 }
@@ -46,7 +46,7 @@ void PositionDetailViewController::loadTheScrollView()
     using namespace classified_parts;
     const double W = plat::Application::mainScreenBounds().width();
     const double Sw = W - 15;
-    auto self = std::static_pointer_cast<PositionDetailViewController>(shared_from_this());
+    auto self = sharedSelf(this);
 
     scrollView_ = pageScrollView(*view());
     view()->addSubview(scrollView_);

@@ -32,7 +32,7 @@ void PositionListViewController::viewDidLoad()
     dataArray_ = {QStringLiteral("1")};
 
     const QRectF screen = plat::Application::mainScreenBounds();
-    listView_ = addScreenTable(std::static_pointer_cast<PositionListViewController>(shared_from_this()),
+    listView_ = addScreenTable(sharedSelf(this),
                                QRectF(0, 35, screen.width(), screen.height() - 64 - 35));
     edgeToEdgeSeparators(*listView_);
     // The rows are fixed: the pulls only show their indicators.
@@ -42,7 +42,7 @@ void PositionListViewController::viewDidLoad()
 
 void PositionListViewController::theSearch()
 {
-    searchField_ = classified_parts::addKeyboardClosingSearch(view(), std::static_pointer_cast<PositionListViewController>(shared_from_this()));
+    searchField_ = classified_parts::addKeyboardClosingSearch(view(), sharedSelf(this));
 }
 
 bool PositionListViewController::textFieldShouldReturn(plat::TextField &)
@@ -53,9 +53,9 @@ bool PositionListViewController::textFieldShouldReturn(plat::TextField &)
 
 void PositionListViewController::addTheRightBtn()
 {
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    auto weak = weakSelf(this);
     navigationItem().setRightBarButtonItem(classified_parts::publishItem([weak] {
-        if (auto self = std::static_pointer_cast<PositionListViewController>(weak.lock()))
+        if (auto self = weak.lock())
             self->publishYourNeed();
     }));
 }

@@ -52,7 +52,7 @@ void PositionViewController::loadTheUI()
     scrollView_ = AllUI::addHubScrollView(*view(), H - 150);
     scrollView_->setContentSize(QSizeF(W, 297));
 
-    auto self = std::static_pointer_cast<PositionViewController>(shared_from_this());
+    auto self = sharedSelf(this);
     for (int i = 0; i < 4; ++i) {
         auto entry = imageTile(entryImage(i), i, QRectF(5, 70.5 * i + 15, 310, 58), self,
                                &PositionViewController::jumpToTheSecondClassViewController);
@@ -73,7 +73,7 @@ void PositionViewController::loadTheUI()
 
 void PositionViewController::requestTheHeadImg()
 {
-    std::weak_ptr<PositionViewController> weak = std::static_pointer_cast<PositionViewController>(shared_from_this());
+    auto weak = weakSelf(this);
     requestOperation_ = LQHttpClient::ShareLQHttpClient().getTHeLookHouseCategoryWithAct(
         QStringLiteral("preEmploy"),
         RequestCompletionBlock::reading(requests_, onScreen(weak, [](PositionViewController &s, const plat::JsonValue &reply) {

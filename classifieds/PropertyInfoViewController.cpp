@@ -27,7 +27,7 @@ void PropertyInfoViewController::viewDidLoad()
     seg();
 
     const QRectF screen = plat::Application::mainScreenBounds();
-    listView_ = addScreenTable(std::static_pointer_cast<PropertyInfoViewController>(shared_from_this()),
+    listView_ = addScreenTable(sharedSelf(this),
                                QRectF(0, 33, screen.width(), screen.height() - 64 - 33));
     listView_->setSeparatorStyle(plat::TableViewCellSeparatorStyle::None);
     edgeToEdgeSeparators(*listView_);
@@ -62,9 +62,9 @@ void PropertyInfoViewController::theHeadView(const plat::JsonValue &array)
 
 void PropertyInfoViewController::addTheRightBtn()
 {
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    auto weak = weakSelf(this);
     navigationItem().setRightBarButtonItem(classified_parts::publishItem([weak] {
-        if (auto self = std::static_pointer_cast<PropertyInfoViewController>(weak.lock()))
+        if (auto self = weak.lock())
             self->publishYourNeed();
     }));
 }

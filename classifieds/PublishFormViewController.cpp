@@ -45,7 +45,7 @@ void PublishFormViewController::viewDidLoad()
     listView_->setBackgroundView(nullptr);
     if (plat::Application::systemVersionNumber() >= 7.0)
         listView_->setSeparatorInset(plat::EdgeInsets{});
-    auto self = std::static_pointer_cast<PublishFormViewController>(shared_from_this());
+    auto self = sharedSelf(this);
     listView_->setDataSource(self);
     listView_->setDelegate(self);
     view()->addSubview(listView_);
@@ -75,7 +75,7 @@ std::shared_ptr<plat::TableViewCell> PublishFormViewController::cellForRowAtInde
     if (!cell)
         cell = EditeTableViewCell::initWithStyle(plat::TableViewCellStyle::Default, kReuseIdentifier, layout_.rowType,
                                                  {{QStringLiteral("from"), QStringLiteral("0")}});
-    cell->setDelegate(std::static_pointer_cast<PublishFormViewController>(shared_from_this()));
+    cell->setDelegate(sharedSelf(this));
     if (indexPath.section < 0 || indexPath.section >= int(layout_.sections.size())
         || indexPath.row < 0 || indexPath.row >= int(layout_.sections[size_t(indexPath.section)].size()))
         return cell;
@@ -127,7 +127,7 @@ std::shared_ptr<plat::View> PublishFormViewController::footerButtons(double T)
     auto footer = std::make_shared<plat::View>(QRectF(0, 0, T, 58));
     footer->setBackgroundColor(plat::Color::clearColor());
     buttons_.clear();
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    auto weak = weakSelf(this);
     if (layout_.buttons.size() == 2) {
         const double g = (T - 250) / 3;
         for (int i = 0; i < 2; ++i) {
@@ -141,7 +141,7 @@ std::shared_ptr<plat::View> PublishFormViewController::footerButtons(double T)
             button->setTitleColor(i == 0 ? plat::Color::rgb(145, 146, 148) : plat::Color::whiteColor());
             button->addTarget(
                 [weak](plat::Control &control) {
-                    if (auto self = std::static_pointer_cast<PublishFormViewController>(weak.lock()))
+                    if (auto self = weak.lock())
                         self->click(static_cast<plat::Button &>(control));
                 },
                 plat::ControlEventTouchUpInside);
@@ -157,7 +157,7 @@ std::shared_ptr<plat::View> PublishFormViewController::footerButtons(double T)
         button->titleLabel()->setFont(plat::Font::systemFontOfSize(15));
         button->addTarget(
             [weak](plat::Control &) {
-                if (auto self = std::static_pointer_cast<PublishFormViewController>(weak.lock()))
+                if (auto self = weak.lock())
                     self->click();
             },
             plat::ControlEventTouchUpInside);
@@ -190,7 +190,7 @@ void PublishFormViewController::offerPhotoSources()
     if (plat::ImagePickerController::isSourceTypeAvailable(plat::ImagePickerSourceType::Camera))
         sources << kCameraTitle;
     auto sheet = plat::ActionSheet::make(QStringLiteral("上传照片"),
-                                         std::static_pointer_cast<PublishFormViewController>(shared_from_this()),
+                                         sharedSelf(this),
                                          QStringLiteral("取消"), QString(), sources);
     sheet->showInView(view());
 }
@@ -210,7 +210,7 @@ void PublishFormViewController::presentAlbum(bool delegated)
 {
     auto album = std::make_shared<MainViewController>();
     if (delegated)
-        album->setDelegate(std::static_pointer_cast<PublishFormViewController>(shared_from_this()));
+        album->setDelegate(sharedSelf(this));
     presentViewController(FuNavigationViewController::initWithRootViewController(album), true, [] {});
 }
 
@@ -219,7 +219,7 @@ void PublishFormViewController::presentCamera()
     auto picker = plat::ImagePickerController::make();
     picker->setSourceType(plat::ImagePickerSourceType::Camera);
     picker->setAllowsEditing(true);
-    picker->setDelegate(std::static_pointer_cast<PublishFormViewController>(shared_from_this()));
+    picker->setDelegate(sharedSelf(this));
     presentViewController(picker, true);
 }
 

@@ -22,14 +22,14 @@ void SampleDetailViewController::viewDidLoad()
 
 void SampleDetailViewController::addTheRightBtn()
 {
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    auto weak = weakSelf(this);
     navigationItem().setRightBarButtonItems(classified_parts::shareAndFavItems(
         [weak] {
-            if (auto self = std::static_pointer_cast<SampleDetailViewController>(weak.lock()))
+            if (auto self = weak.lock())
                 self->Share();
         },
         [weak] {
-            if (auto self = std::static_pointer_cast<SampleDetailViewController>(weak.lock()))
+            if (auto self = weak.lock())
                 self->fav();
         }));
 }
@@ -44,7 +44,7 @@ void SampleDetailViewController::loadTheScrollView()
     webView_ = std::make_shared<plat::WebView>(page);
     willLoadThePage();
     webView_->loadRequest(QUrl(SecondServer::buyNeedToknowPageURL()));
-    webView_->setDelegate(std::static_pointer_cast<SampleDetailViewController>(shared_from_this()));
+    webView_->setDelegate(sharedSelf(this));
     webView_->setScrollEnabled(false);
     scrollView_->addSubview(webView_);
 

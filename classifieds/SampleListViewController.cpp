@@ -29,7 +29,7 @@ void SampleListViewController::addTable(const QRectF &frame, int rows, bool sepa
 {
     rows_ = rows;
     listView_ = std::make_shared<plat::TableView>(frame, plat::TableViewStyle::Plain);
-    auto self = std::static_pointer_cast<SampleListViewController>(shared_from_this());
+    auto self = sharedSelf(this);
     listView_->setDataSource(self);
     listView_->setDelegate(self);
     if (!separators)
@@ -41,18 +41,18 @@ void SampleListViewController::addTable(const QRectF &frame, int rows, bool sepa
 
 void SampleListViewController::addRefresh()
 {
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    auto weak = weakSelf(this);
     refresh_ = SampleRefresh::attachedTo(listView_, [weak] {
-        if (auto self = std::static_pointer_cast<SampleListViewController>(weak.lock()))
+        if (auto self = weak.lock())
             self->requestData();
     });
 }
 
 void SampleListViewController::addTheRightBtn()
 {
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    auto weak = weakSelf(this);
     navigationItem().setRightBarButtonItem(classified_parts::publishItem([weak] {
-        if (auto self = std::static_pointer_cast<SampleListViewController>(weak.lock()))
+        if (auto self = weak.lock())
             self->publishYourNeed();
     }));
 }

@@ -43,7 +43,7 @@ void ASRDialogViewController::viewDidLoad()
     voiceButton_->setFrame(QRectF(0, 0, 146, 146));
     voiceButton_->setCenter(view()->bounds().center());
     voiceButton_->setBackgroundImage(plat::Image::named(QStringLiteral("voice")), plat::ControlStateNormal);
-    std::weak_ptr<ASRDialogViewController> weak = std::static_pointer_cast<ASRDialogViewController>(shared_from_this());
+    auto weak = weakSelf(this);
     voiceButton_->addTarget(
         [weak](plat::Control &) {
             if (auto s = weak.lock())
@@ -69,7 +69,7 @@ void ASRDialogViewController::viewWillAppear(bool animated)
     left_ = false;
     cancelRecognizer();
     iflyRecognizerView_ = std::make_shared<plat::RecognizerDialogView>(view()->center());
-    iflyRecognizerView_->setDelegate(std::static_pointer_cast<ASRDialogViewController>(shared_from_this()));
+    iflyRecognizerView_->setDelegate(sharedSelf(this));
     iflyRecognizerView_->setParameter(QStringLiteral("iat"), QStringLiteral("domain"));
     iflyRecognizerView_->setParameter(QStringLiteral("asr.pcm"), QStringLiteral("asr_audio_path"));
     iflyRecognizerView_->setParameter(QStringLiteral("0"), QStringLiteral("asr_ptt"));

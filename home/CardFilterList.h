@@ -31,7 +31,7 @@ public:
     template <class Screen>
     static std::shared_ptr<CardFilterList> attachedTo(const std::shared_ptr<Screen> &screen, plat::TableViewStyle style,
                                                       double tableHeight,
-                                                      RequestOperation (Screen::*request)(int, RequestCompletionBlock),
+                                                      RequestOperation (Screen::*request)(int, ReadingCompletion),
                                                       void (Screen::*replied)(const plat::JsonValue &),
                                                       void (Screen::*cleared)())
     {

@@ -22,14 +22,14 @@ void FirstListViewController::viewDidLoad()
     FuUIViewViewController::viewDidLoad();
     setTitle(sTitle_);
     dataArray_.clear();
-    auto self = std::static_pointer_cast<FirstListViewController>(shared_from_this());
+    auto self = sharedSelf(this);
     filterList_ = CardFilterList::attachedTo(self, plat::TableViewStyle::Plain,
                                              plat::Application::mainScreenBounds().height() - 108,
                                              &FirstListViewController::requestData,
                                              &FirstListViewController::pageReplied, &FirstListViewController::listCleared);
 }
 
-RequestOperation FirstListViewController::requestData(int page, RequestCompletionBlock completion)
+RequestOperation FirstListViewController::requestData(int page, ReadingCompletion completion)
 {
     const UserInfo &user = UserInfo::SharedUserfo();
     const CardFilterList::Ids ids = CardFilterList::idsOf(filterList_);

@@ -39,7 +39,7 @@ public:
     std::shared_ptr<ListPager> pager() const { return filterList_ ? filterList_->pager() : nullptr; }
 
 private:
-    RequestOperation requestData(int page, RequestCompletionBlock completion);
+    RequestOperation requestData(int page, ReadingCompletion completion);
     void pageReplied(const plat::JsonValue &reply);
     void listCleared();
 

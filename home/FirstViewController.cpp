@@ -68,7 +68,7 @@ void FirstViewController::viewDidLoad()
     imgArray_.clear();
     const double w = plat::Application::mainScreenBounds().width();
     clientTable_ = std::make_shared<plat::TableView>(QRectF(0, 0, w / 3, 200), plat::TableViewStyle::Plain);
-    auto self = std::static_pointer_cast<FirstViewController>(shared_from_this());
+    auto self = sharedSelf(this);
     clientTable_->setDataSource(self);
     clientTable_->setDelegate(self);
     theHeadSearchView();
@@ -80,7 +80,7 @@ void FirstViewController::viewDidLoad()
 void FirstViewController::theHeadSearchView()
 {
     const double w = plat::Application::mainScreenBounds().width();
-    auto self = std::static_pointer_cast<FirstViewController>(shared_from_this());
+    auto self = sharedSelf(this);
     std::weak_ptr<FirstViewController> weak = self;
     clientButton_ = plat::Button::buttonWithType(plat::ButtonType::System);
     clientButton_->setFrame(QRectF(0, 0, 40, 25));
@@ -115,7 +115,7 @@ void FirstViewController::loadTheUI()
 
     // The gap is computed in single precision, as the tiles were always placed.
     const float g = float(w - 192) / 5;
-    std::weak_ptr<FirstViewController> weak = std::static_pointer_cast<FirstViewController>(shared_from_this());
+    auto weak = weakSelf(this);
     for (int i = 0; i < kTiles; ++i) {
         auto tile = plat::Button::buttonWithType(plat::ButtonType::Custom);
         tile->setFrame(QRectF(g + (g + 48) * float(i % 4), 15 + 93 * (i / 4), 48, 48));
@@ -156,7 +156,7 @@ void FirstViewController::theHead()
 
 void FirstViewController::requestData()
 {
-    auto self = std::static_pointer_cast<FirstViewController>(shared_from_this());
+    auto self = sharedSelf(this);
     LQHttpClient::ShareLQHttpClient().getTheFirstPageHeadImageWithAct(
         QStringLiteral("initProgram"),
         readBehindOverlay(requests_, self, [](FirstViewController &s, const plat::JsonValue &reply) {
@@ -171,7 +171,7 @@ void FirstViewController::requestData()
 
 void FirstViewController::rquestTheGroupCategoryClass()
 {
-    std::weak_ptr<FirstViewController> weak = std::static_pointer_cast<FirstViewController>(shared_from_this());
+    auto weak = weakSelf(this);
     LQHttpClient::ShareLQHttpClient().getTheLocalClientCategoryWithAct(
         QStringLiteral("preTeam"),
         RequestCompletionBlock::reading(requests_, replyAfterOverlay(weak, [](FirstViewController &s, const plat::JsonValue &reply) {
@@ -237,7 +237,7 @@ void FirstViewController::selctTheClient()
     arrowImg_->setTransform(plat::transformMakeRotation(M_PI));
     // Anchored under the button, wherever the bar has placed it.
     const QRectF button = clientButton_->convertRectToView(clientButton_->bounds(), view().get());
-    std::weak_ptr<FirstViewController> weak = std::static_pointer_cast<FirstViewController>(shared_from_this());
+    auto weak = weakSelf(this);
     clientPopView_ = std::make_shared<plat::PopoverView>();
     clientPopView_->setContentView(clientTable_);
     clientPopView_->didDismiss = [weak](plat::PopoverView &) {

@@ -31,7 +31,7 @@ void FourthViewController::viewDidLoad()
     background->setImage(plat::Image::named(QStringLiteral("beijing.jpg")));
     view()->addSubview(background);
     const QRectF screen = plat::Application::mainScreenBounds();
-    auto self = std::static_pointer_cast<FourthViewController>(shared_from_this());
+    auto self = sharedSelf(this);
     listView_ = addScreenTable(self, QRectF(0, 0, screen.width(), screen.height() - 64));
     setTitle(QStringLiteral("公益"));
     banner_ = HeadScrollView::sampleBanner();

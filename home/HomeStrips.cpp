@@ -60,7 +60,7 @@ void ClassScrollView::addTheSubView(const plat::JsonValue &records)
     const float m = float(w - 3) * 0.25f;
     const float t = (h - 3) * 0.5f;
     mainScrollView_->setContentSize(QSizeF(double(float(cols) * m), h));
-    std::weak_ptr<ClassScrollView> weak = std::static_pointer_cast<ClassScrollView>(shared_from_this());
+    auto weak = weakSelf(this);
     for (int i = 0; i < n; ++i) {
         auto tile = std::make_shared<plat::View>(QRectF(m * float(i % cols), (t + 4) * float(i / cols), m, t));
         tile->setBackgroundColor(plat::Color::clearColor());
@@ -113,7 +113,7 @@ void HotClientView::addTheClients(const plat::JsonValue &records)
     const int n = records.isArray() ? int(records.count()) : 0;
     const float g = float(w - 300) * 0.25f;
     mainScrollView_->setContentSize(QSizeF(double(float(n) * 100 + g * float(n + 1)), frame().height()));
-    std::weak_ptr<HotClientView> weak = std::static_pointer_cast<HotClientView>(shared_from_this());
+    auto weak = weakSelf(this);
     for (int i = 0; i < n; ++i) {
         const float x = g + (g + 100) * float(i);
         auto picture = std::make_shared<plat::ImageView>(QRectF(x, 5, 100, 75));

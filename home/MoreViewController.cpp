@@ -54,7 +54,7 @@ void MoreSelectView::addTheSubView(const plat::JsonValue &group)
 
     const plat::JsonValue subs = group["secondList"];
     const double m = (w - 60) / 3;
-    std::weak_ptr<MoreSelectView> weak = std::static_pointer_cast<MoreSelectView>(shared_from_this());
+    auto weak = weakSelf(this);
     for (int j = 0; subs.isArray() && j < int(subs.count()); ++j) {
         auto button = plat::Button::buttonWithType(plat::ButtonType::System);
         button->setFrame(QRectF(15 + (m + 15) * (j % 3), 46 + 50 * (j / 3), m, 35));
@@ -96,7 +96,7 @@ void MoreViewController::viewDidLoad()
 void MoreViewController::requestData()
 {
     requestOperation_ = LQHttpClient::ShareLQHttpClient().theFirstPageTheMoreClassCompletion(readBehindOverlay(
-        requests_, std::static_pointer_cast<MoreViewController>(shared_from_this()), &MoreViewController::takeReply));
+        requests_, sharedSelf(this), &MoreViewController::takeReply));
 }
 
 void MoreViewController::takeReply(const plat::JsonValue &reply)
@@ -112,7 +112,7 @@ void MoreViewController::takeReply(const plat::JsonValue &reply)
 void MoreViewController::loadTheView(const plat::JsonValue &groups)
 {
     const double w = plat::Application::mainScreenBounds().width();
-    auto self = std::static_pointer_cast<MoreViewController>(shared_from_this());
+    auto self = sharedSelf(this);
     double y = 0;
     for (int i = 0; groups.isArray() && i < int(groups.count()); ++i) {
         const double h = MoreSelectView::heightFor(groups[i]["secondList"].count());
@@ -144,7 +144,7 @@ void FirstMoreViewController::viewDidLoad()
     setTitle(QStringLiteral("更多分类"));
     dataArray_.clear();
     const QRectF screen = plat::Application::mainScreenBounds();
-    tableView_ = addScreenTable(std::static_pointer_cast<FirstMoreViewController>(shared_from_this()),
+    tableView_ = addScreenTable(sharedSelf(this),
                                 QRectF(0, 0, screen.width(), screen.height()));
     requestData();
 }
@@ -152,7 +152,7 @@ void FirstMoreViewController::viewDidLoad()
 void FirstMoreViewController::requestData()
 {
     LQHttpClient::ShareLQHttpClient().theMoreClassWithAct(readBehindOverlay(
-        requests_, std::static_pointer_cast<FirstMoreViewController>(shared_from_this()), &FirstMoreViewController::takeReply));
+        requests_, sharedSelf(this), &FirstMoreViewController::takeReply));
 }
 
 void FirstMoreViewController::takeReply(const plat::JsonValue &reply)

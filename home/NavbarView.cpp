@@ -21,7 +21,7 @@ void NavbarView::build()
 {
     const double w = plat::Application::mainScreenBounds().width();
     const double b = frame().width();
-    std::weak_ptr<NavbarView> weak = std::static_pointer_cast<NavbarView>(shared_from_this());
+    auto weak = weakSelf(this);
     const auto tapping = [weak](void (NavbarView::*handler)()) {
         return std::make_shared<plat::TapGestureRecognizer>([weak, handler](plat::GestureRecognizer &) {
             if (auto self = weak.lock())
@@ -40,7 +40,7 @@ void NavbarView::build()
     addSubview(regionLabel_);
 
     headSearch_ = HeadSearchView::initWithFrame(QRectF(45, 7, w - 121, 30));
-    headSearch_->setDelegate(std::static_pointer_cast<NavbarView>(shared_from_this()));
+    headSearch_->setDelegate(sharedSelf(this));
     addSubview(headSearch_);
     // Everything of the field but its microphone opens the search screen.
     searchTapArea_ = std::make_shared<plat::View>(QRectF(0, 0, headSearch_->frame().width() - 30, 30));

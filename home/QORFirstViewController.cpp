@@ -38,7 +38,7 @@ QORFirstViewController::~QORFirstViewController() = default;
 void QORFirstViewController::viewDidLoad()
 {
     plat::ViewController::viewDidLoad();
-    auto self = std::static_pointer_cast<QORFirstViewController>(shared_from_this());
+    auto self = sharedSelf(this);
     const QRectF screen = plat::Application::mainScreenBounds();
     setTitle(QStringLiteral("首页"));
 
@@ -71,7 +71,7 @@ void QORFirstViewController::viewWillAppear(bool animated)
 void QORFirstViewController::reuqestData()
 {
     const UserInfo &user = UserInfo::SharedUserfo();
-    std::weak_ptr<QORFirstViewController> weak = std::static_pointer_cast<QORFirstViewController>(shared_from_this());
+    auto weak = weakSelf(this);
     const int generation = generation_;
     // The pair goes out exchanged: the record keeps the latitude in mapx.
     requestOperation_ = LQHttpClient::ShareLQHttpClient().getTheFirstPageContentWithCityId(
@@ -108,7 +108,7 @@ void QORFirstViewController::indexReplied(const plat::JsonValue &reply, int gene
 
 void QORFirstViewController::loadTheMainScrollView(const plat::JsonValue &reply)
 {
-    auto self = std::static_pointer_cast<QORFirstViewController>(shared_from_this());
+    auto self = sharedSelf(this);
     const double w = plat::Application::mainScreenBounds().width();
     const int n = int(dataArray_.size());
     for (const auto &old : std::initializer_list<std::shared_ptr<plat::View>>{headImageView_, secondBgView_, youLikeTableView_})
@@ -183,7 +183,7 @@ std::shared_ptr<plat::View> QORFirstViewController::viewForHeaderInSection(plat:
     right->setTextColor(plat::Color::rgb(196, 196, 196));
     right->setText(QStringLiteral("更多"));
     right->setUserInteractionEnabled(true);
-    std::weak_ptr<QORFirstViewController> weak = std::static_pointer_cast<QORFirstViewController>(shared_from_this());
+    auto weak = weakSelf(this);
     right->addGestureRecognizer(std::make_shared<plat::TapGestureRecognizer>([weak](plat::GestureRecognizer &) {
         if (auto self = weak.lock())
             self->jumpToTheMoreList();
@@ -337,7 +337,7 @@ void QORFirstViewController::navbarClick(int code)
 
 void QORFirstViewController::requestTheRegionWithCity(const QString &city)
 {
-    auto self = std::static_pointer_cast<QORFirstViewController>(shared_from_this());
+    auto self = sharedSelf(this);
     LQHttpClient::ShareLQHttpClient().theRegionWithCity(
         city, readBehindOverlay(requests_, self, [](QORFirstViewController &s, const plat::JsonValue &reply) {
             QJsonArray list;
@@ -355,7 +355,7 @@ void QORFirstViewController::pushTheRegionView(const plat::JsonValue &list)
 {
     const QRectF screen = plat::Application::mainScreenBounds();
     auto region = RegionView::initWithFrame(QRectF(0, 64, screen.width(), screen.height()));
-    region->setDelegate(std::static_pointer_cast<QORFirstViewController>(shared_from_this()));
+    region->setDelegate(sharedSelf(this));
     region->addTheSubViews(list);
     view()->addSubview(region);
 }
@@ -383,7 +383,7 @@ void QORFirstViewController::message()
 {
     if (UserInfo::SharedUserfo().hasLogin() == QLatin1String("1")) {
         auto list = std::make_shared<FirstMessageViewController>();
-        list->setDelegate(std::static_pointer_cast<QORFirstViewController>(shared_from_this()));
+        list->setDelegate(sharedSelf(this));
         push(list);
         return;
     }
@@ -402,7 +402,7 @@ void QORFirstViewController::showTheView()
 {
     const double w = plat::Application::mainScreenBounds().width();
     navBarView_->scanBtn()->setUserInteractionEnabled(false);
-    std::weak_ptr<QORFirstViewController> weak = std::static_pointer_cast<QORFirstViewController>(shared_from_this());
+    auto weak = weakSelf(this);
 
     bgView_ = std::make_shared<plat::View>(view()->frame());
     bgView_->setBackgroundColor(plat::Color::blackColor());

@@ -74,7 +74,7 @@ void QORFourViewController::loadTheMainScrollView()
 {
     const double w = plat::Application::mainScreenBounds().width();
     const float e = float(w - 225) * 0.25f;
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    auto weak = weakSelf(this);
     for (int i = 0; i < int(entries().size()); ++i) {
         const Entry &entry = entries()[std::size_t(i)];
         const float x = e + (e + 75.0f) * float(i % 3);
@@ -85,7 +85,7 @@ void QORFourViewController::loadTheMainScrollView()
         button->setTag(i);
         button->addTarget(
             [weak](plat::Control &control) {
-                if (auto self = std::static_pointer_cast<QORFourViewController>(weak.lock()))
+                if (auto self = weak.lock())
                     self->lookForTheModel(static_cast<plat::Button &>(control));
             },
             plat::ControlEventTouchUpInside);
@@ -118,13 +118,13 @@ void QORFourViewController::lookForTheModel(const plat::Button &button)
         return;
     auto nav = navigationController();
     if (entry.loginFirst && UserInfo::SharedUserfo().hasLogin() == QLatin1String("0") && nav) {
-        std::weak_ptr<plat::ViewController> weak = weak_from_this();
+        auto weak = weakSelf(this);
         auto open = entry.open;
         std::weak_ptr<plat::NavigationController> weakNav = nav;
         presentLoginScreen(nav, [weak, weakNav, open](bool ok) {
             if (auto n = weakNav.lock())
                 n->dismissViewControllerAnimated(true);
-            auto self = std::static_pointer_cast<QORFourViewController>(weak.lock());
+            auto self = weak.lock();
             if (ok && self)
                 self->push(open());
         });

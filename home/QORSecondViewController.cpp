@@ -24,7 +24,7 @@ QORSecondViewController::~QORSecondViewController() = default;
 void QORSecondViewController::viewDidLoad()
 {
     plat::ViewController::viewDidLoad();
-    auto self = std::static_pointer_cast<QORSecondViewController>(shared_from_this());
+    auto self = sharedSelf(this);
     const QRectF screen = plat::Application::mainScreenBounds();
     plat::NotificationCenter::defaultCenter().addObserver(self, QStringLiteral("ChangeCityNow"),
                                                           &QORSecondViewController::changTheCityNow);
@@ -55,7 +55,7 @@ void QORSecondViewController::viewDidLoad()
     // The drop-down comes above the button when it opens.
 }
 
-RequestOperation QORSecondViewController::requestData(int page, RequestCompletionBlock completion)
+RequestOperation QORSecondViewController::requestData(int page, ReadingCompletion completion)
 {
     const UserInfo &user = UserInfo::SharedUserfo();
     const CardFilterList::Ids ids = CardFilterList::idsOf(filterList_);

@@ -44,7 +44,7 @@ public:
     std::shared_ptr<plat::Button> footprintButton() const { return footprintButton_; }
 
 private:
-    RequestOperation requestData(int page, RequestCompletionBlock completion);
+    RequestOperation requestData(int page, ReadingCompletion completion);
     void pageReplied(const plat::JsonValue &reply);
     void listCleared();
     // The row of the "more" line of a group, or -1 when the group shows all its cards.

@@ -21,7 +21,7 @@ void RegionView::build()
 {
     const double w = plat::Application::mainScreenBounds().width();
     const double f = frame().height();
-    std::weak_ptr<RegionView> weak = std::static_pointer_cast<RegionView>(shared_from_this());
+    auto weak = weakSelf(this);
 
     auto panel = std::make_shared<plat::View>(QRectF(0, 0, w, f - 200));
     panel->setBackgroundColor(plat::Color::whiteColor());
@@ -67,7 +67,7 @@ void RegionView::addTheSubViews(const plat::JsonValue &list)
     const int rows = (n + 2) / 3;
     mainScrollView_->setContentSize(QSizeF(w, double(float(rows) * 45.0f + 50.0f)));
     const float a = float(w - 60) / 3.0f;
-    std::weak_ptr<RegionView> weak = std::static_pointer_cast<RegionView>(shared_from_this());
+    auto weak = weakSelf(this);
     for (int i = 0; i < n; ++i) {
         auto button = plat::Button::buttonWithType(plat::ButtonType::System);
         button->setFrame(QRectF(15 + (a + 15) * float(i % 3), 20 + 50 * (i / 3), a, 35));

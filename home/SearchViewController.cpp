@@ -25,7 +25,7 @@ SearchViewController::~SearchViewController() = default;
 void SearchViewController::viewDidLoad()
 {
     FuUIViewViewController::viewDidLoad();
-    auto self = std::static_pointer_cast<SearchViewController>(shared_from_this());
+    auto self = sharedSelf(this);
     classDataArray_.clear();
     oldDataArray_ = DataBase::sharedDataBase().selecetItem(nullptr, DataBase::kOldRecord);
     hasClearRow_ = true;
@@ -56,7 +56,7 @@ void SearchViewController::layoutClasses()
     const QRectF screen = plat::Application::mainScreenBounds();
     const double g = (screen.width() - 280) / 5;
     const int n = int(classDataArray_.size());
-    std::weak_ptr<SearchViewController> weak = std::static_pointer_cast<SearchViewController>(shared_from_this());
+    auto weak = weakSelf(this);
     for (int i = 0; i < n; ++i) {
         auto button = plat::Button::buttonWithType(plat::ButtonType::System);
         button->setFrame(QRectF(g + (g + 70) * (i % 4), 64 + g + (g + 32) * (i / 4), 70, 32));
@@ -77,7 +77,7 @@ void SearchViewController::layoutClasses()
     }
     const int rows = (n + 3) / 4;
     const double top = 64 + g + (g + 32) * rows;
-    auto self = std::static_pointer_cast<SearchViewController>(shared_from_this());
+    auto self = sharedSelf(this);
     historyTable_ = addScreenTable(self, QRectF(0, top, screen.width(), screen.height() - top), plat::TableViewStyle::Grouped);
 }
 

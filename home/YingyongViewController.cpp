@@ -53,13 +53,13 @@ void YingyongViewController::viewDidLoad()
 {
     FuUIViewViewController::viewDidLoad();
     setTitle(QStringLiteral("精品应用"));
-    auto self = std::static_pointer_cast<YingyongViewController>(shared_from_this());
+    auto self = sharedSelf(this);
     listView_ = addListTable(self);
     pager_ = ListPager::attachedTo(listView_, self, &YingyongViewController::requestData,
                                    &YingyongViewController::pageReplied);
 }
 
-RequestOperation YingyongViewController::requestData(int page, RequestCompletionBlock completion)
+RequestOperation YingyongViewController::requestData(int page, ReadingCompletion completion)
 {
     return LQHttpClient::ShareLQHttpClient().theBestAppWithCurrentPage(plat::format(QStringLiteral("%d"), {page}),
                                                                        behindOverlay(view(), std::move(completion)));

@@ -57,7 +57,7 @@ public:
     void didSelectRowAtIndexPath(plat::TableView &tableView, const plat::IndexPath &indexPath) override;
 
 private:
-    RequestOperation requestData(int page, RequestCompletionBlock completion);
+    RequestOperation requestData(int page, ReadingCompletion completion);
     void pageReplied(const plat::JsonValue &reply);
 
 };

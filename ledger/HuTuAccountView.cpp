@@ -22,10 +22,10 @@ void HuTuAccountView::build()
     headBtn_->setBackgroundColor(plat::Color::clearColor());
     headBtn_->setTitleColor(plat::Color::blackColor());
     headBtn_->setTitle(QStringLiteral("收入"));
-    std::weak_ptr<plat::View> weak = weak_from_this();
+    auto weak = weakSelf(this);
     headBtn_->addTarget(
         [weak](plat::Control &) {
-            if (auto self = std::static_pointer_cast<HuTuAccountView>(weak.lock()))
+            if (auto self = weak.lock())
                 self->selectOther();
         },
         plat::ControlEventTouchUpInside);

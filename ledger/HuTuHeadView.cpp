@@ -47,9 +47,9 @@ std::shared_ptr<plat::Label> HuTuHeadView::addTheLabelWithLabelText(const QStrin
     label->setFont(font);
     if (canC) {
         label->setUserInteractionEnabled(true);
-        std::weak_ptr<plat::View> weak = weak_from_this();
+        auto weak = weakSelf(this);
         label->addGestureRecognizer(std::make_shared<plat::TapGestureRecognizer>([weak](plat::GestureRecognizer &) {
-            if (auto self = std::static_pointer_cast<HuTuHeadView>(weak.lock()))
+            if (auto self = weak.lock())
                 self->changeTheMonth();
         }));
     }

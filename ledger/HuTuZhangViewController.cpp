@@ -27,7 +27,7 @@ void HuTuZhangViewController::viewDidLoad()
     leftCurrentPage_ = rightCurrentPage_ = 1;
     leftTotalPage_ = rightTotalPage_ = 0;
     type_ = QStringLiteral("0");
-    auto self = std::static_pointer_cast<HuTuZhangViewController>(shared_from_this());
+    auto self = sharedSelf(this);
     plat::NotificationCenter::defaultCenter().addObserver(self, QStringLiteral("refreshTheData"),
                                                           &HuTuZhangViewController::refreshTheData);
     headDic_ = plat::JsonValue(QJsonObject());
@@ -97,7 +97,7 @@ void HuTuZhangViewController::requestData(const QString &kind, int)
 {
     const bool flow = kind == QLatin1String("0");
     const int serial = flow ? ++leftSerial_ : ++rightSerial_;
-    std::weak_ptr<HuTuZhangViewController> weak = std::static_pointer_cast<HuTuZhangViewController>(shared_from_this());
+    auto weak = weakSelf(this);
     auto done = RequestCompletionBlock::reading(
         requests_, replyAfterOverlay(weak, [kind, serial](HuTuZhangViewController &s, const plat::JsonValue &reply) {
             s.replied(kind, serial, reply);
@@ -118,8 +118,7 @@ void HuTuZhangViewController::replied(const QString &kind, int serial, const pla
     if (serial != (flow ? leftSerial_ : rightSerial_))
         return;
     if (reply["status"].string() != QLatin1String("200")) {
-        std::weak_ptr<HuTuZhangViewController> weak =
-            std::static_pointer_cast<HuTuZhangViewController>(shared_from_this());
+        auto weak = weakSelf(this);
         showToast(view(), QStringLiteral("暂无数据"), [weak] {
             if (auto self = weak.lock())
                 self->listView_->reloadData();
@@ -186,7 +185,7 @@ void HuTuZhangViewController::showTheTimeSelect()
 {
     const QRectF screen = plat::Application::mainScreenBounds();
     tmrDatePickView_ = TmrDatePickView::initWithFrame(QRectF(0, screen.height() - 244, screen.width(), 244));
-    tmrDatePickView_->setDelegate(std::static_pointer_cast<HuTuZhangViewController>(shared_from_this()));
+    tmrDatePickView_->setDelegate(sharedSelf(this));
     tmrDatePickView_->setType(QStringLiteral("HutuZhang"));
     view()->addSubview(tmrDatePickView_);
 }

@@ -24,7 +24,7 @@ void JiZhangViewController::viewDidLoad()
     type_ = QStringLiteral("0");
     isWoQian_ = true;
     const double w = plat::Application::mainScreenBounds().width();
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    auto weak = weakSelf(this);
 
     timeBtn_ = plat::Button::buttonWithType(plat::ButtonType::System);
     timeBtn_->setFrame(QRectF(15, 79, 100, 30));
@@ -34,7 +34,7 @@ void JiZhangViewController::viewDidLoad()
     timeBtn_->layer().setCornerRadius(5);
     timeBtn_->addTarget(
         [weak](plat::Control &) {
-            if (auto self = std::static_pointer_cast<JiZhangViewController>(weak.lock()))
+            if (auto self = weak.lock())
                 self->selectTheTime();
         },
         plat::ControlEventTouchUpInside);
@@ -50,7 +50,7 @@ void JiZhangViewController::viewDidLoad()
     switch_->setHidden(true);
     switch_->addTarget(
         [weak](plat::Control &) {
-            if (auto self = std::static_pointer_cast<JiZhangViewController>(weak.lock()))
+            if (auto self = weak.lock())
                 self->qianKuan();
         },
         plat::ControlEventValueChanged);
@@ -64,7 +64,7 @@ void JiZhangViewController::viewDidLoad()
 void JiZhangViewController::addTheHeadView()
 {
     hutuHeadView_ = HuTuAccountView::initWithFrame(QRectF(0, 0, 80, 30));
-    hutuHeadView_->setDelegate(std::static_pointer_cast<JiZhangViewController>(shared_from_this()));
+    hutuHeadView_->setDelegate(sharedSelf(this));
     navigationItem().setTitleView(hutuHeadView_);
 }
 
@@ -73,7 +73,7 @@ void JiZhangViewController::refreshTheView(const QString &kind)
     const QRectF screen = plat::Application::mainScreenBounds();
     theHUTUView_ = TheHuTuMainView::initWithFrame(QRectF(0, 124, screen.width(), screen.height() - 124));
     theHUTUView_->setType(kind);
-    theHUTUView_->setDelegate(std::static_pointer_cast<JiZhangViewController>(shared_from_this()));
+    theHUTUView_->setDelegate(sharedSelf(this));
     theHUTUView_->loadTheInputView(isWoQian_);
     view()->addSubview(theHUTUView_);
 }
@@ -106,7 +106,7 @@ void JiZhangViewController::addTheButtonToBgView()
 {
     const double w = plat::Application::mainScreenBounds().width();
     const QString titles[] = {QStringLiteral("收入"), QStringLiteral("支出"), QStringLiteral("欠款")};
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    auto weak = weakSelf(this);
     for (int i = 0; i < 3; ++i) {
         auto button = plat::Button::buttonWithType(plat::ButtonType::System);
         button->setFrame(QRectF(0, i * 44, w, 44));
@@ -116,7 +116,7 @@ void JiZhangViewController::addTheButtonToBgView()
         button->setTag(i);
         button->addTarget(
             [weak, i](plat::Control &) {
-                if (auto self = std::static_pointer_cast<JiZhangViewController>(weak.lock()))
+                if (auto self = weak.lock())
                     self->click(i);
             },
             plat::ControlEventTouchUpInside);
@@ -161,7 +161,7 @@ void JiZhangViewController::showTheTimeSelect()
 {
     const QRectF screen = plat::Application::mainScreenBounds();
     tmrDatePickView_ = TmrDatePickView::initWithFrame(QRectF(0, screen.height() - 244, screen.width(), 244));
-    tmrDatePickView_->setDelegate(std::static_pointer_cast<JiZhangViewController>(shared_from_this()));
+    tmrDatePickView_->setDelegate(sharedSelf(this));
     view()->addSubview(tmrDatePickView_);
 }
 
@@ -203,7 +203,7 @@ void JiZhangViewController::resposeTheUpLeftText(const QString &upLeft, const QS
         }
     }
     storing_ = true;
-    std::weak_ptr<JiZhangViewController> weak = std::static_pointer_cast<JiZhangViewController>(shared_from_this());
+    auto weak = weakSelf(this);
     auto stored = [state](JiZhangViewController &s, const plat::JsonValue &reply) {
         s.storing_ = false;
         if (reply["status"].string() != QLatin1String("200")) {

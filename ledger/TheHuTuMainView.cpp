@@ -36,16 +36,16 @@ void TheHuTuMainView::build()
     done_->setTitle(QStringLiteral("完成"));
     done_->setTitleColor(plat::Color::whiteColor());
     done_->layer().setCornerRadius(5);
-    std::weak_ptr<plat::View> weak = weak_from_this();
+    auto weak = weakSelf(this);
     done_->addTarget(
         [weak](plat::Control &) {
-            if (auto self = std::static_pointer_cast<TheHuTuMainView>(weak.lock()))
+            if (auto self = weak.lock())
                 self->subSite();
         },
         plat::ControlEventTouchUpInside);
     addSubview(done_);
 
-    auto self = std::static_pointer_cast<TheHuTuMainView>(shared_from_this());
+    auto self = sharedSelf(this);
     for (auto *field : {&textField1_, &textField2_, &textField3_, &textField4_}) {
         *field = std::make_shared<plat::TextField>(QRectF());
         (*field)->setDelegate(self);

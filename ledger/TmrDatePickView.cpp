@@ -21,7 +21,7 @@ void TmrDatePickView::build()
     bar->setBackgroundColor(plat::Color::rgb(52, 173, 142));
     addSubview(bar);
 
-    std::weak_ptr<plat::View> weak = weak_from_this();
+    auto weak = weakSelf(this);
     const auto button = [&](const QString &title, double x, void (TmrDatePickView::*action)()) {
         auto b = plat::Button::buttonWithType(plat::ButtonType::Custom);
         b->setFrame(QRectF(x, 6, 80, 30));
@@ -29,7 +29,7 @@ void TmrDatePickView::build()
         b->setTitleColor(plat::Color::whiteColor());
         b->addTarget(
             [weak, action](plat::Control &) {
-                if (auto self = std::static_pointer_cast<TmrDatePickView>(weak.lock()))
+                if (auto self = weak.lock())
                     ((*self).*action)();
             },
             plat::ControlEventTouchUpInside);
@@ -59,7 +59,7 @@ void TmrDatePickView::selectTheDate()
         return;
     const QString time = chosenDate();
     // Keeps itself alive while it leaves its superview and reports.
-    auto self = std::static_pointer_cast<TmrDatePickView>(shared_from_this());
+    auto self = sharedSelf(this);
     removeFromSuperview();
     delegate->confirmTheTime(time);
 }

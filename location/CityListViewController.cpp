@@ -29,7 +29,7 @@ CityListViewController::~CityListViewController() = default;
 void CityListViewController::viewDidLoad()
 {
     FuUIViewViewController::viewDidLoad();
-    auto self = std::static_pointer_cast<CityListViewController>(shared_from_this());
+    auto self = sharedSelf(this);
     std::weak_ptr<CityListViewController> weak = self;
 
     const QRectF app = plat::Application::applicationFrame();

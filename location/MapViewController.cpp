@@ -57,7 +57,7 @@ void MapViewController::loadView()
     map->setZoomEnabled(true);
     map->setScrollEnabled(true);
     map->setUserTrackingMode(plat::UserTrackingMode::None);
-    map->setDelegate(std::static_pointer_cast<MapViewController>(shared_from_this()));
+    map->setDelegate(sharedSelf(this));
     mapView_ = map;
     setView(map);
 }
@@ -83,7 +83,7 @@ void MapViewController::loadTheNavButton()
     button->setBackgroundColor(Qt::transparent);
     button->setTitle(QStringLiteral("线路规划"), plat::ControlStateNormal);
     button->setTitleColor(QColor(52, 173, 142), plat::ControlStateNormal);
-    std::weak_ptr<MapViewController> weak = std::static_pointer_cast<MapViewController>(shared_from_this());
+    auto weak = weakSelf(this);
     button->addTarget([weak](plat::Control &) {
         if (auto self = weak.lock())
             self->jumpToDaohang();
@@ -157,7 +157,7 @@ std::shared_ptr<plat::AnnotationView> MapViewController::viewForAnnotation(plat:
     if (!annotation || std::dynamic_pointer_cast<plat::UserLocation>(annotation) ||
         annotation == mapView.userLocation())
         return nullptr;
-    auto self = std::static_pointer_cast<MapViewController>(shared_from_this());
+    auto self = sharedSelf(this);
     std::weak_ptr<MapViewController> weak = self;
 
     auto pin = std::dynamic_pointer_cast<plat::PinAnnotationView>(
@@ -231,11 +231,13 @@ plat::LocationCoordinate2D MapViewController::currentPosition() const
 
 void MapViewController::jumpToDaohang()
 {
-    // Held until the answer comes, as the person asked for the route.
-    auto self = std::static_pointer_cast<MapViewController>(shared_from_this());
+    // An answer that comes after the screen has gone opens nothing.
     plat::Geocoder geocoder;
-    geocoder.geocodeAddressString(address_, [self](const std::vector<plat::Placemark> &placemarks,
-                                                  const plat::DeviceError &) {
+    geocoder.geocodeAddressString(address_, [weak = weakSelf(this)](const std::vector<plat::Placemark> &placemarks,
+                                                                    const plat::DeviceError &) {
+        auto self = weak.lock();
+        if (!self)
+            return;
         const plat::Placemark *destination = nullptr;
         for (const plat::Placemark &placemark : placemarks)
             if (usable(placemark.location.coordinate())) {

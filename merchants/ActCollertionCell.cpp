@@ -30,7 +30,7 @@ void ActCollertionCell::build()
 
 ActCollertionCell::Side ActCollertionCell::makeSide(double x, bool left)
 {
-    std::weak_ptr<ActCollertionCell> weak = std::static_pointer_cast<ActCollertionCell>(shared_from_this());
+    auto weak = weakSelf(this);
     const auto click = [weak, left] {
         if (auto cell = weak.lock())
             left ? cell->lBigImageViewClick() : cell->rBigImageViewClick();

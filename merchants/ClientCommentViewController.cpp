@@ -27,13 +27,13 @@ void ClientCommentViewController::viewDidLoad()
 {
     FuUIViewViewController::viewDidLoad();
     dataArray_ = QJsonArray();
-    auto self = std::static_pointer_cast<ClientCommentViewController>(shared_from_this());
+    auto self = sharedSelf(this);
     listView_ = addListTable(self);
     pager_ = ListPager::attachedTo(listView_, self, &ClientCommentViewController::requestData,
                                    &ClientCommentViewController::pageReplied);
 }
 
-RequestOperation ClientCommentViewController::requestData(int page, RequestCompletionBlock completion)
+RequestOperation ClientCommentViewController::requestData(int page, ReadingCompletion completion)
 {
     return LQHttpClient::ShareLQHttpClient().theClientCommentListWithClientId(
         clientId_, plat::format("%d", {page}), QStringLiteral("0"), behindOverlay(view(), std::move(completion)));
@@ -77,7 +77,7 @@ std::shared_ptr<plat::TableViewCell> ClientCommentViewController::cellForRowAtIn
     wall->setFrame(QRectF(0, 94 + size.height(), w, ImgWall::wallHeight(k)));
     if (k > 0)
         wall->setTheImgWall(review["imageList"]);
-    wall->setDelegate(std::static_pointer_cast<ClientCommentViewController>(shared_from_this()));
+    wall->setDelegate(sharedSelf(this));
     cell->setFrame(QRectF(0, 0, w, MyCommentCell::rowHeight(content, k)));
     return cell;
 }

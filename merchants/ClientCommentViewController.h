@@ -29,7 +29,7 @@ public:
     void setSTitle(const QString &title) { sTitle_ = title; }
 
     void viewDidLoad() override;
-    RequestOperation requestData(int page, RequestCompletionBlock completion);
+    RequestOperation requestData(int page, ReadingCompletion completion);
 
     int numberOfRowsInSection(plat::TableView &tableView, int section) override;
     std::shared_ptr<plat::TableViewCell> cellForRowAtIndexPath(plat::TableView &tableView,

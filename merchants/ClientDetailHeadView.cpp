@@ -39,7 +39,7 @@ void ClientDetailHeadView::build(const plat::JsonValue &dic, const QString &titl
     strip_->setShowsVerticalScrollIndicator(false);
     strip_->setContentSize(QSizeF(w * double(paths.size()), 136));
     addSubview(strip_);
-    std::weak_ptr<ClientDetailHeadView> weak = std::static_pointer_cast<ClientDetailHeadView>(shared_from_this());
+    auto weak = weakSelf(this);
     const auto placeholder = plat::Image::named(QStringLiteral("moren"));
     for (std::size_t i = 0; i < paths.size(); ++i) {
         auto picture = std::make_shared<plat::ImageView>(QRectF(double(i) * w, 0, w, 136));

@@ -37,8 +37,7 @@ void ClientDetailViewController::addTheRightBtn()
     rightButton_ = plat::Button::buttonWithType(plat::ButtonType::Custom);
     rightButton_->setFrame(QRectF(0, 0, 25, 25));
     rightButton_->setBackgroundImage(plat::Image::named(QStringLiteral("shoucang.png")));
-    std::weak_ptr<ClientDetailViewController> weak =
-        std::static_pointer_cast<ClientDetailViewController>(shared_from_this());
+    auto weak = weakSelf(this);
     rightButton_->addTarget([weak](plat::Control &) {
         if (auto self = weak.lock())
             self->Share();
@@ -48,7 +47,7 @@ void ClientDetailViewController::addTheRightBtn()
 
 void ClientDetailViewController::requestData()
 {
-    auto self = std::static_pointer_cast<ClientDetailViewController>(shared_from_this());
+    auto self = sharedSelf(this);
     requestOperation_ = LQHttpClient::ShareLQHttpClient().getTheClientDetailWithAct(
         QStringLiteral("partnerDetails"), clientDetailId_,
         readBehindOverlay(requests_, self, [](ClientDetailViewController &s, const plat::JsonValue &reply) {
@@ -98,7 +97,7 @@ void ClientDetailViewController::loadTheScrollView(const plat::JsonValue &partne
 
     sumHeight_ = 143;
     webView_ = std::make_shared<plat::WebView>(QRectF(8, sumHeight_, p - 16, 15));
-    webView_->setDelegate(std::static_pointer_cast<ClientDetailViewController>(shared_from_this()));
+    webView_->setDelegate(sharedSelf(this));
     webView_->setScrollEnabled(false);
     scrollView_->addSubview(webView_);
     webView_->loadRequest(QUrl(SecondServer::buyNeedToknowPageURL()));
@@ -114,8 +113,7 @@ void ClientDetailViewController::loadTheScrollView(const plat::JsonValue &partne
 
 void ClientDetailViewController::webViewDidFinishLoad(plat::WebView &)
 {
-    std::weak_ptr<ClientDetailViewController> weak =
-        std::static_pointer_cast<ClientDetailViewController>(shared_from_this());
+    auto weak = weakSelf(this);
     hideProgressOverlayOfView(view(), 1, {});
     if (!webView_ || !pictures_.empty())
         return;
@@ -132,8 +130,7 @@ void ClientDetailViewController::didFailLoadWithError(plat::WebView &, const pla
 void ClientDetailViewController::thePictureWall(const QStringList &names, double imgY, double width)
 {
     const double b = (width - 240) / 4;
-    std::weak_ptr<ClientDetailViewController> weak =
-        std::static_pointer_cast<ClientDetailViewController>(shared_from_this());
+    auto weak = weakSelf(this);
     for (int i = 0; i < names.size(); ++i) {
         auto picture = std::make_shared<plat::ImageView>(QRectF(b + (b + 80) * i, imgY + 15, 80, 60));
         picture->setImage(plat::Image::named(names[i]));

@@ -34,7 +34,7 @@ void ClientListViewController::viewDidLoad()
     categoryId_ = strip ? minCategoryArray_[0]["id"].string() : QStringLiteral("");
 
     const double top = strip ? 35 : 0;
-    auto self = std::static_pointer_cast<ClientListViewController>(shared_from_this());
+    auto self = sharedSelf(this);
     listView_ = addScreenTable(self, QRectF(0, top, screen.width(), screen.height() - 64 - top));
     edgeToEdgeSeparators(*listView_);
     startList();
@@ -50,7 +50,7 @@ void ClientListViewController::theClassScrollView()
     classScrollView_->setShowsVerticalScrollIndicator(false);
     classScrollView_->setContentSize(QSizeF(w / 5 * n, 35));
     view()->addSubview(classScrollView_);
-    std::weak_ptr<ClientListViewController> weak = std::static_pointer_cast<ClientListViewController>(shared_from_this());
+    auto weak = weakSelf(this);
     for (int i = 0; i < n; ++i) {
         auto label = std::make_shared<plat::Label>(QRectF(w / 5 * i, 0, w / 5, 35));
         label->setTextAlignment(plat::TextAlignment::Center);
@@ -85,13 +85,13 @@ void ClientListViewController::startList()
     emptyList();
     if (pager_)
         pager_->detach();
-    std::weak_ptr<ClientListViewController> weak = std::static_pointer_cast<ClientListViewController>(shared_from_this());
+    auto weak = weakSelf(this);
     const QString categoryId = categoryId_;
     // The load as asked (its generation and page), for the one page this pager waits for.
     auto asked = std::make_shared<std::pair<int, int>>(generation_, 0);
     pager_ = ListPager::attachedTo(
         listView_, ListPager::olderPaging(QStringLiteral("partnerList")),
-        [weak, categoryId, asked](int page, RequestCompletionBlock completion) -> RequestOperation {
+        [weak, categoryId, asked](int page, ReadingCompletion completion) -> RequestOperation {
             auto self = weak.lock();
             if (!self)
                 return nullptr;

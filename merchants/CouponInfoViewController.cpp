@@ -32,7 +32,7 @@ void CouponInfoViewController::viewDidLoad()
     const QRectF screen = plat::Application::mainScreenBounds();
     const double w = screen.width();
     view()->addSubview(AllUI::getTheBackGroundImg(QRectF(0, 183, w, 306)));
-    auto self = std::static_pointer_cast<CouponInfoViewController>(shared_from_this());
+    auto self = sharedSelf(this);
     listView_ = addScreenTable(self, QRectF(0, 183, w, screen.height() - 64 - 150 - 35));
     listView_->setBackgroundColor(plat::Color::clearColor());
     listView_->setSeparatorStyle(plat::TableViewCellSeparatorStyle::None);
@@ -47,7 +47,7 @@ void CouponInfoViewController::viewDidLoad()
 
 void CouponInfoViewController::requestTheCategory()
 {
-    std::weak_ptr<CouponInfoViewController> weak = std::static_pointer_cast<CouponInfoViewController>(shared_from_this());
+    auto weak = weakSelf(this);
     requestCategoryOperation_ = LQHttpClient::ShareLQHttpClient().getTheLocalClientCategoryWithAct(
         QStringLiteral("mobile_prePreferential"),
         RequestCompletionBlock::reading(requests_, onScreen(weak, [](CouponInfoViewController &self, const plat::JsonValue &reply) {

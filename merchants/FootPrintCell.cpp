@@ -22,7 +22,7 @@ std::shared_ptr<FootPrintCell> FootPrintCell::initWithStyle(plat::TableViewCellS
 void FootPrintCell::build()
 {
     const double w = plat::Application::mainScreenBounds().width();
-    std::weak_ptr<FootPrintCell> weak = std::static_pointer_cast<FootPrintCell>(shared_from_this());
+    auto weak = weakSelf(this);
     auto side = [&](double x, bool left) {
         auto img = std::make_shared<plat::ImageView>(QRectF(x, 10, 112.5, 77));
         img->setUserInteractionEnabled(true);

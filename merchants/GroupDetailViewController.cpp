@@ -57,7 +57,7 @@ void GroupDetailHeadView::build()
     buyButton_->setTitle(QStringLiteral("立即购买"));
     buyButton_->setTitleColor(plat::Color::whiteColor());
     buyButton_->setBackgroundImage(plat::Image::named(QStringLiteral("groupon_buy")));
-    std::weak_ptr<GroupDetailHeadView> weak = std::static_pointer_cast<GroupDetailHeadView>(shared_from_this());
+    auto weak = weakSelf(this);
     buyButton_->addTarget([weak](plat::Control &) {
         if (auto self = weak.lock())
             self->buy();
@@ -95,7 +95,7 @@ void GroupDetailViewController::addTheRightBtn()
     rightButton_ = plat::Button::buttonWithType(plat::ButtonType::Custom);
     rightButton_->setFrame(QRectF(0, 0, 25, 25));
     rightButton_->setBackgroundImage(plat::Image::named(QStringLiteral("seconddetail_fav.png")));
-    std::weak_ptr<GroupDetailViewController> weak = std::static_pointer_cast<GroupDetailViewController>(shared_from_this());
+    auto weak = weakSelf(this);
     rightButton_->addTarget([weak](plat::Control &) {
         if (auto self = weak.lock())
             self->fav();
@@ -113,7 +113,7 @@ void GroupDetailViewController::loadTheScrollView()
     scrollView_->setShowsVerticalScrollIndicator(false);
     view()->addSubview(scrollView_);
 
-    auto self = std::static_pointer_cast<GroupDetailViewController>(shared_from_this());
+    auto self = sharedSelf(this);
     headView_ = GroupDetailHeadView::initWithFrame(QRectF(0, 0, p, 179), plat::JsonValue());
     headView_->setDelegate(self);
     scrollView_->addSubview(headView_);

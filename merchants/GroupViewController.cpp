@@ -27,7 +27,7 @@ void GroupViewController::viewDidLoad()
     setTitle(QStringLiteral("团购"));
     dataArray_ = {QStringLiteral("1")};
     const QRectF screen = plat::Application::mainScreenBounds();
-    auto self = std::static_pointer_cast<GroupViewController>(shared_from_this());
+    auto self = sharedSelf(this);
     listView_ = addScreenTable(self, QRectF(0, 33, screen.width(), screen.height() - 64));
     listView_->setSeparatorStyle(plat::TableViewCellSeparatorStyle::None);
     edgeToEdgeSeparators(*listView_);

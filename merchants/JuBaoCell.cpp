@@ -18,8 +18,8 @@ void JuBaoCell::build()
 {
     const double w = plat::Application::mainScreenBounds().width();
     inputTextField_ = std::make_shared<plat::TextField>(QRectF(30, 0, w - 60, 44));
-    inputTextField_->setDelegate(std::static_pointer_cast<JuBaoCell>(shared_from_this()));
-    std::weak_ptr<JuBaoCell> weak = std::static_pointer_cast<JuBaoCell>(shared_from_this());
+    inputTextField_->setDelegate(sharedSelf(this));
+    auto weak = weakSelf(this);
     inputTextField_->addTarget([weak](plat::Control &) {
         auto cell = weak.lock();
         if (cell && cell->textChanged_)

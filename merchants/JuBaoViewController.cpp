@@ -27,7 +27,7 @@ void JuBaoViewController::viewDidLoad()
     FuUIViewViewController::viewDidLoad();
     setTitle(QStringLiteral("我要举报"));
     selectDic_.insert(QStringLiteral("index"), QStringLiteral("0"));
-    auto self = std::static_pointer_cast<JuBaoViewController>(shared_from_this());
+    auto self = sharedSelf(this);
     tableView_ = addFormTable(self);
 }
 
@@ -58,9 +58,9 @@ std::shared_ptr<plat::TableViewCell> JuBaoViewController::cellForRowAtIndexPath(
         field->setPlaceholder(QStringLiteral("其他原因"));
         field->setText(otherText_);
         cell->selcetImg()->setImage(nullptr);
-        std::weak_ptr<plat::ViewController> weak = weak_from_this();
+        auto weak = weakSelf(this);
         cell->setTextChanged([weak](const QString &text) {
-            if (auto self = std::static_pointer_cast<JuBaoViewController>(weak.lock()))
+            if (auto self = weak.lock())
                 self->otherText_ = text;
         });
     }
@@ -85,9 +85,9 @@ std::shared_ptr<plat::View> JuBaoViewController::viewForFooterInSection(plat::Ta
     button->setTitle(QStringLiteral("提交"));
     button->setTitleColor(plat::Color::whiteColor());
     button->layer().setCornerRadius(5);
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    auto weak = weakSelf(this);
     button->addTarget([weak](plat::Control &) {
-        if (auto self = std::static_pointer_cast<JuBaoViewController>(weak.lock()))
+        if (auto self = weak.lock())
             self->juBaoTheProduct();
     }, plat::ControlEventTouchUpInside);
     footer->addSubview(button);
@@ -107,7 +107,7 @@ void JuBaoViewController::juBaoTheProduct()
     const QString reason = index >= 0 && index < reasons().size() ? reasons().at(index) : QStringLiteral("");
     const QString other = otherText_.isEmpty() ? QStringLiteral("") : otherText_;
     // The button holds nothing busy: a failure only says so.
-    auto self = std::static_pointer_cast<JuBaoViewController>(shared_from_this());
+    auto self = sharedSelf(this);
     requestOperation_ = LQHttpClient::ShareLQHttpClient().juBaoTheClientWithClientId(
         UserInfo::SharedUserfo().userId(), reason, other, clientId_,
         actBehindOverlay<JuBaoViewController>(

@@ -49,7 +49,7 @@ void LocalClientViewController::viewDidLoad()
 
 void LocalClientViewController::requestData()
 {
-    auto self = std::static_pointer_cast<LocalClientViewController>(shared_from_this());
+    auto self = sharedSelf(this);
     requestOperation_ = LQHttpClient::ShareLQHttpClient().getTheLocalClientCategoryWithAct(
         QStringLiteral("category"), readBehindOverlay(requests_, self, [](LocalClientViewController &s, const plat::JsonValue &reply) {
             if (reply["succeed"].string() != QLatin1String("000") || s.banner_)
@@ -75,7 +75,7 @@ void LocalClientViewController::loadTheSubUIImageArray(const QList<plat::JsonVal
     view()->addSubview(banner_);
 
     const double g = (w - 300) / 4;
-    std::weak_ptr<LocalClientViewController> weak = std::static_pointer_cast<LocalClientViewController>(shared_from_this());
+    auto weak = weakSelf(this);
     for (int i = 0; i < categoryArray.size(); ++i) {
         auto tile = plat::Button::buttonWithType(plat::ButtonType::Custom);
         tile->setFrame(QRectF(g + (g + 100) * (i % 3), g + (g + 31) * (i / 3), 100, 31));
@@ -103,7 +103,7 @@ void LocalClientViewController::theSearch()
     searchField_->setPlaceholder(QStringLiteral("输入类别或者关键字"));
     searchField_->setFont(plat::Font::systemFontOfSize(12));
     searchField_->setReturnKeyType(plat::ReturnKeyType::Search);
-    searchField_->setDelegate(std::static_pointer_cast<LocalClientViewController>(shared_from_this()));
+    searchField_->setDelegate(sharedSelf(this));
 
     auto left = std::make_shared<plat::View>(QRectF(0, 0, 25, 15));
     auto magnifier = std::make_shared<plat::ImageView>(QRectF(5, 0, 15, 15));
@@ -118,7 +118,7 @@ void LocalClientViewController::theSearch()
     right->setFont(plat::Font::systemFontOfSize(12));
     right->setText(QStringLiteral("搜索"));
     right->setUserInteractionEnabled(true);
-    std::weak_ptr<LocalClientViewController> weak = std::static_pointer_cast<LocalClientViewController>(shared_from_this());
+    auto weak = weakSelf(this);
     right->addGestureRecognizer(std::make_shared<plat::TapGestureRecognizer>([weak](plat::GestureRecognizer &) {
         if (auto self = weak.lock())
             self->search();

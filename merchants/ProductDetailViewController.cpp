@@ -24,7 +24,7 @@ void ProductDetailViewController::viewDidLoad()
 
 void ProductDetailViewController::reuqestData()
 {
-    auto self = std::static_pointer_cast<ProductDetailViewController>(shared_from_this());
+    auto self = sharedSelf(this);
     requestOperation_ = LQHttpClient::ShareLQHttpClient().theProductDetailWithProductId(
         productId_, readBehindOverlay(requests_, self, [](ProductDetailViewController &s, const plat::JsonValue &reply) {
             if (reply["status"].string() == QLatin1String("200") && s.dic_.isAbsent()) {
@@ -38,7 +38,7 @@ void ProductDetailViewController::loadTheMainScrollView()
 {
     const QRectF screen = plat::Application::mainScreenBounds();
     const double w = screen.width();
-    auto self = std::static_pointer_cast<ProductDetailViewController>(shared_from_this());
+    auto self = sharedSelf(this);
     headView_ = ClientDetailHeadView::initWithFrame(QRectF(0, 0, w, 210), dic_, dic_["title"].text(), dic_["star"],
                                                     dic_["comments"]);
     headView_->setBackgroundColor(plat::Color::whiteColor());
@@ -57,9 +57,9 @@ void ProductDetailViewController::loadTheMainScrollView()
 
 void ProductDetailViewController::webViewDidFinishLoad(plat::WebView &)
 {
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    auto weak = weakSelf(this);
     hideProgressOverlayOfView(view(), 1, [weak] {
-        if (auto self = std::static_pointer_cast<ProductDetailViewController>(weak.lock()))
+        if (auto self = weak.lock())
             self->fitThePage();
     });
 }

@@ -57,7 +57,7 @@ void QORClientDetailViewController::viewDidLoad()
 
 void QORClientDetailViewController::requestData()
 {
-    auto self = std::static_pointer_cast<QORClientDetailViewController>(shared_from_this());
+    auto self = sharedSelf(this);
     requestOperation_ = LQHttpClient::ShareLQHttpClient().theClientDetailWithClientId(
         clientId_, readBehindOverlay(requests_, self, [](QORClientDetailViewController &s, const plat::JsonValue &reply) {
             // The page is built once.
@@ -70,11 +70,11 @@ void QORClientDetailViewController::requestData()
 
 void QORClientDetailViewController::loadTheNavButton()
 {
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    auto weak = weakSelf(this);
     navigationItem().setRightBarButtonItem(AllUI::getTheBarButtonItemImg(
         QStringLiteral("shoucang"),
         [weak](plat::Control &) {
-            if (auto self = std::static_pointer_cast<QORClientDetailViewController>(weak.lock()))
+            if (auto self = weak.lock())
                 self->shouCang();
         },
         QSizeF(25, 25)));
@@ -91,7 +91,7 @@ void QORClientDetailViewController::loadTheMainScrollView()
 {
     const double w = clientScreenWidth();
     const plat::JsonValue partner = dic_["partner"];
-    auto self = std::static_pointer_cast<QORClientDetailViewController>(shared_from_this());
+    auto self = sharedSelf(this);
 
     headView_ = ClientDetailHeadView::initWithFrame(QRectF(0, 0, w, 210), dic_, partner["title"].text(),
                                                     partner["star"], partner["comments"]);
@@ -140,7 +140,7 @@ void QORClientDetailViewController::loadTheMainScrollView()
     auto band = std::make_shared<plat::View>(QRectF(0, z + 44, w, 98));
     band->setBackgroundColor(plat::Color::whiteColor());
     const double gap = (w - 240) / 3;
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    auto weak = weakSelf(this);
     const auto bandButton = [&](const QString &title, double x, const QColor &colour, bool report) {
         auto button = plat::Button::buttonWithType(plat::ButtonType::Custom);
         button->setFrame(QRectF(x, 12, 120, 40));
@@ -149,7 +149,7 @@ void QORClientDetailViewController::loadTheMainScrollView()
         button->setTitleColor(plat::Color::whiteColor());
         button->layer().setCornerRadius(5);
         button->addTarget([weak, report](plat::Control &) {
-            auto s = std::static_pointer_cast<QORClientDetailViewController>(weak.lock());
+            auto s = weak.lock();
             if (!s)
                 return;
             report ? s->JuBaoTheProduct() : s->writeTheComment();
@@ -181,9 +181,9 @@ std::shared_ptr<plat::View> QORClientDetailViewController::theCellWithRect(const
     label->setText(title);
     label->setTag(tag);
     label->setUserInteractionEnabled(true);
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    auto weak = weakSelf(this);
     label->addGestureRecognizer(std::make_shared<plat::TapGestureRecognizer>([weak, tag](plat::GestureRecognizer &) {
-        if (auto self = std::static_pointer_cast<QORClientDetailViewController>(weak.lock()))
+        if (auto self = weak.lock())
             self->jumpToTheDetail(tag);
     }));
     row->addSubview(label);
@@ -203,7 +203,7 @@ std::shared_ptr<plat::View> QORClientDetailViewController::theSpecialForFourView
     const double g = clientTileGap();
     auto area = std::make_shared<plat::View>(rect);
     area->setBackgroundColor(plat::Color::rgb(250, 250, 250));
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    auto weak = weakSelf(this);
     const auto placeholder = plat::Image::named(QStringLiteral("moren"));
     for (qsizetype i = 0; i < products.count(); ++i) {
         const QRectF frame(g + (g + 146) * double(i % 2), g + (g + 167.5) * double(i / 2), 146, 137.5);
@@ -213,7 +213,7 @@ std::shared_ptr<plat::View> QORClientDetailViewController::theSpecialForFourView
         const int index = int(i);
         picture->addGestureRecognizer(
             std::make_shared<plat::TapGestureRecognizer>([weak, index](plat::GestureRecognizer &) {
-                if (auto self = std::static_pointer_cast<QORClientDetailViewController>(weak.lock()))
+                if (auto self = weak.lock())
                     self->jumpToTheProductDetail(index);
             }));
         plat::setImageWithURL(*picture, LQHttpClient::ShareLQHttpClient().pictureURL(products[i]["image"].text()),
@@ -285,7 +285,7 @@ void QORClientDetailViewController::jumpToTheDetail(int tag)
     switch (tag) {
     case 1: {
         auto sheet = plat::ActionSheet::make(QString(),
-                                             std::static_pointer_cast<QORClientDetailViewController>(shared_from_this()),
+                                             sharedSelf(this),
                                              QStringLiteral("取消"), QString(), {partnerValue("tel")});
         sheet->showInView(view());
         return;
@@ -344,7 +344,7 @@ void QORClientDetailViewController::shouCang()
     if (dic_.isAbsent())
         return;
     // The button holds nothing busy: a failure only says so.
-    auto self = std::static_pointer_cast<QORClientDetailViewController>(shared_from_this());
+    auto self = sharedSelf(this);
     favRequestOperation_ = LQHttpClient::ShareLQHttpClient().favSomeThingWithUserId(
         UserInfo::SharedUserfo().userId(), partnerValue("id"), QStringLiteral("5"),
         actBehindOverlay<QORClientDetailViewController>(

@@ -23,7 +23,7 @@ void SpecialProductCell::build()
 {
     const double w = plat::Application::mainScreenBounds().width();
     const double g = double(float((w - 292) / 3));
-    std::weak_ptr<SpecialProductCell> weak = std::static_pointer_cast<SpecialProductCell>(shared_from_this());
+    auto weak = weakSelf(this);
     auto side = [&](double x, bool left) {
         auto button = plat::Button::buttonWithType(plat::ButtonType::Custom);
         button->setFrame(QRectF(x, 7.5, 146, 175));

@@ -41,7 +41,7 @@ void SpecialProductViewController::viewDidLoad()
 {
     FuUIViewViewController::viewDidLoad();
     const QRectF screen = plat::Application::mainScreenBounds();
-    auto self = std::static_pointer_cast<SpecialProductViewController>(shared_from_this());
+    auto self = sharedSelf(this);
     listView_ = addScreenTable(self, QRectF(0, 0, screen.width(), screen.height()));
     if (type_ == QLatin1String("1")) {
         setTitle(QStringLiteral("活动列表"));
@@ -60,7 +60,7 @@ void SpecialProductViewController::viewDidLoad()
                                        &SpecialProductViewController::pageReplied);
 }
 
-RequestOperation SpecialProductViewController::requestTheData(int page, RequestCompletionBlock completion)
+RequestOperation SpecialProductViewController::requestTheData(int page, ReadingCompletion completion)
 {
     LQHttpClient &client = LQHttpClient::ShareLQHttpClient();
     const QString pageText = plat::format("%d", {page});
@@ -92,9 +92,9 @@ void SpecialProductViewController::loadTheNavButton()
     button->setFrame(QRectF(0, 0, 26, 26));
     button->setBackgroundColor(plat::Color::clearColor());
     button->setBackgroundImage(plat::Image::named(QStringLiteral("clear")));
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    auto weak = weakSelf(this);
     button->addTarget([weak](plat::Control &) {
-        if (auto self = std::static_pointer_cast<SpecialProductViewController>(weak.lock()))
+        if (auto self = weak.lock())
             self->clearTheOldFoot();
     }, plat::ControlEventTouchUpInside);
     navigationItem().setRightBarButtonItem(plat::BarButtonItem::withCustomView(button));
@@ -103,7 +103,7 @@ void SpecialProductViewController::loadTheNavButton()
 void SpecialProductViewController::clearTheOldFoot()
 {
     auto sheet = plat::ActionSheet::make(QStringLiteral("清空最近浏览记录"),
-                                         std::static_pointer_cast<SpecialProductViewController>(shared_from_this()),
+                                         sharedSelf(this),
                                          QStringLiteral("取消"), QString(), {QStringLiteral("清空")});
     sheet->setTag(30000);
     sheet->showInView(view());
@@ -165,7 +165,7 @@ std::shared_ptr<plat::TableViewCell> SpecialProductViewController::footCell(plat
     auto cell = std::dynamic_pointer_cast<FootPrintCell>(tableView.dequeueReusableCellWithIdentifier(kFootCell));
     if (!cell)
         cell = FootPrintCell::initWithStyle(plat::TableViewCellStyle::Default, kFootCell);
-    cell->setDelegate(std::static_pointer_cast<SpecialProductViewController>(shared_from_this()));
+    cell->setDelegate(sharedSelf(this));
     const auto placeholder = plat::Image::named(QStringLiteral("moren"));
     if (left < dataArray_.size()) {
         const DataItem &item = dataArray_[left];
@@ -194,7 +194,7 @@ std::shared_ptr<plat::TableViewCell> SpecialProductViewController::activityCell(
     if (!cell)
         cell = ActCollertionCell::initWithStyle(plat::TableViewCellStyle::Default, kActCell);
     cell->setSelectionStyle(plat::TableViewCellSelectionStyle::None);
-    cell->setDelegate(std::static_pointer_cast<SpecialProductViewController>(shared_from_this()));
+    cell->setDelegate(sharedSelf(this));
     const plat::JsonValue items(items_);
     const auto fill = [](const ActCollertionCell::Side &side, const plat::JsonValue &item) {
         showListPicture(*side.PictureImageView, item["image"]);
@@ -219,7 +219,7 @@ std::shared_ptr<plat::TableViewCell> SpecialProductViewController::productCell(p
     if (!cell)
         cell = SpecialProductCell::initWithStyle(plat::TableViewCellStyle::Default, kSpecialCell);
     cell->setSelectionStyle(plat::TableViewCellSelectionStyle::None);
-    cell->setDelegate(std::static_pointer_cast<SpecialProductViewController>(shared_from_this()));
+    cell->setDelegate(sharedSelf(this));
     const plat::JsonValue items(items_);
     showListPicture(*cell->lProductImg(), items[left]["image"]);
     cell->lLabel()->setText(items[left]["title"].text());

@@ -45,7 +45,7 @@ public:
 
     void viewDidLoad() override;
     // Sends the page request of the mode for `page`.
-    RequestOperation requestTheData(int page, RequestCompletionBlock completion);
+    RequestOperation requestTheData(int page, ReadingCompletion completion);
     // The clear button on the right of the navigation bar.
     void loadTheNavButton();
     // Asks before clearing.

@@ -36,20 +36,20 @@ void WriteCommentViewController::viewDidLoad()
     imgDataArray_.clear();
     images_.clear();
     const double w = plat::Application::mainScreenBounds().width();
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    auto weak = weakSelf(this);
 
     starRatingView_ = std::make_shared<plat::StarRatingView>(QRectF((w - 150) * 0.5, 74, 150, 30));
     starRatingView_->setStepping(plat::StarRatingView::Stepping::Exact);
     starRatingView_->setRating(5);
     starRatingView_->ratingChanged = [weak](plat::StarRatingView &, double rating) {
-        if (auto self = std::static_pointer_cast<WriteCommentViewController>(weak.lock()))
+        if (auto self = weak.lock())
             self->ratingChanged(rating);
     };
     view()->addSubview(starRatingView_);
 
     textView1_ = std::make_shared<plat::TextView>(QRectF(0, 104, w, 60));
     textView1_->setFont(plat::Font::systemFontOfSize(17));
-    textView1_->setDelegate(std::static_pointer_cast<WriteCommentViewController>(shared_from_this()));
+    textView1_->setDelegate(sharedSelf(this));
     view()->addSubview(textView1_);
 
     auto upload = plat::Button::buttonWithType(plat::ButtonType::Custom);
@@ -61,7 +61,7 @@ void WriteCommentViewController::viewDidLoad()
     upload->layer().setBorderColor(plat::Color::rgb(215, 215, 215));
     upload->layer().setCornerRadius(5);
     upload->addTarget([weak](plat::Control &) {
-        if (auto self = std::static_pointer_cast<WriteCommentViewController>(weak.lock()))
+        if (auto self = weak.lock())
             self->addThePicture();
     }, plat::ControlEventTouchUpInside);
     view()->addSubview(upload);
@@ -80,9 +80,9 @@ void WriteCommentViewController::loadTheNavButton()
     button->setTitle(QStringLiteral("提交"));
     button->setTitleColor(kWriteCommentTheme);
     button->setBackgroundColor(plat::Color::clearColor());
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    auto weak = weakSelf(this);
     button->addTarget([weak](plat::Control &) {
-        if (auto self = std::static_pointer_cast<WriteCommentViewController>(weak.lock()))
+        if (auto self = weak.lock())
             self->submite();
     }, plat::ControlEventTouchUpInside);
     navigationItem().setRightBarButtonItem(plat::BarButtonItem::withCustomView(button));
@@ -106,7 +106,7 @@ bool WriteCommentViewController::shouldChangeTextInRange(plat::TextView &textVie
 void WriteCommentViewController::addThePicture()
 {
     auto sheet = plat::ActionSheet::make(QStringLiteral("上传照片"),
-                                         std::static_pointer_cast<WriteCommentViewController>(shared_from_this()),
+                                         sharedSelf(this),
                                          QStringLiteral("取消"), QString(),
                                          {QStringLiteral("从相册中上传"), QStringLiteral("拍照上传")});
     sheet->showInView(view());
@@ -114,7 +114,7 @@ void WriteCommentViewController::addThePicture()
 
 void WriteCommentViewController::clickedButtonAtIndex(plat::ActionSheet &, int buttonIndex)
 {
-    auto self = std::static_pointer_cast<WriteCommentViewController>(shared_from_this());
+    auto self = sharedSelf(this);
     if (buttonIndex == 0) {
         auto album = std::make_shared<MainViewController>();
         album->setDelegate(self);
@@ -172,9 +172,9 @@ void WriteCommentViewController::didFinishPickingMediaWithInfo(plat::ImagePicker
     images_.clear();
     auto found = info.find(plat::kImagePickerEditedImage);
     const plat::ImagePtr image = found != info.end() ? found->second : nullptr;
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    auto weak = weakSelf(this);
     dismissViewControllerAnimated(true, [weak, image] {
-        auto self = std::static_pointer_cast<WriteCommentViewController>(weak.lock());
+        auto self = weak.lock();
         if (!self)
             return;
         if (image) {
@@ -203,45 +203,29 @@ void WriteCommentViewController::submite()
     fields.emplace_back(QStringLiteral("content"), content.isEmpty() ? QStringLiteral("") : content);
     fields.emplace_back(QStringLiteral("star"), QString::number(starsForNumber(starNumber_)));
 
-    // What a failure gives back: the button, the toast, then the overlay (shown now).
-    std::weak_ptr<WriteCommentViewController> weak = std::static_pointer_cast<WriteCommentViewController>(shared_from_this());
-    auto failure = std::make_shared<const RequestCompletionBlock>(behindOverlay(
-        view(), RequestCompletionBlock::acting(requests_, {}, tapFailed<WriteCommentViewController>(weak, [](WriteCommentViewController &s) {
-                                                   s.uploading_ = false;
-                                               }))));
     QList<LQHttpClient::PicturePart> pictures;
     for (qsizetype i = 0; i < imgDataArray_.size() && i < kMostPictures; ++i)
         pictures.append({QStringLiteral("image%1").arg(i + 1), imgDataArray_[i]});
-    LQHttpClient::ShareLQHttpClient().sendWithPictures(
-        QStringLiteral("addComment"), fields, pictures, requests_,
-        [weak](const QByteArray &data) {
-            if (auto s = weak.lock())
-                s->uploadReplied(data);
-        },
-        [failure] { failure->failed(); });
+    LQHttpClient::ShareLQHttpClient().sendWithPictures<"addComment">(
+        fields, pictures,
+        actBehindOverlay<WriteCommentViewController>(requests_, sharedSelf(this), QString(),
+                                                     &WriteCommentViewController::uploadReplied,
+                                                     [](WriteCommentViewController &s) { s.uploading_ = false; }));
 }
 
-void WriteCommentViewController::uploadReplied(const QByteArray &data)
+void WriteCommentViewController::uploadReplied(const plat::JsonValue &reply)
 {
-    const plat::JsonValue reply = plat::JsonValue::parse(data);
-    std::weak_ptr<WriteCommentViewController> weakSelf =
-        std::static_pointer_cast<WriteCommentViewController>(shared_from_this());
-    hideProgressOverlayOfView(view(), 1, [weakSelf, reply] {
-        auto self = weakSelf.lock();
-        if (!self)
-            return;
-        if (reply["status"].string() == QLatin1String("200")) {
-            std::weak_ptr<plat::ViewController> weak = self;
-            showToast(self->view(), QStringLiteral("评论成功"), [weak] {
-                auto screen = weak.lock();
-                if (!screen)
-                    return;
-                if (auto nav = screen->navigationController(); nav && nav->topViewController() == screen)
-                    nav->popViewControllerAnimated(true);
-            });
-            return;
-        }
-        self->uploading_ = false;
-        showToast(self->view(), QStringLiteral("评论失败"));
-    });
+    if (reply["status"].string() == QLatin1String("200")) {
+        auto weak = weakSelf(this);
+        showToast(view(), QStringLiteral("评论成功"), [weak] {
+            auto screen = weak.lock();
+            if (!screen)
+                return;
+            if (auto nav = screen->navigationController(); nav && nav->topViewController() == screen)
+                nav->popViewControllerAnimated(true);
+        });
+        return;
+    }
+    uploading_ = false;
+    showToast(view(), QStringLiteral("评论失败"));
 }

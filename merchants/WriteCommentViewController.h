@@ -57,7 +57,7 @@ public:
     void submite();
 
 private:
-    void uploadReplied(const QByteArray &data);
+    void uploadReplied(const plat::JsonValue &reply);
 
     QString clientId_;
     float starNumber_ = 1.0f;

@@ -5,33 +5,33 @@
 RequestOperation LQHttpClient::memberCenterCardBox(const QString &userId, const QString &title,
                                                    const QString &cardClassId, const QString &,
                                                    const QString &mapx, const QString &mapy,
-                                                   RequestCompletionBlock completion)
+                                                   CompletionFor<"userCards"> completion)
 {
-    return send("userCards",
+    return send<"userCards">(
                 {{"id", userId}, {"title", title}, {"classId", cardClassId}, {"mapx", mapx}, {"mapy", mapy}},
                 std::move(completion));
 }
 
 // The card id is accepted and not sent.
 RequestOperation LQHttpClient::memberCenterCardDetailWithCode(const QString &code, const QString &,
-                                                              RequestCompletionBlock completion)
+                                                              CompletionFor<"pCardDetail"> completion)
 {
-    return send("pCardDetail", {{"code", code}, {"state", "1"}}, std::move(completion));
+    return send<"pCardDetail">( {{"code", code}, {"state", "1"}}, std::move(completion));
 }
 
 RequestOperation LQHttpClient::myFavListWithUserId(const QString &userId, const QString &currentPage,
-                                                   RequestCompletionBlock completion)
+                                                   CompletionFor<"collectList"> completion)
 {
-    return send("collectList", {{"id", userId}, {"currentPage", currentPage}, {"rowCountPerPage", "15"}},
+    return send<"collectList">( {{"id", userId}, {"currentPage", currentPage}, {"rowCountPerPage", "15"}},
                 std::move(completion));
 }
 
 // The dId is accepted and not sent.
 RequestOperation LQHttpClient::myOrderListWithUserId(const QString &userId, const QString &state,
                                                      const QString &status, const QString &,
-                                                     const QString &currentPage, RequestCompletionBlock completion)
+                                                     const QString &currentPage, CompletionFor<"orderlist"> completion)
 {
-    return send("orderlist",
+    return send<"orderlist">(
                 {{"id", userId}, {"state", state}, {"status", status}, {"currentPage", currentPage},
                  {"rowCountPerPage", "15"}},
                 std::move(completion));

@@ -4,9 +4,9 @@
 #include "store/UserInfo.h"
 
 RequestOperation LQHttpClient::getTheFirstPageContentWithCityId(const QString &cityId, const QString &mapx,
-                                                                const QString &mapy, RequestCompletionBlock completion)
+                                                                const QString &mapy, CompletionFor<"index"> completion)
 {
-    return send("index",
+    return send<"index">(
                 {{"cityId", cityId}, {"mapx", mapx}, {"mapy", mapy}, {"id", UserInfo::SharedUserfo().userId()}},
                 std::move(completion));
 }
@@ -18,11 +18,10 @@ RequestOperation LQHttpClient::theMemberCardListWithCityId(const QString &cityId
                                                            const QString &mapx, const QString &mapy,
                                                            const QString &title, const QString &category,
                                                            const QString &city, const QString &sort,
-                                                           const QString &type, RequestCompletionBlock completion)
+                                                           const QString &type, CompletionFor<"cardList"> completion)
 {
     const bool nearby = type == "NearByList";
-    return send(nearby ? "cardList" : "cardORActList",
-                {{nearby ? "city" : "cityId", cityId},
+    QueryItems params = {{nearby ? "city" : "cityId", cityId},
                  {"state", state},
                  {"currentPage", currentPage},
                  {"mapx", mapx},
@@ -32,66 +31,67 @@ RequestOperation LQHttpClient::theMemberCardListWithCityId(const QString &cityId
                  {"category", category},
                  {"city", city},
                  {"sort", sort},
-                 {"rowCountPerPage", "20"}},
-                std::move(completion));
+                 {"rowCountPerPage", "20"}};
+    return nearby ? send<"cardList">(params, std::move(completion))
+                  : send<"cardORActList">(params, std::move(completion));
 }
 
 RequestOperation LQHttpClient::theMemberCardDetailOrActitityDetailWithClientId(const QString &clientId,
                                                                                const QString &state,
-                                                                               RequestCompletionBlock completion)
+                                                                               CompletionFor<"cardORActDetail"> completion)
 {
-    return send("cardORActDetail", {{"id", clientId}, {"state", state}}, std::move(completion));
+    return send<"cardORActDetail">( {{"id", clientId}, {"state", state}}, std::move(completion));
 }
 
-RequestOperation LQHttpClient::signupTodayWithUserId(const QString &userId, RequestCompletionBlock completion)
+RequestOperation LQHttpClient::signupTodayWithUserId(const QString &userId, CompletionFor<"daysign"> completion)
 {
-    return send("daysign", {{"id", userId}}, std::move(completion));
+    return send<"daysign">( {{"id", userId}}, std::move(completion));
 }
 
-RequestOperation LQHttpClient::theSignUpRecordWithUserId(const QString &userId, RequestCompletionBlock completion)
+RequestOperation LQHttpClient::theSignUpRecordWithUserId(const QString &userId, CompletionFor<"daysignList"> completion)
 {
-    return send("daysignList", {{"id", userId}}, std::move(completion));
+    return send<"daysignList">( {{"id", userId}}, std::move(completion));
 }
 
 // Takes the user first; the server reads the item first.
 RequestOperation LQHttpClient::favSomeThingWithUserId(const QString &userId, const QString &sId, const QString &state,
-                                                      RequestCompletionBlock completion)
+                                                      CompletionFor<"addCollect"> completion)
 {
-    return send("addCollect", {{"id", sId}, {"uid", userId}, {"state", state}}, std::move(completion));
+    return send<"addCollect">( {{"id", sId}, {"uid", userId}, {"state", state}}, std::move(completion));
 }
 
-RequestOperation LQHttpClient::theMoreClassWithAct(RequestCompletionBlock completion)
+RequestOperation LQHttpClient::theMoreClassWithAct(CompletionFor<"category"> completion)
 {
-    return send("category", {}, std::move(completion));
+    return send<"category">( {}, std::move(completion));
 }
 
 RequestOperation LQHttpClient::juBaoTheClientWithClientId(const QString &clientId, const QString &reason,
-                                                          const QString &other, RequestCompletionBlock completion)
+                                                          const QString &other, CompletionFor<"feedback"> completion)
 {
-    return send("feedback", {{"id", clientId}, {"reason", reason}, {"other", other}}, std::move(completion));
+    return send<"feedback">( {{"id", clientId}, {"reason", reason}, {"other", other}}, std::move(completion));
 }
 
 RequestOperation LQHttpClient::juBaoTheClientWithClientId(const QString &clientId, const QString &reason,
                                                           const QString &other, const QString &pid,
-                                                          RequestCompletionBlock completion)
+                                                          CompletionFor<"feedback"> completion)
 {
-    return send("feedback", {{"id", clientId}, {"reason", reason}, {"other", other}, {"pid", pid}},
+    return send<"feedback">( {{"id", clientId}, {"reason", reason}, {"other", other}, {"pid", pid}},
                 std::move(completion));
 }
 
 RequestOperation LQHttpClient::gettHeCardWithUserId(const QString &userId, const QString &cardId, const QString &state,
-                                                    const QString &ordernum, RequestCompletionBlock completion)
+                                                    const QString &ordernum, CompletionFor<"receiveCard"> completion)
 {
-    return send("receiveCard", {{"id", userId}, {"tid", cardId}, {"state", state}, {"ordernum", ordernum}},
+    return send<"receiveCard">( {{"id", userId}, {"tid", cardId}, {"state", state}, {"ordernum", ordernum}},
                 std::move(completion));
 }
 
 // Takes the user first; the server reads the card first.
 RequestOperation LQHttpClient::chongzhiForMemberCardWithUserId(const QString &userId, const QString &cardId,
                                                                const QString &state, const QString &ordernum,
-                                                               const QString &money, RequestCompletionBlock completion)
+                                                               const QString &money, CompletionFor<"recharge"> completion)
 {
-    return send("recharge",
+    return send<"recharge">(
                 {{"id", cardId}, {"uid", userId}, {"state", state}, {"ordernum", ordernum}, {"money", money}},
                 std::move(completion));
 }
@@ -99,9 +99,9 @@ RequestOperation LQHttpClient::chongzhiForMemberCardWithUserId(const QString &us
 RequestOperation LQHttpClient::orderDannerWithState(const QString &state, const QString &status,
                                                     const QString &clientId, const QString &userId,
                                                     const QString &content, const QString &money,
-                                                    const QString &ordernum, RequestCompletionBlock completion)
+                                                    const QString &ordernum, CompletionFor<"otherOrder"> completion)
 {
-    return send("otherOrder",
+    return send<"otherOrder">(
                 {{"state", state}, {"status", status}, {"id", clientId}, {"uid", userId}, {"content", content},
                  {"money", money}, {"ordernum", ordernum}},
                 std::move(completion));
@@ -109,17 +109,17 @@ RequestOperation LQHttpClient::orderDannerWithState(const QString &state, const 
 
 RequestOperation LQHttpClient::takePartIntTheActivitWithState(const QString &state, const QString &status,
                                                               const QString &actId, const QString &userId,
-                                                              const QString &ordernum, RequestCompletionBlock completion)
+                                                              const QString &ordernum, CompletionFor<"actOrder"> completion)
 {
-    return send("actOrder",
+    return send<"actOrder">(
                 {{"state", state}, {"status", status}, {"id", actId}, {"uid", userId}, {"ordernum", ordernum}},
                 std::move(completion));
 }
 
 RequestOperation LQHttpClient::theMessageWithUserId(const QString &userId, const QString &mId, const QString &state,
-                                                    const QString &currentPage, RequestCompletionBlock completion)
+                                                    const QString &currentPage, CompletionFor<"notice"> completion)
 {
-    return send("notice",
+    return send<"notice">(
                 {{"uid", userId}, {"id", mId}, {"state", state}, {"currentPage", currentPage}, {"rowCountPerPage", "15"}},
                 std::move(completion));
 }
@@ -127,35 +127,35 @@ RequestOperation LQHttpClient::theMessageWithUserId(const QString &userId, const
 RequestOperation LQHttpClient::theRecommendCardWithState(const QString &state, const QString &cId,
                                                          const QString &userId, const QString &mobile,
                                                          const QString &card, const QString &remark,
-                                                         RequestCompletionBlock completion)
+                                                         CompletionFor<"recommend"> completion)
 {
-    return send("recommend",
+    return send<"recommend">(
                 {{"state", state}, {"id", cId}, {"uid", userId}, {"mobile", mobile}, {"card", card}, {"remark", remark}},
                 std::move(completion));
 }
 
 RequestOperation LQHttpClient::fukuanUserTheCardId(const QString &cardId, const QString &money,
-                                                   RequestCompletionBlock completion)
+                                                   CompletionFor<"useCard"> completion)
 {
-    return send("useCard", {{"id", cardId}, {"money", money}}, std::move(completion));
+    return send<"useCard">( {{"id", cardId}, {"money", money}}, std::move(completion));
 }
 
-RequestOperation LQHttpClient::theCategoryCompletion(RequestCompletionBlock completion)
+RequestOperation LQHttpClient::theCategoryCompletion(CompletionFor<"categorys"> completion)
 {
-    return send("categorys", {{"city", UserInfo::SharedUserfo().selectCity()}}, std::move(completion));
+    return send<"categorys">( {{"city", UserInfo::SharedUserfo().selectCity()}}, std::move(completion));
 }
 
-RequestOperation LQHttpClient::theSearchClassWithCompletion(RequestCompletionBlock completion)
+RequestOperation LQHttpClient::theSearchClassWithCompletion(CompletionFor<"searchClass"> completion)
 {
-    return send("searchClass", {}, std::move(completion));
+    return send<"searchClass">( {}, std::move(completion));
 }
 
-RequestOperation LQHttpClient::theFirstPageTheMoreClassCompletion(RequestCompletionBlock completion)
+RequestOperation LQHttpClient::theFirstPageTheMoreClassCompletion(CompletionFor<"cates"> completion)
 {
-    return send("cates", {}, std::move(completion));
+    return send<"cates">( {}, std::move(completion));
 }
 
-RequestOperation LQHttpClient::theRegionWithCity(const QString &city, RequestCompletionBlock completion)
+RequestOperation LQHttpClient::theRegionWithCity(const QString &city, CompletionFor<"citysList"> completion)
 {
-    return send("citysList", {{"city", city}}, std::move(completion));
+    return send<"citysList">( {{"city", city}}, std::move(completion));
 }

@@ -1,6 +1,8 @@
 #include "net/LQHttpClient.h"
 
 #include "platform/core/ApplicationMain.h"
+#include "platform/core/Dispatch.h"
+#include "platform/core/TapHold.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/HttpOperation.h"
@@ -60,10 +62,24 @@ QString LQHttpClient::urlFor(const QString &act, const QueryItems &params) const
     return plat::buildURL(baseAddress(), items);
 }
 
-RequestOperation LQHttpClient::sendWithPictures(const QString &act, const QueryItems &fields,
-                                                const QList<PicturePart> &pictures, Requests &owner,
-                                                std::function<void(const QByteArray &body)> replied,
-                                                std::function<void()> failed)
+RequestOperation LQHttpClient::send(const QString &act, const QueryItems &params, ReadingCompletion completion)
+{
+    if (kindOfAction(act) == RequestKind::Acting) {
+        // Not sent: its failure runs once the caller has its operation, as a transfer's would.
+        plat::dispatchMain([completion = std::move(completion)] { completion.failed(); });
+        return nullptr;
+    }
+    return start(act, params, std::move(completion), RequestKind::Reading);
+}
+
+RequestOperation LQHttpClient::start(const QString &act, const QueryItems &params, RequestCompletionBlock completion,
+                                     RequestKind kind)
+{
+    return run(http_->request("GET", urlFor(act, params)), std::move(completion), kind);
+}
+
+RequestOperation LQHttpClient::startUpload(const QString &act, const QueryItems &fields,
+                                           const QList<PicturePart> &pictures, RequestCompletionBlock completion)
 {
     plat::HttpRequest request = http_->multipartFormRequest(
         "POST", baseAddress() + QStringLiteral("act=") + act, fields, [pictures](plat::MultipartFormData &form) {
@@ -71,30 +87,31 @@ RequestOperation LQHttpClient::sendWithPictures(const QString &act, const QueryI
                 form.appendPartWithFileData(picture.second, picture.first, QStringLiteral("img.jpg"),
                                             QStringLiteral("image/jpeg"));
         });
-    request.sendOnce = true;
-    RequestOperation operation = http_->startPlainOperation(
-        request,
-        [replied = std::move(replied)](const plat::HttpOperationPtr &, const QByteArray &data) {
-            if (replied)
-                replied(data);
-        },
-        [failed = std::move(failed)](const plat::HttpOperationPtr &, const plat::HttpError &) {
-            if (failed)
-                failed();
-        });
-    owner.adopt(operation);
-    return operation;
+    return run(std::move(request), std::move(completion), RequestKind::Acting);
 }
 
-RequestOperation LQHttpClient::send(const QString &act, const QueryItems &params, RequestCompletionBlock completion)
+RequestOperation LQHttpClient::run(plat::HttpRequest request, RequestCompletionBlock completion, RequestKind kind)
 {
-    plat::HttpRequest request = http_->request("GET", urlFor(act, params));
-    request.sendOnce = completion.isActing();
+    const bool acting = kind == RequestKind::Acting;
+    request.sendOnce = acting;
     Requests *owner = completion.owner();
-    auto shared = std::make_shared<const RequestCompletionBlock>(std::move(completion));
+    // One end of the two runs, once; an acting request lets go of its tap when it ends, however
+    // it ends (a cancel drops both callbacks, and the hold with them).
+    struct End {
+        RequestCompletionBlock completion;
+        std::unique_ptr<plat::TapHold> tap;
+    };
+    auto end = std::make_shared<End>(End{std::move(completion), acting ? plat::holdCurrentTap() : nullptr});
     RequestOperation operation = http_->startJSONOperation(
-        request, [shared](const plat::HttpOperationPtr &, const plat::JsonValue &reply) { shared->replied(reply); },
-        [shared](const plat::HttpOperationPtr &, const plat::HttpError &) { shared->failed(); });
+        request,
+        [end](const plat::HttpOperationPtr &, const plat::JsonValue &reply) {
+            end->tap.reset();
+            end->completion.replied(reply);
+        },
+        [end](const plat::HttpOperationPtr &, const plat::HttpError &) {
+            end->tap.reset();
+            end->completion.failed();
+        });
     if (owner)
         owner->adopt(operation);
     return operation;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "net/Actions.h"
 #include "net/Requests.h"
 #include "platform/core/Json.h"
 #include "platform/net/QueryBuilder.h"
@@ -14,6 +15,7 @@
 namespace plat {
 class HttpClient;
 class HttpOperation;
+struct HttpRequest;
 }
 
 using QueryItems = plat::QueryItems;
@@ -41,86 +43,104 @@ public:
 
     // The URL of an action with its parameters, as sent.
     QString urlFor(const QString &act, const QueryItems &params = {}) const;
-    // Sends a GET of an action; the completion runs only for an accepted JSON reply. An acting
-    // completion's request is sent once, never again by the network layer.
-    RequestOperation send(const QString &act, const QueryItems &params, RequestCompletionBlock completion);
 
-    // Sends a multipart POST of an action, once (a form's submit): `fields` as text parts, then
-    // each picture as a JPEG file part "img.jpg" under its name, in the order given. `replied`
-    // gets the reply's body; on failure `failed` runs. Both belong to `owner`.
+    // Sends a GET of a declared action (net/Actions.h) with the completion of its kind; the
+    // completion runs only for an accepted JSON reply. An acting request is sent once on a
+    // connection of its own, never again by the network layer, and holds the tap that sent it.
+    template <ActionName Act>
+    RequestOperation send(const QueryItems &params, CompletionFor<Act> completion)
+    {
+        return start(QString::fromLatin1(Act.view()), params, std::move(completion), kindOfAction<Act>());
+    }
+    // Sends a GET of an action named at run time, which only reads: an action declared as acting
+    // is not sent, and its completion fails at once.
+    RequestOperation send(const QString &act, const QueryItems &params, ReadingCompletion completion);
+
+    // Sends a multipart POST of an acting action, once (a form's submit): `fields` as text parts,
+    // then each picture as a JPEG file part "img.jpg" under its name, in the order given. The
+    // completion takes the reply as any other request's.
     using PicturePart = QPair<QString, QByteArray>;
-    RequestOperation sendWithPictures(const QString &act, const QueryItems &fields, const QList<PicturePart> &pictures,
-                                      Requests &owner, std::function<void(const QByteArray &body)> replied,
-                                      std::function<void()> failed);
+    template <ActionName Act>
+    RequestOperation sendWithPictures(const QueryItems &fields, const QList<PicturePart> &pictures,
+                                      CompletionFor<Act> completion)
+    {
+        static_assert(kindOfAction<Act>() == RequestKind::Acting, "an upload acts");
+        return startUpload(QString::fromLatin1(Act.view()), fields, pictures, std::move(completion));
+    }
 
     plat::HttpClient &http();
 
     // Account actions.
-    RequestOperation loginWithUserName(const QString &userName, const QString &passWord, RequestCompletionBlock completion);
-    RequestOperation resigteTheAccountWithPhoneNumber(const QString &phoneNumber, const QString &passWord, RequestCompletionBlock completion);
-    RequestOperation getThePhoneCodeWithPhoneNumber(const QString &phoneNumber, RequestCompletionBlock completion);
-    RequestOperation changeThePassWordPhone(const QString &phone, const QString &state, const QString &passWord, RequestCompletionBlock completion);
+    RequestOperation loginWithUserName(const QString &userName, const QString &passWord, CompletionFor<"plogin"> completion);
+    RequestOperation resigteTheAccountWithPhoneNumber(const QString &phoneNumber, const QString &passWord, CompletionFor<"register"> completion);
+    RequestOperation getThePhoneCodeWithPhoneNumber(const QString &phoneNumber, CompletionFor<"userSendRandomCode"> completion);
+    RequestOperation changeThePassWordPhone(const QString &phone, const QString &state, const QString &passWord, CompletionFor<"updatePwd"> completion);
 
     // Card, merchant, points and ledger actions.
-    RequestOperation myCardBox(const QString &userId, const QString &title, RequestCompletionBlock completion);
-    RequestOperation myCardDetailWithCardId(const QString &cardId, RequestCompletionBlock completion);
-    RequestOperation theClientDetailWithClientId(const QString &clientId, RequestCompletionBlock completion);
-    RequestOperation theClientCommentListWithClientId(const QString &clientId, const QString &currentPage, const QString &state, RequestCompletionBlock completion);
-    RequestOperation upOrDeleteTheCardWithCardId(const QString &cardId, const QString &state, const QString &type, RequestCompletionBlock completion);
-    RequestOperation cancleTheUpCardWithCardId(const QString &cardId, const QString &state, const QString &type, RequestCompletionBlock completion);
-    RequestOperation theSpecialProductWithCardId(const QString &cardId, const QString &currentPage, RequestCompletionBlock completion);
-    RequestOperation theProductDetailWithProductId(const QString &productId, RequestCompletionBlock completion);
-    RequestOperation theLawAdviceAndHelpDrivingWithState(const QString &state, const QString &mapx, const QString &mapy, const QString &currentPage, RequestCompletionBlock completion);
-    RequestOperation theOrderDannerListWithstate(const QString &state, const QString &currentPage, RequestCompletionBlock completion);
-    RequestOperation theOrderDannerDetailWithId(const QString &id, const QString &state, RequestCompletionBlock completion);
-    RequestOperation theIntegralLsitWithState(const QString &state, const QString &userId, const QString &currentPage, RequestCompletionBlock completion);
-    RequestOperation theIntegralDetail(const QString &state, const QString &cId, const QString &userId, const QString &ordernum, RequestCompletionBlock completion);
-    RequestOperation theBestAppWithCurrentPage(const QString &currentPage, RequestCompletionBlock completion);
-    RequestOperation theHuTuZhangWithUserId(const QString &userId, const QString &time, const QString &state, RequestCompletionBlock completion);
-    RequestOperation writeTheAccountWithUserId(const QString &userId, const QString &type, const QString &content, const QString &money, const QString &time, RequestCompletionBlock completion);
+    RequestOperation myCardBox(const QString &userId, const QString &title, CompletionFor<"myCards"> completion);
+    RequestOperation myCardDetailWithCardId(const QString &cardId, CompletionFor<"myCardDetail"> completion);
+    RequestOperation theClientDetailWithClientId(const QString &clientId, CompletionFor<"partnerDetail"> completion);
+    RequestOperation theClientCommentListWithClientId(const QString &clientId, const QString &currentPage, const QString &state, CompletionFor<"commentList"> completion);
+    RequestOperation upOrDeleteTheCardWithCardId(const QString &cardId, const QString &state, const QString &type, CompletionFor<"myCardTopOrDel"> completion);
+    RequestOperation cancleTheUpCardWithCardId(const QString &cardId, const QString &state, const QString &type, CompletionFor<"cancelOperate"> completion);
+    RequestOperation theSpecialProductWithCardId(const QString &cardId, const QString &currentPage, CompletionFor<"productList"> completion);
+    RequestOperation theProductDetailWithProductId(const QString &productId, CompletionFor<"productDetail"> completion);
+    RequestOperation theLawAdviceAndHelpDrivingWithState(const QString &state, const QString &mapx, const QString &mapy, const QString &currentPage, CompletionFor<"moreList"> completion);
+    RequestOperation theOrderDannerListWithstate(const QString &state, const QString &currentPage, CompletionFor<"partnerList"> completion);
+    RequestOperation theOrderDannerDetailWithId(const QString &id, const QString &state, CompletionFor<"otherDetail"> completion);
+    RequestOperation theIntegralLsitWithState(const QString &state, const QString &userId, const QString &currentPage, CompletionFor<"integral"> completion);
+    RequestOperation theIntegralDetail(const QString &state, const QString &cId, const QString &userId, const QString &ordernum, CompletionFor<"integralOrder"> completion);
+    RequestOperation theBestAppWithCurrentPage(const QString &currentPage, CompletionFor<"applist"> completion);
+    RequestOperation theHuTuZhangWithUserId(const QString &userId, const QString &time, const QString &state, CompletionFor<"userBillList"> completion);
+    RequestOperation writeTheAccountWithUserId(const QString &userId, const QString &type, const QString &content, const QString &money, const QString &time, CompletionFor<"userBillAdd"> completion);
 
     // Home, card, activity, order and message actions.
-    RequestOperation getTheFirstPageContentWithCityId(const QString &cityId, const QString &mapx, const QString &mapy, RequestCompletionBlock completion);
-    RequestOperation theMemberCardListWithCityId(const QString &cityId, const QString &cId, const QString &state, const QString &currentPage, const QString &mapx, const QString &mapy, const QString &title, const QString &category, const QString &city, const QString &sort, const QString &type, RequestCompletionBlock completion);
-    RequestOperation theMemberCardDetailOrActitityDetailWithClientId(const QString &clientId, const QString &state, RequestCompletionBlock completion);
-    RequestOperation signupTodayWithUserId(const QString &userId, RequestCompletionBlock completion);
-    RequestOperation theSignUpRecordWithUserId(const QString &userId, RequestCompletionBlock completion);
-    RequestOperation favSomeThingWithUserId(const QString &userId, const QString &sId, const QString &state, RequestCompletionBlock completion);
-    RequestOperation theMoreClassWithAct(RequestCompletionBlock completion);
-    RequestOperation juBaoTheClientWithClientId(const QString &clientId, const QString &reason, const QString &other, RequestCompletionBlock completion);
+    RequestOperation getTheFirstPageContentWithCityId(const QString &cityId, const QString &mapx, const QString &mapy, CompletionFor<"index"> completion);
+    RequestOperation theMemberCardListWithCityId(const QString &cityId, const QString &cId, const QString &state, const QString &currentPage, const QString &mapx, const QString &mapy, const QString &title, const QString &category, const QString &city, const QString &sort, const QString &type, CompletionFor<"cardList"> completion);
+    RequestOperation theMemberCardDetailOrActitityDetailWithClientId(const QString &clientId, const QString &state, CompletionFor<"cardORActDetail"> completion);
+    RequestOperation signupTodayWithUserId(const QString &userId, CompletionFor<"daysign"> completion);
+    RequestOperation theSignUpRecordWithUserId(const QString &userId, CompletionFor<"daysignList"> completion);
+    RequestOperation favSomeThingWithUserId(const QString &userId, const QString &sId, const QString &state, CompletionFor<"addCollect"> completion);
+    RequestOperation theMoreClassWithAct(CompletionFor<"category"> completion);
+    RequestOperation juBaoTheClientWithClientId(const QString &clientId, const QString &reason, const QString &other, CompletionFor<"feedback"> completion);
     // The same report naming the merchant reported, sent as `pid` after the other three.
-    RequestOperation juBaoTheClientWithClientId(const QString &clientId, const QString &reason, const QString &other, const QString &pid, RequestCompletionBlock completion);
-    RequestOperation gettHeCardWithUserId(const QString &userId, const QString &cardId, const QString &state, const QString &ordernum, RequestCompletionBlock completion);
-    RequestOperation chongzhiForMemberCardWithUserId(const QString &userId, const QString &cardId, const QString &state, const QString &ordernum, const QString &money, RequestCompletionBlock completion);
-    RequestOperation orderDannerWithState(const QString &state, const QString &status, const QString &clientId, const QString &userId, const QString &content, const QString &money, const QString &ordernum, RequestCompletionBlock completion);
-    RequestOperation takePartIntTheActivitWithState(const QString &state, const QString &status, const QString &actId, const QString &userId, const QString &ordernum, RequestCompletionBlock completion);
-    RequestOperation theMessageWithUserId(const QString &userId, const QString &mId, const QString &state, const QString &currentPage, RequestCompletionBlock completion);
-    RequestOperation theRecommendCardWithState(const QString &state, const QString &cId, const QString &userId, const QString &mobile, const QString &card, const QString &remark, RequestCompletionBlock completion);
-    RequestOperation fukuanUserTheCardId(const QString &cardId, const QString &money, RequestCompletionBlock completion);
-    RequestOperation theCategoryCompletion(RequestCompletionBlock completion);
-    RequestOperation theSearchClassWithCompletion(RequestCompletionBlock completion);
-    RequestOperation theFirstPageTheMoreClassCompletion(RequestCompletionBlock completion);
-    RequestOperation theRegionWithCity(const QString &city, RequestCompletionBlock completion);
+    RequestOperation juBaoTheClientWithClientId(const QString &clientId, const QString &reason, const QString &other, const QString &pid, CompletionFor<"feedback"> completion);
+    RequestOperation gettHeCardWithUserId(const QString &userId, const QString &cardId, const QString &state, const QString &ordernum, CompletionFor<"receiveCard"> completion);
+    RequestOperation chongzhiForMemberCardWithUserId(const QString &userId, const QString &cardId, const QString &state, const QString &ordernum, const QString &money, CompletionFor<"recharge"> completion);
+    RequestOperation orderDannerWithState(const QString &state, const QString &status, const QString &clientId, const QString &userId, const QString &content, const QString &money, const QString &ordernum, CompletionFor<"otherOrder"> completion);
+    RequestOperation takePartIntTheActivitWithState(const QString &state, const QString &status, const QString &actId, const QString &userId, const QString &ordernum, CompletionFor<"actOrder"> completion);
+    RequestOperation theMessageWithUserId(const QString &userId, const QString &mId, const QString &state, const QString &currentPage, CompletionFor<"notice"> completion);
+    RequestOperation theRecommendCardWithState(const QString &state, const QString &cId, const QString &userId, const QString &mobile, const QString &card, const QString &remark, CompletionFor<"recommend"> completion);
+    RequestOperation fukuanUserTheCardId(const QString &cardId, const QString &money, CompletionFor<"useCard"> completion);
+    RequestOperation theCategoryCompletion(CompletionFor<"categorys"> completion);
+    RequestOperation theSearchClassWithCompletion(CompletionFor<"searchClass"> completion);
+    RequestOperation theFirstPageTheMoreClassCompletion(CompletionFor<"cates"> completion);
+    RequestOperation theRegionWithCity(const QString &city, CompletionFor<"citysList"> completion);
 
     // Card box, favourites and order list actions.
-    RequestOperation memberCenterCardBox(const QString &userId, const QString &title, const QString &cardClassId, const QString &distance, const QString &mapx, const QString &mapy, RequestCompletionBlock completion);
-    RequestOperation memberCenterCardDetailWithCode(const QString &code, const QString &cId, RequestCompletionBlock completion);
-    RequestOperation myFavListWithUserId(const QString &userId, const QString &currentPage, RequestCompletionBlock completion);
-    RequestOperation myOrderListWithUserId(const QString &userId, const QString &state, const QString &status, const QString &dId, const QString &currentPage, RequestCompletionBlock completion);
+    RequestOperation memberCenterCardBox(const QString &userId, const QString &title, const QString &cardClassId, const QString &distance, const QString &mapx, const QString &mapy, CompletionFor<"userCards"> completion);
+    RequestOperation memberCenterCardDetailWithCode(const QString &code, const QString &cId, CompletionFor<"pCardDetail"> completion);
+    RequestOperation myFavListWithUserId(const QString &userId, const QString &currentPage, CompletionFor<"collectList"> completion);
+    RequestOperation myOrderListWithUserId(const QString &userId, const QString &state, const QString &status, const QString &dId, const QString &currentPage, CompletionFor<"orderlist"> completion);
 
     // Portal actions: the caller names the action.
-    RequestOperation getTheFirstPageHeadImageWithAct(const QString &act, RequestCompletionBlock completion);
-    RequestOperation getTheLocalClientCategoryWithAct(const QString &act, RequestCompletionBlock completion);
-    RequestOperation getTHeLookHouseCategoryWithAct(const QString &act, RequestCompletionBlock completion);
-    RequestOperation getTheNewsDetailWithAct(const QString &act, const QString &typeId, RequestCompletionBlock completion);
-    RequestOperation getTheClientDetailWithAct(const QString &act, const QString &clientId, RequestCompletionBlock completion);
-    RequestOperation getTheLocalNewsCategoryWithAct(const QString &act, const QString &typeId, RequestCompletionBlock completion);
-    RequestOperation getTHeLocalClientListWithAct(const QString &act, const QString &categoryId, const QString &currentPage, const QString &rowPage, RequestCompletionBlock completion);
-    RequestOperation getTheLocalNewsListWithAct(const QString &act, const QString &typeId, const QString &currentPage, const QString &rowCountPerPage, RequestCompletionBlock completion);
+    RequestOperation getTheFirstPageHeadImageWithAct(const QString &act, ReadingCompletion completion);
+    RequestOperation getTheLocalClientCategoryWithAct(const QString &act, ReadingCompletion completion);
+    RequestOperation getTHeLookHouseCategoryWithAct(const QString &act, ReadingCompletion completion);
+    RequestOperation getTheNewsDetailWithAct(const QString &act, const QString &typeId, ReadingCompletion completion);
+    RequestOperation getTheClientDetailWithAct(const QString &act, const QString &clientId, ReadingCompletion completion);
+    RequestOperation getTheLocalNewsCategoryWithAct(const QString &act, const QString &typeId, ReadingCompletion completion);
+    RequestOperation getTHeLocalClientListWithAct(const QString &act, const QString &categoryId, const QString &currentPage, const QString &rowPage, ReadingCompletion completion);
+    RequestOperation getTheLocalNewsListWithAct(const QString &act, const QString &typeId, const QString &currentPage, const QString &rowCountPerPage, ReadingCompletion completion);
 
 private:
     LQHttpClient();
     ~LQHttpClient();
+    RequestOperation start(const QString &act, const QueryItems &params, RequestCompletionBlock completion,
+                           RequestKind kind);
+    RequestOperation startUpload(const QString &act, const QueryItems &fields, const QList<PicturePart> &pictures,
+                                 RequestCompletionBlock completion);
+    RequestOperation run(plat::HttpRequest request, RequestCompletionBlock completion, RequestKind kind);
     QString root_;
     std::unique_ptr<plat::HttpClient> http_;
 };

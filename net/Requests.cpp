@@ -1,36 +1,32 @@
 #include "net/Requests.h"
 
+#include "net/Actions.h"
+
 #include "platform/net/HttpOperation.h"
 
 #include <algorithm>
 
-RequestCompletionBlock::RequestCompletionBlock(Requests &owner, Replied replied, bool acting)
-    : owner_(&owner), replied_(std::move(replied)), acting_(acting)
+RequestCompletionBlock::RequestCompletionBlock(Requests &owner, Replied replied)
+    : owner_(&owner), replied_(std::move(replied))
 {
 }
 
-RequestCompletionBlock RequestCompletionBlock::reading(Requests &owner, Replied replied)
+ReadingCompletion RequestCompletionBlock::reading(Requests &owner, Replied replied)
 {
-    return RequestCompletionBlock(owner, std::move(replied), false);
+    return ReadingCompletion(owner, std::move(replied));
 }
 
-RequestCompletionBlock RequestCompletionBlock::acting(Requests &owner, Replied replied, Undo undo)
+ActingCompletion RequestCompletionBlock::acting(Requests &owner, Replied replied, Undo undo)
 {
-    RequestCompletionBlock completion(owner, std::move(replied), true);
-    completion.alsoOnFailure(std::move(undo));
+    ActingCompletion completion(owner, std::move(replied));
+    completion.addUndo(std::move(undo));
     return completion;
 }
 
-RequestCompletionBlock &RequestCompletionBlock::alsoOnFailure(Undo undo) &
+void RequestCompletionBlock::addUndo(Undo undo)
 {
     if (undo)
         undo_.push_back(std::move(undo));
-    return *this;
-}
-
-RequestCompletionBlock &&RequestCompletionBlock::alsoOnFailure(Undo undo) &&
-{
-    return std::move(alsoOnFailure(std::move(undo)));
 }
 
 void RequestCompletionBlock::replied(const plat::JsonValue &reply) const
@@ -69,3 +65,11 @@ void Requests::adopt(const RequestOperation &operation)
 }
 
 QString requestFailedText() { return QStringLiteral("网络不给力，请稍后再试"); }
+
+std::optional<RequestKind> kindOfAction(QStringView act)
+{
+    for (const ActionDeclaration &declared : kActions)
+        if (act == QLatin1StringView(declared.act.data(), qsizetype(declared.act.size())))
+            return declared.kind;
+    return std::nullopt;
+}

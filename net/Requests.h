@@ -14,40 +14,68 @@ class HttpOperation;
 
 class Requests;
 
+// Whether an action only reads (a list page, a detail) or acts on the server (creates, pays,
+// submits, deletes, pins, favourites, signs in, uploads). Each action's kind is declared once, in
+// net/Actions.h; its request method takes the completion of that kind, so the compiler refuses the
+// other kind at every call site.
+enum class RequestKind { Reading, Acting };
+
+template <RequestKind Kind>
+class Completion;
+using ReadingCompletion = Completion<RequestKind::Reading>;
+using ActingCompletion = Completion<RequestKind::Acting>;
+
 // How a request ends, made with its owner: `replied` runs only on an accepted reply (with the
 // parsed reply, null for an empty body); what its failure gives back runs once on any failure
 // (refused, dropped, timed out, unreadable), never after a cancel. Neither runs once the owner
 // has gone.
 //
-// A reading request (a list page, a detail) may be sent again by the network layer when its
-// connection closes early; an acting request (one that creates an order, moves money or submits
-// a form) is sent once on a connection of its own and never again, so it names what its failure
-// undoes when it is made.
+// A reading request may be sent again by the network layer when its connection closes early. An
+// acting request is sent once on a connection of its own and never again, names what its failure
+// undoes when it is made, and keeps the tap that sent it inert until it ends (platform/view/TapHold.h).
 class RequestCompletionBlock {
 public:
     using Replied = std::function<void(const plat::JsonValue &reply)>;
     using Undo = std::function<void()>;
 
-    static RequestCompletionBlock reading(Requests &owner, Replied replied);
-    static RequestCompletionBlock acting(Requests &owner, Replied replied, Undo undo);
-
-    // Adds to what a failure gives back (an overlay, a page counted as asked); runs after what
-    // was added before.
-    RequestCompletionBlock &alsoOnFailure(Undo undo) &;
-    RequestCompletionBlock &&alsoOnFailure(Undo undo) &&;
+    static ReadingCompletion reading(Requests &owner, Replied replied);
+    static ActingCompletion acting(Requests &owner, Replied replied, Undo undo);
 
     Requests *owner() const { return owner_; }
-    bool isActing() const { return acting_; }
     void replied(const plat::JsonValue &reply) const;
     void failed() const;
 
-private:
-    RequestCompletionBlock(Requests &owner, Replied replied, bool acting);
+protected:
+    RequestCompletionBlock(Requests &owner, Replied replied);
+    void addUndo(Undo undo);
 
+private:
     Requests *owner_ = nullptr;
     Replied replied_;
     std::vector<Undo> undo_;
-    bool acting_ = false;
+};
+
+template <RequestKind Kind>
+class Completion final : public RequestCompletionBlock {
+public:
+    static constexpr RequestKind kind = Kind;
+
+    // Adds to what a failure gives back (an overlay, a page counted as asked); runs after what
+    // was added before.
+    Completion &alsoOnFailure(Undo undo) &
+    {
+        addUndo(std::move(undo));
+        return *this;
+    }
+    Completion &&alsoOnFailure(Undo undo) &&
+    {
+        addUndo(std::move(undo));
+        return std::move(*this);
+    }
+
+private:
+    friend class RequestCompletionBlock;
+    using RequestCompletionBlock::RequestCompletionBlock;
 };
 
 using RequestOperation = std::shared_ptr<plat::HttpOperation>;

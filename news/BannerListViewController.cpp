@@ -18,7 +18,7 @@ void BannerListViewController::viewDidLoad()
     banner_->setAutoresizingMask(plat::FlexibleBottomMargin);
     view()->addSubview(banner_);
 
-    auto self = std::static_pointer_cast<BannerListViewController>(shared_from_this());
+    auto self = sharedSelf(this);
     listView_ = addScreenTable(self, QRectF(0, 150, w, screen.height() - 64 - 150));
     listView_->setSeparatorStyle(plat::TableViewCellSeparatorStyle::None);
     edgeToEdgeSeparators(*listView_);

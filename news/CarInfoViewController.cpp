@@ -48,7 +48,7 @@ void CarInfoViewController::loadTheUI()
     view()->addSubview(banner_);
 
     const float g = (float(W) - 216.0f) / 4.0f;
-    auto self = std::static_pointer_cast<CarInfoViewController>(shared_from_this());
+    auto self = sharedSelf(this);
     for (int i = 0; i < 9; ++i)
         scrollView_->addSubview(imageTile(tileImage(i), i, QRectF(double(g + (g + 72) * float(i % 3)), (i / 3) * 85 + 15, 72, 60),
                                           self, &CarInfoViewController::jumpToTheSecondClassViewController));
@@ -174,7 +174,7 @@ void CarNewsViewController::fillRow(GroupTableViewCell &cell)
         smallGrey(*by);
         by->setFrame(QRectF(14, 36.5, textSizeWithFontSize(serviceCentre, 10).width(), 15));
         by->setText(serviceCentre);
-        cell.setDelegate(std::static_pointer_cast<CarNewsViewController>(shared_from_this()));
+        cell.setDelegate(sharedSelf(this));
         cell.telImg()->setHidden(false);
         cell.telImg()->setFrame(QRectF(W - 42, 15.75, 25, 25));
     }

@@ -17,8 +17,7 @@ void CollegeDetailViewController::viewDidLoad()
 void CollegeDetailViewController::loadTheUI()
 {
     home_ = HomePageLayout::inView(view());
-    std::weak_ptr<CollegeDetailViewController> weak =
-        std::static_pointer_cast<CollegeDetailViewController>(shared_from_this());
+    auto weak = weakSelf(this);
     buttons_ = home_.addButtons(isDistrict(), [weak](plat::Button &button) {
         if (auto self = weak.lock())
             self->jumpToTheSecondClassViewController(button);

@@ -33,8 +33,7 @@ void CollegeNearbyViewController::loadTheUI()
     view()->addSubview(scrollView_);
 
     const char *const services[] = {"cityservice_food", "cityservice_hotel", "cityservice_enterl", "cityservice_other"};
-    std::weak_ptr<CollegeNearbyViewController> weak =
-        std::static_pointer_cast<CollegeNearbyViewController>(shared_from_this());
+    auto weak = weakSelf(this);
     for (int i = 0; i < 4; ++i) {
         const double y = 12 + 110 * i;
         const bool even = i % 2 == 0;

@@ -19,8 +19,7 @@ void CommityDetailViewController::loadTheUI()
     home_ = HomePageLayout::inView(view());
     if (t_.isNull())
         return;
-    std::weak_ptr<CommityDetailViewController> weak =
-        std::static_pointer_cast<CommityDetailViewController>(shared_from_this());
+    auto weak = weakSelf(this);
     buttons_ = home_.addButtons(false, [weak](plat::Button &button) {
         if (auto self = weak.lock())
             self->jumpToTheSecondClassViewController(button);

@@ -39,7 +39,7 @@ void CommunityViewController::loadTheUI()
         double tileX;
         const char *tile;
     } rows[] = {{"y.jpg", 10, 215, "district_bg1"}, {"yy.jpg", 99, 10, "district_bg2"}};
-    std::weak_ptr<CommunityViewController> weak = std::static_pointer_cast<CommunityViewController>(shared_from_this());
+    auto weak = weakSelf(this);
     for (int i = 0; i < 2; ++i) {
         const double y = 12 + 129 * i;
         auto picture = std::make_shared<plat::ImageView>(QRectF(rows[i].pictureX, y, 210, 117));

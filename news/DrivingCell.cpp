@@ -53,10 +53,10 @@ void DrivingCell::build()
     telButton_ = plat::Button::buttonWithType(plat::ButtonType::Custom);
     telButton_->setFrame(QRectF(w - 42, 31.5, 32, 32));
     telButton_->setBackgroundImage(plat::Image::named(QStringLiteral("tel")), plat::ControlStateNormal);
-    std::weak_ptr<plat::View> weak = weak_from_this();
+    auto weak = weakSelf(this);
     telButton_->addTarget(
         [weak](plat::Control &) {
-            if (auto self = std::static_pointer_cast<DrivingCell>(weak.lock()))
+            if (auto self = weak.lock())
                 self->callThePerson();
         },
         plat::ControlEventTouchUpInside);

@@ -24,7 +24,7 @@ void ForumTableViewCell::build()
     const double w = plat::Application::mainScreenBounds().width();
     const QColor grey = plat::Color::rgb(145, 146, 148);
     setBackgroundColor(plat::Color::clearColor());
-    std::weak_ptr<ForumTableViewCell> weak = std::static_pointer_cast<ForumTableViewCell>(shared_from_this());
+    auto weak = weakSelf(this);
 
     bgView_ = std::make_shared<plat::ImageView>(QRectF(5, 5, w - 10, 0));
     bgView_->setImage(plat::Image::named(QStringLiteral("bbs_bg")));
@@ -68,7 +68,7 @@ void ForumTableViewCell::build()
     bgView_->addSubview(lineImgView_);
 
     replyTextView_ = std::make_shared<plat::TextField>(QRectF());
-    replyTextView_->setDelegate(std::static_pointer_cast<ForumTableViewCell>(shared_from_this()));
+    replyTextView_->setDelegate(sharedSelf(this));
     replyTextView_->layer().setBorderWidth(0.5);
     replyTextView_->layer().setBorderColor(grey);
     replyTextView_->addTarget([weak](plat::Control &) {

@@ -110,7 +110,7 @@ void ForumViewController::viewDidLoad()
     rightButton_ = plat::Button::buttonWithType(plat::ButtonType::Custom);
     rightButton_->setFrame(QRectF(0, 0, 23, 23));
     rightButton_->setBackgroundImage(plat::Image::named(QStringLiteral("edit")));
-    std::weak_ptr<ForumViewController> weak = std::static_pointer_cast<ForumViewController>(shared_from_this());
+    auto weak = weakSelf(this);
     rightButton_->addTarget([weak](plat::Control &) {
         if (auto self = weak.lock())
             self->publishYourNeed();
@@ -125,7 +125,7 @@ void ForumViewController::viewDidLoad()
     listView_->setSeparatorStyle(plat::TableViewCellSeparatorStyle::SingleLine);
     if (plat::Application::systemVersionNumber() >= 7.0)
         listView_->setSeparatorInset(plat::EdgeInsets{0, 0, 0, 0});
-    auto self = std::static_pointer_cast<ForumViewController>(shared_from_this());
+    auto self = sharedSelf(this);
     listView_->setDataSource(self);
     listView_->setDelegate(self);
     view()->addSubview(listView_);
@@ -160,7 +160,7 @@ std::shared_ptr<plat::TableViewCell> ForumViewController::cellForRowAtIndexPath(
     auto cell = std::dynamic_pointer_cast<ForumTableViewCell>(tableView.dequeueReusableCellWithIdentifier(kReuseIdentifier));
     if (!cell)
         cell = ForumTableViewCell::initWithStyle(plat::TableViewCellStyle::Default, kReuseIdentifier);
-    cell->setDelegate(std::static_pointer_cast<ForumViewController>(shared_from_this()));
+    cell->setDelegate(sharedSelf(this));
     // Nothing of the row this cell showed before stays (what was typed there is kept for its row).
     cell->setShownRow(-1);
     cell->replyTextView()->setText(QString());

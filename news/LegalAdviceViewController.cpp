@@ -25,13 +25,13 @@ void LegalAdviceViewController::viewDidLoad()
     FuUIViewViewController::viewDidLoad();
     setTitle(screenTitle());
     dataArray_.clear();
-    auto self = std::static_pointer_cast<LegalAdviceViewController>(shared_from_this());
+    auto self = sharedSelf(this);
     listView_ = addListTable(self);
     pager_ = ListPager::attachedTo(listView_, self, &LegalAdviceViewController::requestData,
                                    &LegalAdviceViewController::pageReplied);
 }
 
-RequestOperation LegalAdviceViewController::requestData(int page, RequestCompletionBlock completion)
+RequestOperation LegalAdviceViewController::requestData(int page, ReadingCompletion completion)
 {
     UserInfo &user = UserInfo::SharedUserfo();
     const auto position = [](const QString &stored) {
@@ -61,7 +61,7 @@ std::shared_ptr<plat::TableViewCell> LegalAdviceViewController::cellForRowAtInde
     auto cell = std::dynamic_pointer_cast<DrivingCell>(tableView.dequeueReusableCellWithIdentifier(identifier));
     if (!cell)
         cell = DrivingCell::initWithStyle(plat::TableViewCellStyle::Default, identifier);
-    cell->setDelegete(std::static_pointer_cast<LegalAdviceViewController>(shared_from_this()));
+    cell->setDelegete(sharedSelf(this));
     if (indexPath.row < 0 || indexPath.row >= dataArray_.size())
         return cell;
     const plat::JsonValue &record = dataArray_[indexPath.row];
@@ -100,7 +100,7 @@ void LegalAdviceViewController::call(DrivingCell &cell)
         return;
     }
     tel_ = number;
-    auto sheet = plat::ActionSheet::make(QString(), std::static_pointer_cast<LegalAdviceViewController>(shared_from_this()),
+    auto sheet = plat::ActionSheet::make(QString(), sharedSelf(this),
                                          QStringLiteral("取消"), QString(), {tel_});
     sheet->showInView(view());
 }

@@ -48,7 +48,7 @@ protected:
     virtual QString secondLine(const plat::JsonValue &record) const;
 
 private:
-    RequestOperation requestData(int page, RequestCompletionBlock completion);
+    RequestOperation requestData(int page, ReadingCompletion completion);
     void pageReplied(const plat::JsonValue &reply);
 
     QString tel_;

@@ -59,7 +59,7 @@ void LifeGuideViewController::loadTheUI()
     scrollView_->setContentSize(QSizeF(W, 294));
 
     const float g = (float(W) - 192.0f) / 5.0f;
-    auto self = std::static_pointer_cast<LifeGuideViewController>(shared_from_this());
+    auto self = sharedSelf(this);
     for (int i = 0; i < kTiles; ++i) {
         auto tile = imageTile(tileImage(i), i, QRectF(double(g + (g + 48) * float(i % 4)), (i / 4) * 93 + 15, 48, 48), self,
                               &LifeGuideViewController::jumpToTheSecondClassViewController);

@@ -32,8 +32,7 @@ void LocalNewsDetailViewController::addTheRightBtn()
     rightButton_ = plat::Button::buttonWithType(plat::ButtonType::Custom);
     rightButton_->setFrame(QRectF(0, 0, 25, 25));
     rightButton_->setBackgroundImage(plat::Image::named(QStringLiteral("shoucang.png")));
-    std::weak_ptr<LocalNewsDetailViewController> weak =
-        std::static_pointer_cast<LocalNewsDetailViewController>(shared_from_this());
+    auto weak = weakSelf(this);
     rightButton_->addTarget([weak](plat::Control &) {
         if (auto self = weak.lock())
             self->Share();
@@ -43,7 +42,7 @@ void LocalNewsDetailViewController::addTheRightBtn()
 
 void LocalNewsDetailViewController::rquestData()
 {
-    auto self = std::static_pointer_cast<LocalNewsDetailViewController>(shared_from_this());
+    auto self = sharedSelf(this);
     requestOperation_ = LQHttpClient::ShareLQHttpClient().getTheNewsDetailWithAct(
         QStringLiteral("newsDetails"), cliendId_,
         readBehindOverlay(requests_, self, [](LocalNewsDetailViewController &s, const plat::JsonValue &reply) {
@@ -83,7 +82,7 @@ void LocalNewsDetailViewController::loadTheScrollView(const plat::JsonValue &new
     webView_ = std::make_shared<plat::WebView>(QRectF(0, 50, panel, 200));
     showProgressOverlay(view(), QString(), 2);
     webView_->loadRequest(QUrl(fixedPageURL()));
-    webView_->setDelegate(std::static_pointer_cast<LocalNewsDetailViewController>(shared_from_this()));
+    webView_->setDelegate(sharedSelf(this));
     webView_->setScrollEnabled(false);
     scrollView_->addSubview(webView_);
 
@@ -92,8 +91,7 @@ void LocalNewsDetailViewController::loadTheScrollView(const plat::JsonValue &new
 
 void LocalNewsDetailViewController::webViewDidFinishLoad(plat::WebView &)
 {
-    std::weak_ptr<LocalNewsDetailViewController> weak =
-        std::static_pointer_cast<LocalNewsDetailViewController>(shared_from_this());
+    auto weak = weakSelf(this);
     hideProgressOverlayOfView(view(), 1, [weak] {
         auto self = weak.lock();
         if (!self || !self->webView_)

@@ -67,7 +67,7 @@ void LocalNewsViewController::viewDidLoad()
         const QRectF screen = plat::Application::mainScreenBounds();
         listView_ = std::make_shared<plat::TableView>(
             QRectF(0, kind->top, screen.width(), screen.height() - kind->heightLess), plat::TableViewStyle::Plain);
-        auto self = std::static_pointer_cast<LocalNewsViewController>(shared_from_this());
+        auto self = sharedSelf(this);
         listView_->setDataSource(self);
         listView_->setDelegate(self);
         if (plat::Application::systemVersionNumber() >= 7.0)
@@ -86,7 +86,7 @@ void LocalNewsViewController::requestTheCategory()
     const NewsKind *kind = newsKindFor(type_);
     const QString act = kind ? textOrNull(kind->act) : QString();
     const QString id = kind ? textOrNull(kind->id) : QString();
-    std::weak_ptr<LocalNewsViewController> weak = std::static_pointer_cast<LocalNewsViewController>(shared_from_this());
+    auto weak = weakSelf(this);
     LQHttpClient::ShareLQHttpClient().getTheLocalNewsCategoryWithAct(
         act, id, RequestCompletionBlock::reading(requests_, onScreen(weak, [](LocalNewsViewController &self, const plat::JsonValue &reply) {
             const plat::JsonValue types = reply["type"];
@@ -109,7 +109,7 @@ void LocalNewsViewController::seg()
         records.append(record.raw());
     const double width = plat::Application::mainScreenBounds().width();
     segView_ = SegListView::initWithFrame(QRectF(0, 0, width, 33), plat::JsonValue(records), 0, false, false);
-    std::weak_ptr<LocalNewsViewController> weak = std::static_pointer_cast<LocalNewsViewController>(shared_from_this());
+    auto weak = weakSelf(this);
     segView_->setListBlock([weak](const plat::JsonValue &record) {
         if (auto self = weak.lock()) {
             self->chooseCategory(record);
@@ -133,7 +133,7 @@ void LocalNewsViewController::chooseCategory(const plat::JsonValue &record)
     if (pager_)
         pager_->detach();
 
-    std::weak_ptr<LocalNewsViewController> weak = std::static_pointer_cast<LocalNewsViewController>(shared_from_this());
+    auto weak = weakSelf(this);
     const int generation = generation_;
     const QString categoryId = classId_;
     // The page this pager waits for.
@@ -141,7 +141,7 @@ void LocalNewsViewController::chooseCategory(const plat::JsonValue &record)
     // Attaching starts the footer, which asks page 0 at once.
     pager_ = ListPager::attachedTo(
         listView_, ListPager::olderPaging(QStringLiteral("news"), false),
-        [weak, categoryId, asked](int page, RequestCompletionBlock completion) -> RequestOperation {
+        [weak, categoryId, asked](int page, ReadingCompletion completion) -> RequestOperation {
             auto self = weak.lock();
             if (!self)
                 return nullptr;
@@ -158,7 +158,7 @@ void LocalNewsViewController::chooseCategory(const plat::JsonValue &record)
 }
 
 RequestOperation LocalNewsViewController::requestDataListWithId(const QString &categoryId, int page,
-                                                                RequestCompletionBlock completion)
+                                                                ReadingCompletion completion)
 {
     return LQHttpClient::ShareLQHttpClient().getTHeLocalClientListWithAct(
         QStringLiteral("news"), categoryId, plat::format(QStringLiteral("%d"), {page}),

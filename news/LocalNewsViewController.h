@@ -59,7 +59,7 @@ public:
     void didSelectRowAtIndexPath(plat::TableView &tableView, const plat::IndexPath &indexPath) override;
 
 private:
-    RequestOperation requestDataListWithId(const QString &categoryId, int page, RequestCompletionBlock completion);
+    RequestOperation requestDataListWithId(const QString &categoryId, int page, ReadingCompletion completion);
     void pageReplied(const plat::JsonValue &reply, int page);
 
     QString type_;

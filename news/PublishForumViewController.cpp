@@ -21,7 +21,7 @@ void PublishForumViewController::viewDidLoad()
     setEdgesForExtendedLayout(plat::RectEdgeNone);
     setTitle(QStringLiteral("发消息"));
     const double w = plat::Application::mainScreenBounds().width();
-    auto self = std::static_pointer_cast<PublishForumViewController>(shared_from_this());
+    auto self = sharedSelf(this);
     std::weak_ptr<PublishForumViewController> weak = self;
 
     auto ask = std::make_shared<plat::Label>(QRectF(10, 10, w - 20, 20));
@@ -90,7 +90,7 @@ void PublishForumViewController::addThePicture()
     if (cameraOffered_)
         sources << QStringLiteral("拍照上传");
     auto sheet = plat::ActionSheet::make(QStringLiteral("上传照片"),
-                                         std::static_pointer_cast<PublishForumViewController>(shared_from_this()),
+                                         sharedSelf(this),
                                          QStringLiteral("取消"), QString(), sources);
     sheet->showInView(view());
 }
@@ -99,7 +99,7 @@ void PublishForumViewController::clickedButtonAtIndex(plat::ActionSheet &actionS
 {
     if (buttonIndex == actionSheet.cancelButtonIndex())
         return;
-    auto self = std::static_pointer_cast<PublishForumViewController>(shared_from_this());
+    auto self = sharedSelf(this);
     if (buttonIndex == 0) {
         auto picker = std::make_shared<MainViewController>();
         picker->setDelegate(self);

@@ -36,7 +36,7 @@ void OrderDannerCell::build(const plat::JsonValue &dic)
                         plat::TextAlignment::Left);
     priceLabel_ = label(QRectF(W - 85, 0, 70, 30), Money::text(price_) + QStringLiteral("元"), 15,
                         plat::Color::blackColor(), plat::TextAlignment::Right);
-    std::weak_ptr<OrderDannerCell> weak = std::static_pointer_cast<OrderDannerCell>(shared_from_this());
+    auto weak = weakSelf(this);
     auto button = [this, weak](const QRectF &frame, const char *image, void (OrderDannerCell::*action)()) {
         auto b = plat::Button::buttonWithType(plat::ButtonType::Custom);
         b->setFrame(frame);

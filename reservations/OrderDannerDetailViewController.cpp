@@ -42,7 +42,7 @@ void OrderDannerDetailViewController::viewDidLoad()
 
 void OrderDannerDetailViewController::requestDetail()
 {
-    auto self = std::static_pointer_cast<OrderDannerDetailViewController>(shared_from_this());
+    auto self = sharedSelf(this);
     requestOperation_ = LQHttpClient::ShareLQHttpClient().theOrderDannerDetailWithId(
         dannerId_, QStringLiteral("0"),
         readBehindOverlay(requests_, self, [](OrderDannerDetailViewController &s, const plat::JsonValue &reply) {
@@ -63,7 +63,7 @@ QString OrderDannerDetailViewController::totalText(qint64 cents)
 void OrderDannerDetailViewController::loadTheContent()
 {
     const double W = plat::Application::mainScreenBounds().width();
-    auto self = std::static_pointer_cast<OrderDannerDetailViewController>(shared_from_this());
+    auto self = sharedSelf(this);
     std::weak_ptr<OrderDannerDetailViewController> weak = self;
     const LQHttpClient &client = LQHttpClient::ShareLQHttpClient();
 
@@ -210,7 +210,7 @@ void OrderDannerDetailViewController::buyTheDanner()
     }
     const QString content = dannerContent(pairs);
     creating_ = true;
-    auto self = std::static_pointer_cast<OrderDannerDetailViewController>(shared_from_this());
+    auto self = sharedSelf(this);
     requestOperation_ = LQHttpClient::ShareLQHttpClient().orderDannerWithState(
         QStringLiteral("0"), QStringLiteral("0"), dic_["id"].text(), user.userId(), content,
         Money::text(sumPrice_), QStringLiteral(""),

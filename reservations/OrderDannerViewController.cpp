@@ -32,7 +32,7 @@ void OrderDannerViewController::viewDidLoad()
     payWay_ = kNoPayWay;
     // The server takes no meal order of amount zero: it is refused before any payment.
     payable_ = order_.created(orderId_, sumPrice_, false) == PaidOrder::Outcome::Pay;
-    auto self = std::static_pointer_cast<OrderDannerViewController>(shared_from_this());
+    auto self = sharedSelf(this);
     std::weak_ptr<OrderDannerViewController> weak = self;
     sellTheMeal();
     setTitle(QStringLiteral("支付"));
@@ -153,7 +153,7 @@ void OrderDannerViewController::thedannerDetail()
 void OrderDannerViewController::sellTheMeal()
 {
     PaidOrder::Sale sale;
-    sale.confirm = [this](RequestCompletionBlock done) {
+    sale.confirm = [this](ActingCompletion done) {
         return requestOperation_ = LQHttpClient::ShareLQHttpClient().orderDannerWithState(
                    QStringLiteral("1"), QStringLiteral("0"), clientId_, UserInfo::SharedUserfo().userId(), content_,
                    sumPrice_, order_.orderNumber(), std::move(done));

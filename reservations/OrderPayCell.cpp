@@ -36,7 +36,7 @@ void OrderPayCell::build(const plat::JsonValue &dic)
     selectImg_ = std::make_shared<plat::ImageView>(QRectF(W - 39, 18, 24, 24));
     selectImg_->setImage(plat::Image::named(QStringLiteral("ic_kong")));
     selectImg_->setUserInteractionEnabled(true);
-    std::weak_ptr<OrderPayCell> weak = std::static_pointer_cast<OrderPayCell>(shared_from_this());
+    auto weak = weakSelf(this);
     selectImg_->addGestureRecognizer(std::make_shared<plat::TapGestureRecognizer>([weak](plat::GestureRecognizer &) {
         if (auto self = weak.lock())
             self->select();

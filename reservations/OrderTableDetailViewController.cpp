@@ -40,7 +40,7 @@ void OrderTableDetailViewController::viewDidLoad()
 {
     FuUIViewViewController::viewDidLoad();
     setTitle(QStringLiteral("在线订座"));
-    auto self = std::static_pointer_cast<OrderTableDetailViewController>(shared_from_this());
+    auto self = sharedSelf(this);
     std::weak_ptr<OrderTableDetailViewController> weak = self;
     sellTheBooking();
     upSelSex_ = downSelSex_ = QStringLiteral("0");
@@ -152,7 +152,7 @@ std::shared_ptr<plat::TextField> OrderTableDetailViewController::addField(const 
     field->setFont(plat::Font::systemFontOfSize(17));
     if (phone)
         field->setKeyboardType(plat::KeyboardType::PhonePad);
-    field->setDelegate(std::static_pointer_cast<OrderTableDetailViewController>(shared_from_this()));
+    field->setDelegate(sharedSelf(this));
     mainScrollView_->addSubview(field);
     return field;
 }
@@ -164,8 +164,7 @@ std::shared_ptr<plat::View> OrderTableDetailViewController::theSelctImg(const QR
     auto box = std::make_shared<plat::View>(QRectF(W - 135, frame.y(), 120, 44));
     box->setBackgroundColor(plat::Color::whiteColor());
     box->setTag(tag);
-    std::weak_ptr<OrderTableDetailViewController> weak =
-        std::static_pointer_cast<OrderTableDetailViewController>(shared_from_this());
+    auto weak = weakSelf(this);
     const QString captions[] = {QStringLiteral("女士"), QStringLiteral("男士")};
     for (int i = 0; i < 2; ++i) {
         const double x = i * 60;
@@ -224,7 +223,7 @@ void OrderTableDetailViewController::cancleThePickerView()
 void OrderTableDetailViewController::selectTheTime()
 {
     auto chooser = std::make_shared<TimeViewController>();
-    chooser->setDelegate(std::static_pointer_cast<OrderTableDetailViewController>(shared_from_this()));
+    chooser->setDelegate(sharedSelf(this));
     if (auto nav = navigationController())
         nav->pushViewController(chooser, true);
 }
@@ -306,13 +305,13 @@ void OrderTableDetailViewController::submite()
 void OrderTableDetailViewController::sellTheBooking()
 {
     PaidOrder::Sale sale;
-    sale.create = [this](RequestCompletionBlock done) {
+    sale.create = [this](ActingCompletion done) {
         return requestOperation_ = LQHttpClient::ShareLQHttpClient().orderDannerWithState(
                    QStringLiteral("0"), QStringLiteral("1"), clientId_, UserInfo::SharedUserfo().userId(),
                    orderContent_, money_, QStringLiteral(""), std::move(done));
     };
     // Nothing to pay: confirmed at once, without the hub.
-    sale.confirm = [this](RequestCompletionBlock done) {
+    sale.confirm = [this](ActingCompletion done) {
         return requestOperation_ = LQHttpClient::ShareLQHttpClient().orderDannerWithState(
                    QStringLiteral("1"), QStringLiteral("1"), clientId_, UserInfo::SharedUserfo().userId(),
                    orderContent_, money_, order_.orderNumber(), std::move(done));

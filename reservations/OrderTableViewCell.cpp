@@ -35,7 +35,7 @@ void OrderTableViewCell::build()
     leftLabel_ = label(QRectF(0, 0, 70, 44), 13, plat::TextAlignment::Right);
     leftLabel_->setTextColor(plat::Color::rgb(166, 166, 166));
     rightLabel_ = label(QRectF(80, 0, W - 36, 44), 13, plat::TextAlignment::Left);
-    std::weak_ptr<OrderTableViewCell> weak = std::static_pointer_cast<OrderTableViewCell>(shared_from_this());
+    auto weak = weakSelf(this);
     auto button = [this, weak](const QRectF &frame, const char *image, void (OrderTableViewCell::*action)()) {
         auto b = plat::Button::buttonWithType(plat::ButtonType::Custom);
         b->setFrame(frame);

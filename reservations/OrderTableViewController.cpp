@@ -21,13 +21,13 @@ void OrderTableViewController::viewDidLoad()
     else if (type_ == QLatin1String("1"))
         setTitle(QStringLiteral("订座列表"));
     dataArray_.clear();
-    auto self = std::static_pointer_cast<OrderTableViewController>(shared_from_this());
+    auto self = sharedSelf(this);
     listView_ = addListTable(self);
     pager_ = ListPager::attachedTo(listView_, self, &OrderTableViewController::requestData,
                                    &OrderTableViewController::pageReplied);
 }
 
-RequestOperation OrderTableViewController::requestData(int page, RequestCompletionBlock completion)
+RequestOperation OrderTableViewController::requestData(int page, ReadingCompletion completion)
 {
     return LQHttpClient::ShareLQHttpClient().theOrderDannerListWithstate(
         type_, QString::number(page), behindOverlay(view(), std::move(completion)));

@@ -47,7 +47,7 @@ void SelectTimeViewController::viewDidLoad()
     };
     dateLabel_ = label(QRectF(20, 20, W - 40, 30), QStringLiteral("请选择就餐日期"));
     clockLabel_ = label(QRectF(20, 60, W - 40, 30), QStringLiteral("请选择就餐的时间点"));
-    auto self = std::static_pointer_cast<SelectTimeViewController>(shared_from_this());
+    auto self = sharedSelf(this);
     std::weak_ptr<SelectTimeViewController> weak = self;
     clockLabel_->setUserInteractionEnabled(true);
     clockLabel_->addGestureRecognizer(std::make_shared<plat::TapGestureRecognizer>([weak](plat::GestureRecognizer &) {

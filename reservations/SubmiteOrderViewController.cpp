@@ -63,7 +63,7 @@ void SubmiteOrderViewController::viewDidLoad()
     FuUIViewViewController::viewDidLoad();
     quantity_ = 1;
     sumPrice_ = GroupBuySample::kPriceCents;
-    auto self = std::static_pointer_cast<SubmiteOrderViewController>(shared_from_this());
+    auto self = sharedSelf(this);
     std::weak_ptr<SubmiteOrderViewController> weak = self;
     listView_ = groupBuyTable(*view(), self, self, QStringLiteral("提交订单"), [weak] {
         if (auto s = weak.lock())
@@ -82,7 +82,7 @@ std::shared_ptr<plat::TableViewCell> SubmiteOrderViewController::cellForRowAtInd
                                                                                        const plat::IndexPath &indexPath)
 {
     auto cell = groupBuyCell(tableView);
-    cell->setDelegate(std::static_pointer_cast<SubmiteOrderViewController>(shared_from_this()));
+    cell->setDelegate(sharedSelf(this));
     switch (indexPath.row) {
     case 0:
         cell->leftLabel()->setText(QStringLiteral("项目："));
@@ -134,7 +134,7 @@ void PayOrderViewController::viewDidLoad()
 {
     FuUIViewViewController::viewDidLoad();
     selected_ = 0;
-    auto self = std::static_pointer_cast<PayOrderViewController>(shared_from_this());
+    auto self = sharedSelf(this);
     std::weak_ptr<PayOrderViewController> weak = self;
     listView_ = groupBuyTable(*view(), self, self, QStringLiteral("确认支付"), [weak] {
         if (auto s = weak.lock())

@@ -56,7 +56,7 @@ void SelectDayView::loadTheDateOnLabel()
     setBackgroundColor(plat::Color::whiteColor());
     addSubview(AllUI::theLineView(QRectF(0, h - 1, W, 1)));
     addSubview(AllUI::theLineView(QRectF(W - 61, 0, 1, h - 1)));
-    std::weak_ptr<SelectDayView> weak = std::static_pointer_cast<SelectDayView>(shared_from_this());
+    auto weak = weakSelf(this);
     for (int i = 0; i < 3; ++i) {
         auto label = timeChooserLabel(QRectF(c * i, 0, c, h - 1), timeArray_.value(i).mid(5));
         label->setTag(i);
@@ -127,7 +127,7 @@ void SelectHourView::build()
     const double W = bounds().width(), h = bounds().height();
     const double half = float((W - 1) * 0.5);
     setBackgroundColor(plat::Color::whiteColor());
-    std::weak_ptr<SelectHourView> weak = std::static_pointer_cast<SelectHourView>(shared_from_this());
+    auto weak = weakSelf(this);
     auto side = [&](const QRectF &frame, const QString &text, bool left) {
         auto label = timeChooserLabel(frame, text);
         label->addGestureRecognizer(std::make_shared<plat::TapGestureRecognizer>([weak, left](plat::GestureRecognizer &) {
@@ -202,7 +202,7 @@ void TimeViewController::viewDidLoad()
     getTheCurrentDay();
     const QRectF screen = plat::Application::mainScreenBounds();
     const double W = screen.width(), H = screen.height();
-    auto self = std::static_pointer_cast<TimeViewController>(shared_from_this());
+    auto self = sharedSelf(this);
     selctDayView_ = SelectDayView::initWithFrame(QRectF(0, 64, W, 56), threeDaysFrom(int(year_), int(month_), int(day_)));
     selctDayView_->setDelegate(self);
     view()->addSubview(selctDayView_);
@@ -227,7 +227,7 @@ void TimeViewController::loadTheHourScrollView(const QStringList &times)
     labelArray_.clear();
     const double W = plat::Application::mainScreenBounds().width();
     const double g = float((W - 280) / 5);
-    std::weak_ptr<TimeViewController> weak = std::static_pointer_cast<TimeViewController>(shared_from_this());
+    auto weak = weakSelf(this);
     for (int i = 0; i < times.size(); ++i) {
         auto label = timeChooserLabel(QRectF(g + (g + 70) * (i % 4), g + (g + 70) * (i / 4), 70, 70), times[i]);
         label->setBackgroundColor(plat::Color::whiteColor());
@@ -271,7 +271,7 @@ void TimeViewController::showTheDatePicker()
     dateView_ = std::make_shared<plat::View>(view()->frame());
     dateView_->setBackgroundColor(plat::Color::blackColor());
     dateView_->setAlpha(0.3);
-    std::weak_ptr<TimeViewController> weak = std::static_pointer_cast<TimeViewController>(shared_from_this());
+    auto weak = weakSelf(this);
     dateView_->addGestureRecognizer(std::make_shared<plat::TapGestureRecognizer>([weak](plat::GestureRecognizer &) {
         if (auto s = weak.lock())
             s->selectTheDate();

@@ -24,7 +24,7 @@ void AddPictureView::build()
     addImageView_ = std::make_shared<plat::ImageView>(QRectF((w - width_) / 2, 7.5, width_, height_));
     addImageView_->setImage(plat::Image::named(QStringLiteral("second_imageplus.png")));
     addImageView_->setUserInteractionEnabled(true);
-    std::weak_ptr<AddPictureView> weak = std::static_pointer_cast<AddPictureView>(shared_from_this());
+    auto weak = weakSelf(this);
     addImageView_->addGestureRecognizer(std::make_shared<plat::TapGestureRecognizer>([weak](auto &) {
         if (auto self = weak.lock())
             self->addPicture();

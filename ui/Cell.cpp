@@ -21,9 +21,9 @@ void Cell::build()
     img_->layer().setBorderColor(plat::Color::whiteColor());
     img_->layer().setBorderWidth(0.5);
     img_->setUserInteractionEnabled(true);
-    std::weak_ptr<plat::View> weak = weak_from_this();
+    auto weak = weakSelf(this);
     img_->addGestureRecognizer(std::make_shared<plat::TapGestureRecognizer>([weak](plat::GestureRecognizer &) {
-        if (auto self = std::static_pointer_cast<Cell>(weak.lock()))
+        if (auto self = weak.lock())
             self->tapThePicture();
     }));
     contentView()->addSubview(img_);

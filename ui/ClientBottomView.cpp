@@ -41,7 +41,7 @@ void ClientBottomView::build(const plat::JsonValue &infoDic, bool position)
     const double h = frame().height();
     setBackgroundColor(plat::Color::whiteColor());
     mobile_ = infoDic["mobile"].text();
-    std::weak_ptr<ClientBottomView> weak = std::static_pointer_cast<ClientBottomView>(shared_from_this());
+    auto weak = weakSelf(this);
 
     if (position) {
         auto apply = plat::Button::buttonWithType(plat::ButtonType::Custom);

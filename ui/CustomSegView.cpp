@@ -25,7 +25,7 @@ void CustomSegView::build()
     const float s = float((W - 2) / 2);
     setBackgroundColor(plat::Color::whiteColor());
     addSubview(theLineView(QRectF((W - 1) / 2, 0, 1, 44), QColor(213, 213, 213)));
-    std::weak_ptr<CustomSegView> weakSelf = std::static_pointer_cast<CustomSegView>(shared_from_this());
+    auto weakThis = weakSelf(this);
     for (int i = 0; i < 2; ++i) {
         auto button = plat::Button::buttonWithType(plat::ButtonType::Custom);
         button->setTag(i);
@@ -34,8 +34,8 @@ void CustomSegView::build()
         button->setTitleColor(plat::Color::blackColor(), plat::ControlStateNormal);
         button->titleLabel()->setFont(plat::Font::systemFontOfSize(15));
         button->setFrame(QRectF((s + 1) * i, 0, s, 43));
-        button->addTarget([weakSelf, i](plat::Control &) {
-            if (auto self = weakSelf.lock())
+        button->addTarget([weakThis, i](plat::Control &) {
+            if (auto self = weakThis.lock())
                 self->btnClick(i);
         }, plat::ControlEventTouchUpInside);
         addSubview(button);

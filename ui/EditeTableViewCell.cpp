@@ -56,13 +56,13 @@ void EditeTableViewCell::build(const QString &type, const QVariantMap &dic)
         QRectF(fieldX, 11, W - 20 - captionWidth - 10 - 1 - 10 - 5, 22));
     rightTextField_->setBackgroundColor(plat::Color::clearColor());
     rightTextField_->setFont(plat::Font::systemFontOfSize(13));
-    rightTextField_->setDelegate(std::static_pointer_cast<EditeTableViewCell>(shared_from_this()));
+    rightTextField_->setDelegate(sharedSelf(this));
     content->addSubview(rightTextField_);
 
     tmrCheckBox_ = TmrCheckBox::initWithFrame(QRectF(lingImg_->frame().right(), 0, W - 16 - 1, 34),
                                               choicesForType(type), dic);
     tmrCheckBox_->setHidden(true);
-    tmrCheckBox_->setDelegate(std::static_pointer_cast<EditeTableViewCell>(shared_from_this()));
+    tmrCheckBox_->setDelegate(sharedSelf(this));
     addSubview(tmrCheckBox_);
 }
 

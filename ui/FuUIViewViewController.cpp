@@ -21,9 +21,9 @@ void FuUIViewViewController::viewDidLoad()
     auto button = plat::Button::buttonWithType(plat::ButtonType::Custom);
     button->setFrame(QRectF(0, 0, 50, 22));
     button->addSubview(arrow);
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    auto weak = weakSelf(this);
     button->addTarget([weak](plat::Control &) {
-        if (auto self = std::static_pointer_cast<FuUIViewViewController>(weak.lock()))
+        if (auto self = weak.lock())
             self->backUP();
     }, plat::ControlEventTouchUpInside);
     backButton_ = button;

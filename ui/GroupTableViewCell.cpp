@@ -65,7 +65,7 @@ void GroupTableViewCell::build()
 
     telImg_ = plat::Button::buttonWithType(plat::ButtonType::Custom);
     telImg_->setBackgroundImage(plat::Image::named(QStringLiteral("carinsur_tel")));
-    std::weak_ptr<GroupTableViewCell> weak = std::static_pointer_cast<GroupTableViewCell>(shared_from_this());
+    auto weak = weakSelf(this);
     telImg_->addTarget([weak](plat::Control &) {
         if (auto cell = weak.lock())
             cell->TelToCompany();

@@ -33,7 +33,7 @@ void HUICountdownButton::startCountdown()
     if (disableWhenCounting_)
         setEnabled(false);
     countdownCurrentTimes_ = 0;
-    auto self = std::static_pointer_cast<HUICountdownButton>(shared_from_this());
+    auto self = sharedSelf(this);
     timer_ = plat::Timer::scheduledTimer(countdownInterval_, self, &HUICountdownButton::timerFired, true);
     if (didStarted_)
         didStarted_(*this);

@@ -42,7 +42,7 @@ void HeadPictureScrollView::build(const QStringList &names)
     mainScrollView_->setShowsHorizontalScrollIndicator(false);
     mainScrollView_->setShowsVerticalScrollIndicator(false);
     mainScrollView_->setClipsToBounds(true);
-    mainScrollView_->setDelegate(std::static_pointer_cast<HeadPictureScrollView>(shared_from_this()));
+    mainScrollView_->setDelegate(sharedSelf(this));
     const int n = int(names.size());
     for (int i = 0; i < n; ++i) {
         auto page = std::make_shared<plat::ImageView>(QRectF(i * w, 5, w, h));

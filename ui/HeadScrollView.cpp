@@ -65,11 +65,11 @@ void HeadScrollView::build()
     mainScrollView_->setShowsHorizontalScrollIndicator(false);
     mainScrollView_->setShowsVerticalScrollIndicator(false);
     mainScrollView_->setAutoresizesSubviews(true);
-    mainScrollView_->setDelegate(std::static_pointer_cast<HeadScrollView>(shared_from_this()));
+    mainScrollView_->setDelegate(sharedSelf(this));
 
     const auto placeholder = plat::Image::named("moren");
     const QString root = LQHttpClient::ShareLQHttpClient().serverRoot();
-    std::weak_ptr<HeadScrollView> weak = std::static_pointer_cast<HeadScrollView>(shared_from_this());
+    auto weak = weakSelf(this);
     for (int i = 0; i < number_; ++i) {
         const plat::JsonValue record = dataArray_[i];
         auto page = std::make_shared<plat::ImageView>(QRectF(i * w, 0, w, h));
@@ -115,7 +115,7 @@ void HeadScrollView::startTimer()
 {
     if (isTimerRunning())
         return;
-    timer_ = plat::Timer::scheduledTimer(interval_, std::static_pointer_cast<HeadScrollView>(shared_from_this()),
+    timer_ = plat::Timer::scheduledTimer(interval_, sharedSelf(this),
                                          &HeadScrollView::scrollTheImg, true);
 }
 

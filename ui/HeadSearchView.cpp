@@ -23,7 +23,7 @@ void HeadSearchView::build()
     searchField_->layer().setCornerRadius(17);
     searchField_->setFont(plat::Font::systemFontOfSize(14));
     searchField_->setReturnKeyType(plat::ReturnKeyType::Search);
-    searchField_->setDelegate(std::static_pointer_cast<HeadSearchView>(shared_from_this()));
+    searchField_->setDelegate(sharedSelf(this));
 
     auto left = std::make_shared<plat::View>(QRectF(0, 0, 30, 30));
     auto magnifier = std::make_shared<plat::ImageView>(QRectF(7, 7, 16, 16));
@@ -38,9 +38,9 @@ void HeadSearchView::build()
     auto mic = std::make_shared<plat::ImageView>(QRectF(2.5, 2.5, 25, 25));
     mic->setImage(plat::Image::named("icon_mic_normal"));
     mic->setUserInteractionEnabled(true);
-    std::weak_ptr<HeadSearchView> weakSelf = std::static_pointer_cast<HeadSearchView>(shared_from_this());
-    mic->addGestureRecognizer(std::make_shared<plat::TapGestureRecognizer>([weakSelf](plat::GestureRecognizer &) {
-        if (auto self = weakSelf.lock())
+    auto weakThis = weakSelf(this);
+    mic->addGestureRecognizer(std::make_shared<plat::TapGestureRecognizer>([weakThis](plat::GestureRecognizer &) {
+        if (auto self = weakThis.lock())
             self->jumpToTheXunFei();
     }));
     right->addSubview(mic);

@@ -26,7 +26,7 @@ void ImgWall::setTheImgWall(const plat::JsonValue &records)
     wall->setScrollEnabled(false);
     const QString root = LQHttpClient::ShareLQHttpClient().serverRoot();
     const auto placeholder = plat::Image::named(QStringLiteral("moren"));
-    std::weak_ptr<ImgWall> weakWall = std::static_pointer_cast<ImgWall>(shared_from_this());
+    auto weakWall = weakSelf(this);
     for (int k = 0; k < count; ++k) {
         auto picture = std::make_shared<plat::ImageView>(
             QRectF(double(p) * (k % 4) + 5, double(p) * (k / 4) + 5, s, s));

@@ -78,8 +78,7 @@ void JLeadPlanViewController::viewDidLoad()
 {
     const QRectF screen = plat::Application::mainScreenBounds();
     const QDate now = today();
-    std::weak_ptr<JLeadPlanViewController> weak =
-        std::static_pointer_cast<JLeadPlanViewController>(shared_from_this());
+    auto weak = weakSelf(this);
 
     mainBgView_ = std::make_shared<PatternView>(
         QRectF(0, iosChangeFloat_ + 46, screen.width(), screen.height() - 20 - 46),
@@ -130,8 +129,7 @@ void JLeadPlanViewController::buildCells()
     const QDate now = today();
     const bool showingToday = now.year() == year_ && now.month() == month_;
     const int length = JDateTime::GetNumberOfDayByYear(year_, month_);
-    std::weak_ptr<JLeadPlanViewController> weak =
-        std::static_pointer_cast<JLeadPlanViewController>(shared_from_this());
+    auto weak = weakSelf(this);
     const auto cellImage = plat::Image::named("content_image_bg.png");
 
     for (int i = 0; i < kCellCount && i < dayList_.size(); ++i) {

@@ -42,7 +42,7 @@ LCAlertView::~LCAlertView() = default;
 
 std::shared_ptr<LCAlertView> LCAlertView::self()
 {
-    return std::static_pointer_cast<LCAlertView>(shared_from_this());
+    return sharedSelf(this);
 }
 
 std::shared_ptr<plat::Button> LCAlertView::makeButton(const QString &title, const QColor &color, int tag)

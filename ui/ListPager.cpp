@@ -63,9 +63,10 @@ std::shared_ptr<ListPager> ListPager::attachedTo(const std::shared_ptr<plat::Tab
 
 void ListPager::detach()
 {
-    request_ = nullptr; // asks nothing more; the page on its way still comes
-    if (isAsking())
-        keptUntilPageEnds_ = shared_from_this();
+    request_ = nullptr; // asks nothing more
+    // The page on its way is given up now, and what its request put up (an overlay) with it.
+    if (operation_)
+        operation_->abandon();
     for (plat::RefreshView *view : {static_cast<plat::RefreshView *>(header_.get()), static_cast<plat::RefreshView *>(footer_.get())}) {
         if (view) {
             view->beginRefreshingCallback = nullptr;
@@ -116,7 +117,6 @@ void ListPager::ask()
         auto self = weak.lock();
         if (!self)
             return;
-        const auto held = std::move(self->keptUntilPageEnds_);
         if (self->generation_ != generation) {
             if (self->dropped_)
                 self->dropped_();
@@ -130,7 +130,6 @@ void ListPager::ask()
         auto self = weak.lock();
         if (!self)
             return;
-        const auto held = std::move(self->keptUntilPageEnds_);
         if (self->generation_ == generation)
             self->waiting_ = self->replied_ = false;
     });

@@ -32,8 +32,8 @@ class RefreshHeader;
 // for a reply without rows (paging unchanged).
 //
 // A pager that goes (with its screen) cancels the transfer of its page. A detached pager asks
-// nothing more; the page it still waits for comes (a screen that started over with a new pager
-// takes down the old request's overlay with it), and the pager lives until that page has ended.
+// nothing more and gives up the page it still waits for: that request ends at once as a failure,
+// so what it put up (its overlay) goes, and nothing of it outlives the pager.
 //
 // reset(totalPage) starts the list over (a filter choice, another city): the first page comes next and
 // a reply to any request sent before the reset is dropped unhandled (it adds no rows and moves
@@ -48,7 +48,7 @@ class ListPager : public std::enable_shared_from_this<ListPager> {
 public:
     // Sends the request for `page` with `completion` (adding to what its failure gives back);
     // returns the operation sent.
-    using PageRequest = std::function<RequestOperation(int page, RequestCompletionBlock completion)>;
+    using PageRequest = std::function<RequestOperation(int page, ReadingCompletion completion)>;
     using Handler = RequestCompletionBlock::Replied;
 
     struct Paging {
@@ -75,13 +75,13 @@ public:
     template <class Screen>
     static std::shared_ptr<ListPager> attachedTo(const std::shared_ptr<plat::TableView> &table,
                                                  const std::shared_ptr<Screen> &screen,
-                                                 RequestOperation (Screen::*request)(int, RequestCompletionBlock),
+                                                 RequestOperation (Screen::*request)(int, ReadingCompletion),
                                                  void (Screen::*replied)(const plat::JsonValue &))
     {
         std::weak_ptr<Screen> weak = screen;
         return attachedTo(
             table,
-            [weak, request](int page, RequestCompletionBlock completion) -> RequestOperation {
+            [weak, request](int page, ReadingCompletion completion) -> RequestOperation {
                 auto self = weak.lock();
                 return self ? ((*self).*request)(page, std::move(completion)) : nullptr;
             },
@@ -127,7 +127,8 @@ public:
     std::shared_ptr<plat::RefreshHeader> header() const { return header_; }
     std::shared_ptr<plat::RefreshFooter> footer() const { return footer_; }
     const Paging &paging() const { return paging_; }
-    // Takes the indicators off the table (a screen that starts its list over with a new pager).
+    // Takes the indicators off the table and gives up the page on its way (a screen that starts
+    // its list over with a new pager).
     void detach();
 
     // When set, a pull-down after a page has come starts the list over: this runs (the screen
@@ -156,5 +157,4 @@ private:
     int totalPage_ = 0;
     bool waiting_ = false; // a page was asked and its reply not yet handled
     bool replied_ = false; // the reply has come and is being handled
-    std::shared_ptr<ListPager> keptUntilPageEnds_; // a detached pager's hold on itself
 };

@@ -29,8 +29,8 @@ void MainViewController::viewDidLoad()
 {
     FuUIViewViewController::viewDidLoad();
     setTitle(QStringLiteral("照片"));
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
-    auto screen = [weak] { return std::static_pointer_cast<MainViewController>(weak.lock()); };
+    auto weak = weakSelf(this);
+    auto screen = [weak] { return weak.lock(); };
 
     setNavcontrollerDimissBlock([screen] {
         if (auto self = screen()) {
@@ -51,7 +51,7 @@ void MainViewController::viewDidLoad()
     collectionview_ = std::make_shared<plat::CollectionView>(view()->bounds(), layout);
     collectionview_->setBackgroundColor(plat::Color::clearColor());
     collectionview_->registerClass([] { return Cell::initWithFrame(QRectF(0, 0, 100, 100)); }, kReuseIdentifier);
-    auto self = std::static_pointer_cast<MainViewController>(shared_from_this());
+    auto self = sharedSelf(this);
     collectionview_->setDataSource(self);
     collectionview_->setDelegate(self);
     view()->addSubview(collectionview_);
@@ -163,7 +163,7 @@ std::shared_ptr<plat::CollectionViewCell> MainViewController::cellForItemAtIndex
     }
     cell->img()->setImage(picture);
     cell->setSelect(isChosen(indexPath));
-    cell->setDelegate(std::static_pointer_cast<MainViewController>(shared_from_this()));
+    cell->setDelegate(sharedSelf(this));
     return cell;
 }
 
@@ -198,10 +198,10 @@ void MainViewController::lookUpTheChosen()
         pending_ = 0;
         return;
     }
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    auto weak = weakSelf(this);
     for (size_t slot = 0; slot < addresses.size(); ++slot) {
         library_->assetForURL(QUrl(addresses[slot]), [weak, round, slot](std::shared_ptr<plat::PhotoAsset> asset) {
-            auto self = std::static_pointer_cast<MainViewController>(weak.lock());
+            auto self = weak.lock();
             if (!self || round != self->lookup_ || slot >= self->answers_.size())
                 return;
             // A photo the library no longer has is left out.

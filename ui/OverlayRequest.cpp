@@ -2,13 +2,13 @@
 
 #include "platform/widgets/ProgressHUD.h"
 
-RequestCompletionBlock behindOverlay(const std::shared_ptr<plat::View> &view, RequestCompletionBlock completion,
-                                     const QString &text, int animationType)
+std::function<void()> showOverlayUntilFailure(const std::shared_ptr<plat::View> &view, const QString &text,
+                                              int animationType)
 {
     std::weak_ptr<plat::ProgressHUD> weak = showProgressOverlay(view, text, animationType);
-    return std::move(completion).alsoOnFailure([weak] {
+    return [weak] {
         auto shown = weak.lock();
         if (shown && shown->superview() && !shown->isHiding())
             hideProgressOverlay(shown, 1, {});
-    });
+    };
 }

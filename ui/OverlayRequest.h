@@ -36,22 +36,31 @@ RequestCompletionBlock::Replied replyAfterOverlay(std::weak_ptr<Screen> weak, Re
     };
 }
 
+// Shows a progress overlay on `view` (with `text`, in the animation type of showProgressOverlay)
+// and returns what takes it down again.
+std::function<void()> showOverlayUntilFailure(const std::shared_ptr<plat::View> &view, const QString &text,
+                                              int animationType);
+
 // Shows a progress overlay on `view` for the wait of `completion`'s request (with `text`, in the
 // animation type of showProgressOverlay: zooming in by default): should the request fail, the
 // overlay goes.
-RequestCompletionBlock behindOverlay(const std::shared_ptr<plat::View> &view, RequestCompletionBlock completion,
-                                     const QString &text = QString(), int animationType = 2);
+template <RequestKind Kind>
+Completion<Kind> behindOverlay(const std::shared_ptr<plat::View> &view, Completion<Kind> completion,
+                               const QString &text = QString(), int animationType = 2)
+{
+    return std::move(completion).alsoOnFailure(showOverlayUntilFailure(view, text, animationType));
+}
 
 // A screen's reading request behind its overlay: the overlay shows now; a reply takes it down and
 // then goes to `replied`; a failure takes it down and gives the screen back.
 template <class Screen, class Replied>
-RequestCompletionBlock readBehindOverlay(Requests &owner, const std::shared_ptr<Screen> &screen, Replied replied,
-                                         const QString &text = QString())
+ReadingCompletion readBehindOverlay(Requests &owner, const std::shared_ptr<Screen> &screen, Replied replied,
+                                    const QString &text = QString(), int animationType = 2)
 {
     return behindOverlay(screen->view(),
                          RequestCompletionBlock::reading(owner, replyAfterOverlay(std::weak_ptr<Screen>(screen),
                                                                                   std::move(replied))),
-                         text);
+                         text, animationType);
 }
 
 // What a failed money or form tap gives back: `undo` on the screen (what the tap made busy),
@@ -69,15 +78,25 @@ RequestCompletionBlock::Undo tapFailed(std::weak_ptr<Screen> weak, std::function
     };
 }
 
-// A screen's money or form request behind its overlay (sent once): as readBehindOverlay, and a
-// failure runs `undo` on the screen and says in one line that the tap did not go through.
+// A screen's acting request (sent once) whose failure runs `undo` on the screen and says in one
+// line that the tap did not go through; `replied` goes to the screen as onScreen.
 template <class Screen, class Replied>
-RequestCompletionBlock actBehindOverlay(Requests &owner, const std::shared_ptr<Screen> &screen, const QString &text,
-                                        Replied replied, std::function<void(Screen &)> undo)
+ActingCompletion actOnScreen(Requests &owner, const std::shared_ptr<Screen> &screen, Replied replied,
+                             std::function<void(Screen &)> undo = {})
+{
+    std::weak_ptr<Screen> weak = screen;
+    return RequestCompletionBlock::acting(owner, onScreen(weak, std::move(replied)), tapFailed(weak, std::move(undo)));
+}
+
+// The same behind the screen's progress overlay (with `text`, in `animationType`): a reply takes
+// the overlay down and then goes to `replied`; a failure takes it down, runs `undo` and says so.
+template <class Screen, class Replied>
+ActingCompletion actBehindOverlay(Requests &owner, const std::shared_ptr<Screen> &screen, const QString &text,
+                                  Replied replied, std::function<void(Screen &)> undo, int animationType = 2)
 {
     std::weak_ptr<Screen> weak = screen;
     return behindOverlay(screen->view(),
                          RequestCompletionBlock::acting(owner, replyAfterOverlay(weak, std::move(replied)),
                                                         tapFailed(weak, std::move(undo))),
-                         text);
+                         text, animationType);
 }

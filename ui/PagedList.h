@@ -5,6 +5,7 @@
 
 #include <QList>
 
+#include <algorithm>
 #include <memory>
 
 // What a paged list screen holds, with its getters: the table, the pager that asks its pages
@@ -22,6 +23,25 @@ public:
 
 protected:
     ~PagedList() = default;
+
+    // A row taken off the list at once (a swipe's delete), to be put back where it was should
+    // its delete fail or be refused.
+    struct RemovedRow {
+        typename Rows::value_type row;
+        qsizetype at = 0;
+    };
+    RemovedRow takeRowOff(qsizetype at)
+    {
+        RemovedRow removed{dataArray_[at], at};
+        dataArray_.removeAt(at);
+        return removed;
+    }
+    void putBack(const RemovedRow &removed)
+    {
+        dataArray_.insert(std::min(removed.at, dataArray_.size()), removed.row);
+        if (listView_)
+            listView_->reloadData();
+    }
 
     Rows dataArray_;
     std::shared_ptr<plat::TableView> listView_;

@@ -5,15 +5,6 @@
 #include "ui/HUDHelpers.h"
 #include "ui/OverlayRequest.h"
 
-namespace {
-// The order number last handed to the payment entry by any screen.
-QString &lastHandedOrder()
-{
-    static QString number;
-    return number;
-}
-} // namespace
-
 PaidOrder::PaidOrder(QString pendingName, QString successName)
     : pendingName_(std::move(pendingName)), successName_(std::move(successName))
 {
@@ -104,7 +95,7 @@ void PaidOrder::sendConfirm(const QString &overlayText)
                                 overlayText));
 }
 
-RequestCompletionBlock PaidOrder::acting(std::function<void(const plat::JsonValue &)> replied, std::function<void()> failed)
+ActingCompletion PaidOrder::acting(std::function<void(const plat::JsonValue &)> replied, std::function<void()> failed)
 {
     // The screen holds this order: while the screen lives, so does `this`.
     std::weak_ptr<plat::ViewController> weak = screen_;
@@ -181,7 +172,6 @@ bool PaidOrder::pay(const QString &productName)
         step_ = Step::Created;
         return false;
     }
-    lastHandedOrder() = orderNumber_;
     step_ = Step::Paying;
     return true;
 }
@@ -214,9 +204,8 @@ void PaidOrder::succeeded(const plat::Notification &notification)
 {
     if (step_ != Step::Paying || orderNumber_.isEmpty())
         return;
-    // The hub names the paid order; without a name only the order last handed over is meant.
-    const bool named = notification.object.isValid() && !notification.object.isNull();
-    if (named ? notification.object.toString() != orderNumber_ : lastHandedOrder() != orderNumber_)
+    // The hub names the paid order: a success for another order, or for none, is not this one's.
+    if (!notification.object.isValid() || notification.object.toString() != orderNumber_)
         return;
     sendConfirm(sale_.confirmingText);
 }

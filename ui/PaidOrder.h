@@ -45,14 +45,14 @@ public:
     // What one selling screen gives its order.
     struct Sale {
         // Sends the request that creates the order, with `done`.
-        std::function<RequestOperation(RequestCompletionBlock done)> create;
+        std::function<RequestOperation(ActingCompletion done)> create;
         // Why a create reply carries no order, in one line; empty when it carries one. Unset:
         // a status other than "200" is refused with `failedText`.
         std::function<QString(const plat::JsonValue &reply)> refusal;
         // The order's number and amount in a create reply. Unset: "ordernum" and "money".
         std::function<std::pair<QString, QString>(const plat::JsonValue &reply)> order;
         // Sends the confirmation of this order (orderNumber(), amount()), with `done`.
-        std::function<RequestOperation(RequestCompletionBlock done)> confirm;
+        std::function<RequestOperation(ActingCompletion done)> confirm;
         // The confirmation's reply, whatever its status: the screen tells how it went.
         std::function<void(const plat::JsonValue &reply)> confirmed;
         // The product's name on the payment entry.
@@ -106,7 +106,7 @@ private:
     void sendConfirm(const QString &overlayText);
     // One of the order's requests: `replied` once the screen's overlay has hidden, `failed` and
     // the failure line on failure; neither once the screen has gone.
-    RequestCompletionBlock acting(std::function<void(const plat::JsonValue &)> replied, std::function<void()> failed);
+    ActingCompletion acting(std::function<void(const plat::JsonValue &)> replied, std::function<void()> failed);
     void say(const QString &text) const;
 
     QString pendingName_, successName_;

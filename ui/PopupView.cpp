@@ -38,9 +38,9 @@ void PopupView::setText(const QString &text)
     auto parent = ParentView();
     const double P = parent ? parent->frame().width() : 0;
     setFrame(QRectF((P - w) / 2, frame().y(), w + 10, t + 20));
-    std::weak_ptr<PopupView> weakSelf = std::static_pointer_cast<PopupView>(shared_from_this());
-    plat::View::animate(3.0, 0, plat::AnimationCurveEaseIn, [this] { setAlpha(0); }, [weakSelf](bool) {
-        auto self = weakSelf.lock();
+    auto weakThis = weakSelf(this);
+    plat::View::animate(3.0, 0, plat::AnimationCurveEaseIn, [this] { setAlpha(0); }, [weakThis](bool) {
+        auto self = weakThis.lock();
         if (!self)
             return;
         if (self->queueCount_ == 1)

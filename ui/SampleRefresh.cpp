@@ -11,7 +11,7 @@ void startSampleRefresh(plat::RefreshView &view, const std::function<void()> &re
 {
     if (requestData)
         requestData();
-    std::weak_ptr<plat::RefreshView> weak = std::static_pointer_cast<plat::RefreshView>(view.shared_from_this());
+    auto weak = weakSelf(&view);
     plat::performAfterDelay(weak.lock(), QStringLiteral("done"), ListPager::indicatorSeconds(), [weak] {
         if (auto v = weak.lock())
             v->endRefreshing();

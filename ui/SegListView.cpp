@@ -86,7 +86,7 @@ void SegListView::build(bool arrowHide)
     const double W = plat::Application::mainScreenBounds().width();
     setBackgroundColor(plat::Color::whiteColor());
     const auto widths = theSegmentLabelWidth(dataArray_, frame());
-    std::weak_ptr<SegListView> weakSelf = std::static_pointer_cast<SegListView>(shared_from_this());
+    auto weakThis = weakSelf(this);
     double x = 0;
     for (int i = 0; i < int(widths.size()); ++i) {
         const double w = widths[size_t(i)];
@@ -97,8 +97,8 @@ void SegListView::build(bool arrowHide)
         label->setText(dataArray_[i]["name"].text());
         label->setTag(i);
         label->setUserInteractionEnabled(true);
-        label->addGestureRecognizer(std::make_shared<plat::TapGestureRecognizer>([weakSelf, i](plat::GestureRecognizer &) {
-            if (auto self = weakSelf.lock())
+        label->addGestureRecognizer(std::make_shared<plat::TapGestureRecognizer>([weakThis, i](plat::GestureRecognizer &) {
+            if (auto self = weakThis.lock())
                 self->selectTheLabel(i);
         }));
         auto arrow = std::make_shared<plat::ImageView>(QRectF(w - 15, 12.5, 7, 7));
@@ -185,9 +185,9 @@ void SegListView::show(int segment, int listNumber)
     if (!tableView_ || !rightTable_) {
         tableBaseView_ = std::make_shared<plat::View>(QRectF(0, 33, W, screen.height()));
         tableBaseView_->setBackgroundColor(plat::Color::rgb(0, 0, 0, 0.5));
-        std::weak_ptr<SegListView> weakSelf = std::static_pointer_cast<SegListView>(shared_from_this());
-        tableBaseView_->addGestureRecognizer(std::make_shared<plat::TapGestureRecognizer>([weakSelf](plat::GestureRecognizer &) {
-            if (auto self = weakSelf.lock())
+        auto weakThis = weakSelf(this);
+        tableBaseView_->addGestureRecognizer(std::make_shared<plat::TapGestureRecognizer>([weakThis](plat::GestureRecognizer &) {
+            if (auto self = weakThis.lock())
                 self->hideTheList();
         }));
         if (!tables_)
@@ -254,7 +254,7 @@ void SegListView::hide(const QString &name, int listNum)
         if (v)
             v->setUserInteractionEnabled(false);
     const int64_t segment = selectNumber_;
-    std::weak_ptr<SegListView> weakSelf = std::static_pointer_cast<SegListView>(shared_from_this());
+    auto weakThis = weakSelf(this);
     plat::View::animate(
         0.35,
         [backdrop, left, right] {
@@ -268,8 +268,8 @@ void SegListView::hide(const QString &name, int listNum)
                 table->setFrame(QRectF(f.x(), f.y(), f.width(), 0));
             }
         },
-        [weakSelf, name, segment, backdrop, left, right](bool) {
-            if (auto self = weakSelf.lock())
+        [weakThis, name, segment, backdrop, left, right](bool) {
+            if (auto self = weakThis.lock())
                 if (!name.isEmpty() && segment >= 0 && segment < int64_t(self->labelArray_.size()))
                     self->labelArray_[size_t(segment)]->setText(name);
             for (const std::shared_ptr<plat::View> &v : {backdrop, std::shared_ptr<plat::View>(left), std::shared_ptr<plat::View>(right)})

@@ -50,9 +50,9 @@ void SelectListView::build()
     tables_ = std::make_shared<Tables>(*this);
     backdrop_ = std::make_shared<plat::View>(QRectF(0, 0, plat::Application::mainScreenBounds().width(), frame().height()));
     backdrop_->setBackgroundColor(plat::Color::rgb(0, 0, 0, 0.5));
-    std::weak_ptr<SelectListView> weakSelf = std::static_pointer_cast<SelectListView>(shared_from_this());
-    backdrop_->addGestureRecognizer(std::make_shared<plat::TapGestureRecognizer>([weakSelf](plat::GestureRecognizer &) {
-        if (auto self = weakSelf.lock())
+    auto weakThis = weakSelf(this);
+    backdrop_->addGestureRecognizer(std::make_shared<plat::TapGestureRecognizer>([weakThis](plat::GestureRecognizer &) {
+        if (auto self = weakThis.lock())
             self->removeSelf();
     }));
     addSubview(backdrop_);

@@ -20,7 +20,7 @@ std::shared_ptr<TmrCheckBox> TmrCheckBox::initWithFrame(const QRectF &frame, con
 void TmrCheckBox::build(const QStringList &titles, const QVariantMap &record)
 {
     const double y = double(float(frame().height() - 25) / 2.0f);
-    std::weak_ptr<TmrCheckBox> weak = std::static_pointer_cast<TmrCheckBox>(shared_from_this());
+    auto weak = weakSelf(this);
     for (int k = 0; k < titles.size(); ++k) {
         auto item = std::make_shared<plat::ImageView>(QRectF(80 * k + 5, y, 25, 25));
         item->setTag(k);

@@ -30,7 +30,7 @@ void TmrSegMentView::build()
     const double W = plat::Application::mainScreenBounds().width();
     const float s = float((W - 2) / 3);
     const QStringList titles = {QStringLiteral("分类"), QStringLiteral("商区"), QStringLiteral("智能排序")};
-    std::weak_ptr<TmrSegMentView> weakSelf = std::static_pointer_cast<TmrSegMentView>(shared_from_this());
+    auto weakThis = weakSelf(this);
     for (int i = 0; i < 3; ++i) {
         auto label = std::make_shared<plat::Label>(QRectF((s + 1) * i, 0, s, 43));
         label->setBackgroundColor(plat::Color::whiteColor());
@@ -40,8 +40,8 @@ void TmrSegMentView::build()
         label->setFont(plat::Font::systemFontOfSize(15));
         label->setTag(i);
         label->setUserInteractionEnabled(true);
-        label->addGestureRecognizer(std::make_shared<plat::TapGestureRecognizer>([weakSelf, i](plat::GestureRecognizer &) {
-            if (auto self = weakSelf.lock())
+        label->addGestureRecognizer(std::make_shared<plat::TapGestureRecognizer>([weakThis, i](plat::GestureRecognizer &) {
+            if (auto self = weakThis.lock())
                 self->selectTheLabel(i);
         }));
         auto corner = std::make_shared<plat::ImageView>(QRectF(s - 15, 31, 15, 15));

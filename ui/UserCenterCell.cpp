@@ -41,9 +41,9 @@ void UserCenterCell::build()
     switchButton_ = std::make_shared<plat::Switch>(right);
     switchButton_->setHidden(true);
     switchButton_->setOn(true);
-    std::weak_ptr<plat::View> weak = weak_from_this();
+    auto weak = weakSelf(this);
     switchButton_->addTarget([weak](plat::Control &) {
-        if (auto self = std::static_pointer_cast<UserCenterCell>(weak.lock()))
+        if (auto self = weak.lock())
             self->openAndCloseSwitch();
     }, plat::ControlEventValueChanged);
     addSubview(switchButton_);

@@ -214,7 +214,7 @@ void ImagePickerController::pick(const QImage &image)
 {
     if (image.isNull())
         return;
-    auto self = std::static_pointer_cast<ImagePickerController>(shared_from_this());
+    auto self = sharedSelf(this);
     ImagePickerInfo info;
     info[kImagePickerOriginalImage] = Image::fromQImage(image);
     if (allowsEditing_) {

@@ -432,7 +432,7 @@ std::shared_ptr<AnnotationView> MapView::makeView(const AnnotationPtr &annotatio
         }
     }
     view->annotation_ = annotation;
-    view->map_ = std::static_pointer_cast<MapView>(shared_from_this());
+    view->map_ = sharedSelf(this);
     return view;
 }
 
@@ -613,7 +613,7 @@ void MapView::showCallout(const std::shared_ptr<AnnotationView> &view, bool anim
     auto annotation = view->annotation();
     callout_->setContent(annotation->title(), annotation->subtitle(), view->leftCalloutAccessoryView(),
                          view->rightCalloutAccessoryView());
-    std::weak_ptr<MapView> weakMap = std::static_pointer_cast<MapView>(shared_from_this());
+    auto weakMap = weakSelf(this);
     std::weak_ptr<AnnotationView> weakView = view;
     for (auto &accessory : {view->leftCalloutAccessoryView(), view->rightCalloutAccessoryView()}) {
         auto control = std::dynamic_pointer_cast<Control>(accessory);
@@ -664,7 +664,7 @@ void MapView::hideCallout(bool animated)
         return;
     }
     auto callout = callout_;
-    std::weak_ptr<MapView> weakMap = std::static_pointer_cast<MapView>(shared_from_this());
+    auto weakMap = weakSelf(this);
     const unsigned generation = calloutGeneration_;
     View::animate(
         0.15, [callout] { callout->setAlpha(0); },

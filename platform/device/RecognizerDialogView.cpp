@@ -195,7 +195,7 @@ bool RecognizerDialogView::start()
         setCenter(hasCenter_ ? center_ : window->bounds().center());
     }
     if (!listener_)
-        listener_ = std::make_shared<Listener>(std::static_pointer_cast<RecognizerDialogView>(shared_from_this()));
+        listener_ = std::make_shared<Listener>(sharedSelf(this));
     heldEnd_.reset();
     session_ = std::make_unique<RecognizerSession>();
     session_->setDelegate(listener_);

@@ -14,6 +14,7 @@ struct HttpError {
         UnacceptableContentType = 4, // a JSON request answered with another content type
         BadJSON = 5,            // an accepted body that is not JSON
         TooLarge = 6,           // a reply longer than the client's bound
+        Abandoned = 7,          // given up by its sender before it ended (HttpOperation::abandon)
     };
 
     static inline const QString TransportDomain = QStringLiteral("plat.net.transport");

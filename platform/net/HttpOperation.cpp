@@ -4,6 +4,8 @@
 #include "platform/core/Module.h"
 #include "platform/net/Background.h"
 
+#include <utility>
+
 #include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -163,6 +165,13 @@ void HttpOperation::stallTick()
           QStringLiteral("The request timed out: nothing moved for %1 ms.").arg(stallMs_), statusCode_});
 }
 
+void HttpOperation::abandon()
+{
+    if (!started_ || finished_ || cancelled_)
+        return;
+    fail({HttpError::TransportDomain, HttpError::Abandoned, QStringLiteral("The request was abandoned."), 0});
+}
+
 void HttpOperation::cancel()
 {
     if (finished_ || cancelled_)
@@ -269,12 +278,15 @@ void HttpOperation::succeed()
     const HttpOperationPtr self = shared_from_this();
     auto jsonSuccess = std::move(jsonSuccess_);
     auto dataSuccess = std::move(dataSuccess_);
+    // The reply goes to its callback; the operation keeps none of it.
+    const QByteArray data = std::exchange(responseData_, QByteArray());
+    const JsonValue json = std::exchange(responseJSON_, JsonValue());
     finish();
     if (kind_ == Kind::JSON) {
         if (jsonSuccess)
-            jsonSuccess(self, responseJSON_);
+            jsonSuccess(self, json);
     } else if (dataSuccess) {
-        dataSuccess(self, responseData_);
+        dataSuccess(self, data);
     }
 }
 
@@ -283,6 +295,8 @@ void HttpOperation::fail(HttpError error)
     const HttpOperationPtr self = shared_from_this();
     error_ = error;
     auto failure = std::move(failure_);
+    responseData_ = QByteArray();
+    responseJSON_ = JsonValue();
     finish();
     if (failure)
         failure(self, error);

@@ -38,6 +38,9 @@ public:
 
     // Stops the transfer; no callback runs afterwards. Harmless once finished.
     void cancel();
+    // Stops the transfer as a failure (Abandoned): the failure callback runs now, so that what
+    // the request put up is given back. Harmless once finished or cancelled.
+    void abandon();
 
     bool isCancelled() const { return cancelled_; }
     bool isFinished() const { return finished_ && !cancelled_; }
@@ -47,13 +50,11 @@ public:
     const HttpRequest &request() const { return request_; }
     QUrl url() const { return request_.url; }
 
-    // What came back (empty until the reply is complete).
+    // What came back: the status and content type once the reply is complete; the body while it
+    // arrives and until it is handed to its callback, after which the operation keeps none of it.
     int statusCode() const { return statusCode_; }
     QByteArray contentType() const { return contentType_; }
     const QByteArray &responseData() const { return responseData_; }
-    QString responseString() const { return QString::fromUtf8(responseData_); }
-    // A JSON operation's parsed reply; absent for a null reply or before success.
-    const JsonValue &responseJSON() const { return responseJSON_; }
     const std::optional<HttpError> &error() const { return error_; }
 
     // The content types a JSON operation accepts (parameters such as charset aside).

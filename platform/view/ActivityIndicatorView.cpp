@@ -66,7 +66,7 @@ void ActivityIndicatorView::updateTimer()
 {
     const bool run = animating_ && window();
     if (run && !timer_) {
-        auto self = std::static_pointer_cast<ActivityIndicatorView>(shared_from_this());
+        auto self = sharedSelf(this);
         timer_ = Timer::scheduledTimer<ActivityIndicatorView>(
             1.0 / 12, self,
             std::function<void(ActivityIndicatorView &, Timer &)>([](ActivityIndicatorView &v, Timer &) {

@@ -47,9 +47,10 @@ std::shared_ptr<BarButtonItem> BarButtonItem::withSystemItem(BarButtonSystemItem
 
 void BarButtonItem::trigger()
 {
-    if (!enabled_ || !action_)
+    if (!enabled_ || !action_ || tapTarget_.isHeld())
         return;
     auto self = shared_from_this(); // the action may drop the item
+    TapScope tap(tapTarget_);
     auto action = action_;
     action(*this);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Image.h"
+#include "platform/core/TapHold.h"
 #include "platform/view/View.h"
 
 #include <QColor>
@@ -68,6 +69,7 @@ private:
     bool system_ = false;
     double width_ = 0;
     bool enabled_ = true;
+    TapTarget tapTarget_;
     QColor tint_;
     int tag_ = 0;
     Action action_;

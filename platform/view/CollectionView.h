@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/TapHold.h"
 #include "platform/view/IndexPath.h"
 #include "platform/view/ListCells.h"
 #include "platform/view/ScrollView.h"
@@ -147,6 +148,7 @@ private:
     std::weak_ptr<CollectionViewDelegate> collectionDelegate_;
     std::map<QString, CellFactory> factories_;
     ListCells<CollectionViewCell> cells_{24};
+    TapTarget tapTarget_;
     QSizeF preparedFor_;
     bool layoutValid_ = false;
     bool inLayout_ = false;

@@ -70,7 +70,10 @@ unsigned Control::allControlEvents() const
 
 void Control::sendActionsForControlEvents(unsigned events)
 {
+    if (tapTarget_.isHeld())
+        return; // what its last tap started still runs
     auto self = shared_from_this(); // an action may drop the control's last other owner
+    TapScope tap(tapTarget_);
     auto targets = targets_;
     for (auto &t : targets)
         if ((t.events & events) && t.action)

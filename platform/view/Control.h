@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/TapHold.h"
 #include "platform/view/View.h"
 
 #include <functional>
@@ -99,6 +100,7 @@ private:
     };
     std::vector<Target> targets_;
     int nextToken_ = 1;
+    TapTarget tapTarget_;
     bool enabled_ = true;
     bool selected_ = false;
     bool highlighted_ = false;

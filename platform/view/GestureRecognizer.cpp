@@ -135,8 +135,9 @@ void GestureRecognizer::setState(State state)
             if (auto w = v->window())
                 w->gestureDidRecognize(*this);
     }
-    if (state == Failed || state == Possible)
+    if (state == Failed || state == Possible || tapTarget_.isHeld())
         return;
+    TapScope tap(tapTarget_);
     auto targets = targets_;
     for (auto &t : targets)
         t.second(*this);

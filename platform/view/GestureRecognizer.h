@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/TapHold.h"
 #include "platform/view/View.h"
 
 #include <QPointF>
@@ -73,6 +74,7 @@ private:
     std::vector<std::pair<int, Action>> targets_;
     int nextToken_ = 1;
     State state_ = Possible;
+    TapTarget tapTarget_;
     bool enabled_ = true;
     bool cancelsTouches_ = true;
     std::shared_ptr<Timer> timer_;

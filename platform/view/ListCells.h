@@ -79,7 +79,7 @@ public:
         if (!cell)
             cell = std::make_shared<Cell>();
         pool_.forget(cell); // handed out from the pool, it is no longer spare
-        static_cast<ListCell &>(*cell).list_ = std::static_pointer_cast<List>(list.shared_from_this());
+        static_cast<ListCell &>(*cell).list_ = sharedSelf(&list);
         if (cell->superview().get() != &list)
             list.insertSubview(cell, backgroundView_ && backgroundView_->superview().get() == &list ? 1 : 0);
         cell->setHidden(false);

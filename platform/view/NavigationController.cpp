@@ -292,7 +292,7 @@ void NavigationController::transition(const ViewControllerPtr &from, const ViewC
     auto fromView = from && from->isViewLoaded() ? from->view() : nullptr;
     auto toView = to ? to->view() : nullptr;
     const bool visible = isVisible();
-    auto self = std::static_pointer_cast<NavigationController>(shared_from_this());
+    auto self = sharedSelf(this);
     auto finish = [self, from, to, fromView, released, visible] {
         if (fromView && (!self->topViewController() || fromView != self->topViewController()->view())) {
             fromView->removeFromSuperview();
@@ -400,7 +400,7 @@ void NavigationController::handleEdgePan(GestureRecognizer &recognizer)
             to->beginAppearanceTransition(false, true);
             from->beginAppearanceTransition(true, true);
         }
-        auto self = std::static_pointer_cast<NavigationController>(shared_from_this());
+        auto self = sharedSelf(this);
         auto fv = from->view(), tv = to->view();
         pendingFinish_ = [self, from, to, fv, tv, complete] {
             self->interactive_ = false;

@@ -25,7 +25,7 @@ void PageViewController::viewDidLoad()
 {
     ViewController::viewDidLoad();
     const bool horizontal = orientation_ == PageViewControllerNavigationOrientation::Horizontal;
-    std::weak_ptr<PageViewController> weak = std::static_pointer_cast<PageViewController>(shared_from_this());
+    auto weak = weakSelf(this);
     const auto add = [&](unsigned direction, PageViewControllerNavigationDirection turn) {
         auto swipe = std::make_shared<SwipeGestureRecognizer>([weak, turn](GestureRecognizer &) {
             if (auto self = weak.lock())
@@ -80,7 +80,7 @@ void PageViewController::setViewControllers(const std::vector<ViewControllerPtr>
         next->beginAppearanceTransition(true, slide);
     }
     turning_ = slide;
-    auto self = std::static_pointer_cast<PageViewController>(shared_from_this());
+    auto self = sharedSelf(this);
     auto finish = [self, old, next, shown, completion](bool) {
         self->turning_ = false;
         if (old && old != self->page_) {

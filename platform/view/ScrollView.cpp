@@ -364,7 +364,7 @@ void ScrollView::ensureTimer()
 {
     if (timer_ && timer_->isValid())
         return;
-    auto self = std::static_pointer_cast<ScrollView>(shared_from_this());
+    auto self = sharedSelf(this);
     timer_ = Timer::scheduledTimer<ScrollView>(kFrame, self, [](ScrollView &v, Timer &) { v.tick(); }, true);
 }
 

@@ -112,7 +112,7 @@ void TabBarController::userTapped(int index)
 {
     if (index < 0 || index >= int(tabs_.size()))
         return;
-    auto self = std::static_pointer_cast<TabBarController>(shared_from_this());
+    auto self = sharedSelf(this);
     auto target = tabs_[index];
     auto delegate = delegate_.lock();
     if (delegate && !delegate->shouldSelectViewController(*this, target))

@@ -190,7 +190,7 @@ QRectF shownRect(TableView &table)
                 if (auto t = weakTable.lock())
                     t->setNeedsLayout();
             });
-            enclosing.emplace_back(std::static_pointer_cast<ScrollView>(scroll->shared_from_this()), id);
+            enclosing.emplace_back(sharedSelf(scroll), id);
         }
     }
     return shown;
@@ -856,7 +856,10 @@ void TableView::cellTouchCancelled(ListCell &cell)
 
 void TableView::cellTapped(ListCell &cell)
 {
+    if (tapTarget_.isHeld())
+        return; // what a row's tap started still runs
     auto self = shared_from_this();
+    TapScope tap(tapTarget_);
     auto dl = tableDelegate_.lock();
     cells_.tap(
         cell, [&](const IndexPath &old) { if (dl) dl->didDeselectRowAtIndexPath(*this, old); },
@@ -883,7 +886,7 @@ void TableView::handleSwipe()
     if (title.isEmpty())
         title = QStringLiteral("删除");
     swiped_ = ip;
-    std::weak_ptr<TableView> weakTable = std::static_pointer_cast<TableView>(shared_from_this());
+    auto weakTable = weakSelf(this);
     std::weak_ptr<TableViewCell> weakCell = cell;
     cell->showDeleteButton(title, [weakTable, weakCell] {
         auto table = weakTable.lock();

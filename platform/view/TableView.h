@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/TapHold.h"
 #include "platform/view/IndexPath.h"
 #include "platform/view/ListCells.h"
 #include "platform/view/ScrollView.h"
@@ -162,6 +163,7 @@ protected:
 private:
     friend class TableViewCell;
     friend class TableIndexBar;
+    TapTarget tapTarget_;
     struct Section {
         double top = 0;           // of the header
         double headerHeight = 0;

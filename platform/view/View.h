@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/SharedSelf.h"
 #include "platform/view/Geometry.h"
 
 #include <QColor>

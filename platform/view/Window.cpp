@@ -179,7 +179,7 @@ void Window::setStatusBarHidden(bool hidden)
 
 void Window::makeKeyAndVisible()
 {
-    auto self = std::static_pointer_cast<Window>(shared_from_this());
+    auto self = sharedSelf(this);
     keyWindowRef() = self;
     setHidden(false);
     layoutIfNeeded();

@@ -43,7 +43,7 @@ void RefreshView::attach(const std::shared_ptr<ScrollView> &scrollView)
 
     scrollView_ = scrollView;
     scrollView->setAlwaysBounceVertical(true);
-    std::weak_ptr<RefreshView> weak = std::static_pointer_cast<RefreshView>(shared_from_this());
+    auto weak = weakSelf(this);
     observerId_ = scrollView->addScrollObserver([weak](ScrollView &sv) {
         if (auto self = weak.lock())
             self->scrolled(sv);

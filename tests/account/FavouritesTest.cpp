@@ -57,10 +57,10 @@ protected:
         const std::pair<const char *, const char *> items[] = {{"1", "0"}, {"101", "1"}, {"1", "5"}};
         for (const auto &[id, state] : items) {
             LQHttpClient::ShareLQHttpClient().favSomeThingWithUserId(
-                "1", id, state, RequestCompletionBlock::reading(owner, [&](const plat::JsonValue &reply) {
+                "1", id, state, RequestCompletionBlock::acting(owner, [&](const plat::JsonValue &reply) {
                     EXPECT_EQ(reply["status"].string(), "200");
                     ++done;
-                }));
+                }, [] { ADD_FAILURE() << "addCollect failed"; }));
             ASSERT_TRUE(waitUntil([&] { return done == 1; }));
             done = 0;
         }
@@ -178,11 +178,16 @@ TEST_F(Favourites, SwipeDeletesTheFavouriteByItsOwnId)
               "/mobile.do?act=cancelOperate&id=" + cid.toStdString() + "&state=&type=1");
     ASSERT_TRUE(waitToast(list->view(), "删除成功"));
 
-    // A failed delete keeps the row removed.
+    // A refused delete puts the row back where it was; so does a failed one, with the failure line.
     server->script("cancelOperate", sample::Reply::json({{"status", "500"}}));
     ASSERT_TRUE(swipeDelete(window, list->listView(), 0));
     ASSERT_TRUE(waitToast(list->view(), "删除失败"));
-    EXPECT_EQ(titles(), QStringList({"泉城老菜馆优惠卡"}));
+    EXPECT_EQ(titles(), QStringList({"泉城老菜馆", "泉城老菜馆优惠卡"}));
+    server->script("cancelOperate", sample::Reply::drop());
+    ASSERT_TRUE(swipeDelete(window, list->listView(), 0));
+    ASSERT_TRUE(waitToast(list->view(), requestFailedText()));
+    EXPECT_EQ(titles(), QStringList({"泉城老菜馆", "泉城老菜馆优惠卡"}));
+    EXPECT_EQ(list->listView()->numberOfRowsInSection(0), 2);
     server->clearScripts();
 
     // The server kept the merchant (its delete failed) and forgot the activity.

@@ -215,7 +215,7 @@ TEST_F(Messages, DeletingTheLastRowLeavesAnEmptyListThatPagesAsBefore)
     EXPECT_EQ(pagesAsked(server), QStringList({"1"}));
 }
 
-TEST_F(Messages, AFailedDeleteKeepsTheRowRemoved)
+TEST_F(Messages, AFailedOrRefusedDeletePutsTheRowBack)
 {
     auto seeded = TestServer::withSeed();
     TestServer &server = *seeded;
@@ -226,8 +226,12 @@ TEST_F(Messages, AFailedDeleteKeepsTheRowRemoved)
     server->script("cancelOperate", sample::Reply::json({{"status", "500"}}));
     ASSERT_TRUE(swipeDelete(window, list->listView(), 1));
     ASSERT_TRUE(waitToast(list->view(), "删除失败"));
-    EXPECT_EQ(titles(), QStringList({"会员日活动", "欢迎使用Qorvane"}));
-    EXPECT_EQ(list->listView()->numberOfRowsInSection(0), 2);
+    EXPECT_EQ(titles(), QStringList({"会员日活动", "积分商城上新", "欢迎使用Qorvane"}));
+    server->script("cancelOperate", sample::Reply::raw("oops", "text/plain", 500));
+    ASSERT_TRUE(swipeDelete(window, list->listView(), 1));
+    ASSERT_TRUE(waitToast(list->view(), requestFailedText()));
+    EXPECT_EQ(titles(), QStringList({"会员日活动", "积分商城上新", "欢迎使用Qorvane"}));
+    EXPECT_EQ(list->listView()->numberOfRowsInSection(0), 3);
     server->clearScripts();
 
     // The server still has it.

@@ -454,12 +454,13 @@ TEST_F(ProfileEditor, RepliesThatAreNoSuccessStoreNothing)
     struct Case {
         const char *name;
         sample::Reply reply;
-        const char *toast; // null: no toast (a failed transfer)
+        const char *toast; // null: the failure line (a failed or unreadable transfer)
     };
     const Case cases[] = {
         {"status 500", sample::Reply::json({{"status", "500"}, {"realname", "x"}}), "更新失败"},
-        {"not JSON", sample::Reply::raw("<html>oops</html>", "text/html"), "更新失败"},
-        {"a JSON list", sample::Reply::raw("[1,2]", "text/plain"), "更新失败"},
+        {"a JSON list", sample::Reply::raw("[1,2]", "application/json"), "更新失败"},
+        {"not JSON", sample::Reply::raw("<html>oops</html>", "text/html"), nullptr},
+        {"not a JSON type", sample::Reply::raw("{\"status\":\"200\"}", "text/plain"), nullptr},
         {"HTTP 500", sample::Reply::json({{"status", "200"}}, 500), nullptr},
     };
     for (const Case &c : cases) {
@@ -477,9 +478,10 @@ TEST_F(ProfileEditor, RepliesThatAreNoSuccessStoreNothing)
             ASSERT_TRUE(waitUntil([&] { return hasToast(c.toast); }));
             EXPECT_FALSE(hasSpinner());
         } else {
-            // The failed transfer takes down the editor's overlay and shows nothing.
+            // The failed transfer takes down the editor's overlay and says so in the one line.
             ASSERT_TRUE(waitUntil([] { return LQHttpClient::ShareLQHttpClient().http().runningOperationCount() == 0; }));
             ASSERT_TRUE(waitUntil([&] { return !hasSpinner(); }));
+            ASSERT_TRUE(waitUntil([&] { return hasToast(requestFailedText()); }));
             EXPECT_FALSE(hasToast("更新失败"));
             EXPECT_TRUE(findButton(nav->navigationBar(), "提交")); // the bar stays usable
         }

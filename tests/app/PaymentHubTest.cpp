@@ -247,7 +247,7 @@ TEST_F(PaymentHub, BuyingACardGoesThroughThePaymentClientAndIsConfirmed)
     Requests requests;
     LQHttpClient::ShareLQHttpClient().loginWithUserName(
         "13800000000", "123456",
-        RequestCompletionBlock::reading(requests, [&](const plat::JsonValue &reply) { profile = reply; }));
+        RequestCompletionBlock::acting(requests, [&](const plat::JsonValue &reply) { profile = reply; }, {}));
     ASSERT_TRUE(waitUntil([&] { return !profile.isAbsent(); }));
     UserInfo::SharedUserfo().setUserId(profile["id"].text());
     UserInfo::SharedUserfo().setHasLogin("1");

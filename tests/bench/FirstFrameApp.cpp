@@ -37,7 +37,7 @@ void walk(std::function<void()> done)
 {
     static Requests requests; // the walk's sign-in, for the whole run
     LQHttpClient::ShareLQHttpClient().loginWithUserName(
-        QStringLiteral("13800000000"), QStringLiteral("123456"), RequestCompletionBlock::reading(requests, [done](const plat::JsonValue &reply) {
+        QStringLiteral("13800000000"), QStringLiteral("123456"), RequestCompletionBlock::acting(requests, [done](const plat::JsonValue &reply) {
             UserInfo &user = UserInfo::SharedUserfo();
             user.setUserId(reply["id"].string());
             user.setHasLogin(QStringLiteral("1"));

@@ -194,17 +194,44 @@ TEST_F(CardBag, PinUnpinAndDeleteSendTheirRequestsBySegment)
     }
 }
 
-TEST_F(CardBag, ADeleteTheServerRefusesShowsTheCardAgain)
+// A pin, unpin or delete that the server refuses or that fails puts the cards back as they were
+// shown, at once and without asking for the list again; a failure says so in the one line.
+TEST_F(CardBag, APinOrDeleteThatFailsOrIsRefusedPutsTheCardsBack)
 {
-    server->script("myCardTopOrDel", sample::Reply::json({{"status", "500"}}));
-    const QStringList before = titles();
-    const std::size_t lists = requestsFor("userCards").size();
-    tapTileLabel(3, false);
-    ASSERT_TRUE(waitForList(lists + 1));
-    ASSERT_TRUE(waitForQuiet());
-    finishAnimations();
-    EXPECT_EQ(titles(), before);
-    EXPECT_EQ(bag->cardBoxView()->cunCarArray().size(), std::size_t(before.size()));
+    struct Case {
+        const char *name;
+        int tile;
+        bool pin;
+        const char *act;
+        sample::Reply reply;
+        bool failure;
+    };
+    // Tile 0 is pinned (its pin label unpins), tile 3 is not.
+    const Case cases[] = {
+        {"refused delete", 3, false, "myCardTopOrDel", sample::Reply::json({{"status", "500"}}), false},
+        {"dropped delete", 3, false, "myCardTopOrDel", sample::Reply::drop(), true},
+        {"refused pin", 3, true, "myCardTopOrDel", sample::Reply::json({{"status", "500"}}), false},
+        {"failed pin", 3, true, "myCardTopOrDel", sample::Reply::raw("x", "text/plain", 500), true},
+        {"dropped unpin", 0, true, "cancelOperate", sample::Reply::drop(), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        server->script(c.act, c.reply);
+        const QStringList before = titles();
+        const std::size_t lists = requestsFor("userCards").size();
+        const std::size_t sent = requestsFor(c.act).size();
+        tapTileLabel(c.tile, c.pin);
+        if (c.failure)
+            ASSERT_TRUE(waitToast(bag->view(), requestFailedText()));
+        ASSERT_TRUE(waitUntil([&] { return requestsFor(c.act).size() == sent + 1; }));
+        ASSERT_TRUE(waitForQuiet());
+        finishAnimations();
+        EXPECT_EQ(titles(), before);
+        EXPECT_EQ(bag->cardBoxView()->cunCarArray().size(), std::size_t(before.size()));
+        EXPECT_EQ(requestsFor("userCards").size(), lists);
+        endToasts(bag->view());
+        server->clearScripts();
+    }
 }
 
 TEST_F(CardBag, LocalSearchAndOpeningCards)

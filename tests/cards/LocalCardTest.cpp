@@ -316,7 +316,11 @@ TEST_F(LocalCards, UploadChecksTheFormBeforeSending)
 
 TEST_F(LocalCards, UploadReportsAFailingOrUnreadableReply)
 {
-    for (const auto &reply : {sample::Reply::json({{"status", "500"}}), sample::Reply::raw("<html>oops</html>", "text/html")}) {
+    const std::pair<sample::Reply, QString> replies[] = {
+        {sample::Reply::json({{"status", "500"}}), "上传失败"},
+        {sample::Reply::raw("<html>oops</html>", "text/html"), requestFailedText()},
+    };
+    for (const auto &[reply, text] : replies) {
         auto screen = push(std::make_shared<UpMyCardViewController>());
         fill(screen->textField1(), "卡");
         fill(screen->textField2(), "1");
@@ -324,7 +328,7 @@ TEST_F(LocalCards, UploadReportsAFailingOrUnreadableReply)
         pickPhoto(screen, false, picture(Qt::red));
         server->script("uploadCard", reply);
         screen->subMite();
-        ASSERT_TRUE(waitToast(screen->view(), "上传失败"));
+        ASSERT_TRUE(waitToast(screen->view(), text));
         endToasts(screen->view());
         tabNav(0)->popViewControllerAnimated(false);
         finishAnimations();

@@ -1,10 +1,14 @@
 #include "net/LQHttpClient.h"
 
+#include "platform/core/TapHold.h"
+#include "platform/net/HttpOperation.h"
 #include "store/UserInfo.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <type_traits>
 
 using sample::Reply;
 using testing_support::TestServer;
@@ -12,8 +16,18 @@ using testing_support::TestServer;
 namespace {
 // The owner of the running test's requests.
 Requests *gOwner = nullptr;
-// A completion that ignores its reply.
-RequestCompletionBlock ignored() { return RequestCompletionBlock::reading(*gOwner, {}); }
+// A completion of either kind that ignores its reply.
+struct Ignored {
+    template <RequestKind Kind>
+    operator Completion<Kind>() const
+    {
+        if constexpr (Kind == RequestKind::Reading)
+            return RequestCompletionBlock::reading(*gOwner, {});
+        else
+            return RequestCompletionBlock::acting(*gOwner, {}, {});
+    }
+};
+Ignored ignored() { return {}; }
 
 struct RequestClient : ::testing::Test {
     TestServer server;
@@ -167,7 +181,7 @@ TEST_F(RequestClient, RepliesReachTheCompletionOnlyOnSuccess)
     int failures = 0;
     const auto failed = [&] { ++failures; };
     client.loginWithUserName("a", "b", RequestCompletionBlock::acting(owner, [&](const plat::JsonValue &r) { login = r; ++calls; }, failed));
-    client.resigteTheAccountWithPhoneNumber("a", "b", RequestCompletionBlock::reading(owner, [&](const plat::JsonValue &) { ++calls; }).alsoOnFailure(failed));
+    client.resigteTheAccountWithPhoneNumber("a", "b", RequestCompletionBlock::acting(owner, [&](const plat::JsonValue &) { ++calls; }, failed));
     client.changeThePassWordPhone("a", "3", "b", RequestCompletionBlock::acting(owner, [&](const plat::JsonValue &r) { empty = r; emptyCalled = true; }, failed));
     client.signupTodayWithUserId("a", RequestCompletionBlock::acting(owner, [&](const plat::JsonValue &) { ++calls; }, failed));
     // The unreadable reply and the refused one fail, once each; the other two reply.
@@ -180,4 +194,64 @@ TEST_F(RequestClient, RepliesReachTheCompletionOnlyOnSuccess)
     EXPECT_TRUE(empty.isAbsent());
     client.loginWithUserName("a", "b", ignored()); // no completion: still sent
     EXPECT_TRUE(server.waitForRequests(5));
+}
+
+// Each action's kind is its declaration's; the other kind's completion does not convert to it.
+static_assert(std::is_same_v<CompletionFor<"index">, ReadingCompletion>);
+static_assert(std::is_same_v<CompletionFor<"addCollect">, ActingCompletion>);
+static_assert(!std::is_convertible_v<ReadingCompletion, CompletionFor<"addCollect">>);
+static_assert(!std::is_convertible_v<ActingCompletion, CompletionFor<"index">>);
+
+TEST_F(RequestClient, AnActionNamedAtRunTimeOnlyReads)
+{
+    server->script("newsDetails", Reply::json({{"succeed", "000"}}));
+    int replies = 0, failures = 0;
+    const auto count = [&](const char *act) {
+        client.send(act, {}, RequestCompletionBlock::reading(owner, [&](const plat::JsonValue &) { ++replies; })
+                                 .alsoOnFailure([&] { ++failures; }));
+    };
+    count("newsDetails");
+    count("addCollect"); // declared acting: not sent, and its failure runs
+    ASSERT_TRUE(waitUntil([&] { return replies == 1 && failures == 1; }));
+    ASSERT_TRUE(waitForQuiet());
+    ASSERT_EQ(server->requests().size(), 1u);
+    EXPECT_TRUE(server->requests().front().target.contains("act=newsDetails"));
+}
+
+// An acting request holds the tap that sent it until it ends, however it ends; a read holds nothing.
+TEST_F(RequestClient, AnActingRequestHoldsTheTapThatSentIt)
+{
+    struct Ending {
+        const char *name;
+        Reply reply;
+        bool cancel;
+    };
+    const Ending endings[] = {
+        {"reply", Reply::json({{"status", "200"}}), false},
+        {"refused", Reply::raw("x", "text/plain", 500), false},
+        {"dropped", Reply::drop(), false},
+        {"cancelled", Reply::noAnswer(), true},
+    };
+    for (const Ending &e : endings) {
+        SCOPED_TRACE(e.name);
+        server->script("addCollect", e.reply);
+        server->script("collectList", Reply::noAnswer());
+        plat::TapTarget button;
+        RequestOperation acting, reading;
+        {
+            plat::TapScope tap(button);
+            reading = client.myFavListWithUserId("9", "1", ignored());
+            EXPECT_FALSE(button.isHeld()) << "a read holds nothing";
+            acting = client.favSomeThingWithUserId("9", "1", "0", ignored());
+        }
+        EXPECT_TRUE(button.isHeld());
+        if (e.cancel)
+            acting->cancel();
+        EXPECT_TRUE(waitUntil([&] { return !button.isHeld(); }));
+        reading->cancel();
+    }
+    // Outside a tap nothing is held.
+    plat::TapTarget button;
+    client.favSomeThingWithUserId("9", "1", "0", ignored());
+    EXPECT_FALSE(button.isHeld());
 }

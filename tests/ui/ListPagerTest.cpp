@@ -1,6 +1,7 @@
 #include "ui/ListPager.h"
 
 #include "net/LQHttpClient.h"
+#include "platform/net/HttpOperation.h"
 #include "platform/view/TableView.h"
 #include "platform/view/ViewController.h"
 #include "platform/view/Window.h"
@@ -46,7 +47,7 @@ protected:
     {
         pager = ListPager::attachedTo(
             table,
-            [](int page, RequestCompletionBlock done) {
+            [](int page, ReadingCompletion done) {
                 return LQHttpClient::ShareLQHttpClient().send("notice", {{"currentPage", QString::number(page)}},
                                                               std::move(done));
             },
@@ -186,16 +187,17 @@ TEST_F(Paging, IndicatorsEndAfterTheirDelayWhetherOrNotTheReplyCame)
     EXPECT_TRUE(pager->isAsking()); // still waiting for the page
 }
 
-TEST_F(Paging, APagerThatGoesEndsItsTransferUnlessDetachedFirst)
+TEST_F(Paging, APagerThatGoesOrIsDetachedEndsItsTransfer)
 {
     delayMs = 100;
-    int handled = 0;
+    int handled = 0, givenBack = 0;
     const auto attach = [&] {
         return ListPager::attachedTo(
             table,
-            [](int page, RequestCompletionBlock done) {
-                return LQHttpClient::ShareLQHttpClient().send("notice", {{"currentPage", QString::number(page)}},
-                                                              std::move(done));
+            [&givenBack](int page, ReadingCompletion done) {
+                return LQHttpClient::ShareLQHttpClient().send(
+                    "notice", {{"currentPage", QString::number(page)}},
+                    std::move(done).alsoOnFailure([&givenBack] { ++givenBack; }));
             },
             [&handled](const plat::JsonValue &) { ++handled; });
     };
@@ -205,12 +207,20 @@ TEST_F(Paging, APagerThatGoesEndsItsTransferUnlessDetachedFirst)
     gone.reset();
     ASSERT_TRUE(waitForQuiet());
     EXPECT_EQ(handled, 0);
-    // Detached first (a screen starting over with a new pager): the reply still comes.
+    EXPECT_EQ(givenBack, 0);
+    // Detached (a screen starting over with a new pager): the page is given up at once, what its
+    // request put up is given back, and nothing of it outlives the pager.
     auto detached = attach();
     ASSERT_TRUE(server.waitForRequests(2));
+    const std::weak_ptr<ListPager> weak = detached;
+    const RequestOperation operation = detached->lastOperation();
     detached->detach();
+    EXPECT_EQ(givenBack, 1);
+    EXPECT_FALSE(operation->isExecuting());
     detached.reset();
-    EXPECT_TRUE(waitUntil([&] { return handled == 1; }));
+    EXPECT_TRUE(weak.expired());
+    ASSERT_TRUE(waitForQuiet());
+    EXPECT_EQ(handled, 0);
 }
 
 } // namespace
@@ -222,7 +232,7 @@ TEST_F(Paging, AResetStartsOverAndDropsRepliesToEarlierRequests)
     int dropped = 0;
     pager = ListPager::attachedTo(
         table,
-        [](int page, RequestCompletionBlock done) {
+        [](int page, ReadingCompletion done) {
             return LQHttpClient::ShareLQHttpClient().send("notice", {{"currentPage", QString::number(page)}},
                                                           std::move(done));
         },

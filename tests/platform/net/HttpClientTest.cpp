@@ -137,6 +137,7 @@ TEST_F(HttpClientTest, AcceptsOnly2xxWithJSONContentTypesAndParsesOrFailsCleanly
         EXPECT_EQ(out.succeeded, c.succeeds);
         EXPECT_EQ(op->statusCode(), c.httpStatus);
         EXPECT_EQ(client.runningOperationCount(), 0);
+        EXPECT_TRUE(op->responseData().isEmpty()) << "the operation keeps none of its reply once delivered";
         if (c.succeeds && !c.plain) {
             EXPECT_EQ(out.json.isAbsent(), c.nullReply);
             if (!c.nullReply) {

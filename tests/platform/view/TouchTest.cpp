@@ -1,4 +1,6 @@
 #include "platform/core/Image.h"
+#include "platform/core/TapHold.h"
+#include "platform/view/BarButtonItem.h"
 #include "platform/view/Button.h"
 #include "platform/view/Label.h"
 #include "platform/view/GestureRecognizer.h"
@@ -248,4 +250,51 @@ TEST(Touch, ViewsPutOnAButtonLieAboveItsImageAndTitle)
     button->addTarget([&](plat::Control &) { ++taps; }, plat::ControlEventTouchUpInside);
     EXPECT_TRUE(tap(caption));
     EXPECT_EQ(taps, 1);
+}
+
+// What a tap's action starts and must finish first holds the tapped thing: further taps do
+// nothing until the hold goes, whatever was tapped.
+TEST(Touch, AHeldTapTakesNoMoreTapsUntilReleased)
+{
+    auto window = std::make_shared<plat::Window>();
+    std::vector<std::unique_ptr<plat::TapHold>> holds;
+    int actions = 0;
+    const auto act = [&] {
+        ++actions;
+        holds.push_back(plat::holdCurrentTap());
+    };
+    auto button = plat::Button::buttonWithType(plat::ButtonType::Custom);
+    button->setFrame(QRectF(10, 10, 100, 44));
+    window->addSubview(button);
+    button->addTarget([&](plat::Control &) { act(); }, plat::ControlEventTouchUpInside);
+    auto picture = View::make(QRectF(10, 100, 100, 100));
+    window->addSubview(picture);
+    picture->addGestureRecognizer(std::make_shared<plat::TapGestureRecognizer>([&](plat::GestureRecognizer &) { act(); }));
+    auto item = plat::BarButtonItem::withTitle(QStringLiteral("提交"), plat::BarButtonItemStyle::Plain,
+                                               [&](plat::BarButtonItem &) { act(); });
+
+    const std::pair<const char *, std::function<void()>> tapped[] = {
+        {"button", [&] { tap(button); }},
+        {"gesture", [&] { tap(picture); }},
+        {"bar item", [&] { item->trigger(); }},
+    };
+    for (const auto &[name, tapOnce] : tapped) {
+        SCOPED_TRACE(name);
+        actions = 0;
+        holds.clear();
+        tapOnce();
+        ASSERT_EQ(actions, 1);
+        ASSERT_TRUE(holds.back());
+        tapOnce();
+        tapOnce();
+        waitPastDelay(0.4); // past a double tap's interval
+        tapOnce();
+        EXPECT_EQ(actions, 1) << "held: the taps do nothing";
+        holds.clear();
+        waitPastDelay(0.4);
+        tapOnce();
+        EXPECT_EQ(actions, 2) << "released: the next tap acts";
+        waitPastDelay(0.4);
+    }
+    EXPECT_FALSE(plat::holdCurrentTap()) << "outside a tap there is nothing to hold";
 }
