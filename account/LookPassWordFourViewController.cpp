@@ -29,19 +29,10 @@ void LookPassWordFourViewController::loginNow()
                                                  QStringLiteral("确定"));
         return;
     }
-    auto weak = weakSelf(this);
-    auto completion = RequestCompletionBlock::acting(
-        requests_,
-        onScreen(weak,
-                 [weak](LookPassWordFourViewController &s, const plat::JsonValue &reply) {
-                     hideProgressOverlayOfView(s.view(), 2, [weak, reply] {
-                         if (auto screen = weak.lock())
-                             screen->updated(reply);
-                     });
-                 }),
-        tapFailed<LookPassWordFourViewController>(weak, {}));
     requestOperation_ = LQHttpClient::ShareLQHttpClient().changeThePassWordPhone(
-        phone_, QStringLiteral("3"), password, behindOverlay(view(), std::move(completion), QString(), 1));
+        phone_, QStringLiteral("3"), password,
+        actBehindOverlay<LookPassWordFourViewController>(requests_, sharedSelf(this), QString(),
+                                                         &LookPassWordFourViewController::updated, {}, 1, 2));
 }
 
 void LookPassWordFourViewController::updated(const plat::JsonValue &reply)

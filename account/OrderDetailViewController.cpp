@@ -150,22 +150,12 @@ void OrderDetailViewController::tuiKuan()
     if (refundRequested_ || !button_ || !button_->isUserInteractionEnabled())
         return;
     refundRequested_ = true;
-    auto weak = weakSelf(this);
     // A request that fails on its way gives the button back, as a refused one does.
-    auto done = RequestCompletionBlock::acting(
-        requests_,
-        [weak](const plat::JsonValue &reply) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            hideProgressOverlayOfView(self->view(), 2, [weak, reply] {
-                if (auto screen = weak.lock())
-                    screen->refundReplied(reply);
-            });
-        },
-        tapFailed<OrderDetailViewController>(weak, [](OrderDetailViewController &s) { s.refundRequested_ = false; }));
     requestCategoryOperation_ = LQHttpClient::ShareLQHttpClient().cancleTheUpCardWithCardId(
-        dId_, QString(""), QStringLiteral("2"), behindOverlay(view(), std::move(done), QString(), 1));
+        dId_, QString(""), QStringLiteral("2"),
+        actBehindOverlay<OrderDetailViewController>(
+            requests_, sharedSelf(this), QString(), &OrderDetailViewController::refundReplied,
+            [](OrderDetailViewController &s) { s.refundRequested_ = false; }, 1, 2));
 }
 
 void OrderDetailViewController::refundReplied(const plat::JsonValue &reply)

@@ -74,22 +74,14 @@ void QORLoginViewController::loginNow()
         return;
     }
     // A reply that comes after the screen was closed changes nothing.
-    auto self = sharedSelf(this);
-    std::weak_ptr<QORLoginViewController> weak = self;
-    auto completion = RequestCompletionBlock::acting(
-        requests_,
-        onScreen(weak,
-                 [weak, userName](QORLoginViewController &s, const plat::JsonValue &reply) {
-                     if (s.closed_)
-                         return;
-                     hideProgressOverlayOfView(s.view(), 1, [weak, userName, reply] {
-                         if (auto screen = weak.lock())
-                             screen->loginReplied(userName, reply);
-                     });
-                 }),
-        tapFailed<QORLoginViewController>(weak, {}));
     loginOperation_ = LQHttpClient::ShareLQHttpClient().loginWithUserName(
-        userName, passWord, behindOverlay(view(), std::move(completion)));
+        userName, passWord,
+        actBehindOverlay<QORLoginViewController>(requests_, sharedSelf(this), QString(),
+                                                 [userName](QORLoginViewController &s, const plat::JsonValue &reply) {
+                                                     if (!s.closed_)
+                                                         s.loginReplied(userName, reply);
+                                                 },
+                                                 {}));
 }
 
 void QORLoginViewController::loginReplied(const QString &sentUserName, const plat::JsonValue &reply)

@@ -203,7 +203,6 @@ void JiZhangViewController::resposeTheUpLeftText(const QString &upLeft, const QS
         }
     }
     storing_ = true;
-    auto weak = weakSelf(this);
     auto stored = [state](JiZhangViewController &s, const plat::JsonValue &reply) {
         s.storing_ = false;
         if (reply["status"].string() != QLatin1String("200")) {
@@ -217,9 +216,6 @@ void JiZhangViewController::resposeTheUpLeftText(const QString &upLeft, const QS
     };
     requestOperation_ = LQHttpClient::ShareLQHttpClient().writeTheAccountWithUserId(
         UserInfo::SharedUserfo().userId(), state, content, money, time_,
-        behindOverlay(view(),
-                      RequestCompletionBlock::acting(
-                          requests_, replyAfterOverlay(weak, stored),
-                          tapFailed<JiZhangViewController>(weak, [](JiZhangViewController &s) { s.storing_ = false; })),
-                      QString(), 1));
+        actBehindOverlay<JiZhangViewController>(requests_, sharedSelf(this), QString(), stored,
+                                                [](JiZhangViewController &s) { s.storing_ = false; }, 1));
 }

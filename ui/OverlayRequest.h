@@ -20,16 +20,16 @@ RequestCompletionBlock::Replied onScreen(std::weak_ptr<Screen> weak, Replied rep
     };
 }
 
-// A reply that first takes down the screen's progress overlay and, once it has hidden, goes to
-// `replied` on the screen, as onScreen.
+// A reply that first takes down the screen's progress overlay (in the animation type of
+// hideProgressOverlay) and, once it has hidden, goes to `replied` on the screen, as onScreen.
 template <class Screen, class Replied>
-RequestCompletionBlock::Replied replyAfterOverlay(std::weak_ptr<Screen> weak, Replied replied)
+RequestCompletionBlock::Replied replyAfterOverlay(std::weak_ptr<Screen> weak, Replied replied, int hideAnimation = 1)
 {
-    return [weak, replied](const plat::JsonValue &reply) {
+    return [weak, replied, hideAnimation](const plat::JsonValue &reply) {
         auto self = weak.lock();
         if (!self)
             return;
-        hideProgressOverlayOfView(self->view(), 1, [weak, replied, reply] {
+        hideProgressOverlayOfView(self->view(), hideAnimation, [weak, replied, reply] {
             if (auto s = weak.lock())
                 std::invoke(replied, *s, reply);
         });
@@ -88,15 +88,17 @@ ActingCompletion actOnScreen(Requests &owner, const std::shared_ptr<Screen> &scr
     return RequestCompletionBlock::acting(owner, onScreen(weak, std::move(replied)), tapFailed(weak, std::move(undo)));
 }
 
-// The same behind the screen's progress overlay (with `text`, in `animationType`): a reply takes
-// the overlay down and then goes to `replied`; a failure takes it down, runs `undo` and says so.
+// The same behind the screen's progress overlay (with `text`, shown and hidden in the animation
+// types given): a reply takes the overlay down and then goes to `replied`; a failure takes it
+// down, runs `undo` and says so.
 template <class Screen, class Replied>
 ActingCompletion actBehindOverlay(Requests &owner, const std::shared_ptr<Screen> &screen, const QString &text,
-                                  Replied replied, std::function<void(Screen &)> undo, int animationType = 2)
+                                  Replied replied, std::function<void(Screen &)> undo, int showAnimation = 2,
+                                  int hideAnimation = 1)
 {
     std::weak_ptr<Screen> weak = screen;
     return behindOverlay(screen->view(),
-                         RequestCompletionBlock::acting(owner, replyAfterOverlay(weak, std::move(replied)),
+                         RequestCompletionBlock::acting(owner, replyAfterOverlay(weak, std::move(replied), hideAnimation),
                                                         tapFailed(weak, std::move(undo))),
-                         text, animationType);
+                         text, showAnimation);
 }
