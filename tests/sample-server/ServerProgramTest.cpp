@@ -1,0 +1,332 @@
+// The sample server as a program of its own: its books after being killed mid-payment, and its
+// wait for a descriptor at a limit of 8.
+#include "platform/core/BuildPaths.h"
+#include "tests/support/TestSupport.h"
+#include "tools/sample-server/SqliteDb.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <optional>
+#include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using testing_support::waitUntil;
+
+namespace server_program_test {
+
+// The server program on a state folder, on a free port of 127.0.0.1.
+class ServerProgram {
+public:
+    ~ServerProgram() { kill(); }
+
+    bool start(const QString &dataDir, const QString &log)
+    {
+        process_.setProgram(QString::fromUtf8(build_paths::binaryDir()) + "/tools/sample-server/sample-server");
+        process_.setArguments({"--port", "0", "--data", dataDir, "--log", log});
+        process_.setProcessChannelMode(QProcess::SeparateChannels);
+        process_.start();
+        static const QRegularExpression listening("listening on http://127\\.0\\.0\\.1:(\\d+)/");
+        port_ = 0;
+        waitUntil([&] {
+            errors_ += process_.readAllStandardError();
+            const auto m = listening.match(QString::fromUtf8(errors_));
+            if (m.hasMatch())
+                port_ = quint16(m.captured(1).toUInt());
+            return port_ != 0 || process_.state() == QProcess::NotRunning;
+        }, 60000);
+        return port_ != 0;
+    }
+    // SIGKILL, and waits for the end.
+    void kill()
+    {
+        if (process_.state() == QProcess::NotRunning)
+            return;
+        process_.kill();
+        process_.waitForFinished(20000);
+    }
+    // Standard error so far (the log, with "-").
+    QByteArray errors()
+    {
+        errors_ += process_.readAllStandardError();
+        return errors_;
+    }
+    pid_t pid() const { return pid_t(process_.processId()); }
+    quint16 port() const { return port_; }
+
+private:
+    QProcess process_;
+    QByteArray errors_;
+    quint16 port_ = 0;
+};
+
+// A blocking HTTP/1.1 client on one kept connection, for a thread of its own.
+class BlockingClient {
+public:
+    ~BlockingClient()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    bool connect(quint16 port)
+    {
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        timeval bound{20, 0}; // for failures only: a killed server ends the connection at once
+        ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof bound);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        return fd_ >= 0 && ::connect(fd_, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+    }
+    // The reply's JSON, or nothing once the connection broke.
+    std::optional<QJsonObject> get(const QByteArray &query)
+    {
+        const QByteArray request = "GET /mobile.do?" + query + " HTTP/1.1\r\nHost: x\r\n\r\n";
+        if (::send(fd_, request.constData(), size_t(request.size()), MSG_NOSIGNAL) != request.size())
+            return std::nullopt;
+        qsizetype headEnd = -1;
+        while ((headEnd = buffer_.indexOf("\r\n\r\n")) < 0)
+            if (!fill())
+                return std::nullopt;
+        static const QRegularExpression lengthLine("\r\ncontent-length: *(\\d+)", QRegularExpression::CaseInsensitiveOption);
+        const auto m = lengthLine.match(QString::fromLatin1(buffer_.left(headEnd + 2)));
+        if (!m.hasMatch())
+            return std::nullopt;
+        const qsizetype end = headEnd + 4 + m.captured(1).toLongLong();
+        while (buffer_.size() < end)
+            if (!fill())
+                return std::nullopt;
+        const QJsonObject reply = QJsonDocument::fromJson(buffer_.mid(headEnd + 4, end - headEnd - 4)).object();
+        buffer_.remove(0, end);
+        return reply;
+    }
+
+private:
+    bool fill()
+    {
+        char chunk[8192];
+        const ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
+        if (n <= 0)
+            return false;
+        buffer_.append(chunk, qsizetype(n));
+        return true;
+    }
+    int fd_ = -1;
+    QByteArray buffer_;
+};
+
+// What the books say, read from the state file.
+struct Books {
+    QMap<qint64, qint64> unexplained; // per bag: its balance less its top-ups, plus its payments
+    QStringList faults;               // paid card orders without their bag row and the reverse
+    qint64 lastOrder = 0, lastBag = 0;
+};
+
+Books readBooks(const QString &stateFile, const Books *start)
+{
+    sample::SqliteDb db;
+    Books b;
+    if (!db.open(stateFile)) {
+        b.faults << "cannot open " + stateFile;
+        return b;
+    }
+    for (const QVariantMap &row :
+         db.query("SELECT bag.id AS id, bag.cents"
+                  " - (SELECT IFNULL(SUM(cents), 0) FROM orders WHERE kind = 'recharge' AND paid = 1 AND item = CAST(bag.id AS TEXT))"
+                  " + (SELECT IFNULL(SUM(cents), 0) FROM orders WHERE kind = 'use' AND item = CAST(bag.id AS TEXT)) AS rest"
+                  " FROM bag"))
+        b.unexplained.insert(row.value("id").toLongLong(), row.value("rest").toLongLong());
+    b.lastOrder = db.scalar("SELECT IFNULL(MAX(id), 0) FROM orders").toLongLong();
+    b.lastBag = db.scalar("SELECT IFNULL(MAX(id), 0) FROM bag").toLongLong();
+    if (!start)
+        return b;
+    for (const QVariantMap &row : db.query("SELECT ordernum FROM orders o WHERE id > ? AND kind = 'card' AND paid = 1"
+                                           " AND NOT EXISTS (SELECT 1 FROM bag WHERE uid = o.uid AND card = o.item)",
+                                           {start->lastOrder}))
+        b.faults << "paid card order without its card: " + row.value("ordernum").toString();
+    for (const QVariantMap &row : db.query("SELECT id FROM bag b WHERE id > ? AND NOT EXISTS (SELECT 1 FROM orders"
+                                           " WHERE kind = 'card' AND paid = 1 AND uid = b.uid AND item = b.card)",
+                                           {start->lastBag}))
+        b.faults << "card without its paid order: bag " + row.value("id").toString();
+    for (auto it = b.unexplained.begin(); it != b.unexplained.end(); ++it)
+        if (it.value() != start->unexplained.value(it.key(), 0))
+            b.faults << QStringLiteral("bag %1: balance off its records by %2 cents")
+                            .arg(it.key())
+                            .arg(it.value() - start->unexplained.value(it.key(), 0));
+    return b;
+}
+
+// The load's requests, by what they change.
+enum class Step { TopUpOrder, TopUpConfirm, Payment, CardOrder, CardConfirm, Count };
+const char *const kStepNames[] = {"top-up order", "top-up confirmation", "payment from the balance", "card order",
+                                  "card confirmation"};
+
+} // namespace server_program_test
+
+using namespace server_program_test;
+
+// The server is killed (SIGKILL) at random moments of a load of top-ups, their confirmations,
+// payments from a balance and card purchases, then started again on the same folder: each time
+// every bag's balance is its start plus its records, every paid card order has its card and every
+// bought card its paid order.
+TEST(SampleServerProgram, KilledDuringPaymentsItsBooksStayWhole)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString data = folder.path() + "/state";
+    const QString stateFile = data + "/state.sqlite";
+    const QString log = folder.path() + "/requests.log";
+    auto server = std::make_unique<ServerProgram>();
+    ASSERT_TRUE(server->start(data, log)) << server->errors().constData();
+    const Books start = readBooks(stateFile, nullptr);
+    sample::SqliteDb db;
+    ASSERT_TRUE(db.open(stateFile));
+    // The seed account's stored-value cards, and cards it has not got.
+    QList<qint64> bags;
+    for (const QVariantMap &row : db.query("SELECT id FROM bag WHERE uid = 1 AND card IN ('2', '22')"))
+        bags << row.value("id").toLongLong();
+    ASSERT_EQ(bags.size(), 2);
+    QStringList freeCards;
+    for (int id = 1001; id <= 1082; ++id)
+        freeCards << QString::number(id);
+
+    constexpr int kRounds = 24;
+    QRandomGenerator random(53);
+    int consistent = 0;
+    qint64 answeredInAll = 0;
+    int killedDuring[int(Step::Count)] = {};
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(round);
+        std::atomic<int> answered{0}, inFlight{-1};
+        std::atomic<bool> over{false};
+        const qint64 bag = bags[round % 2];
+        const QString card = freeCards.value(round);
+        std::thread load([&, port = server->port()] {
+            BlockingClient client;
+            if (!client.connect(port)) {
+                over = true;
+                return;
+            }
+            const auto ask = [&](Step step, const QByteArray &query) {
+                inFlight = int(step);
+                auto reply = client.get(query);
+                if (reply)
+                    ++answered;
+                return reply;
+            };
+            const QByteArray topUp = "act=recharge&uid=1&id=" + QByteArray::number(bag) + "&money=5.00";
+            for (int i = 0;; ++i) {
+                const auto order = ask(Step::TopUpOrder, topUp);
+                if (!order || !ask(Step::TopUpConfirm, topUp + "&ordernum=" + order->value("ordernum").toString().toLatin1())
+                    || !ask(Step::Payment, "act=useCard&id=" + QByteArray::number(bag) + "&money=3.00"))
+                    break;
+                if (i == 1) { // one card bought a round
+                    const QByteArray buy = "act=receiveCard&id=1&tid=" + card.toLatin1();
+                    const auto cardOrder = ask(Step::CardOrder, buy + "&state=0");
+                    if (!cardOrder
+                        || !ask(Step::CardConfirm,
+                                buy + "&state=1&ordernum=" + cardOrder->value("ordernum").toString().toLatin1()))
+                        break;
+                }
+            }
+            over = true;
+        });
+        // The kill: after some answers, a moment into the next request.
+        const int target = random.bounded(3, 12);
+        EXPECT_TRUE(waitUntil([&] { return answered >= target || over; }, 60000));
+        std::this_thread::sleep_for(std::chrono::microseconds(random.bounded(3000)));
+        const int during = inFlight;
+        server->kill();
+        load.join();
+        EXPECT_FALSE(over && answered < target) << "the load stopped before the kill";
+        if (during >= 0)
+            ++killedDuring[during];
+        answeredInAll += answered;
+
+        server = std::make_unique<ServerProgram>();
+        ASSERT_TRUE(server->start(data, log)) << server->errors().constData();
+        const Books after = readBooks(stateFile, &start);
+        EXPECT_TRUE(after.faults.isEmpty()) << after.faults.join("; ").toStdString();
+        consistent += after.faults.isEmpty() ? 1 : 0;
+    }
+    QString where;
+    for (int s = 0; s < int(Step::Count); ++s)
+        where += QStringLiteral("%1%2 %3").arg(s ? ", " : "", kStepNames[s]).arg(killedDuring[s]);
+    std::printf("kill table: %d rounds, %lld requests answered, killed during: %s; books whole after %d of %d\n",
+                kRounds, answeredInAll, qPrintable(where), consistent, kRounds);
+    EXPECT_EQ(consistent, kRounds);
+    EXPECT_GT(killedDuring[int(Step::TopUpConfirm)] + killedDuring[int(Step::Payment)], kRounds / 4);
+}
+
+// With no descriptor to spare and no connection of its own, the server waits for one without
+// using the processor, and answers once the limit rises.
+TEST(SampleServerProgram, AtADescriptorLimitOfEightItWaitsIdleAndAnswersOnceOneIsFree)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ServerProgram server;
+    ASSERT_TRUE(server.start(folder.path() + "/state", "-")) << server.errors().constData();
+    rlimit before{};
+    ASSERT_EQ(::prlimit(server.pid(), RLIMIT_NOFILE, nullptr, &before), 0);
+    // Its state, log, event loop and listening socket fill the descriptors below 8.
+    const QStringList open = QDir(QStringLiteral("/proc/%1/fd").arg(server.pid())).entryList(QDir::System | QDir::NoDotAndDotDot);
+    for (int fd = 0; fd < 8; ++fd)
+        ASSERT_TRUE(open.contains(QString::number(fd))) << "the server would have descriptor " << fd << " to spare";
+    rlimit low = before;
+    low.rlim_cur = 8;
+    ASSERT_EQ(::prlimit(server.pid(), RLIMIT_NOFILE, &low, nullptr), 0);
+
+    const auto cpuSeconds = [&] {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(server.pid()));
+        if (!stat.open(QIODevice::ReadOnly))
+            return -1.0;
+        const QByteArray text = stat.readAll();
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        // utime and stime: fields 14 and 15 of the line, 12 and 13 after the name.
+        return double(fields.value(11).toLongLong() + fields.value(12).toLongLong()) / double(::sysconf(_SC_CLK_TCK));
+    };
+    QTcpSocket client;
+    client.connectToHost("127.0.0.1", server.port());
+    ASSERT_TRUE(client.waitForConnected(5000)); // the kernel's backlog takes it
+    client.write("GET /mobile.do?act=index HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+    ASSERT_TRUE(waitUntil([&] { return server.errors().contains("cannot accept"); }, 10000)) << server.errors().constData();
+
+    const double cpuBefore = cpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    QByteArray answer;
+    testing_support::spin(1500); // real time is the point: the CPU the server takes while the client waits
+    answer += client.readAll();
+    const double cpu = cpuSeconds() - cpuBefore;
+    std::printf("at a limit of 8: %.3f s of CPU in %lld ms of waiting\n", cpu, qint64(wall.elapsed()));
+    EXPECT_LT(cpu, 0.15) << cpu << " s of CPU in " << wall.elapsed() << " ms";
+    EXPECT_TRUE(answer.isEmpty());
+
+    ASSERT_EQ(::prlimit(server.pid(), RLIMIT_NOFILE, &before, nullptr), 0);
+    EXPECT_TRUE(waitUntil([&] {
+        answer += client.readAll();
+        return answer.contains("\r\n\r\n");
+    }, 10000));
+    EXPECT_TRUE(answer.startsWith("HTTP/1.1 200")) << answer.left(60).constData();
+    EXPECT_EQ(server.errors().count("cannot accept"), 1); // one line for the whole wait
+}
