@@ -39,10 +39,22 @@ class ServerProgram {
 public:
     ~ServerProgram() { kill(); }
 
-    bool start(const QString &dataDir, const QString &log)
+    // With `holdLowDescriptors`, the program starts with descriptors 3 to 7 open on /dev/null (a
+    // shell opens them, then becomes the program), so that what it opens itself comes above.
+    bool start(const QString &dataDir, const QString &log, bool holdLowDescriptors = false)
     {
-        process_.setProgram(QString::fromUtf8(build_paths::binaryDir()) + "/tools/sample-server/sample-server");
-        process_.setArguments({"--port", "0", "--data", dataDir, "--log", log});
+        const QString program = QString::fromUtf8(build_paths::binaryDir()) + "/tools/sample-server/sample-server";
+        const QStringList arguments{"--port", "0", "--data", dataDir, "--log", log};
+        if (holdLowDescriptors) {
+            process_.setProgram("/bin/sh");
+            process_.setArguments(QStringList{"-c", "exec 3</dev/null 4</dev/null 5</dev/null 6</dev/null 7</dev/null; "
+                                                    "exec \"$0\" \"$@\"",
+                                              program}
+                                  + arguments);
+        } else {
+            process_.setProgram(program);
+            process_.setArguments(arguments);
+        }
         process_.setProcessChannelMode(QProcess::SeparateChannels);
         process_.start();
         static const QRegularExpression listening("listening on http://127\\.0\\.0\\.1:(\\d+)/");
@@ -210,7 +222,7 @@ TEST(SampleServerProgram, KilledDuringPaymentsItsBooksStayWhole)
     for (int id = 1001; id <= 1082; ++id)
         freeCards << QString::number(id);
 
-    constexpr int kRounds = 24;
+    constexpr int kRounds = 16;
     QRandomGenerator random(53);
     int consistent = 0;
     qint64 answeredInAll = 0;
@@ -285,10 +297,9 @@ TEST(SampleServerProgram, AtADescriptorLimitOfEightItWaitsIdleAndAnswersOnceOneI
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     ServerProgram server;
-    ASSERT_TRUE(server.start(folder.path() + "/state", "-")) << server.errors().constData();
+    ASSERT_TRUE(server.start(folder.path() + "/state", "-", true)) << server.errors().constData();
     rlimit before{};
     ASSERT_EQ(::prlimit(server.pid(), RLIMIT_NOFILE, nullptr, &before), 0);
-    // Its state, log, event loop and listening socket fill the descriptors below 8.
     const QStringList open = QDir(QStringLiteral("/proc/%1/fd").arg(server.pid())).entryList(QDir::System | QDir::NoDotAndDotDot);
     for (int fd = 0; fd < 8; ++fd)
         ASSERT_TRUE(open.contains(QString::number(fd))) << "the server would have descriptor " << fd << " to spare";

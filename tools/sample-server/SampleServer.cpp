@@ -385,6 +385,9 @@ bool SampleServer::Transport::start(quint16 port)
     notifier = std::make_unique<QSocketNotifier>(epoll->epoll_fd, QSocketNotifier::Read);
     QObject::connect(notifier.get(), &QSocketNotifier::activated, &server, [this] { run(); });
     listenNotifier = std::make_unique<QSocketNotifier>(listener, QSocketNotifier::Read);
+    // Enabled already; the call also has UBSan's type check of the notifier done now: made first
+    // when out of descriptors, that check fails (it needs a pipe) and reports a false fault.
+    listenNotifier->setEnabled(true);
     QObject::connect(listenNotifier.get(), &QSocketNotifier::activated, &server, [this] { accept(); });
     acceptTimer.setSingleShot(true);
     QObject::connect(&acceptTimer, &QTimer::timeout, &server, [this] {
