@@ -2,7 +2,6 @@
 // wait for a descriptor at a limit of 8.
 #include "platform/core/BuildPaths.h"
 #include "tests/support/TestSupport.h"
-#include "tools/sample-server/SqliteDb.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -17,6 +16,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <atomic>
 #include <chrono>
@@ -147,6 +147,43 @@ private:
     QByteArray buffer_;
 };
 
+// The state file opened read-only, as it is: its journal mode and settings stay the server's.
+class StateReader {
+public:
+    explicit StateReader(const QString &path)
+    {
+        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+            sqlite3_close(db_);
+            db_ = nullptr;
+        }
+        if (db_)
+            sqlite3_busy_timeout(db_, 5000);
+    }
+    ~StateReader() { sqlite3_close(db_); }
+    bool isOpen() const { return db_ != nullptr; }
+    // Every row's integer columns, of a query with integer parameters.
+    QList<QList<qint64>> rows(const char *sql, const QList<qint64> &args = {})
+    {
+        QList<QList<qint64>> out;
+        sqlite3_stmt *stmt = nullptr;
+        if (!db_ || sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr) != SQLITE_OK)
+            return out;
+        for (int i = 0; i < args.size(); ++i)
+            sqlite3_bind_int64(stmt, i + 1, args[i]);
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            QList<qint64> row;
+            for (int c = 0; c < sqlite3_column_count(stmt); ++c)
+                row << sqlite3_column_int64(stmt, c);
+            out << row;
+        }
+        sqlite3_finalize(stmt);
+        return out;
+    }
+
+private:
+    sqlite3 *db_ = nullptr;
+};
+
 // What the books say, read from the state file.
 struct Books {
     QMap<qint64, qint64> unexplained; // per bag: its balance less its top-ups, plus its payments
@@ -156,30 +193,30 @@ struct Books {
 
 Books readBooks(const QString &stateFile, const Books *start)
 {
-    sample::SqliteDb db;
+    StateReader db(stateFile);
     Books b;
-    if (!db.open(stateFile)) {
+    if (!db.isOpen()) {
         b.faults << "cannot open " + stateFile;
         return b;
     }
-    for (const QVariantMap &row :
-         db.query("SELECT bag.id AS id, bag.cents"
-                  " - (SELECT IFNULL(SUM(cents), 0) FROM orders WHERE kind = 'recharge' AND paid = 1 AND item = CAST(bag.id AS TEXT))"
-                  " + (SELECT IFNULL(SUM(cents), 0) FROM orders WHERE kind = 'use' AND item = CAST(bag.id AS TEXT)) AS rest"
-                  " FROM bag"))
-        b.unexplained.insert(row.value("id").toLongLong(), row.value("rest").toLongLong());
-    b.lastOrder = db.scalar("SELECT IFNULL(MAX(id), 0) FROM orders").toLongLong();
-    b.lastBag = db.scalar("SELECT IFNULL(MAX(id), 0) FROM bag").toLongLong();
+    for (const auto &row :
+         db.rows("SELECT bag.id, bag.cents"
+                 " - (SELECT IFNULL(SUM(cents), 0) FROM orders WHERE kind = 'recharge' AND paid = 1 AND item = CAST(bag.id AS TEXT))"
+                 " + (SELECT IFNULL(SUM(cents), 0) FROM orders WHERE kind = 'use' AND item = CAST(bag.id AS TEXT))"
+                 " FROM bag"))
+        b.unexplained.insert(row[0], row[1]);
+    b.lastOrder = db.rows("SELECT IFNULL(MAX(id), 0) FROM orders").value(0).value(0);
+    b.lastBag = db.rows("SELECT IFNULL(MAX(id), 0) FROM bag").value(0).value(0);
     if (!start)
         return b;
-    for (const QVariantMap &row : db.query("SELECT ordernum FROM orders o WHERE id > ? AND kind = 'card' AND paid = 1"
-                                           " AND NOT EXISTS (SELECT 1 FROM bag WHERE uid = o.uid AND card = o.item)",
-                                           {start->lastOrder}))
-        b.faults << "paid card order without its card: " + row.value("ordernum").toString();
-    for (const QVariantMap &row : db.query("SELECT id FROM bag b WHERE id > ? AND NOT EXISTS (SELECT 1 FROM orders"
-                                           " WHERE kind = 'card' AND paid = 1 AND uid = b.uid AND item = b.card)",
-                                           {start->lastBag}))
-        b.faults << "card without its paid order: bag " + row.value("id").toString();
+    for (const auto &row : db.rows("SELECT id FROM orders o WHERE id > ? AND kind = 'card' AND paid = 1"
+                                   " AND NOT EXISTS (SELECT 1 FROM bag WHERE uid = o.uid AND card = o.item)",
+                                   {start->lastOrder}))
+        b.faults << QStringLiteral("paid card order %1 without its card").arg(row[0]);
+    for (const auto &row : db.rows("SELECT id FROM bag b WHERE id > ? AND NOT EXISTS (SELECT 1 FROM orders"
+                                   " WHERE kind = 'card' AND paid = 1 AND uid = b.uid AND item = b.card)",
+                                   {start->lastBag}))
+        b.faults << QStringLiteral("card without its paid order: bag %1").arg(row[0]);
     for (auto it = b.unexplained.begin(); it != b.unexplained.end(); ++it)
         if (it.value() != start->unexplained.value(it.key(), 0))
             b.faults << QStringLiteral("bag %1: balance off its records by %2 cents")
@@ -211,12 +248,10 @@ TEST(SampleServerProgram, KilledDuringPaymentsItsBooksStayWhole)
     auto server = std::make_unique<ServerProgram>();
     ASSERT_TRUE(server->start(data, log)) << server->errors().constData();
     const Books start = readBooks(stateFile, nullptr);
-    sample::SqliteDb db;
-    ASSERT_TRUE(db.open(stateFile));
     // The seed account's stored-value cards, and cards it has not got.
     QList<qint64> bags;
-    for (const QVariantMap &row : db.query("SELECT id FROM bag WHERE uid = 1 AND card IN ('2', '22')"))
-        bags << row.value("id").toLongLong();
+    for (const auto &row : StateReader(stateFile).rows("SELECT id FROM bag WHERE uid = 1 AND card IN ('2', '22')"))
+        bags << row[0];
     ASSERT_EQ(bags.size(), 2);
     QStringList freeCards;
     for (int id = 1001; id <= 1082; ++id)
