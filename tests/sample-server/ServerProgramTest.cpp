@@ -20,6 +20,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <cstdio>
 #include <optional>
 #include <thread>
@@ -110,12 +111,14 @@ public:
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         return fd_ >= 0 && ::connect(fd_, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
     }
-    // The reply's JSON, or nothing once the connection broke.
-    std::optional<QJsonObject> get(const QByteArray &query)
+    // The reply's JSON, or nothing once the connection broke. `sent` runs once the request is out.
+    std::optional<QJsonObject> get(const QByteArray &query, const std::function<void()> &sent = {})
     {
         const QByteArray request = "GET /mobile.do?" + query + " HTTP/1.1\r\nHost: x\r\n\r\n";
         if (::send(fd_, request.constData(), size_t(request.size()), MSG_NOSIGNAL) != request.size())
             return std::nullopt;
+        if (sent)
+            sent();
         qsizetype headEnd = -1;
         while ((headEnd = buffer_.indexOf("\r\n\r\n")) < 0)
             if (!fill())
@@ -234,10 +237,10 @@ const char *const kStepNames[] = {"top-up order", "top-up confirmation", "paymen
 
 using namespace server_program_test;
 
-// The server is killed (SIGKILL) at random moments of a load of top-ups, their confirmations,
-// payments from a balance and card purchases, then started again on the same folder: each time
-// every bag's balance is its start plus its records, every paid card order has its card and every
-// bought card its paid order.
+// The server is killed (SIGKILL) at many points of a load of top-ups, their confirmations,
+// payments from a balance and card purchases (each step in turn, a random moment after its request
+// went out), then started again on the same folder: each time every bag's balance is its start
+// plus its records, every paid card order has its card and every bought card its paid order.
 TEST(SampleServerProgram, KilledDuringPaymentsItsBooksStayWhole)
 {
     QTemporaryDir folder;
@@ -247,82 +250,84 @@ TEST(SampleServerProgram, KilledDuringPaymentsItsBooksStayWhole)
     const QString log = folder.path() + "/requests.log";
     auto server = std::make_unique<ServerProgram>();
     ASSERT_TRUE(server->start(data, log)) << server->errors().constData();
-    const Books start = readBooks(stateFile, nullptr);
-    // The seed account's stored-value cards, and cards it has not got.
+    Books expected = readBooks(stateFile, nullptr);
+    // The seed account's stored-value cards; cards it has not got, one for each purchase.
     QList<qint64> bags;
     for (const auto &row : StateReader(stateFile).rows("SELECT id FROM bag WHERE uid = 1 AND card IN ('2', '22')"))
         bags << row[0];
     ASSERT_EQ(bags.size(), 2);
-    QStringList freeCards;
-    for (int id = 1001; id <= 1082; ++id)
-        freeCards << QString::number(id);
+    std::atomic<int> nextCard{1001}; // the listing's cards, 1001 to 1082
 
-    constexpr int kRounds = 16;
+    constexpr int kRounds = 20;
     QRandomGenerator random(53);
-    int consistent = 0;
-    qint64 answeredInAll = 0;
+    int broken = 0;
     int killedDuring[int(Step::Count)] = {};
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE(round);
-        std::atomic<int> answered{0}, inFlight{-1};
-        std::atomic<bool> over{false};
+        const Step target = Step(round % int(Step::Count));
+        const int skip = random.bounded(3); // occurrences of the step let through first
+        std::atomic<bool> armed{false}, over{false};
+        std::atomic<int> inFlight{-1};
         const qint64 bag = bags[round % 2];
-        const QString card = freeCards.value(round);
         std::thread load([&, port = server->port()] {
             BlockingClient client;
             if (!client.connect(port)) {
                 over = true;
                 return;
             }
+            int seen = 0;
             const auto ask = [&](Step step, const QByteArray &query) {
                 inFlight = int(step);
-                auto reply = client.get(query);
-                if (reply)
-                    ++answered;
-                return reply;
+                return client.get(query, [&] {
+                    if (step == target && seen++ == skip)
+                        armed = true;
+                });
             };
             const QByteArray topUp = "act=recharge&uid=1&id=" + QByteArray::number(bag) + "&money=5.00";
-            for (int i = 0;; ++i) {
+            for (;;) {
                 const auto order = ask(Step::TopUpOrder, topUp);
                 if (!order || !ask(Step::TopUpConfirm, topUp + "&ordernum=" + order->value("ordernum").toString().toLatin1())
                     || !ask(Step::Payment, "act=useCard&id=" + QByteArray::number(bag) + "&money=3.00"))
                     break;
-                if (i == 1) { // one card bought a round
-                    const QByteArray buy = "act=receiveCard&id=1&tid=" + card.toLatin1();
-                    const auto cardOrder = ask(Step::CardOrder, buy + "&state=0");
-                    if (!cardOrder
-                        || !ask(Step::CardConfirm,
-                                buy + "&state=1&ordernum=" + cardOrder->value("ordernum").toString().toLatin1()))
-                        break;
-                }
+                const QByteArray buy = "act=receiveCard&id=1&tid=" + QByteArray::number(nextCard++);
+                const auto cardOrder = ask(Step::CardOrder, buy + "&state=0");
+                if (!cardOrder
+                    || !ask(Step::CardConfirm, buy + "&state=1&ordernum=" + cardOrder->value("ordernum").toString().toLatin1()))
+                    break;
             }
             over = true;
         });
-        // The kill: after some answers, a moment into the next request.
-        const int target = random.bounded(3, 12);
-        EXPECT_TRUE(waitUntil([&] { return answered >= target || over; }, 60000));
-        std::this_thread::sleep_for(std::chrono::microseconds(random.bounded(3000)));
+        // The kill, a random moment after the chosen request went out, up to 50 ms (a money request
+        // takes 25 to 60 ms in the sanitized build, most of it syncing). The wait is this thread's
+        // own: the loop's turns are too coarse for it.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!armed && !over && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        EXPECT_TRUE(armed) << "the load ended before its kill point";
+        std::this_thread::sleep_for(std::chrono::microseconds(random.bounded(50000)));
         const int during = inFlight;
         server->kill();
         load.join();
-        EXPECT_FALSE(over && answered < target) << "the load stopped before the kill";
         if (during >= 0)
             ++killedDuring[during];
-        answeredInAll += answered;
 
         server = std::make_unique<ServerProgram>();
         ASSERT_TRUE(server->start(data, log)) << server->errors().constData();
-        const Books after = readBooks(stateFile, &start);
+        const Books after = readBooks(stateFile, &expected);
         EXPECT_TRUE(after.faults.isEmpty()) << after.faults.join("; ").toStdString();
-        consistent += after.faults.isEmpty() ? 1 : 0;
+        if (!after.faults.isEmpty()) { // counted once: the next round starts from the books as they are
+            ++broken;
+            expected.unexplained = after.unexplained;
+        }
+        expected.lastOrder = after.lastOrder;
+        expected.lastBag = after.lastBag;
     }
     QString where;
     for (int s = 0; s < int(Step::Count); ++s)
         where += QStringLiteral("%1%2 %3").arg(s ? ", " : "", kStepNames[s]).arg(killedDuring[s]);
-    std::printf("kill table: %d rounds, %lld requests answered, killed during: %s; books whole after %d of %d\n",
-                kRounds, answeredInAll, qPrintable(where), consistent, kRounds);
-    EXPECT_EQ(consistent, kRounds);
-    EXPECT_GT(killedDuring[int(Step::TopUpConfirm)] + killedDuring[int(Step::Payment)], kRounds / 4);
+    std::printf("kill table: %d kills, in flight: %s; books whole after %d of %d\n", kRounds, qPrintable(where),
+                kRounds - broken, kRounds);
+    EXPECT_EQ(broken, 0);
 }
 
 // With no descriptor to spare and no connection of its own, the server waits for one without
