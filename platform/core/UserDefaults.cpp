@@ -37,13 +37,21 @@ namespace {
 // The record is read only from a regular file. Anything else in its place holds no record and
 // gives way to a new one: a named pipe (whose read would wait for a writer), a socket, a device
 // or a link. A folder stays, and reads as no record.
+// A regular file over the bound is no record either, and is left as it is: the settings get no
+// file (what the run sets stays in memory), since QSettings would read it whole.
 // The file is made readable by its owner only before anything is written to it; QSettings keeps
 // the mode of the file it replaces.
-const QString &recordFile(const QString &path)
+QString recordFile(const QString &path)
 {
     const QFileInfo info(path);
     if (info.isSymLink() || (info.exists() && !info.isFile() && !info.isDir()))
         QFile::remove(path);
+    else if (info.isFile() && info.size() > UserDefaults::kMaxRecordBytes) {
+        qWarning("user record %s is %lld bytes, over the %lld read: starting logged out, the file left as it is",
+                 qUtf8Printable(path), static_cast<long long>(info.size()),
+                 static_cast<long long>(UserDefaults::kMaxRecordBytes));
+        return QString();
+    }
     const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
     QFile file(path);
     if (!file.exists() && file.open(QIODevice::WriteOnly, ownerOnly))
@@ -54,13 +62,13 @@ const QString &recordFile(const QString &path)
 } // namespace
 
 UserDefaults::UserDefaults(const QString &filePath)
-    : settings_(std::make_unique<QSettings>(recordFile(filePath), QSettings::IniFormat))
+    : path_(filePath), settings_(std::make_unique<QSettings>(recordFile(filePath), QSettings::IniFormat))
 {
 }
 
 UserDefaults::~UserDefaults() = default;
 
-QString UserDefaults::filePath() const { return settings_->fileName(); }
+QString UserDefaults::filePath() const { return path_; }
 
 QVariant UserDefaults::objectForKey(const QString &key) const { return settings_->value(key); }
 

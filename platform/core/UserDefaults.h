@@ -13,6 +13,10 @@ namespace plat {
 // Setters write through to the settings object; synchronize() flushes it to disk.
 class UserDefaults {
 public:
+    // The largest record read (no real one comes near it). A larger file is left as it is and
+    // reads as no record; the run's values are then kept in memory only.
+    static constexpr qint64 kMaxRecordBytes = 256 * 1024;
+
     static UserDefaults &standardUserDefaults();
     // Drops the shared instance (it is made again, from the current app root, on next use).
     static void resetStandardUserDefaults();
@@ -34,6 +38,7 @@ public:
     QString filePath() const;
 
 private:
+    QString path_;
     std::unique_ptr<QSettings> settings_;
 };
 

@@ -33,11 +33,13 @@
 #include "tests/support/ViewTesting.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QJsonObject>
 
+#include <cstdio>
 #include <cstdlib>
 #include <utility>
 
@@ -171,17 +173,28 @@ TEST(Launch, TheNetworkComesAfterTheFirstFrame)
 }
 
 namespace {
-// Launches the app with a named pipe where its user record lives, and leaves the process: 0 once
-// its window shows the tabs with nobody logged in. A launch that waits on the pipe is ended by
-// the alarm.
-[[noreturn]] void launchOverAPipeAndLeave()
+// What lies where the user record lives at a launch.
+enum class Record { Small, NamedPipe, OneGigabyte };
+const char kRecordHead[] = "[General]\nhasLogin=1\nuserId=1\nusername=13800000000\n";
+
+// Launches the app over such a record and leaves the process: 0 once its window shows the tabs,
+// logged in by a small record and logged out by the others, with a record of 1 GB left as it was.
+// A launch that waits on the pipe or reads the big file is ended by the alarm.
+[[noreturn]] void launchOverARecordAndLeave(Record record)
 {
     ::alarm(30);
     plat::UserDefaults::resetStandardUserDefaults();
-    const QString record = plat::AppFolders::preferences() + "/qorvane.ini";
-    QFile::remove(record);
-    if (::mkfifo(QFile::encodeName(record).constData(), 0600) != 0)
-        std::_Exit(2);
+    const QString path = plat::AppFolders::preferences() + "/qorvane.ini";
+    QFile::remove(path);
+    if (record == Record::NamedPipe) {
+        if (::mkfifo(QFile::encodeName(path).constData(), 0600) != 0)
+            std::_Exit(2);
+    } else {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(kRecordHead) != qint64(sizeof kRecordHead - 1)
+            || (record == Record::OneGigabyte && !file.resize(qint64(1) << 30))) // sparse: holes past the head
+            std::_Exit(2);
+    }
     auto server = TestServer::withSeed();
     LQHttpClient::ShareLQHttpClient().setServerRoot(server->baseUrl());
     auto app = std::make_shared<AppDelegate>();
@@ -190,15 +203,35 @@ namespace {
         std::_Exit(3);
     const bool shown = app->mainVC() && app->window()->rootViewController() == app->mainVC()
                        && app->mainVC()->viewControllers().size() == 4u;
-    std::_Exit(shown && UserInfo::SharedUserfo().hasLogin() == "0" ? 0 : 4);
+    const QString expected = record == Record::Small ? "1" : "0";
+    if (!shown || UserInfo::SharedUserfo().hasLogin() != expected)
+        std::_Exit(4);
+    if (record == Record::OneGigabyte) {
+        QFile file(path);
+        if (QFileInfo(path).size() != qint64(1) << 30 || !file.open(QIODevice::ReadOnly)
+            || file.read(sizeof kRecordHead - 1) != kRecordHead)
+            std::_Exit(5);
+    }
+    std::_Exit(0);
 }
 } // namespace
 
-// A user record that is a named pipe is no record: the app opens its window, logged out.
-TEST(Launch, AUserRecordThatIsANamedPipeStartsLoggedOut)
+// A user record that is a named pipe, or a file far over the bound of a record, is no record: the
+// app opens its window logged out, as soon as it does over a small record, and says why in its log.
+TEST(Launch, AUserRecordThatIsAPipeOrTooLargeStartsLoggedOutAtOnce)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(launchOverAPipeAndLeave(), ::testing::ExitedWithCode(0), "");
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EXIT(launchOverARecordAndLeave(Record::Small), ::testing::ExitedWithCode(0), "");
+    const qint64 smallMs = timer.restart();
+    EXPECT_EXIT(launchOverARecordAndLeave(Record::NamedPipe), ::testing::ExitedWithCode(0), "");
+    timer.restart();
+    EXPECT_EXIT(launchOverARecordAndLeave(Record::OneGigabyte), ::testing::ExitedWithCode(0),
+                "user record .*qorvane.ini is 1073741824 bytes, over the 262144 read: starting logged out");
+    const qint64 largeMs = timer.elapsed();
+    std::printf("launch over a small record %lld ms, over a 1 GB record %lld ms\n", smallMs, largeMs);
+    EXPECT_LT(largeMs, 2 * smallMs + 3000);
 }
 
 TEST_F(AppShell, LaunchBuildsTheFourTabsAndRegistersItsObservers)

@@ -109,6 +109,17 @@ TEST(SampleServerHttp, RefusesWhatTheStandardRefusesAndAnswersTheRest)
          "HTTP/1.1 200", true},
         {"a length that is no number", "POST /mobile.do?act=a HTTP/1.1\r\nHost: x\r\nContent-Length: 3x\r\n\r\nabc",
          "HTTP/1.1 400", false},
+        {"a negative length", "POST /mobile.do?act=a HTTP/1.1\r\nHost: x\r\nContent-Length: -5\r\n\r\n", "HTTP/1.1 400", false},
+        {"a list of lengths", "POST /mobile.do?act=a HTTP/1.1\r\nHost: x\r\nContent-Length: 5, 5\r\n\r\nabcde",
+         "HTTP/1.1 400", false},
+        {"a length of 21 digits",
+         "POST /mobile.do?act=a HTTP/1.1\r\nHost: x\r\nContent-Length: 123456789012345678901\r\n\r\n", "HTTP/1.1 400",
+         false},
+        {"chunked, then another coding",
+         "POST /mobile.do?act=a HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked, identity\r\n\r\n3\r\nabc\r\n0\r\n\r\n",
+         "HTTP/1.1 501", false},
+        {"an unknown coding", "GET /mobile.do?act=a HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: xchunked\r\n\r\n",
+         "HTTP/1.1 501", false},
         {"PUT", "PUT /mobile.do?act=a HTTP/1.1\r\nHost: x\r\nContent-Length: 3\r\n\r\nabc", "HTTP/1.1 405", false},
         {"DELETE", "DELETE /mobile.do?act=a HTTP/1.1\r\nHost: x\r\n\r\n", "HTTP/1.1 405", false},
         {"OPTIONS", "OPTIONS * HTTP/1.1\r\nHost: x\r\n\r\n", "HTTP/1.1 405", false},
@@ -126,11 +137,12 @@ TEST(SampleServerHttp, RefusesWhatTheStandardRefusesAndAnswersTheRest)
         SCOPED_TRACE(c.name);
         server->clearRequests();
         const Exchange e = sendAndCollect(server.port(), c.request);
-        EXPECT_TRUE(e.closed);
+        EXPECT_TRUE(e.closed); // at once: within the wait, far short of the bounds
         if (c.statusLine)
             EXPECT_TRUE(e.received.startsWith(c.statusLine)) << e.received.left(60).constData();
         else
             EXPECT_TRUE(e.received.isEmpty()) << e.received.left(60).constData();
+        EXPECT_EQ(e.received.count("HTTP/1.1 "), c.statusLine ? 1 : 0) << e.received.constData(); // one head
         EXPECT_EQ(server->requests().size(), c.reachesAction ? 1u : 0u);
         if (QByteArray(c.statusLine) == "HTTP/1.1 405") {
             EXPECT_TRUE(e.received.contains("\r\nAllow: GET, HEAD, POST\r\n"));
@@ -140,6 +152,14 @@ TEST(SampleServerHttp, RefusesWhatTheStandardRefusesAndAnswersTheRest)
     const Exchange chunked = sendAndCollect(server.port(), cases[std::size(cases) - 1].request);
     ASSERT_EQ(server->requests().size(), 1u);
     EXPECT_EQ(server->requests().back().body, "abc");
+
+    // A bad length on a kept connection, behind an answered request: its refusal too is one head.
+    const Exchange kept = sendAndCollect(server.port(), "GET /mobile.do?act=a HTTP/1.1\r\nHost: x\r\n\r\n"
+                                                        "POST /mobile.do?act=a HTTP/1.1\r\nHost: x\r\nContent-Length: -5\r\n\r\n");
+    EXPECT_TRUE(kept.closed);
+    ASSERT_EQ(kept.received.count("HTTP/1.1 "), 2) << kept.received.constData();
+    EXPECT_TRUE(kept.received.startsWith("HTTP/1.1 200"));
+    EXPECT_TRUE(kept.received.mid(kept.received.lastIndexOf("HTTP/1.1 ")).startsWith("HTTP/1.1 400"));
 }
 
 TEST(SampleServerHttp, EveryAnswerIsDatedAndHeadAnswersCarryNoBody)

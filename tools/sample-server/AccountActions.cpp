@@ -105,10 +105,12 @@ void installAccountActions(SampleServer &server, const StatePtr &state)
         const qint64 uid = state->userId(r.value("id"));
         if (!uid)
             return fail("500");
+        SqliteDb::Transaction signing(db);
         if (!db.exec("INSERT INTO signins (uid, day) VALUES (?,?)", {uid, today()}))
             return fail("504", {{"msg", "不可重复签到"}});
-        db.exec("UPDATE users SET score = score + 5, growing = growing + 1 WHERE id = ?", {uid});
-        state->addPoints(uid, 5, "每日签到");
+        if (!db.exec("UPDATE users SET score = score + 5, growing = growing + 1 WHERE id = ?", {uid})
+            || !state->addPoints(uid, 5, "每日签到") || !signing.commit())
+            return fail("500");
         return ok({{"score", str(db.scalar("SELECT score FROM users WHERE id = ?", {uid}))}});
     });
 

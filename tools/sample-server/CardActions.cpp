@@ -99,7 +99,8 @@ Reply cardList(const StatePtr &state, const Request &r, bool nearby)
 }
 
 // Marks an order paid once; false when it is not the user's open order of that kind for that
-// item (and content, when given).
+// item (and content, when given), or the write fails. Whatever goes with the payment is written in
+// the caller's transaction.
 bool confirmOrder(SqliteDb &db, const QString &ordernum, qint64 uid, const QString &kind, const QString &item,
                   QVariantMap *order, const QString &content = QString())
 {
@@ -108,7 +109,8 @@ bool confirmOrder(SqliteDb &db, const QString &ordernum, qint64 uid, const QStri
     if (rows.isEmpty() || rows.first().value("paid").toInt() || str(rows.first().value("item")) != item
         || (!content.isNull() && str(rows.first().value("content")) != content))
         return false;
-    db.exec("UPDATE orders SET paid = 1 WHERE id = ?", {rows.first().value("id")});
+    if (!db.exec("UPDATE orders SET paid = 1 WHERE id = ?", {rows.first().value("id")}))
+        return false;
     if (order)
         *order = rows.first();
     return true;
@@ -202,10 +204,13 @@ void installCardActions(SampleServer &server, const StatePtr &state)
             return ok({{"ordernum", ordernum}, {"money", centsText(price)}});
         }
         QVariantMap order;
-        if (!confirmOrder(db, r.value("ordernum"), uid, "card", cardId, &order))
+        SqliteDb::Transaction paying(db);
+        if (!confirmOrder(db, r.value("ordernum"), uid, "card", cardId, &order)
+            || !db.exec("INSERT INTO bag (uid, card, code, cents, created) VALUES (?,?,?,0,?)",
+                        {uid, cardId, QStringLiteral("QV%1%2").arg(uid).arg(cardId.toInt(), 6, 10, QChar('0')),
+                         nowText()})
+            || !paying.commit())
             return fail("500", {{"msg", "领取失败"}});
-        db.exec("INSERT INTO bag (uid, card, code, cents, created) VALUES (?,?,?,0,?)",
-                {uid, cardId, QStringLiteral("QV%1%2").arg(uid).arg(cardId.toInt(), 6, 10, QChar('0')), nowText()});
         return ok({{"ordernum", str(order.value("ordernum"))}});
     });
 
@@ -235,9 +240,11 @@ void installCardActions(SampleServer &server, const StatePtr &state)
         if (orders.isEmpty() || orders.first().value("cents").toLongLong() != *money)
             return fail("500", {{"msg", "充值失败"}});
         QVariantMap order;
-        if (!confirmOrder(db, ordernum, uid, "recharge", str(bag.value("id")), &order))
+        SqliteDb::Transaction paying(db);
+        if (!confirmOrder(db, ordernum, uid, "recharge", str(bag.value("id")), &order)
+            || !db.exec("UPDATE bag SET cents = cents + ? WHERE id = ?", {order.value("cents"), bag.value("id")})
+            || !paying.commit())
             return fail("500", {{"msg", "充值失败"}});
-        db.exec("UPDATE bag SET cents = cents + ? WHERE id = ?", {order.value("cents"), bag.value("id")});
         const qint64 balance = db.scalar("SELECT cents FROM bag WHERE id = ?", {bag.value("id")}).toLongLong();
         return ok({{"ordernum", ordernum}, {"balance", centsText(balance)}});
     });
@@ -252,11 +259,15 @@ void installCardActions(SampleServer &server, const StatePtr &state)
         if (bag.value("cents").toLongLong() < *money)
             return fail("502", {{"msg", "余额不足"}});
         const QJsonObject card = state->card(str(bag.value("card")));
-        db.exec("UPDATE bag SET cents = cents - ? WHERE id = ?", {*money, bag.value("id")});
-        db.exec("INSERT INTO orders (ordernum, uid, kind, item, title, image, cents, paid, refund, created) "
-                "VALUES (?,?,?,?,?,?,?,1,'0',?)",
-                {state->newOrderNumber(), bag.value("uid"), "use", str(bag.value("id")),
-                 card.value("title").toString() + " 消费", card.value("image").toString(), *money, nowText()});
+        // The balance and its record go together.
+        SqliteDb::Transaction paying(db);
+        if (!db.exec("UPDATE bag SET cents = cents - ? WHERE id = ?", {*money, bag.value("id")})
+            || !db.exec("INSERT INTO orders (ordernum, uid, kind, item, title, image, cents, paid, refund, created) "
+                        "VALUES (?,?,?,?,?,?,?,1,'0',?)",
+                        {state->newOrderNumber(), bag.value("uid"), "use", str(bag.value("id")),
+                         card.value("title").toString() + " 消费", card.value("image").toString(), *money, nowText()})
+            || !paying.commit())
+            return fail("500", {{"msg", "支付失败"}});
         const qint64 balance = db.scalar("SELECT cents FROM bag WHERE id = ?", {bag.value("id")}).toLongLong();
         return ok({{"balance", centsText(balance)}});
     });
@@ -490,8 +501,10 @@ void installCardActions(SampleServer &server, const StatePtr &state)
         const int credit = product.value("credit").toString().toInt();
         if (score < credit)
             return fail("503", {{"msg", "兑换积分不足"}});
-        db.exec("UPDATE users SET score = score - ? WHERE id = ?", {credit, uid});
-        state->addPoints(uid, -credit, "兑换 " + product.value("title").toString());
+        SqliteDb::Transaction redeeming(db);
+        if (!db.exec("UPDATE users SET score = score - ? WHERE id = ?", {credit, uid})
+            || !state->addPoints(uid, -credit, "兑换 " + product.value("title").toString()) || !redeeming.commit())
+            return fail("500", {{"msg", "兑换失败"}});
         return ok({{"score", QString::number(score - credit)}});
     });
 }

@@ -1,7 +1,9 @@
 #include "tools/sample-server/SampleServer.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QJsonArray>
+#include <QLocale>
 #include <QJsonDocument>
 #include <QSet>
 #include <QSocketNotifier>
@@ -19,6 +21,9 @@
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 namespace sample {
 
@@ -198,6 +203,7 @@ MHD_Result collectHeader(void *cls, MHD_ValueKind, const char *key, const char *
 // The library's side of the server: its daemon, driven from this thread's event loop, and what
 // it knows of each connection and request.
 struct SampleServer::Transport {
+    struct Exchange;
     // One connection, from its opening to its closing.
     struct Peer {
         MHD_Connection *connection = nullptr;
@@ -205,6 +211,7 @@ struct SampleServer::Transport {
         enum class Phase { Waiting, Receiving, Answering } phase = Phase::Waiting;
         Clock::time_point since = Clock::now(); // start of the phase
         bool cut = false;                        // shut down for a bound; the library closes it
+        Exchange *current = nullptr;             // the request under way, from its request line
     };
     // One request, from its request line to its end.
     struct Exchange {
@@ -220,6 +227,7 @@ struct SampleServer::Transport {
         MHD_PostProcessor *form = nullptr; // splits a multipart body as it arrives
         bool formBroken = false;
         QTimer *delay = nullptr;
+        bool refusedHere = false; // answered by refuseBadLengths, past the library
     };
 
     explicit Transport(SampleServer &server) : server(server) {}
@@ -227,6 +235,8 @@ struct SampleServer::Transport {
 
     bool start(quint16 port);
     void stop();
+    void accept();
+    void pauseAccepting(int retryMs, int error = 0);
     void run();
     void schedule();
     void sweep();
@@ -236,17 +246,30 @@ struct SampleServer::Transport {
     MHD_Result send(MHD_Connection *connection, const Reply &reply, bool close);
     MHD_Result refuse(MHD_Connection *connection, unsigned status, const char *why,
                       const char *allow = nullptr);
+    void refuseBadLengths();
 
     SampleServer &server;
     MHD_Daemon *daemon = nullptr;
+    unsigned connectionLimit = 0;
     std::unique_ptr<QSocketNotifier> notifier;
+    // The listening socket is this side's: out of descriptors, accept() fails while the socket
+    // stays readable, so it is put aside and tried again later (acceptTimer) or at once when a
+    // connection closes, never in a loop.
+    int listener = -1;
+    std::unique_ptr<QSocketNotifier> listenNotifier;
+    QTimer acceptTimer;
+    bool starved = false; // out of descriptors since the last connection accepted
     QTimer libraryTimer; // when the library next wants a turn
     QTimer sweepTimer;   // the idle and request bounds
     QSet<Peer *> peers;
     QSet<Exchange *> suspended;
     bool running = false, again = false, stopping = false;
-    bool closed = false; // a connection closed during the library's turn
 };
+
+namespace {
+// How long accepting rests after running out of descriptors, unless a connection closes first.
+constexpr int kAcceptRetryMs = 100;
+} // namespace
 
 bool SampleServer::Transport::start(quint16 port)
 {
@@ -254,11 +277,23 @@ bool SampleServer::Transport::start(quint16 port)
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    listener = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (listener < 0)
+        return false;
+    const int on = 1;
+    ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    socklen_t length = sizeof address;
+    if (::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 || ::listen(listener, SOMAXCONN) != 0
+        || ::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length) != 0) {
+        ::close(listener);
+        listener = -1;
+        return false;
+    }
     // Leave some descriptors to the rest of the process (state database, pictures, log).
     rlimit files{};
     ::getrlimit(RLIMIT_NOFILE, &files);
     const rlim_t spare = 64;
-    const unsigned limit = unsigned(std::clamp<rlim_t>(files.rlim_cur > 2 * spare ? files.rlim_cur - spare : spare, 8,
+    connectionLimit = unsigned(std::clamp<rlim_t>(files.rlim_cur > 2 * spare ? files.rlim_cur - spare : spare, 8,
                                                        10000));
     // The library's own inactivity bound backs ours up, also for a client that stops reading.
     const unsigned inactivity = unsigned(std::max(1, (std::max(server.idleTimeoutMs_, server.requestTimeoutMs_) + 999) / 1000));
@@ -278,6 +313,7 @@ bool SampleServer::Transport::start(quint16 port)
         if (exchange->peer && t->peers.contains(exchange->peer)) {
             exchange->peer->phase = Peer::Phase::Receiving;
             exchange->peer->since = Clock::now();
+            exchange->peer->current = exchange;
         }
         return exchange;
     };
@@ -298,6 +334,7 @@ bool SampleServer::Transport::start(quint16 port)
         if (exchange->peer && t->peers.contains(exchange->peer)) {
             exchange->peer->phase = Peer::Phase::Waiting;
             exchange->peer->since = Clock::now();
+            exchange->peer->current = nullptr;
         }
         delete exchange;
         *context = nullptr;
@@ -315,31 +352,48 @@ bool SampleServer::Transport::start(quint16 port)
             t->peers.remove(peer);
             delete peer;
             *context = nullptr;
-            t->closed = true;
+            if (!t->stopping && t->listenNotifier && !t->listenNotifier->isEnabled())
+                t->acceptTimer.start(0); // a descriptor is free: accept again after this turn
         }
     };
 
+    // The library logs before it refuses a request itself: the chance to refuse a bad length first.
+    auto logged = +[](void *cls, const char *, va_list) { static_cast<Transport *>(cls)->refuseBadLengths(); };
+
     daemon = MHD_start_daemon(
-        MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME, port, nullptr, nullptr, access, this,
-        MHD_OPTION_SOCK_ADDR, reinterpret_cast<sockaddr *>(&address),
+        MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_NO_LISTEN_SOCKET | MHD_USE_ERROR_LOG, 0, nullptr, nullptr,
+        access, this,
+        MHD_OPTION_EXTERNAL_LOGGER, logged, this,
         MHD_OPTION_URI_LOG_CALLBACK, uriLog, this,
         MHD_OPTION_NOTIFY_COMPLETED, completed, this,
         MHD_OPTION_NOTIFY_CONNECTION, notify, this,
         MHD_OPTION_CONNECTION_MEMORY_LIMIT, size_t(kMaxHeadBytes),
-        MHD_OPTION_CONNECTION_LIMIT, limit,
+        MHD_OPTION_CONNECTION_LIMIT, connectionLimit,
         MHD_OPTION_CONNECTION_TIMEOUT, inactivity,
         MHD_OPTION_END);
-    if (!daemon)
+    if (!daemon) {
+        ::close(listener);
+        listener = -1;
         return false;
+    }
     const MHD_DaemonInfo *epoll = MHD_get_daemon_info(daemon, MHD_DAEMON_INFO_EPOLL_FD);
-    const MHD_DaemonInfo *bound = MHD_get_daemon_info(daemon, MHD_DAEMON_INFO_BIND_PORT);
-    if (!epoll || !bound) {
+    if (!epoll) {
         stop();
         return false;
     }
-    server.port_ = bound->port;
+    server.port_ = ntohs(address.sin_port);
     notifier = std::make_unique<QSocketNotifier>(epoll->epoll_fd, QSocketNotifier::Read);
     QObject::connect(notifier.get(), &QSocketNotifier::activated, &server, [this] { run(); });
+    listenNotifier = std::make_unique<QSocketNotifier>(listener, QSocketNotifier::Read);
+    // Enabled already; the call also has UBSan's type check of the notifier done now: made first
+    // when out of descriptors, that check fails (it needs a pipe) and reports a false fault.
+    listenNotifier->setEnabled(true);
+    QObject::connect(listenNotifier.get(), &QSocketNotifier::activated, &server, [this] { accept(); });
+    acceptTimer.setSingleShot(true);
+    QObject::connect(&acceptTimer, &QTimer::timeout, &server, [this] {
+        listenNotifier->setEnabled(true);
+        accept();
+    });
     libraryTimer.setSingleShot(true);
     QObject::connect(&libraryTimer, &QTimer::timeout, &server, [this] { run(); });
     sweepTimer.setInterval(std::clamp(std::min(server.idleTimeoutMs_, server.requestTimeoutMs_) / 4, 10, 250));
@@ -355,6 +409,8 @@ void SampleServer::Transport::stop()
         return;
     stopping = true;
     notifier.reset();
+    listenNotifier.reset();
+    acceptTimer.stop();
     libraryTimer.stop();
     sweepTimer.stop();
     // Suspended requests are let go first: the library closes them with the rest.
@@ -362,8 +418,58 @@ void SampleServer::Transport::stop()
         exchange->abandon = true;
         MHD_resume_connection(exchange->peer ? exchange->peer->connection : nullptr);
     }
-    MHD_stop_daemon(daemon);
+    if (daemon)
+        MHD_stop_daemon(daemon);
     daemon = nullptr;
+    if (listener >= 0)
+        ::close(listener);
+    listener = -1;
+}
+
+// Takes the waiting connections to the library, up to its limit. A failure other than an empty
+// queue or a client that already left (out of descriptors or memory) puts the listening socket
+// aside for a while: it stays readable, and trying again at once would only spin.
+void SampleServer::Transport::accept()
+{
+    if (!daemon || stopping)
+        return;
+    bool added = false;
+    for (int i = 0; i < 64; ++i) {
+        if (unsigned(peers.size()) >= connectionLimit) {
+            pauseAccepting(-1); // until a connection closes
+            break;
+        }
+        sockaddr_in peer{};
+        socklen_t length = sizeof peer;
+        const int fd = ::accept4(listener, reinterpret_cast<sockaddr *>(&peer), &length, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            if (errno != EAGAIN && errno != EWOULDBLOCK)
+                pauseAccepting(kAcceptRetryMs, errno);
+            break;
+        }
+        starved = false;
+        // The library closes the socket itself when it cannot take it.
+        MHD_add_connection(daemon, fd, reinterpret_cast<sockaddr *>(&peer), length);
+        added = true;
+    }
+    if (added)
+        run();
+}
+
+// Stops watching the listening socket: for `retryMs`, or until a connection closes when it is -1.
+void SampleServer::Transport::pauseAccepting(int retryMs, int error)
+{
+    listenNotifier->setEnabled(false);
+    if (retryMs < 0)
+        return;
+    if (!starved) // one line for a stretch of failures
+        server.logNote(QStringLiteral("cannot accept (%1): trying again every %2 ms and when a connection closes")
+                           .arg(QString::fromLocal8Bit(std::strerror(error)))
+                           .arg(retryMs));
+    starved = true;
+    acceptTimer.start(retryMs);
 }
 
 void SampleServer::Transport::run()
@@ -375,13 +481,10 @@ void SampleServer::Transport::run()
         return;
     }
     running = true;
-    // A turn that closed a connection is followed by another: the library takes its listening
-    // socket back into its epoll set (put aside when accept() ran out of descriptors) only at the
-    // start of a turn, and its timeout does not ask for one.
     do {
-        again = closed = false;
+        again = false;
         MHD_run(daemon);
-    } while (again || closed);
+    } while (again);
     running = false;
     schedule();
 }
@@ -437,7 +540,7 @@ void SampleServer::Transport::resume(Exchange *exchange)
 MHD_Result SampleServer::Transport::handle(MHD_Connection *connection, const char *method, const char *version,
                                            const char *upload, size_t *uploadSize, Exchange *exchange)
 {
-    if (!exchange || stopping)
+    if (!exchange || stopping || exchange->refusedHere)
         return MHD_NO;
     if (!exchange->started) {
         exchange->started = true;
@@ -459,6 +562,15 @@ MHD_Result SampleServer::Transport::handle(MHD_Connection *connection, const cha
                     return refuse(connection, MHD_HTTP_BAD_REQUEST, "conflicting lengths");
                 length = v;
             }
+        // Of the transfer codings only a lone "chunked" is read. Any other, or a list, leaves the
+        // body's end unknown (the library would read to the connection's end): 501, and the
+        // connection closes.
+        QList<QByteArray> codings;
+        for (const auto &[k, v] : std::as_const(r.headers))
+            if (k.compare("Transfer-Encoding", Qt::CaseInsensitive) == 0)
+                codings.append(v.trimmed());
+        if (!codings.isEmpty() && (codings.size() > 1 || codings.first().compare("chunked", Qt::CaseInsensitive) != 0))
+            return refuse(connection, MHD_HTTP_NOT_IMPLEMENTED, "transfer coding not implemented");
         // A length beside a chunked body: the chunks are read and answered (the library does
         // so), then the connection ends, since the framing was ambiguous.
         exchange->close = !length.isNull() && !r.header("Transfer-Encoding").isNull();
@@ -585,6 +697,50 @@ MHD_Result SampleServer::Transport::refuse(MHD_Connection *connection, unsigned 
     const MHD_Result queued = MHD_queue_response(connection, status, response);
     MHD_destroy_response(response);
     return queued;
+}
+
+namespace {
+// A Content-Length the library reads: digits only, below 2^64 - 1.
+bool lengthReadable(const QByteArray &value)
+{
+    if (value.isEmpty() || !std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    bool ok = false;
+    const qulonglong n = value.toULongLong(&ok);
+    return ok && n != ~qulonglong(0);
+}
+} // namespace
+
+// The library refuses a Content-Length it cannot read with a head it then builds a second time
+// (0.9.75), so the body its client reads is that second head. Such a request is refused here
+// instead, before the library writes anything: one head, then the end of sending, which makes the
+// library's own writes fail and the connection close. Called whenever the library logs; its
+// handler never sees such a request.
+void SampleServer::Transport::refuseBadLengths()
+{
+    for (Peer *peer : std::as_const(peers)) {
+        Exchange *exchange = peer->current;
+        if (!exchange || exchange->started || exchange->refusedHere || peer->fd < 0)
+            continue;
+        QList<QPair<QByteArray, QByteArray>> headers;
+        MHD_get_connection_values(peer->connection, MHD_HEADER_KIND, collectHeader, &headers);
+        const bool bad = std::any_of(headers.begin(), headers.end(), [](const auto &h) {
+            return h.first.compare("Content-Length", Qt::CaseInsensitive) == 0 && !lengthReadable(h.second.trimmed());
+        });
+        if (!bad)
+            continue;
+        exchange->refusedHere = true;
+        const QByteArray why = "bad length";
+        const QByteArray date = QLocale::c()
+                                    .toString(QDateTime::currentDateTimeUtc(), QStringLiteral("ddd, dd MMM yyyy HH:mm:ss"))
+                                    .toLatin1();
+        const QByteArray reply = "HTTP/1.1 400 Bad Request\r\nConnection: close\r\nContent-Type: text/plain\r\n"
+                                 "Content-Length: " + QByteArray::number(why.size()) + "\r\nDate: " + date
+                                 + " GMT\r\n\r\n" + why;
+        // A head this small fits the socket's empty send buffer whole.
+        (void)::send(peer->fd, reply.constData(), size_t(reply.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+        ::shutdown(peer->fd, SHUT_WR);
+    }
 }
 
 SampleServer::SampleServer(QObject *parent) : QObject(parent) {}

@@ -82,8 +82,10 @@ struct Reply {
 // reply is closed, as is one whose head and body are not all there within the request bound of
 // that line.
 // A request head is bounded (kMaxHeadBytes); a body over kMaxBodyBytes is read and thrown away,
-// and answered with the envelope "500" and a message. Out of descriptors, it stops accepting
-// until a connection closes, then accepts again.
+// and answered with the envelope "500" and a message. Transfer codings other than a lone
+// "chunked" are answered 501 and their connection closed. Out of descriptors, it stops accepting
+// (its listening socket is its own) and tries again a moment later and whenever a connection
+// closes.
 class SampleServer : public QObject {
 public:
     static constexpr qsizetype kMaxHeadBytes = 64 * 1024;

@@ -167,6 +167,7 @@ bool ServerState::open(const QString &dir, const QString &seedDir, QString *erro
         return false;
     }
     // A folder of an older server kept yuan as floating point: its amounts move to cents once.
+    SqliteDb::Transaction moving(db);
     for (const auto &[table, yuan] : {std::pair{"orders", "money"}, std::pair{"bag", "balance"}}) {
         bool hasCents = false;
         for (const QVariantMap &column : db.query(QStringLiteral("PRAGMA table_info(%1)").arg(table)))
@@ -175,6 +176,11 @@ bool ServerState::open(const QString &dir, const QString &seedDir, QString *erro
             db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN cents INTEGER NOT NULL DEFAULT 0").arg(table));
             db.exec(QStringLiteral("UPDATE %1 SET cents = CAST(ROUND(%2 * 100) AS INTEGER)").arg(table, yuan));
         }
+    }
+    if (!moving.commit()) {
+        if (error)
+            *error = "database: " + db.lastError();
+        return false;
     }
     created = fresh;
     return !fresh || createDatabase(seedDir, error);
@@ -344,9 +350,9 @@ QString ServerState::newOrderNumber()
     }
 }
 
-void ServerState::addPoints(qint64 uid, int credit, const QString &title)
+bool ServerState::addPoints(qint64 uid, int credit, const QString &title)
 {
-    db.exec("INSERT INTO points (uid, title, credit, state, createtime) VALUES (?,?,?,?,?)",
+    return db.exec("INSERT INTO points (uid, title, credit, state, createtime) VALUES (?,?,?,?,?)",
             {uid, title, qAbs(credit), credit >= 0 ? "1" : "0", nowText()});
 }
 

@@ -44,8 +44,8 @@ public:
 
     // A new order number, unique in the database.
     QString newOrderNumber();
-    // Records points won or spent.
-    void addPoints(qint64 uid, int credit, const QString &title);
+    // Records points won or spent; false when the write fails.
+    bool addPoints(qint64 uid, int credit, const QString &title);
     int unreadCount(qint64 uid);
     // The account id when `id` names one, else 0.
     qint64 userId(const QString &id) const { return user(id) ? id.toLongLong() : 0; }

@@ -36,7 +36,33 @@ bool SqliteDb::open(const QString &path)
         return false;
     }
     sqlite3_busy_timeout(db_, 2000);
+    // A commit is one append to the log, synced before the reply that reports it goes out: it
+    // survives the process's death (which the log alone would give) and the machine's too.
+    if (!script("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;")) {
+        sqlite3_close(db_);
+        db_ = nullptr;
+        return false;
+    }
     return true;
+}
+
+SqliteDb::Transaction::Transaction(SqliteDb &db) : db_(db), open_(db.exec("BEGIN IMMEDIATE")) {}
+
+SqliteDb::Transaction::~Transaction()
+{
+    if (open_)
+        db_.exec("ROLLBACK");
+}
+
+bool SqliteDb::Transaction::commit()
+{
+    if (!open_)
+        return false;
+    open_ = false;
+    if (db_.exec("COMMIT"))
+        return true;
+    db_.exec("ROLLBACK");
+    return false;
 }
 
 bool SqliteDb::script(const QString &sql)

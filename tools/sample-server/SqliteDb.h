@@ -11,7 +11,8 @@ struct sqlite3;
 namespace sample {
 
 // The server's own small wrapper of the sqlite3 C API. Every value goes in through a bound
-// "?" parameter; statements are prepared per call.
+// "?" parameter; statements are prepared per call. The file is kept in write-ahead-log mode with
+// every commit synced (journal_mode=WAL, synchronous=FULL).
 class SqliteDb {
 public:
     SqliteDb() = default;
@@ -34,6 +35,21 @@ public:
     qint64 lastInsertId() const;
     int changes() const;
     QString lastError() const { return error_; }
+
+    // One write transaction (BEGIN IMMEDIATE): the writes made while it lives are kept only when
+    // commit() succeeds; otherwise they are rolled back when it goes.
+    class Transaction {
+    public:
+        explicit Transaction(SqliteDb &db);
+        ~Transaction();
+        Transaction(const Transaction &) = delete;
+        Transaction &operator=(const Transaction &) = delete;
+        bool commit();
+
+    private:
+        SqliteDb &db_;
+        bool open_ = false;
+    };
 
 private:
     bool run(const QString &sql, const QVariantList &args, QList<QVariantMap> *rows);

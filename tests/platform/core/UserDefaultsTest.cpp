@@ -2,7 +2,9 @@
 #include "platform/core/UserDefaults.h"
 #include "tests/support/TestSupport.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
@@ -176,5 +178,56 @@ TEST(UserDefaults, ARecordThatIsNotARegularFileIsNoRecord)
     }
     UserDefaults::resetStandardUserDefaults();
     QDir(path).removeRecursively();
+    QFile::remove(path);
+}
+
+// A record is read up to its bound. One of exactly the bound is read; a larger one, up to 1 GB of
+// holes behind a valid head, is no record, at once, and is left as it is: what the run sets stays
+// in memory and is never written over it.
+TEST(UserDefaults, ARecordOverTheBoundIsNoRecordAndIsLeftAsItIs)
+{
+    const QString path = plat::AppFolders::preferences() + "/qorvane.ini";
+    const QByteArray head = "[General]\nhasLogin=1\n;";
+    const QByteArray atTheBound = head + QByteArray(UserDefaults::kMaxRecordBytes - head.size() - 1, 'x') + "\n";
+    struct Case {
+        const char *name;
+        qint64 size;
+        bool read;
+    };
+    const Case cases[] = {
+        {"at the bound", UserDefaults::kMaxRecordBytes, true},
+        {"a byte over", UserDefaults::kMaxRecordBytes + 1, false},
+        {"1 GB", qint64(1) << 30, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path);
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            ASSERT_EQ(file.write(atTheBound), atTheBound.size());
+            ASSERT_TRUE(file.resize(c.size)); // sparse past the bound
+        }
+        const QDateTime modified = QFileInfo(path).lastModified();
+        QElapsedTimer timer;
+        timer.start();
+        UserDefaults defaults(path);
+        const QString hasLogin = defaults.stringForKey("hasLogin");
+        EXPECT_LT(timer.elapsed(), 1000);
+        if (c.read) {
+            EXPECT_EQ(hasLogin, "1");
+            continue;
+        }
+        EXPECT_TRUE(hasLogin.isNull()) << hasLogin.toStdString();
+        defaults.setObject(QString("0"), "hasLogin");
+        EXPECT_FALSE(defaults.synchronize());
+        EXPECT_EQ(defaults.stringForKey("hasLogin"), "0");
+        EXPECT_EQ(defaults.filePath(), path);
+        EXPECT_EQ(QFileInfo(path).size(), c.size);
+        EXPECT_EQ(QFileInfo(path).lastModified(), modified);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.read(atTheBound.size()), atTheBound);
+    }
     QFile::remove(path);
 }

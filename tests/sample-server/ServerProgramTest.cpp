@@ -1,0 +1,383 @@
+// The sample server as a program of its own: its books after being killed mid-payment, and its
+// wait for a descriptor at a limit of 8.
+#include "platform/core/BuildPaths.h"
+#include "tests/support/TestSupport.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <cstdio>
+#include <optional>
+#include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using testing_support::waitUntil;
+
+namespace server_program_test {
+
+// The server program on a state folder, on a free port of 127.0.0.1.
+class ServerProgram {
+public:
+    ~ServerProgram() { kill(); }
+
+    // With `holdLowDescriptors`, the program starts with descriptors 3 to 7 open on /dev/null (a
+    // shell opens them, then becomes the program), so that what it opens itself comes above.
+    bool start(const QString &dataDir, const QString &log, bool holdLowDescriptors = false)
+    {
+        const QString program = QString::fromUtf8(build_paths::binaryDir()) + "/tools/sample-server/sample-server";
+        const QStringList arguments{"--port", "0", "--data", dataDir, "--log", log};
+        if (holdLowDescriptors) {
+            process_.setProgram("/bin/sh");
+            process_.setArguments(QStringList{"-c", "exec 3</dev/null 4</dev/null 5</dev/null 6</dev/null 7</dev/null; "
+                                                    "exec \"$0\" \"$@\"",
+                                              program}
+                                  + arguments);
+        } else {
+            process_.setProgram(program);
+            process_.setArguments(arguments);
+        }
+        process_.setProcessChannelMode(QProcess::SeparateChannels);
+        process_.start();
+        static const QRegularExpression listening("listening on http://127\\.0\\.0\\.1:(\\d+)/");
+        port_ = 0;
+        waitUntil([&] {
+            errors_ += process_.readAllStandardError();
+            const auto m = listening.match(QString::fromUtf8(errors_));
+            if (m.hasMatch())
+                port_ = quint16(m.captured(1).toUInt());
+            return port_ != 0 || process_.state() == QProcess::NotRunning;
+        }, 60000);
+        return port_ != 0;
+    }
+    // SIGKILL, and waits for the end.
+    void kill()
+    {
+        if (process_.state() == QProcess::NotRunning)
+            return;
+        process_.kill();
+        process_.waitForFinished(20000);
+    }
+    // Standard error so far (the log, with "-").
+    QByteArray errors()
+    {
+        errors_ += process_.readAllStandardError();
+        return errors_;
+    }
+    pid_t pid() const { return pid_t(process_.processId()); }
+    quint16 port() const { return port_; }
+
+private:
+    QProcess process_;
+    QByteArray errors_;
+    quint16 port_ = 0;
+};
+
+// A blocking HTTP/1.1 client on one kept connection, for a thread of its own.
+class BlockingClient {
+public:
+    ~BlockingClient()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    bool connect(quint16 port)
+    {
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        timeval bound{20, 0}; // for failures only: a killed server ends the connection at once
+        ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof bound);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        return fd_ >= 0 && ::connect(fd_, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+    }
+    // The reply's JSON, or nothing once the connection broke. `sent` runs once the request is out.
+    std::optional<QJsonObject> get(const QByteArray &query, const std::function<void()> &sent = {})
+    {
+        const QByteArray request = "GET /mobile.do?" + query + " HTTP/1.1\r\nHost: x\r\n\r\n";
+        if (::send(fd_, request.constData(), size_t(request.size()), MSG_NOSIGNAL) != request.size())
+            return std::nullopt;
+        if (sent)
+            sent();
+        qsizetype headEnd = -1;
+        while ((headEnd = buffer_.indexOf("\r\n\r\n")) < 0)
+            if (!fill())
+                return std::nullopt;
+        static const QRegularExpression lengthLine("\r\ncontent-length: *(\\d+)", QRegularExpression::CaseInsensitiveOption);
+        const auto m = lengthLine.match(QString::fromLatin1(buffer_.left(headEnd + 2)));
+        if (!m.hasMatch())
+            return std::nullopt;
+        const qsizetype end = headEnd + 4 + m.captured(1).toLongLong();
+        while (buffer_.size() < end)
+            if (!fill())
+                return std::nullopt;
+        const QJsonObject reply = QJsonDocument::fromJson(buffer_.mid(headEnd + 4, end - headEnd - 4)).object();
+        buffer_.remove(0, end);
+        return reply;
+    }
+
+private:
+    bool fill()
+    {
+        char chunk[8192];
+        const ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
+        if (n <= 0)
+            return false;
+        buffer_.append(chunk, qsizetype(n));
+        return true;
+    }
+    int fd_ = -1;
+    QByteArray buffer_;
+};
+
+// The state file opened read-only, as it is: its journal mode and settings stay the server's.
+class StateReader {
+public:
+    explicit StateReader(const QString &path)
+    {
+        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+            sqlite3_close(db_);
+            db_ = nullptr;
+        }
+        if (db_)
+            sqlite3_busy_timeout(db_, 5000);
+    }
+    ~StateReader() { sqlite3_close(db_); }
+    bool isOpen() const { return db_ != nullptr; }
+    // Every row's integer columns, of a query with integer parameters.
+    QList<QList<qint64>> rows(const char *sql, const QList<qint64> &args = {})
+    {
+        QList<QList<qint64>> out;
+        sqlite3_stmt *stmt = nullptr;
+        if (!db_ || sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr) != SQLITE_OK)
+            return out;
+        for (int i = 0; i < args.size(); ++i)
+            sqlite3_bind_int64(stmt, i + 1, args[i]);
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            QList<qint64> row;
+            for (int c = 0; c < sqlite3_column_count(stmt); ++c)
+                row << sqlite3_column_int64(stmt, c);
+            out << row;
+        }
+        sqlite3_finalize(stmt);
+        return out;
+    }
+
+private:
+    sqlite3 *db_ = nullptr;
+};
+
+// What the books say, read from the state file.
+struct Books {
+    QMap<qint64, qint64> unexplained; // per bag: its balance less its top-ups, plus its payments
+    QStringList faults;               // paid card orders without their bag row and the reverse
+    qint64 lastOrder = 0, lastBag = 0;
+};
+
+Books readBooks(const QString &stateFile, const Books *start)
+{
+    StateReader db(stateFile);
+    Books b;
+    if (!db.isOpen()) {
+        b.faults << "cannot open " + stateFile;
+        return b;
+    }
+    for (const auto &row :
+         db.rows("SELECT bag.id, bag.cents"
+                 " - (SELECT IFNULL(SUM(cents), 0) FROM orders WHERE kind = 'recharge' AND paid = 1 AND item = CAST(bag.id AS TEXT))"
+                 " + (SELECT IFNULL(SUM(cents), 0) FROM orders WHERE kind = 'use' AND item = CAST(bag.id AS TEXT))"
+                 " FROM bag"))
+        b.unexplained.insert(row[0], row[1]);
+    b.lastOrder = db.rows("SELECT IFNULL(MAX(id), 0) FROM orders").value(0).value(0);
+    b.lastBag = db.rows("SELECT IFNULL(MAX(id), 0) FROM bag").value(0).value(0);
+    if (!start)
+        return b;
+    for (const auto &row : db.rows("SELECT id FROM orders o WHERE id > ? AND kind = 'card' AND paid = 1"
+                                   " AND NOT EXISTS (SELECT 1 FROM bag WHERE uid = o.uid AND card = o.item)",
+                                   {start->lastOrder}))
+        b.faults << QStringLiteral("paid card order %1 without its card").arg(row[0]);
+    for (const auto &row : db.rows("SELECT id FROM bag b WHERE id > ? AND NOT EXISTS (SELECT 1 FROM orders"
+                                   " WHERE kind = 'card' AND paid = 1 AND uid = b.uid AND item = b.card)",
+                                   {start->lastBag}))
+        b.faults << QStringLiteral("card without its paid order: bag %1").arg(row[0]);
+    for (auto it = b.unexplained.begin(); it != b.unexplained.end(); ++it)
+        if (it.value() != start->unexplained.value(it.key(), 0))
+            b.faults << QStringLiteral("bag %1: balance off its records by %2 cents")
+                            .arg(it.key())
+                            .arg(it.value() - start->unexplained.value(it.key(), 0));
+    return b;
+}
+
+// The load's requests, by what they change.
+enum class Step { TopUpOrder, TopUpConfirm, Payment, CardOrder, CardConfirm, Count };
+const char *const kStepNames[] = {"top-up order", "top-up confirmation", "payment from the balance", "card order",
+                                  "card confirmation"};
+
+} // namespace server_program_test
+
+using namespace server_program_test;
+
+// The server is killed (SIGKILL) at many points of a load of top-ups, their confirmations,
+// payments from a balance and card purchases (each step in turn, a random moment after its request
+// went out), then started again on the same folder: each time every bag's balance is its start
+// plus its records, every paid card order has its card and every bought card its paid order.
+TEST(SampleServerProgram, KilledDuringPaymentsItsBooksStayWhole)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString data = folder.path() + "/state";
+    const QString stateFile = data + "/state.sqlite";
+    const QString log = folder.path() + "/requests.log";
+    auto server = std::make_unique<ServerProgram>();
+    ASSERT_TRUE(server->start(data, log)) << server->errors().constData();
+    Books expected = readBooks(stateFile, nullptr);
+    // The seed account's stored-value cards; cards it has not got, one for each purchase.
+    QList<qint64> bags;
+    for (const auto &row : StateReader(stateFile).rows("SELECT id FROM bag WHERE uid = 1 AND card IN ('2', '22')"))
+        bags << row[0];
+    ASSERT_EQ(bags.size(), 2);
+    std::atomic<int> nextCard{1001}; // the listing's cards, 1001 to 1082
+
+    constexpr int kRounds = 20;
+    QRandomGenerator random(53);
+    int broken = 0;
+    int killedDuring[int(Step::Count)] = {};
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(round);
+        const Step target = Step(round % int(Step::Count));
+        const int skip = random.bounded(3); // occurrences of the step let through first
+        std::atomic<bool> armed{false}, over{false};
+        std::atomic<int> inFlight{-1};
+        const qint64 bag = bags[round % 2];
+        std::thread load([&, port = server->port()] {
+            BlockingClient client;
+            if (!client.connect(port)) {
+                over = true;
+                return;
+            }
+            int seen = 0;
+            const auto ask = [&](Step step, const QByteArray &query) {
+                inFlight = int(step);
+                return client.get(query, [&] {
+                    if (step == target && seen++ == skip)
+                        armed = true;
+                });
+            };
+            const QByteArray topUp = "act=recharge&uid=1&id=" + QByteArray::number(bag) + "&money=5.00";
+            for (;;) {
+                const auto order = ask(Step::TopUpOrder, topUp);
+                if (!order || !ask(Step::TopUpConfirm, topUp + "&ordernum=" + order->value("ordernum").toString().toLatin1())
+                    || !ask(Step::Payment, "act=useCard&id=" + QByteArray::number(bag) + "&money=3.00"))
+                    break;
+                const QByteArray buy = "act=receiveCard&id=1&tid=" + QByteArray::number(nextCard++);
+                const auto cardOrder = ask(Step::CardOrder, buy + "&state=0");
+                if (!cardOrder
+                    || !ask(Step::CardConfirm, buy + "&state=1&ordernum=" + cardOrder->value("ordernum").toString().toLatin1()))
+                    break;
+            }
+            over = true;
+        });
+        // The kill, a random moment after the chosen request went out, up to 50 ms (a money request
+        // takes 25 to 60 ms in the sanitized build, most of it syncing). The wait is this thread's
+        // own: the loop's turns are too coarse for it.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!armed && !over && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        EXPECT_TRUE(armed) << "the load ended before its kill point";
+        std::this_thread::sleep_for(std::chrono::microseconds(random.bounded(50000)));
+        const int during = inFlight;
+        server->kill();
+        load.join();
+        if (during >= 0)
+            ++killedDuring[during];
+
+        server = std::make_unique<ServerProgram>();
+        ASSERT_TRUE(server->start(data, log)) << server->errors().constData();
+        const Books after = readBooks(stateFile, &expected);
+        EXPECT_TRUE(after.faults.isEmpty()) << after.faults.join("; ").toStdString();
+        if (!after.faults.isEmpty()) { // counted once: the next round starts from the books as they are
+            ++broken;
+            expected.unexplained = after.unexplained;
+        }
+        expected.lastOrder = after.lastOrder;
+        expected.lastBag = after.lastBag;
+    }
+    QString where;
+    for (int s = 0; s < int(Step::Count); ++s)
+        where += QStringLiteral("%1%2 %3").arg(s ? ", " : "", kStepNames[s]).arg(killedDuring[s]);
+    std::printf("kill table: %d kills, in flight: %s; books whole after %d of %d\n", kRounds, qPrintable(where),
+                kRounds - broken, kRounds);
+    EXPECT_EQ(broken, 0);
+}
+
+// With no descriptor to spare and no connection of its own, the server waits for one without
+// using the processor, and answers once the limit rises.
+TEST(SampleServerProgram, AtADescriptorLimitOfEightItWaitsIdleAndAnswersOnceOneIsFree)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ServerProgram server;
+    ASSERT_TRUE(server.start(folder.path() + "/state", "-", true)) << server.errors().constData();
+    rlimit before{};
+    ASSERT_EQ(::prlimit(server.pid(), RLIMIT_NOFILE, nullptr, &before), 0);
+    const QStringList open = QDir(QStringLiteral("/proc/%1/fd").arg(server.pid())).entryList(QDir::System | QDir::NoDotAndDotDot);
+    for (int fd = 0; fd < 8; ++fd)
+        ASSERT_TRUE(open.contains(QString::number(fd))) << "the server would have descriptor " << fd << " to spare";
+    rlimit low = before;
+    low.rlim_cur = 8;
+    ASSERT_EQ(::prlimit(server.pid(), RLIMIT_NOFILE, &low, nullptr), 0);
+
+    const auto cpuSeconds = [&] {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(server.pid()));
+        if (!stat.open(QIODevice::ReadOnly))
+            return -1.0;
+        const QByteArray text = stat.readAll();
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        // utime and stime: fields 14 and 15 of the line, 12 and 13 after the name.
+        return double(fields.value(11).toLongLong() + fields.value(12).toLongLong()) / double(::sysconf(_SC_CLK_TCK));
+    };
+    QTcpSocket client;
+    client.connectToHost("127.0.0.1", server.port());
+    ASSERT_TRUE(client.waitForConnected(5000)); // the kernel's backlog takes it
+    client.write("GET /mobile.do?act=index HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+    ASSERT_TRUE(waitUntil([&] { return server.errors().contains("cannot accept"); }, 10000)) << server.errors().constData();
+
+    const double cpuBefore = cpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    QByteArray answer;
+    testing_support::spin(1500); // real time is the point: the CPU the server takes while the client waits
+    answer += client.readAll();
+    const double cpu = cpuSeconds() - cpuBefore;
+    std::printf("at a limit of 8: %.3f s of CPU in %lld ms of waiting\n", cpu, qint64(wall.elapsed()));
+    EXPECT_LT(cpu, 0.15) << cpu << " s of CPU in " << wall.elapsed() << " ms";
+    EXPECT_TRUE(answer.isEmpty());
+
+    ASSERT_EQ(::prlimit(server.pid(), RLIMIT_NOFILE, &before, nullptr), 0);
+    EXPECT_TRUE(waitUntil([&] {
+        answer += client.readAll();
+        return answer.contains("\r\n\r\n");
+    }, 10000));
+    EXPECT_TRUE(answer.startsWith("HTTP/1.1 200")) << answer.left(60).constData();
+    EXPECT_EQ(server.errors().count("cannot accept"), 1); // one line for the whole wait
+}
