@@ -59,13 +59,6 @@ QString AppFolders::documents() { return root() + "/Documents"; }
 QString AppFolders::caches() { return root() + "/Library/Caches"; }
 QString AppFolders::preferences() { return root() + "/Library/Preferences"; }
 
-QString AppFolders::runtime()
-{
-    const QString path = root() + "/runtime";
-    ensure(path);
-    return path;
-}
-
 QString AppFolders::resources()
 {
     QString &r = resourcesPath();

@@ -16,8 +16,6 @@ public:
     static QString documents(); // <root>/Documents
     static QString caches();    // <root>/Library/Caches
     static QString preferences(); // <root>/Library/Preferences
-    // <root>/runtime, made on first use (owner only): Qt's runtime folder when the session has none.
-    static QString runtime();
     static QString resources();
     static void setResources(const QString &path);
 

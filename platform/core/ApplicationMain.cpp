@@ -6,6 +6,7 @@
 #include "platform/core/UserDefaults.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
@@ -183,8 +184,12 @@ int applicationMain(int argc, char **argv, const std::function<std::shared_ptr<A
         AppFolders::setResources(options.resources);
     // Qt keeps its sockets in the login session's runtime folder; a start outside a session (a
     // container, a service, su) has none, and Qt would warn and fall back to a shared folder.
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(AppFolders::runtime()));
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        const QString runtime = AppFolders::root() + QStringLiteral("/runtime");
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); // as Qt requires
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+    }
 
     // Qt sees no arguments: they are all the app's, read above.
     int qtArgc = 1;
