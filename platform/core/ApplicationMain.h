@@ -37,20 +37,22 @@ public:
 inline constexpr const char *kOwnURLScheme = "qorvane";
 bool isOwnURL(const QUrl &url);
 
-// Command-line options every run understands:
-//   --home DIR       the app's root folder (also QORVANE_HOME)
-//   --resources DIR  the resources folder (also QORVANE_RESOURCES)
-//   --server URL     the application server (also QORVANE_SERVER)
-//   --scale N        desktop scale of the phone screen (also QORVANE_SCALE)
-//   --open URL       an incoming URL handed to the delegate once launched
+// The command-line options (`qorvane --help` lists them, from the table in ApplicationMain.cpp):
+// --home, --resources, --server, --scale, --open (repeatable) and --help. The environment
+// variables named there give the values an option leaves out.
 struct LaunchOptions {
     QString home;
     QString resources;
     QString server;
     double scale = 0; // 0: the setting or the default
     QStringList urls;
+    bool help = false;
+    QString error; // an unknown option or a bad value: the line that says so
 
+    // `arguments` as main() has them, the program first.
     static LaunchOptions parse(const QStringList &arguments);
+    // What --help prints.
+    static QString usage();
     static const LaunchOptions &current();
     // Desktop pixels per point: the option, else the "scale" setting, else 1 (at most 8).
     static double screenScale();
@@ -61,8 +63,10 @@ struct LaunchOptions {
 std::shared_ptr<ApplicationDelegate> applicationDelegate();
 void setApplicationDelegate(std::shared_ptr<ApplicationDelegate> delegate);
 
-// Starts Qt, applies the options, makes the delegate, runs the launch, turns the main loop and
-// tells the delegate of termination. Returns the exit code.
+// Reads the options, then starts Qt, makes the delegate, runs the launch, turns the main loop and
+// tells the delegate of termination. Returns the exit code: --help prints the options and returns
+// 0, and a bad command line says what is wrong and returns 2, both before Qt starts (no display
+// needed).
 int applicationMain(int argc, char **argv, const std::function<std::shared_ptr<ApplicationDelegate>()> &makeDelegate);
 
 } // namespace plat

@@ -156,6 +156,10 @@ void ScrollView::setContentOffset(const QPointF &offset)
         addGestureRecognizer(pan_);
     setBounds(QRectF(offset, bounds().size()));
     setNeedsLayout();
+    // The indicators show while the content moves under a finger or on its own, and fade once it
+    // stops; an offset set in one step (a reload, the bars' insets) shows nothing.
+    if (dragging_ || motion_ != Motion::None)
+        flashScrollIndicators();
     contentOffsetChanged();
     notifyScrollObservers();
     if (auto d = delegate_.lock())
@@ -234,7 +238,6 @@ void ScrollView::handlePan(PanGestureRecognizer &pan)
         willBeginDragging();
         if (auto d = delegate_.lock())
             d->scrollViewWillBeginDragging(*this);
-        showIndicators();
         break;
     case GestureRecognizer::Changed: {
         if (!dragging_)
@@ -353,9 +356,8 @@ void ScrollView::wheelScrolled(const QPointF &delta)
         return;
     }
     stopMotion();
-    showIndicators();
     setContentOffset(target);
-    hideIndicatorsLater();
+    flashScrollIndicators();
 }
 
 // --- motion --------------------------------------------------------------------------------
@@ -380,7 +382,6 @@ void ScrollView::startMotion(Motion motion, const QPointF &target, double durati
     animStart_ = AnimationEngine::instance().now();
     animDuration_ = duration;
     velocity_ = {};
-    showIndicators();
     ensureTimer();
 }
 
@@ -390,18 +391,22 @@ void ScrollView::startDeceleration(const QPointF &velocity)
     velocity_ = velocity;
     animDuration_ = 0; // free glide
     lastTick_ = AnimationEngine::instance().now();
-    showIndicators();
     ensureTimer();
 }
 
 void ScrollView::stopMotion()
 {
+    const bool moved = motion_ != Motion::None;
     motion_ = Motion::None;
     velocity_ = {};
     if (timer_) {
         timer_->invalidate();
         timer_.reset();
     }
+    // However the motion ended (at its target, under a touch, by an offset set in one step), the
+    // indicators fade.
+    if (moved)
+        hideIndicatorsLater();
 }
 
 void ScrollView::tick()
@@ -452,7 +457,6 @@ void ScrollView::finishMotion()
 {
     const Motion was = motion_;
     stopMotion();
-    hideIndicatorsLater();
     auto d = delegate_.lock();
     if (!d)
         return;
@@ -489,8 +493,8 @@ void ScrollView::hideIndicatorsLater()
     std::weak_ptr<View> weak = weak_from_this();
     auto hide = [weak, generation] {
         auto self = std::static_pointer_cast<ScrollView>(weak.lock());
-        if (!self || self->indicatorGeneration_ != generation)
-            return;
+        if (!self || self->indicatorGeneration_ != generation || self->dragging_)
+            return; // a drag's end fades them
         View::animate(0.25, [&] {
             self->hIndicator_->setAlpha(0);
             self->vIndicator_->setAlpha(0);
@@ -509,8 +513,10 @@ void ScrollView::layoutSubviews()
     const QRectF area = insetRect(b, ii);
     const double extraW = contentSize_.width() + contentInset_.left + contentInset_.right;
     const double extraH = contentSize_.height() + contentInset_.top + contentInset_.bottom;
-    const bool showV = showsV_ && extraH > b.height() && area.height() > 10;
-    const bool showH = showsH_ && extraW > b.width() && area.width() > 10;
+    // Content that fits between the bars has no indicator, even while a refresh strip's inset
+    // (which leaves the indicator insets alone) lets it move.
+    const bool showV = showsV_ && extraH > b.height() && contentSize_.height() > area.height() && area.height() > 10;
+    const bool showH = showsH_ && extraW > b.width() && contentSize_.width() > area.width() && area.width() > 10;
     if (showV) {
         const double track = area.height() - (showH ? kIndicatorWidth + 2 : 0) - 4;
         const double len = std::max(7.0, track * b.height() / extraH);

@@ -471,6 +471,33 @@ TEST_F(Orders, AMealAndATableBookingAtOneRestaurantReadApartAndAMealCountsItsDis
     EXPECT_FALSE(renderToArtifact(window, "order-list-reservations.png").isEmpty());
 }
 
+// An activity's title is longer than the row's line: its kind comes first, so the line keeps it.
+TEST_F(Orders, TheDepositAndTheFullPriceOfOneActivityReadApart)
+{
+    for (const QString status : {"0", "1"}) {
+        const QJsonObject made = client.act("actOrder", {{"state", "0"}, {"status", status}, {"id", "101"}, {"uid", userId}});
+        ASSERT_EQ(made.value("status").toString(), "200");
+        ASSERT_EQ(client.status("actOrder", {{"state", "1"}, {"status", status}, {"id", "101"}, {"uid", userId},
+                                             {"ordernum", made.value("ordernum").toString()}}),
+                  "200");
+    }
+    auto list = openList("0");
+    ASSERT_TRUE(settled(list));
+    ASSERT_EQ(list->dataArray().size(), 2);
+    const QString kinds[] = {"全款·", "定金·"}; // newest first
+    for (int i = 0; i < 2; ++i) {
+        auto cell = std::dynamic_pointer_cast<MemCarCell>(
+            list->listView()->cellForRowAtIndexPath(plat::IndexPath::indexPathForRow(i, 0)));
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->titleLabel()->text(), kinds[i] + "泉城老菜馆周末狂欢");
+        const QStringList shown = cell->titleLabel()->visibleLines();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(shown.first().startsWith(kinds[i])) << shown.first().toStdString();
+    }
+    ASSERT_TRUE(waitForPictures(list->view()));
+    EXPECT_FALSE(renderToArtifact(window, "order-list-activities.png").isEmpty());
+}
+
 TEST_F(Orders, ConsumptionRecordsShowWhetherTheyTopUpOrPay)
 {
     makeConsumption(1, "20");

@@ -16,10 +16,12 @@
 #include "platform/net/ImageLoader.h"
 #include "platform/device/LocationSource.h"
 #include "tests/support/HudTesting.h"
+#include "tests/support/Watchdog.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -152,16 +154,38 @@ class FreshRoot : public ::testing::EmptyTestEventListener {
     }
 };
 
+// Names the running test in the watchdog's report.
+class WatchdogNames : public ::testing::EmptyTestEventListener {
+public:
+    explicit WatchdogNames(Watchdog &watchdog) : watchdog_(watchdog) {}
+
+private:
+    void OnTestStart(const ::testing::TestInfo &test) override
+    {
+        watchdog_.setCurrentTest(std::string(test.test_suite_name()) + "." + test.name());
+    }
+    void OnTestEnd(const ::testing::TestInfo &) override { watchdog_.setCurrentTest({}); }
+    Watchdog &watchdog_;
+};
+
 } // namespace testing_support
 
 int main(int argc, char **argv)
 {
+    testing_support::Watchdog watchdog(testing_support::Watchdog::boundFromEnvironment());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
+    // Where the session names no runtime folder, Qt warns at its start; the program has its own.
+    std::unique_ptr<QTemporaryDir> runtime;
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        runtime = std::make_unique<QTemporaryDir>();
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime->path()));
+    }
     QApplication app(argc, argv);
     plat::AppFolders::setResources(QString::fromUtf8(build_paths::resourceDir()));
     ::testing::UnitTest::GetInstance()->listeners().Append(new testing_support::FreshRoot);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new testing_support::WatchdogNames(watchdog));
     return RUN_ALL_TESTS();
 }
 

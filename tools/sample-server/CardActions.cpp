@@ -285,7 +285,7 @@ void installCardActions(SampleServer &server, const StatePtr &state)
             const QString n = state->newOrderNumber();
             db.exec("INSERT INTO orders (ordernum, uid, kind, item, title, image, cents, content, created) "
                     "VALUES (?,?,?,?,?,?,?,?,?)",
-                    {n, uid, "activity", r.value("id"), act.value("title").toString() + (deposit ? "（定金）" : "（全款）"),
+                    {n, uid, "activity", r.value("id"), kindFirstTitle(deposit ? "定金" : "全款", act.value("title").toString()),
                      act.value("image").toString(), money, deposit ? "deposit" : "full", nowText()});
             return ok({{"ordernum", n}, {"money", centsText(money)}});
         }

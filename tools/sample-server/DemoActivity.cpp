@@ -37,7 +37,7 @@ bool addDemoActivity(ServerState &state, const QString &seedDir, QString *error)
     db.exec("BEGIN");
     for (const QJsonValue &v : demo.value("orders").toArray()) {
         const QJsonObject o = v.toObject();
-        const QString kind = o.value("kind").toString(), note = o.value("note").toString();
+        const QString kind = o.value("kind").toString(), lead = o.value("lead").toString();
         QJsonObject item;
         QString itemId;
         if (o.contains("merchant")) {
@@ -54,7 +54,8 @@ bool addDemoActivity(ServerState &state, const QString &seedDir, QString *error)
             continue;
         db.exec("INSERT INTO orders (ordernum, uid, kind, item, title, image, cents, num, paid, refund, created) "
                 "VALUES (?,?,?,?,?,?,?,?,1,?,?)",
-                {state.newOrderNumber(), uid, kind, itemId, item.value("title").toString() + note,
+                {state.newOrderNumber(), uid, kind, itemId, (lead.isEmpty() ? item.value("title").toString() : kindFirstTitle(lead, item.value("title").toString()))
+                     + o.value("note").toString(),
                  item.value("image").toString(), seedCents(o.value("money")).value_or(0), o.value("num").toInt(1),
                  o.value("refund").toString(), demoTime(o)});
     }

@@ -142,11 +142,10 @@ void installReservationActions(SampleServer &server, const StatePtr &state)
             if (*cents != *sent)
                 return fail("500", {{"msg", "金额不正确"}});
             const QString n = state->newOrderNumber();
-            // The kind leads the title, so a one-line row still tells a meal from a booking; a meal's
-            // quantity is its number of dishes.
+            // A meal's quantity is its number of dishes.
             db.exec("INSERT INTO orders (ordernum, uid, kind, item, title, image, cents, num, content, created) "
                     "VALUES (?,?,?,?,?,?,?,?,?,?)",
-                    {n, uid, kind, r.value("id"), (table ? QStringLiteral("订座·") : QStringLiteral("订餐·")) + restaurant.value("title").toString(),
+                    {n, uid, kind, r.value("id"), kindFirstTitle(table ? "订座" : "订餐", restaurant.value("title").toString()),
                      restaurant.value("image").toString(), *cents,
                      table ? 1 : mealDishCount(r.value("content")), r.value("content"), nowText()});
             return ok({{"ordernum", n}, {"money", centsText(*cents)}});

@@ -78,6 +78,7 @@ QString str(const QVariant &v)
 
 QString today() { return QDate::currentDate().toString("yyyy-MM-dd"); }
 QString nowText() { return QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm"); }
+QString kindFirstTitle(const QString &kind, const QString &title) { return kind + QStringLiteral("·") + title; }
 
 Reply ok(const QJsonObject &fields) { return Reply::json(envelope("200", fields)); }
 Reply fail(const QString &status, const QJsonObject &fields) { return Reply::json(envelope(status, fields)); }

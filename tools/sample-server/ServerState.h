@@ -88,6 +88,9 @@ std::optional<qint64> parseCents(const QString &text);
 // A seed's amount: a text, or a JSON number read as its text of two decimals.
 std::optional<qint64> seedCents(const QJsonValue &value);
 QString centsText(qint64 cents); // 1250 -> "12.50"
+// An order's title with its kind first ("定金·泉城老菜馆周末狂欢"): a one-line row that cuts the
+// title short still tells the kinds of one item apart.
+QString kindFirstTitle(const QString &kind, const QString &title);
 
 // Adds the demo account's orders, favourites and reviews of seed/demo.json.
 bool addDemoActivity(ServerState &state, const QString &seedDir, QString *error);

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 using namespace testing_support;
 using plat::ScrollView;
 
@@ -229,4 +232,83 @@ TEST(ScrollView, NestedScrollViewsShareDragsByDirection)
     drag(f.window, QPointF(300, 75), QPointF(100, 75), 4);
     EXPECT_EQ(pager->contentOffset(), QPointF(150, 0));
     EXPECT_EQ(f.scroll->contentOffset(), QPointF(0, 0));
+}
+
+namespace {
+// The scroll indicators drawn now (the fixture's scroll view holds no other views).
+int shownIndicators(const ScrollFixture &f)
+{
+    int shown = 0;
+    for (const auto &v : f.scroll->subviews())
+        shown += isShown(v) ? 1 : 0;
+    return shown;
+}
+} // namespace
+
+// The indicator shows while the content moves, on its own or under a finger, and fades once it
+// stops, however the motion ended; an offset set in one step shows none.
+TEST(ScrollView, IndicatorsShowWhileTheContentMovesAndFadeAfter)
+{
+    const auto animated = [](ScrollFixture &f) { f.scroll->setContentOffset(QPointF(0, 600), true); };
+    const auto flick = [](ScrollFixture &f) { drag(f.window, QPointF(160, 350), QPointF(160, 50), 3); };
+    const struct {
+        const char *motion;
+        std::function<void(ScrollFixture &)> start, stop; // stop ends the motion early, or lets it run
+    } cases[] = {
+        {"an animated offset runs to its end", animated, [](ScrollFixture &) {}},
+        {"an animated offset is cut short by an offset set in one step", animated,
+         [](ScrollFixture &f) { f.scroll->setContentOffset(QPointF(0, 300), false); }},
+        {"a glide runs to its end", flick, [](ScrollFixture &) {}},
+        {"a glide is stopped by a touch", flick, [](ScrollFixture &f) {
+             press(f.window, QPointF(160, 200));
+             release(f.window, QPointF(160, 200));
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.motion);
+        ScrollFixture f(QSizeF(320, 4000));
+        plat::AnimationEngine::instance().setSpeed(1); // the motion lasts while it is looked at
+        c.start(f);
+        ASSERT_TRUE(waitUntil([&] { return f.scroll->contentOffset().y() > 0; }));
+        f.window->layoutIfNeeded();
+        EXPECT_EQ(shownIndicators(f), 1); // vertical only
+        c.stop(f);
+        EXPECT_TRUE(waitUntil([&] {
+            f.window->layoutIfNeeded();
+            return !f.scroll->isDecelerating() && shownIndicators(f) == 0;
+        }));
+        plat::AnimationEngine::instance().setSpeed(kTestAnimationSpeed);
+    }
+
+    ScrollFixture f(QSizeF(320, 2000));
+    f.scroll->setContentOffset(QPointF(0, 500));
+    f.scroll->setContentOffset(QPointF(0, 100), false);
+    f.scroll->setContentSize(QSizeF(320, 150)); // comes back into view in one step
+    f.window->layoutIfNeeded();
+    EXPECT_EQ(shownIndicators(f), 0);
+}
+
+// Content that fits has no indicator, also while a pull moves it or a refresh strip's inset lets it
+// move (the indicator insets keep the bars' only).
+TEST(ScrollView, ContentThatFitsShowsNoIndicatorWhileItMoves)
+{
+    for (const double stripInset : {0.0, 400.0}) {
+        SCOPED_TRACE(stripInset);
+        ScrollFixture f(QSizeF(320, 300));
+        f.scroll->setAlwaysBounceVertical(true);
+        f.scroll->setContentInset(plat::makeEdgeInsets(64, 0, stripInset, 0));
+        f.scroll->setScrollIndicatorInsets(plat::makeEdgeInsets(64, 0, 0, 0));
+        HeldClock clock;
+        press(f.window, QPointF(160, 300));
+        int shown = 0;
+        for (int i = 1; i <= 8; ++i) {
+            moveTo(f.window, QPointF(160, 300 - 25 * i));
+            clock.advance(1.0 / 60);
+            f.window->layoutIfNeeded();
+            shown = std::max(shown, shownIndicators(f));
+        }
+        release(f.window, QPointF(160, 100));
+        EXPECT_NE(f.scroll->contentOffset(), QPointF(0, -64)); // it moved
+        EXPECT_EQ(shown, 0);
+    }
 }
