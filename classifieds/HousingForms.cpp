@@ -12,7 +12,7 @@ QVariantMap housingRecord(const QStringList &keys, const QString &from)
 }
 
 constexpr plat::StringConstant kHousingSamplePlace = u"历下区泉城路";
-const QString kHousingTwoButtons[] = {QStringLiteral("保存"), QStringLiteral("发布")};
+constexpr plat::StringConstant kHousingTwoButtons[] = {u"保存", u"发布"};
 
 PublishFormViewController::Layout rentalLayout()
 {
