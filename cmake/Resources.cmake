@@ -22,7 +22,7 @@ add_custom_command(
 # places with a usable coordinate, as loadCityTable reads them, so that locating the user needs
 # no SQLite at run time.
 set(city_points "${CMAKE_BINARY_DIR}/generated/BuiltInCities.cpp")
-set(city_points_query [=[SELECT printf('    {u"%s", u"%s", %d, %.17g, %.17g},', trim(firstCode), trim(cityname), CAST(trim(regionLevel) AS INTEGER), latitude, longitude) FROM cityData WHERE trim(cityname) <> '' AND typeof(latitude) IN ('real', 'integer') AND typeof(longitude) IN ('real', 'integer') AND latitude BETWEEN -90 AND 90 AND longitude BETWEEN -180 AND 180 ORDER BY rowid;]=])
+set(city_points_query [=[SELECT printf('    {u"%s", u"%s", %d, %!.17g, %!.17g},', trim(firstCode), trim(cityname), CAST(trim(regionLevel) AS INTEGER), latitude, longitude) FROM cityData WHERE trim(cityname) <> '' AND typeof(latitude) IN ('real', 'integer') AND typeof(longitude) IN ('real', 'integer') AND latitude BETWEEN -90 AND 90 AND longitude BETWEEN -180 AND 180 ORDER BY rowid;]=])
 file(WRITE "${CMAKE_BINARY_DIR}/generated/BuiltInCities.head"
      "// Made from resources/cityData.sql by cmake/Resources.cmake.\n"
      "#include \"platform/device/BuiltInCities.h\"\n\nnamespace plat {\n\n"
