@@ -19,11 +19,12 @@
 #include "ui/HUDHelpers.h"
 #include "ui/OverlayRequest.h"
 #include "ui/ScreenTable.h"
+#include "platform/core/StringConstant.h"
 
 #include <QTimeZone>
 
 namespace {
-const QString kInfoCell = QStringLiteral("cell");
+constexpr plat::StringConstant kInfoCell = u"cell";
 constexpr int kAvatarTag = 4101;
 
 // Where the picker opens when the stored birthday is no date.

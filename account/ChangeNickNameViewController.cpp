@@ -9,9 +9,10 @@
 #include "ui/ScreenTable.h"
 #include "ui/UIAlertViewHUIAddtion.h"
 #include "ui/UILabelHUIAddtion.h"
+#include "platform/core/StringConstant.h"
 
 namespace {
-const QString kNickCell = QStringLiteral("loginCell");
+constexpr plat::StringConstant kNickCell = u"loginCell";
 }
 
 ChangeNickNameViewController::ChangeNickNameViewController() = default;

@@ -6,9 +6,10 @@
 #include "platform/view/NavigationController.h"
 #include "store/UserInfo.h"
 #include "ui/HUDHelpers.h"
+#include "platform/core/StringConstant.h"
 
 namespace {
-const QString kMessageCell = QStringLiteral("cell");
+constexpr plat::StringConstant kMessageCell = u"cell";
 }
 
 FirstMessageViewController::FirstMessageViewController() = default;

@@ -4,9 +4,10 @@
 #include "platform/view/Application.h"
 #include "platform/view/Color.h"
 #include "ui/ScreenTable.h"
+#include "platform/core/StringConstant.h"
 
 namespace {
-const QString kRecoveryCell = QStringLiteral("loginCell");
+constexpr plat::StringConstant kRecoveryCell = u"loginCell";
 }
 
 void LookPassWordForm::viewDidLoad()

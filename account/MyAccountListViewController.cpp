@@ -15,9 +15,10 @@
 #include "ui/HUDHelpers.h"
 #include "ui/ListPager.h"
 #include "ui/MemCarCell.h"
+#include "platform/core/StringConstant.h"
 
 namespace {
-const QString kCellIdentifier = QStringLiteral("youLikeCell");
+constexpr plat::StringConstant kCellIdentifier = u"youLikeCell";
 } // namespace
 
 MyAccountListViewController::MyAccountListViewController() = default;

@@ -15,11 +15,12 @@
 #include "ui/ListPager.h"
 #include "ui/MyCommentCell.h"
 #include "ui/RatingView.h"
+#include "platform/core/StringConstant.h"
 
 #include <algorithm>
 
 namespace {
-const QString kCommentCellIdentifier = QStringLiteral("myCommentCel");
+constexpr plat::StringConstant kCommentCellIdentifier = u"myCommentCel";
 constexpr double kLongestText = 200;
 } // namespace
 

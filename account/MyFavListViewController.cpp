@@ -12,9 +12,10 @@
 #include "store/UserInfo.h"
 #include "ui/HUDHelpers.h"
 #include "ui/MemCarCell.h"
+#include "platform/core/StringConstant.h"
 
 namespace {
-const QString kFavListCell = QStringLiteral("youLikeCell");
+constexpr plat::StringConstant kFavListCell = u"youLikeCell";
 }
 
 MyFavListViewController::MyFavListViewController()

@@ -2,9 +2,10 @@
 
 #include "platform/view/Color.h"
 #include "platform/view/Font.h"
+#include "platform/core/StringConstant.h"
 
 namespace {
-const QString kFavCell = QStringLiteral("favCell");
+constexpr plat::StringConstant kFavCell = u"favCell";
 }
 
 MyFavViewController::MyFavViewController() : OldTabSampleList({QStringLiteral("我的收藏"), {}, 20, 44, true}) {}

@@ -1,9 +1,10 @@
 #include "account/MyGroupViewController.h"
 
 #include "platform/core/Image.h"
+#include "platform/core/StringConstant.h"
 
 namespace {
-const QString kMyGroupCell = QStringLiteral("myGroupCell");
+constexpr plat::StringConstant kMyGroupCell = u"myGroupCell";
 }
 
 MyGroupViewController::MyGroupViewController()

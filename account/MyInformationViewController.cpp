@@ -12,12 +12,13 @@
 #include "platform/view/ImageView.h"
 #include "platform/view/Label.h"
 #include "ui/UILabelHUIAddtion.h"
+#include "platform/core/StringConstant.h"
 
 #include <algorithm>
 
 namespace {
-const QString kSelectKey = QStringLiteral("selct");
-const QStringList kCommunities = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4")};
+constexpr plat::StringConstant kSelectKey = u"selct";
+QStringList communities() { return {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4")}; }
 constexpr double kFlipSeconds = 0.5;
 
 QRectF screenBounds() { return plat::Application::mainScreenBounds(); }
@@ -79,7 +80,7 @@ void MyInformationViewController::loadTheUpView()
     const QStringList values = {QStringLiteral("泉城小鹿"), QStringLiteral("xiaolu@example.com")};
     for (int i = 0; i < values.size(); ++i)
         upView_->addSubview(textLabel(QRectF(85, 10 + 25 * i, W - 90, 25), 0, values[i], 15));
-    upView_->addSubview(addTheCommity(kCommunities, true));
+    upView_->addSubview(addTheCommity(communities(), true));
 }
 
 void MyInformationViewController::loadTheDownView()
@@ -96,7 +97,7 @@ void MyInformationViewController::loadTheDownView()
     };
     nameTextField_ = field(12.5);
     emaiTextField_ = field(37.5);
-    downView_->addSubview(addTheCommity(kCommunities, false));
+    downView_->addSubview(addTheCommity(communities(), false));
 }
 
 std::shared_ptr<plat::View> MyInformationViewController::addTheCommity(const QStringList &array, bool hasImg)

@@ -18,12 +18,13 @@
 #include "ui/ScreenTable.h"
 #include "ui/UIAlertViewHUIAddtion.h"
 #include "ui/UILabelHUIAddtion.h"
+#include "platform/core/StringConstant.h"
 
 #include <cmath>
 #include <limits>
 
 namespace {
-const QString kLoginCell = QStringLiteral("loginCell");
+constexpr plat::StringConstant kLoginCell = u"loginCell";
 
 double screenWidth() { return plat::Application::mainScreenBounds().width(); }
 } // namespace

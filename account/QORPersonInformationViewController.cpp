@@ -21,11 +21,12 @@
 #include "ui/ScreenTable.h"
 #include "ui/TheWebViewController.h"
 #include "ui/UIAlertViewHUIAddtion.h"
+#include "platform/core/StringConstant.h"
 
 #include <functional>
 
 namespace {
-const QString kCentreCell = QStringLiteral("UserCenterCell");
+constexpr plat::StringConstant kCentreCell = u"UserCenterCell";
 
 struct MenuRow {
     const char *icon;

@@ -14,9 +14,10 @@
 #include "ui/OverlayRequest.h"
 #include "ui/TheWebViewController.h"
 #include "ui/UILabelHUIAddtion.h"
+#include "platform/core/StringConstant.h"
 
 namespace {
-const QString kCodeTitle = QStringLiteral("获取验证码");
+constexpr plat::StringConstant kCodeTitle = u"获取验证码";
 }
 
 ResigteFirstViewController::ResigteFirstViewController() = default;

@@ -20,9 +20,10 @@
 #include "ui/ScreenTable.h"
 #include "ui/TheWebViewController.h"
 #include "ui/UIAlertViewHUIAddtion.h"
+#include "platform/core/StringConstant.h"
 
 namespace {
-const QString kCellId = QStringLiteral("UserCenterCell");
+constexpr plat::StringConstant kCellId = u"UserCenterCell";
 constexpr int kLogoutAlertTag = 5;
 
 struct Row {

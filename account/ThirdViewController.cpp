@@ -14,15 +14,20 @@
 #include "platform/view/NavigationController.h"
 #include "ui/HUDHelpers.h"
 #include "ui/UILabelHUIAddtion.h"
+#include "platform/core/StringConstant.h"
 
 #include <QtGlobal>
 
 namespace {
-const QString kCell = QStringLiteral("cell");
-const QStringList kRowTitles = {QStringLiteral("我的团购"), QStringLiteral("我的收藏"), QStringLiteral("简历中心"),
-                                QStringLiteral("我的发布"), QStringLiteral("我的社区"), QStringLiteral("个人信息"),
-                                QStringLiteral("系统设置")};
-const QString kSampleUserName = QStringLiteral("泉城小鹿");
+constexpr plat::StringConstant kCell = u"cell";
+const QStringList &rowTitles()
+{
+    static const QStringList titles{QStringLiteral("我的团购"), QStringLiteral("我的收藏"), QStringLiteral("简历中心"),
+                                    QStringLiteral("我的发布"), QStringLiteral("我的社区"), QStringLiteral("个人信息"),
+                                    QStringLiteral("系统设置")};
+    return titles;
+}
+constexpr plat::StringConstant kSampleUserName = u"泉城小鹿";
 } // namespace
 
 ThirdViewController::ThirdViewController()
@@ -99,7 +104,7 @@ std::shared_ptr<plat::View> ThirdViewController::theHeadView()
     return head;
 }
 
-int ThirdViewController::numberOfRowsInSection(plat::TableView &, int) { return int(kRowTitles.size()); }
+int ThirdViewController::numberOfRowsInSection(plat::TableView &, int) { return int(rowTitles().size()); }
 
 std::shared_ptr<plat::TableViewCell> ThirdViewController::cellForRowAtIndexPath(plat::TableView &tableView,
                                                                                 const plat::IndexPath &indexPath)
@@ -109,7 +114,7 @@ std::shared_ptr<plat::TableViewCell> ThirdViewController::cellForRowAtIndexPath(
         cell = std::make_shared<plat::TableViewCell>(plat::TableViewCellStyle::Default, kCell);
     cell->textLabel()->setFont(plat::Font::systemFontOfSize(15));
     cell->setAccessoryType(plat::TableViewCellAccessoryType::DisclosureIndicator);
-    cell->textLabel()->setText(kRowTitles.value(indexPath.row));
+    cell->textLabel()->setText(rowTitles().value(indexPath.row));
     return cell;
 }
 

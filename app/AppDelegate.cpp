@@ -28,9 +28,10 @@
 #include "store/UserInfo.h"
 #include "ui/AllUI.h"
 #include "ui/UIAlertViewHUIAddtion.h"
+#include "platform/core/StringConstant.h"
 
 namespace {
-const QString kOwnScheme = QStringLiteral("qorvane");
+constexpr plat::StringConstant kOwnScheme = u"qorvane";
 
 // Keys and identifiers of the outside services come from the settings; the defaults are
 // placeholders that identify nothing.

@@ -9,9 +9,10 @@
 #include "platform/widgets/WebImage.h"
 #include "ui/HUDHelpers.h"
 #include "ui/ListPager.h"
+#include "platform/core/StringConstant.h"
 
 namespace {
-const QString kJifenCellIdentifier = QStringLiteral("cell1");
+constexpr plat::StringConstant kJifenCellIdentifier = u"cell1";
 } // namespace
 
 JIfenShopViewController::JIfenShopViewController() = default;

@@ -5,6 +5,7 @@
 #include "platform/view/TableViewCell.h"
 #include "ui/FuUIViewViewController.h"
 #include "ui/ListPager.h"
+#include "platform/core/StringConstant.h"
 
 #include <QList>
 
@@ -38,7 +39,7 @@ class MyJiFenViewController : public FuUIViewViewController,
                               public plat::TableViewDataSource,
                               public plat::TableViewDelegate {
 public:
-    static inline const QString kReuseIdentifier = QStringLiteral("cell");
+    static constexpr plat::StringConstant kReuseIdentifier = u"cell";
 
     MyJiFenViewController();
     ~MyJiFenViewController() override;

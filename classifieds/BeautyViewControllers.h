@@ -3,6 +3,7 @@
 #include "classifieds/SampleDetailViewController.h"
 #include "classifieds/SampleListViewController.h"
 #include "platform/view/TextField.h"
+#include "platform/core/StringConstant.h"
 
 #include <memory>
 
@@ -40,7 +41,7 @@ private:
 // selected). Nothing is sent.
 class BeautyFaceViewController : public SampleListViewController, public plat::TextFieldDelegate {
 public:
-    static inline const QString kReuseIdentifier = QStringLiteral("locallCell");
+    static constexpr plat::StringConstant kReuseIdentifier = u"locallCell";
     static constexpr int kRows = 20;
 
     BeautyFaceViewController();

@@ -2,6 +2,7 @@
 
 #include "classifieds/SampleDetailViewController.h"
 #include "classifieds/SampleListViewController.h"
+#include "platform/core/StringConstant.h"
 
 #include <QStringList>
 
@@ -20,7 +21,7 @@ class HeadScrollView;
 // businesses, each opening the detail (the row stays selected). Nothing is sent.
 class HouseServiceViewController : public SampleListViewController {
 public:
-    static inline const QString kReuseIdentifier = QStringLiteral("locallCell");
+    static constexpr plat::StringConstant kReuseIdentifier = u"locallCell";
     static constexpr int kRows = 20;
 
     HouseServiceViewController();

@@ -1,4 +1,5 @@
 #include "classifieds/HousingForms.h"
+#include "platform/core/StringConstant.h"
 
 namespace {
 using Row = PublishFormViewController::Row;
@@ -10,8 +11,8 @@ QVariantMap housingRecord(const QStringList &keys, const QString &from)
     return record;
 }
 
-const QString kHousingSamplePlace = QStringLiteral("历下区泉城路");
-const QString kHousingTwoButtons[] = {QStringLiteral("保存"), QStringLiteral("发布")};
+constexpr plat::StringConstant kHousingSamplePlace = u"历下区泉城路";
+constexpr plat::StringConstant kHousingTwoButtons[] = {u"保存", u"发布"};
 
 PublishFormViewController::Layout rentalLayout()
 {
@@ -26,7 +27,7 @@ PublishFormViewController::Layout rentalLayout()
     layout.sections = {
         {{"区 域", "region", kHousingSamplePlace, true},
          {"楼 盘", "buildings", "楼盘", true},
-         {"地 段", "address", kHousingSamplePlace.chopped(1), true}},
+         {"地 段", "address", QString(kHousingSamplePlace).chopped(1), true}},
         {{"面积", "space", "平米", false}, {"租金", "rentMoney", QString(16, ' ') + "元/月", true}},
         {{"类 型", "type", "写字楼", false}},
         {{"标 题", "title", "8-28字", false}, {"描 述", "description", "10字以上", true}},

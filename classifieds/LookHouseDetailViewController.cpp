@@ -19,9 +19,10 @@
 #include "ui/HUDHelpers.h"
 #include "ui/HeadPictureScrollView.h"
 #include "ui/UIAlertViewHUIAddtion.h"
+#include "platform/core/StringConstant.h"
 
 namespace {
-const QString kAnnotationName = QStringLiteral("AnnotationName");
+constexpr plat::StringConstant kAnnotationName = u"AnnotationName";
 
 // The person's position as last stored; invalid before the first fix.
 plat::LocationCoordinate2D storedPosition()

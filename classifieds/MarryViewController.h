@@ -2,6 +2,7 @@
 
 #include "classifieds/SampleListViewController.h"
 #include "platform/core/Json.h"
+#include "platform/core/StringConstant.h"
 
 #include <memory>
 
@@ -15,7 +16,7 @@ class SegListView;
 // nothing. Nothing is sent.
 class MarryViewController : public SampleListViewController {
 public:
-    static inline const QString kReuseIdentifier = QStringLiteral("GroupCell");
+    static constexpr plat::StringConstant kReuseIdentifier = u"GroupCell";
     static constexpr int kRows = 50;
 
     MarryViewController();

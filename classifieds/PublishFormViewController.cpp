@@ -8,10 +8,11 @@
 #include "platform/view/ImageView.h"
 #include "platform/view/ScrollView.h"
 #include "ui/FuNavigationViewController.h"
+#include "platform/core/StringConstant.h"
 
 namespace {
-const QString kAlbumTitle = QStringLiteral("从相册中上传");
-const QString kCameraTitle = QStringLiteral("拍照上传");
+constexpr plat::StringConstant kAlbumTitle = u"从相册中上传";
+constexpr plat::StringConstant kCameraTitle = u"拍照上传";
 } // namespace
 
 PublishFormViewController::PublishFormViewController(Layout layout) : layout_(std::move(layout))

@@ -7,6 +7,7 @@
 #include "ui/EditeTableViewCell.h"
 #include "ui/FuUIViewViewController.h"
 #include "ui/MainViewController.h"
+#include "platform/core/StringConstant.h"
 
 #include <QString>
 #include <QStringList>
@@ -42,7 +43,7 @@ class PublishFormViewController : public FuUIViewViewController,
                                   public plat::ImagePickerControllerDelegate,
                                   public MainViewControllerDelegate {
 public:
-    static inline const QString kReuseIdentifier = QStringLiteral("editeCell");
+    static constexpr plat::StringConstant kReuseIdentifier = u"editeCell";
 
     struct Row {
         QString caption;

@@ -1,8 +1,9 @@
 #include "classifieds/SecondHandForms.h"
+#include "platform/core/StringConstant.h"
 
 namespace {
 
-const QString kSecondHandPhoneHint = QStringLiteral("1380531000000");
+constexpr plat::StringConstant kSecondHandPhoneHint = u"1380531000000";
 
 PublishFormViewController::Layout goodsLayout()
 {

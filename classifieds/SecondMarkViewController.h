@@ -2,12 +2,13 @@
 
 #include "classifieds/SampleDetailViewController.h"
 #include "classifieds/SampleListViewController.h"
+#include "platform/core/StringConstant.h"
 
 // The second-hand list "二手交易平台": 50 identical sample offers, each opening the detail, and a
 // publish button that opens the second-hand goods form. Nothing is sent.
 class SecondMarkViewController : public SampleListViewController {
 public:
-    static inline const QString kReuseIdentifier = QStringLiteral("GroupCell");
+    static constexpr plat::StringConstant kReuseIdentifier = u"GroupCell";
     static constexpr int kRows = 50;
 
     SecondMarkViewController();

@@ -18,6 +18,27 @@ add_custom_command(
   COMMENT "Building cityData.db"
   VERBATIM)
 
+# The same table as compile-time data for the geocoder (platform/device/BuiltInCities.h): the
+# places with a usable coordinate, as loadCityTable reads them, so that locating the user needs
+# no SQLite at run time.
+set(city_points "${CMAKE_BINARY_DIR}/generated/BuiltInCities.cpp")
+set(city_points_query [=[SELECT printf('    {u"%s", u"%s", %d, %!.17g, %!.17g},', trim(firstCode), trim(cityname), CAST(trim(regionLevel) AS INTEGER), latitude, longitude) FROM cityData WHERE trim(cityname) <> '' AND typeof(latitude) IN ('real', 'integer') AND typeof(longitude) IN ('real', 'integer') AND latitude BETWEEN -90 AND 90 AND longitude BETWEEN -180 AND 180 ORDER BY rowid;]=])
+file(WRITE "${CMAKE_BINARY_DIR}/generated/BuiltInCities.head"
+     "// Made from resources/cityData.sql by cmake/Resources.cmake.\n"
+     "#include \"platform/device/BuiltInCities.h\"\n\nnamespace plat {\n\n"
+     "std::span<const BuiltInCity> builtInCities()\n{\n    static constexpr BuiltInCity cities[] = {\n")
+file(WRITE "${CMAKE_BINARY_DIR}/generated/BuiltInCities.tail"
+     "    };\n    return cities;\n}\n\n} // namespace plat\n")
+add_custom_command(
+  OUTPUT "${city_points}"
+  COMMAND "${SQLITE3_PROGRAM}" -bail -readonly "${city_db}" "${city_points_query}" > "${city_points}.rows"
+  COMMAND "${CMAKE_COMMAND}" -E cat "${CMAKE_BINARY_DIR}/generated/BuiltInCities.head" "${city_points}.rows"
+          "${CMAKE_BINARY_DIR}/generated/BuiltInCities.tail" > "${city_points}"
+  DEPENDS "${city_db}"
+  COMMENT "Building the built-in city table"
+  VERBATIM)
+add_custom_target(qorvane_city_points DEPENDS "${city_points}")
+
 # The SVG icons drawn into PNG files at their size and at twice it (Image::named takes the one
 # for the screen's scale and draws the SVG only for another scale).
 file(GLOB icon_svgs CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/resources/images/*.svg")

@@ -6,9 +6,10 @@
 #include "store/UserInfo.h"
 #include "ui/HUDHelpers.h"
 #include "ui/MemCarCell.h"
+#include "platform/core/StringConstant.h"
 
 namespace {
-const QString kFirstListCell = QStringLiteral("youLikeCell");
+constexpr plat::StringConstant kFirstListCell = u"youLikeCell";
 
 // An empty or unset input goes out as an empty value.
 QString firstListValue(const QString &text) { return text.isEmpty() ? QString(QLatin1String("")) : text; }

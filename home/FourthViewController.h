@@ -3,6 +3,7 @@
 #include "platform/view/TableView.h"
 #include "platform/view/ViewController.h"
 #include "ui/SampleRefresh.h"
+#include "platform/core/StringConstant.h"
 
 #include <memory>
 
@@ -16,7 +17,7 @@ class FourthViewController : public plat::ViewController,
                              public plat::TableViewDelegate {
 public:
     static constexpr int kRows = 20;
-    static inline const QString kReuseIdentifier = QStringLiteral("locallCell");
+    static constexpr plat::StringConstant kReuseIdentifier = u"locallCell";
     static QString itemTitle();
     static QString itemSummary();
 

@@ -16,9 +16,10 @@
 #include "ui/OverlayRequest.h"
 #include "ui/ScreenTable.h"
 #include "ui/UserCenterCell.h"
+#include "platform/core/StringConstant.h"
 
 namespace {
-const QString kMoreClassCell = QStringLiteral("UserCell");
+constexpr plat::StringConstant kMoreClassCell = u"UserCell";
 
 void pushHidingTabBar(plat::ViewController &from, const plat::ViewControllerPtr &screen)
 {

@@ -27,9 +27,10 @@
 #include "ui/OverlayRequest.h"
 #include "ui/RecordBounds.h"
 #include "ui/MemCarCell.h"
+#include "platform/core/StringConstant.h"
 
 namespace {
-const QString kHomeRowCell = QStringLiteral("youLikeCell");
+constexpr plat::StringConstant kHomeRowCell = u"youLikeCell";
 }
 
 QORFirstViewController::QORFirstViewController() = default;

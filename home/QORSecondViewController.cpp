@@ -13,9 +13,10 @@
 #include "store/UserInfo.h"
 #include "ui/HUDHelpers.h"
 #include "ui/MemCarCell.h"
+#include "platform/core/StringConstant.h"
 
 namespace {
-const QString kNearbyCell = QStringLiteral("youLikeCell");
+constexpr plat::StringConstant kNearbyCell = u"youLikeCell";
 }
 
 QORSecondViewController::QORSecondViewController() { setTitle(QStringLiteral("附近")); }

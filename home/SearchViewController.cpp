@@ -13,10 +13,11 @@
 #include "ui/HUDHelpers.h"
 #include "ui/OverlayRequest.h"
 #include "ui/ScreenTable.h"
+#include "platform/core/StringConstant.h"
 
 namespace {
-const QString kSearchHistoryCell = QStringLiteral("cell");
-const QString kClearHistory = QStringLiteral("清除历史记录");
+constexpr plat::StringConstant kSearchHistoryCell = u"cell";
+constexpr plat::StringConstant kClearHistory = u"清除历史记录";
 } // namespace
 
 SearchViewController::SearchViewController() = default;

@@ -5,6 +5,7 @@
 #include "platform/view/TableViewCell.h"
 #include "ui/FuUIViewViewController.h"
 #include "ui/PagedList.h"
+#include "platform/core/StringConstant.h"
 
 #include <QList>
 
@@ -40,7 +41,7 @@ class YingyongViewController : public FuUIViewViewController,
                                public plat::TableViewDataSource,
                                public plat::TableViewDelegate {
 public:
-    static inline const QString kReuseIdentifier = QStringLiteral("cell1");
+    static constexpr plat::StringConstant kReuseIdentifier = u"cell1";
 
     YingyongViewController();
     ~YingyongViewController() override;

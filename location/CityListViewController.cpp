@@ -7,10 +7,11 @@
 #include "platform/view/Application.h"
 #include "platform/view/Font.h"
 #include "platform/view/NavigationController.h"
+#include "platform/core/StringConstant.h"
 
 namespace {
 
-const QString kCellIdentifier = QStringLiteral("cell");
+constexpr plat::StringConstant kCellIdentifier = u"cell";
 
 // The letter a group stands for: the first character of its first city's pinyin.
 QString groupLetter(const QList<CityDataItem> &group)

@@ -8,6 +8,7 @@
 #include "platform/view/SearchDisplayController.h"
 #include "platform/view/TableView.h"
 #include "platform/view/ViewController.h"
+#include "platform/core/StringConstant.h"
 
 #include <QList>
 #include <QString>
@@ -16,7 +17,7 @@
 #include <optional>
 
 // Posted with the chosen city's name (QString) as object when the served city changes.
-inline const QString kChangeCityNowNotification = QStringLiteral("ChangeCityNow");
+inline constexpr plat::StringConstant kChangeCityNowNotification = u"ChangeCityNow";
 
 // "切换城市": the city found from the device position, the hot cities and every city grouped by
 // the first letter of its pinyin, with a letter index at the side and a search field above the

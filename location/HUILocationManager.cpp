@@ -2,6 +2,7 @@
 
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Timer.h"
+#include "platform/core/StringConstant.h"
 
 #include <QDateTime>
 
@@ -12,7 +13,7 @@ namespace {
 constexpr double kSystemVersion = 8.0;
 // Fixes whose timestamp lies more whole seconds than this from now are dropped.
 constexpr qint64 kMaxFixAgeSeconds = 10;
-const QString kTimeOutKey = QStringLiteral("locateTimeOut");
+constexpr plat::StringConstant kTimeOutKey = u"locateTimeOut";
 // Portrait: the only orientation of the phone window.
 constexpr int kPortraitOrientation = 1;
 } // namespace

@@ -3,6 +3,7 @@
 #include "platform/device/DeviceError.h"
 #include "platform/device/Location.h"
 #include "platform/device/LocationManager.h"
+#include "platform/core/StringConstant.h"
 
 #include <QMetaType>
 #include <QString>
@@ -29,11 +30,11 @@ public:
 
 // Posted after an accepted fix, with the tracker (HUILocationManager *) as object, when
 // notifications are enabled.
-inline const QString kHUILocationManagerNotificationUserLocationUpdated =
-    QStringLiteral("kHUILocationManagerNotificationUserLocationUpdated");
+inline constexpr plat::StringConstant kHUILocationManagerNotificationUserLocationUpdated =
+    u"kHUILocationManagerNotificationUserLocationUpdated";
 // Posted after an accepted heading, likewise.
-inline const QString kHUILocationManagerNotificationUserDirectionUpdated =
-    QStringLiteral("kHUILocationManagerNotificationUserDirectionUpdated");
+inline constexpr plat::StringConstant kHUILocationManagerNotificationUserDirectionUpdated =
+    u"kHUILocationManagerNotificationUserDirectionUpdated";
 
 // The app's one location tracker over the platform location manager. It asks for permission,
 // drops fixes whose timestamp is more than 10 whole seconds from now, keeps the newest accepted

@@ -10,14 +10,15 @@
 #include "platform/view/Application.h"
 #include "platform/view/BarButtonItem.h"
 #include "platform/view/Button.h"
+#include "platform/core/StringConstant.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-const QString kShowPinsKey = QStringLiteral("_showAnnotionsOnMap");
-const QString kSelectPinKey = QStringLiteral("selectPin");
+constexpr plat::StringConstant kShowPinsKey = u"_showAnnotionsOnMap";
+constexpr plat::StringConstant kSelectPinKey = u"selectPin";
 
 bool usable(const plat::LocationCoordinate2D &c)
 {

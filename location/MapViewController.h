@@ -7,6 +7,7 @@
 #include "platform/device/MapView.h"
 #include "platform/view/GestureRecognizer.h"
 #include "platform/view/ViewController.h"
+#include "platform/core/StringConstant.h"
 
 #include <QString>
 
@@ -25,7 +26,7 @@ class MapViewController : public FuUIViewViewController, public plat::MapViewDel
 public:
     static constexpr double kMinimumSpan = 0.014; // degrees
     static constexpr double kSpanMargin = 1.2;
-    static inline const QString kPinIdentifier = QStringLiteral("businessClientPin");
+    static constexpr plat::StringConstant kPinIdentifier = u"businessClientPin";
 
     // `title` is the pin's title and the address geocoded for directions.
     MapViewController(const plat::LocationCoordinate2D &location, const QString &title);

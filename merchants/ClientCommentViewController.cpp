@@ -9,9 +9,10 @@
 #include "ui/ListPager.h"
 #include "ui/MyCommentCell.h"
 #include "ui/RatingView.h"
+#include "platform/core/StringConstant.h"
 
 namespace {
-const QString kClientCommentCell = QStringLiteral("myCommentCel");
+constexpr plat::StringConstant kClientCommentCell = u"myCommentCel";
 
 int clientCommentPictures(const plat::JsonValue &review)
 {

@@ -4,6 +4,7 @@
 #include "platform/view/TableView.h"
 #include "ui/FuUIViewViewController.h"
 #include "ui/SampleRefresh.h"
+#include "platform/core/StringConstant.h"
 
 #include <memory>
 
@@ -18,7 +19,7 @@ class GroupViewController : public FuUIViewViewController,
                             public plat::TableViewDelegate {
 public:
     static constexpr int kRows = 50;
-    static inline const QString kReuseIdentifier = QStringLiteral("GroupCell");
+    static constexpr plat::StringConstant kReuseIdentifier = u"GroupCell";
 
     GroupViewController();
     ~GroupViewController() override;

@@ -10,9 +10,10 @@
 #include "ui/HUDHelpers.h"
 #include "ui/OverlayRequest.h"
 #include "ui/ScreenTable.h"
+#include "platform/core/StringConstant.h"
 
 namespace {
-const QString kJuBaoCell = QStringLiteral("jubaoCell");
+constexpr plat::StringConstant kJuBaoCell = u"jubaoCell";
 }
 
 const QStringList &JuBaoViewController::reasons()

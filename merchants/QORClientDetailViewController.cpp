@@ -31,9 +31,9 @@
 #include <cmath>
 
 namespace {
-const QColor kClientTheme = plat::Color::rgb(52, 173, 142);
-const QColor kClientRowGrey = plat::Color::rgb(145, 146, 148);
-const QColor kClientReportRed = plat::Color::rgb(251, 101, 103);
+constexpr QColor kClientTheme(52, 173, 142);
+constexpr QColor kClientRowGrey(145, 146, 148);
+constexpr QColor kClientReportRed(251, 101, 103);
 
 double clientScreenWidth() { return plat::Application::mainScreenBounds().width(); }
 // The gap left of, between and right of two 146-point tiles.

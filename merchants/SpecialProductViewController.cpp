@@ -15,12 +15,13 @@
 #include "store/UserInfo.h"
 #include "ui/HUDHelpers.h"
 #include "ui/ListPager.h"
+#include "platform/core/StringConstant.h"
 
 namespace {
-const QString kFootCell = QStringLiteral("FootCell");
-const QString kActCell = QStringLiteral("actCell");
-const QString kSpecialCell = QStringLiteral("SpecialCell");
-const QString kPlainCell = QStringLiteral("cell");
+constexpr plat::StringConstant kFootCell = u"FootCell";
+constexpr plat::StringConstant kActCell = u"actCell";
+constexpr plat::StringConstant kSpecialCell = u"SpecialCell";
+constexpr plat::StringConstant kPlainCell = u"cell";
 
 void showListPicture(plat::ImageView &view, const plat::JsonValue &path)
 {

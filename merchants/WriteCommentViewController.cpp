@@ -17,7 +17,7 @@
 #include <cmath>
 
 namespace {
-const QColor kWriteCommentTheme = plat::Color::rgb(52, 173, 142);
+constexpr QColor kWriteCommentTheme(52, 173, 142);
 }
 
 int WriteCommentViewController::starsForNumber(float starNumber)

@@ -5,6 +5,7 @@
 #include "platform/core/Json.h"
 #include "ui/FuUIViewViewController.h"
 #include "ui/GroupTableViewCell.h"
+#include "platform/core/StringConstant.h"
 
 #include <memory>
 #include <optional>
@@ -41,7 +42,7 @@ private:
 // known kind shows nothing: no title and a table without a frame. Nothing is sent.
 class CarNewsViewController : public SampleListViewController, public GroupTableViewCellDelaget {
 public:
-    static inline const QString kReuseIdentifier = QStringLiteral("locallCell");
+    static constexpr plat::StringConstant kReuseIdentifier = u"locallCell";
     static constexpr int kRows = 20;
 
     struct Kind {

@@ -7,8 +7,16 @@
 #include "platform/view/NavigationController.h"
 
 namespace {
-const QString kAroundCollege = QStringLiteral("大学周围的") + QStringLiteral("商家").repeated(27);
-const QString kAroundCollegeShort = QStringLiteral("大学周的") + QStringLiteral("商家").repeated(27);
+const QString &aroundCollege()
+{
+    static const QString text = QStringLiteral("大学周围的") + QStringLiteral("商家").repeated(27);
+    return text;
+}
+const QString &aroundCollegeShort()
+{
+    static const QString text = QStringLiteral("大学周的") + QStringLiteral("商家").repeated(27);
+    return text;
+}
 } // namespace
 
 CollogesViewController::CollogesViewController() = default;
@@ -22,15 +30,15 @@ CollogesViewController::RowContent CollogesViewController::rowContent(int row)
     const QString picture = QStringLiteral("college_bg%1").arg(k);
     switch (k) {
     case 0:
-        return {picture, row == 0 ? QStringLiteral("大学城商家") : QStringLiteral("山东大学"), kAroundCollege};
+        return {picture, row == 0 ? QStringLiteral("大学城商家") : QStringLiteral("山东大学"), aroundCollege()};
     case 1:
-        return {picture, sampleSchool(), kAroundCollege};
+        return {picture, sampleSchool(), aroundCollege()};
     case 2:
-        return {picture, QStringLiteral("山东师范大学"), kAroundCollegeShort};
+        return {picture, QStringLiteral("山东师范大学"), aroundCollegeShort()};
     case 3:
-        return {picture, QStringLiteral("山师"), kAroundCollege};
+        return {picture, QStringLiteral("山师"), aroundCollege()};
     default:
-        return {picture, QStringLiteral("济南职业学院"), kAroundCollege};
+        return {picture, QStringLiteral("济南职业学院"), aroundCollege()};
     }
 }
 

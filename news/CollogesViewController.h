@@ -1,6 +1,7 @@
 #pragma once
 
 #include "news/BannerListViewController.h"
+#include "platform/core/StringConstant.h"
 
 #include <QString>
 
@@ -11,7 +12,7 @@
 // its pulls end after a second.
 class CollogesViewController : public BannerListViewController {
 public:
-    static inline const QString kReuseIdentifier = QStringLiteral("collegeCell");
+    static constexpr plat::StringConstant kReuseIdentifier = u"collegeCell";
     static constexpr int kRows = 50;
 
     CollogesViewController();

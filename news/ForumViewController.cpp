@@ -9,6 +9,7 @@
 #include "platform/view/NavigationController.h"
 #include "platform/widgets/KeyboardManager.h"
 #include "ui/HUDHelpers.h"
+#include "platform/core/StringConstant.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -17,8 +18,8 @@
 
 namespace {
 
-const QString kQuestion = QStringLiteral("业主问：从前有只猪，已百公里的速度在路上飞奔，结果撞到一棵树上，猪死了！！！！！你说为什么啊这是");
-const QString kDate = QStringLiteral("2014-06-05");
+constexpr plat::StringConstant kQuestion = u"业主问：从前有只猪，已百公里的速度在路上飞奔，结果撞到一棵树上，猪死了！！！！！你说为什么啊这是";
+constexpr plat::StringConstant kDate = u"2014-06-05";
 
 QJsonArray forumReplies(const QString &first)
 {
@@ -88,7 +89,7 @@ QList<plat::JsonValue> ForumViewController::sampleQuestions()
     } rows[] = {{"1", &setA}, {"0", &setB}, {"1", nullptr}, {"1", nullptr}, {"0", nullptr}, {"0", &setB}};
     QList<plat::JsonValue> records;
     for (const auto &row : rows)
-        records.append(plat::JsonValue(QJsonObject{{"question", kQuestion},
+        records.append(plat::JsonValue(QJsonObject{{"question", QString(kQuestion)},
                                                    {"has", row.has},
                                                    {"imgs", imgs},
                                                    {"replys", row.replys ? *row.replys : QJsonArray()}}));

@@ -4,6 +4,7 @@
 #include "platform/core/Json.h"
 #include "platform/view/TableView.h"
 #include "ui/FuUIViewViewController.h"
+#include "platform/core/StringConstant.h"
 
 #include <QList>
 #include <QRectF>
@@ -39,7 +40,7 @@ class ForumViewController : public FuUIViewViewController,
                             public plat::TableViewDelegate,
                             public ForumTableViewCellDelegate {
 public:
-    static inline const QString kReuseIdentifier = QStringLiteral("forumCell");
+    static constexpr plat::StringConstant kReuseIdentifier = u"forumCell";
 
     ForumViewController();
     ~ForumViewController() override;

@@ -16,6 +16,7 @@
 #include "ui/AllUI.h"
 #include "ui/HeadScrollView.h"
 #include "ui/ImageTile.h"
+#include "platform/core/StringConstant.h"
 
 namespace {
 
@@ -33,8 +34,8 @@ constexpr HomeButton kHomeButtons[] = {
     {"周边服务商家", "schoolhome_shops", "本区周边服务", "district_around"},
 };
 
-const QString kHomeFiller = QStringLiteral(
-    "时间掌控能力，知识水平，现场解决问题的能力识水平，现场解决问题的能力识水平，现场解决问题的能力识水平，现场解决问题的能力识水平，现场解决问题的能力");
+constexpr plat::StringConstant kHomeFiller =
+    u"时间掌控能力，知识水平，现场解决问题的能力识水平，现场解决问题的能力识水平，现场解决问题的能力识水平，现场解决问题的能力识水平，现场解决问题的能力";
 }
 
 HomePageLayout HomePageLayout::inView(const std::shared_ptr<plat::View> &view)

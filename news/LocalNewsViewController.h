@@ -4,6 +4,7 @@
 #include "platform/view/TableView.h"
 #include "ui/FuUIViewViewController.h"
 #include "ui/PagedList.h"
+#include "platform/core/StringConstant.h"
 
 #include <QList>
 
@@ -26,7 +27,7 @@ class LocalNewsViewController : public FuUIViewViewController,
                                 public plat::TableViewDataSource,
                                 public plat::TableViewDelegate {
 public:
-    static inline const QString kReuseIdentifier = QStringLiteral("locallCell");
+    static constexpr plat::StringConstant kReuseIdentifier = u"locallCell";
     static constexpr int kRowsPerPage = 20;
 
     LocalNewsViewController();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "news/BannerListViewController.h"
+#include "platform/core/StringConstant.h"
 
 #include <QString>
 
@@ -11,7 +12,7 @@
 // changing with the row. Every row opens the district home "花园小区A". It sends nothing.
 class TownModelViewController : public BannerListViewController {
 public:
-    static inline const QString kReuseIdentifier = QStringLiteral("commityCell");
+    static constexpr plat::StringConstant kReuseIdentifier = u"commityCell";
     static constexpr int kRows = 50;
 
     TownModelViewController();

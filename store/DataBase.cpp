@@ -11,7 +11,7 @@ namespace {
 
 // How the rows of one table are found for delete and update.
 struct Table {
-    const QString *name;
+    QString name;
     QString keyColumn;
     QString (DataItem::*key)() const;
 };
@@ -20,11 +20,11 @@ struct Table {
 const Table *knownTable(const QString &name)
 {
     static const Table tables[] = {
-        {&DataBase::kFootRecord, QStringLiteral("DETAIL"), &DataItem::detail},
-        {&DataBase::kOldRecord, QStringLiteral("TITLE"), &DataItem::title},
+        {DataBase::kFootRecord, QStringLiteral("DETAIL"), &DataItem::detail},
+        {DataBase::kOldRecord, QStringLiteral("TITLE"), &DataItem::title},
     };
     for (const Table &t : tables)
-        if (name == *t.name)
+        if (name == t.name)
             return &t;
     qWarning().noquote() << "DataBase: unknown table" << name;
     return nullptr;
@@ -74,9 +74,9 @@ void DataBase::createTable(const QString &name)
         return;
     }
     dbQueue_->inDatabase([](plat::Database &db) {
-        for (const QString *table : {&kFootRecord, &kOldRecord}) {
+        for (const QString &table : {QString(kFootRecord), QString(kOldRecord)}) {
             const QString sql = QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (TITLE TEXT,DETAIL TEXT,IMGURL TEXT,TYPE TEXT)")
-                                    .arg(*table);
+                                    .arg(table);
             if (!db.executeUpdate(sql))
                 qWarning().noquote() << "DataBase:" << db.lastErrorMessage();
         }
@@ -88,7 +88,7 @@ bool DataBase::insertMsg(const DataItem &item, const QString &tableName)
     const Table *table = knownTable(tableName);
     if (!table || !opened())
         return false;
-    return update(QStringLiteral("INSERT INTO %1 VALUES (?,?,?,?)").arg(*table->name),
+    return update(QStringLiteral("INSERT INTO %1 VALUES (?,?,?,?)").arg(table->name),
                   {bound(item.title()), bound(item.detail()), bound(item.imgUrl()), bound(item.type())}, "插入成功",
                   "插入失败");
 }
@@ -116,7 +116,7 @@ QList<DataItem> DataBase::selecetItem(const DataItem *, const QString &tableName
             return;
         // rowid keeps the order of insertion explicit.
         plat::ResultSet rows =
-            db.executeQuery(QStringLiteral("SELECT TITLE, DETAIL, IMGURL, TYPE FROM %1 ORDER BY rowid").arg(*table->name));
+            db.executeQuery(QStringLiteral("SELECT TITLE, DETAIL, IMGURL, TYPE FROM %1 ORDER BY rowid").arg(table->name));
         while (rows.next())
             items.append(DataItem(rows.stringForColumn(QStringLiteral("TITLE")),
                                   rows.stringForColumn(QStringLiteral("DETAIL")),
@@ -133,7 +133,7 @@ bool DataBase::deleteAllTableName(const QString &tableName)
     const Table *table = knownTable(tableName);
     if (!table || !opened())
         return false;
-    return update(QStringLiteral("DELETE FROM %1").arg(*table->name), {}, "删除成功", "删除失败");
+    return update(QStringLiteral("DELETE FROM %1").arg(table->name), {}, "删除成功", "删除失败");
 }
 
 bool DataBase::deleteItem(const DataItem &item, const QString &tableName)
@@ -141,7 +141,7 @@ bool DataBase::deleteItem(const DataItem &item, const QString &tableName)
     const Table *table = knownTable(tableName);
     if (!table || !opened())
         return false;
-    return update(QStringLiteral("DELETE FROM %1 WHERE %2 IS ?").arg(*table->name, table->keyColumn),
+    return update(QStringLiteral("DELETE FROM %1 WHERE %2 IS ?").arg(table->name, table->keyColumn),
                   {bound((item.*table->key)())}, "删除成功", "删除失败");
 }
 
@@ -164,6 +164,6 @@ bool DataBase::upDataItem(const DataItem &item, const QString &tableName)
     }
     bindings << bound((item.*table->key)());
     return update(QStringLiteral("UPDATE %1 SET %2 WHERE %3 IS ?")
-                      .arg(*table->name, assignments.join(QStringLiteral(", ")), table->keyColumn),
+                      .arg(table->name, assignments.join(QStringLiteral(", ")), table->keyColumn),
                   bindings, "修改成功", "修改失败");
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/DataItem.h"
+#include "platform/core/StringConstant.h"
 
 #include <QList>
 #include <QString>
@@ -22,8 +23,8 @@ class DatabaseQueue;
 // writes fail and reads give an empty list.
 class DataBase {
 public:
-    static inline const QString kFootRecord = QStringLiteral("FootRecord");
-    static inline const QString kOldRecord = QStringLiteral("OldRecord");
+    static constexpr plat::StringConstant kFootRecord = u"FootRecord";
+    static constexpr plat::StringConstant kOldRecord = u"OldRecord";
 
     // The shared store, made on first use and kept for the whole run.
     static DataBase &sharedDataBase();

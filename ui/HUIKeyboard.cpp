@@ -52,7 +52,11 @@ private:
     bool pending_ = false;
 };
 
-QPointer<FocusFollower> follower;
+QPointer<FocusFollower> &follower()
+{
+    static QPointer<FocusFollower> instance;
+    return instance;
+}
 
 } // namespace
 
@@ -65,10 +69,10 @@ QRectF frameInWindow(const plat::Window &window)
 void install()
 {
     auto *app = QCoreApplication::instance();
-    if (follower || !app)
+    if (follower() || !app)
         return;
-    follower = new FocusFollower(app);
-    app->installEventFilter(follower);
+    follower() = new FocusFollower(app);
+    app->installEventFilter(follower());
 }
 
 bool isShown() { return shown; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/widgets/KeyboardManager.h"
+#include "platform/core/StringConstant.h"
 
 #include <QRectF>
 #include <QString>
@@ -17,9 +18,9 @@ class Window;
 // and goes. The userInfo's frame key holds the keyboard's frame (QRectF) in window coordinates.
 namespace HUIKeyboard {
 
-inline const QString DidShowNotification = QStringLiteral("UIKeyboardDidShowNotification");
-inline const QString DidHideNotification = QStringLiteral("UIKeyboardDidHideNotification");
-inline const QString FrameEndUserInfoKey = QStringLiteral("UIKeyboardFrameEndUserInfoKey");
+inline constexpr plat::StringConstant DidShowNotification = u"UIKeyboardDidShowNotification";
+inline constexpr plat::StringConstant DidHideNotification = u"UIKeyboardDidHideNotification";
+inline constexpr plat::StringConstant FrameEndUserInfoKey = u"UIKeyboardFrameEndUserInfoKey";
 // The same keyboard area the platform's keyboard manager keeps fields above.
 constexpr double kHeight = plat::KeyboardManager::kKeyboardHeight;
 

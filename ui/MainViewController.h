@@ -5,6 +5,7 @@
 
 #include "platform/core/Image.h"
 #include "platform/view/CollectionView.h"
+#include "platform/core/StringConstant.h"
 
 #include <QString>
 
@@ -39,7 +40,7 @@ class MainViewController : public FuUIViewViewController,
                            public plat::CollectionViewDelegate,
                            public CellDelegate {
 public:
-    static inline const QString kReuseIdentifier = QStringLiteral("TmrCell");
+    static constexpr plat::StringConstant kReuseIdentifier = u"TmrCell";
 
     MainViewController();
     ~MainViewController() override;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/StringConstant.h"
+
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
@@ -28,8 +30,8 @@ private:
 };
 
 // Posted when the system asks the app to give memory back; caches empty themselves.
-inline const QString ApplicationDidReceiveMemoryWarningNotification =
-    QStringLiteral("UIApplicationDidReceiveMemoryWarningNotification");
+inline constexpr StringConstant ApplicationDidReceiveMemoryWarningNotification =
+    u"UIApplicationDidReceiveMemoryWarningNotification";
 
 // Synchronous, in-process notification centre: a post calls every matching observer at once,
 // in the order they were added. Observers are held weakly.

@@ -7,22 +7,22 @@ namespace plat {
 
 namespace {
 struct CodeTypeFormat {
-    const QString *type;
+    QString type;
     unsigned format;
 };
 
 const std::vector<CodeTypeFormat> &codeTypeFormats()
 {
     static const std::vector<CodeTypeFormat> table{
-        {&kMetadataObjectTypeQRCode, kCodeFormatQR},
-        {&kMetadataObjectTypePDF417Code, kCodeFormatPDF417},
-        {&kMetadataObjectTypeCode128Code, kCodeFormatCode128},
-        {&kMetadataObjectTypeCode93Code, kCodeFormatCode93},
-        {&kMetadataObjectTypeEAN8Code, kCodeFormatEAN8},
-        {&kMetadataObjectTypeEAN13Code, kCodeFormatEAN13},
-        {&kMetadataObjectTypeUPCECode, kCodeFormatUPCE},
-        {&kMetadataObjectTypeCode39Code, kCodeFormatCode39},
-        {&kMetadataObjectTypeCode39Mod43Code, kCodeFormatCode39},
+        {kMetadataObjectTypeQRCode, kCodeFormatQR},
+        {kMetadataObjectTypePDF417Code, kCodeFormatPDF417},
+        {kMetadataObjectTypeCode128Code, kCodeFormatCode128},
+        {kMetadataObjectTypeCode93Code, kCodeFormatCode93},
+        {kMetadataObjectTypeEAN8Code, kCodeFormatEAN8},
+        {kMetadataObjectTypeEAN13Code, kCodeFormatEAN13},
+        {kMetadataObjectTypeUPCECode, kCodeFormatUPCE},
+        {kMetadataObjectTypeCode39Code, kCodeFormatCode39},
+        {kMetadataObjectTypeCode39Mod43Code, kCodeFormatCode39},
     };
     return table;
 }
@@ -39,7 +39,7 @@ QStringList CodeReader::availableMetadataObjectTypes()
 {
     QStringList types;
     for (const auto &tf : codeTypeFormats())
-        types << *tf.type;
+        types << tf.type;
     return types;
 }
 
@@ -51,7 +51,7 @@ std::vector<MetadataMachineReadableCodeObject> CodeReader::decode(const QImage &
 
     unsigned formats = 0;
     for (const auto &tf : codeTypeFormats())
-        if (types_.contains(*tf.type))
+        if (types_.contains(tf.type))
             formats |= tf.format;
     if (formats == 0)
         return codes;
@@ -65,8 +65,8 @@ std::vector<MetadataMachineReadableCodeObject> CodeReader::decode(const QImage &
         MetadataMachineReadableCodeObject code;
         // Code 39 is reported under the first of its two names that was asked for.
         for (const auto &tf : codeTypeFormats())
-            if (tf.format == result.format && types_.contains(*tf.type)) {
-                code.type = *tf.type;
+            if (tf.format == result.format && types_.contains(tf.type)) {
+                code.type = tf.type;
                 break;
             }
         code.stringValue = std::move(result.text);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/StringConstant.h"
+
 #include <QImage>
 #include <QPolygonF>
 #include <QString>
@@ -10,15 +12,15 @@
 namespace plat {
 
 // Code types, named as the camera's metadata output names them.
-inline const QString kMetadataObjectTypeQRCode = QStringLiteral("org.iso.QRCode");
-inline const QString kMetadataObjectTypePDF417Code = QStringLiteral("org.iso.PDF417");
-inline const QString kMetadataObjectTypeCode128Code = QStringLiteral("org.iso.Code128");
-inline const QString kMetadataObjectTypeCode93Code = QStringLiteral("com.intermec.Code93");
-inline const QString kMetadataObjectTypeEAN8Code = QStringLiteral("org.gs1.EAN-8");
-inline const QString kMetadataObjectTypeEAN13Code = QStringLiteral("org.gs1.EAN-13");
-inline const QString kMetadataObjectTypeUPCECode = QStringLiteral("org.gs1.UPC-E");
-inline const QString kMetadataObjectTypeCode39Code = QStringLiteral("org.iso.Code39");
-inline const QString kMetadataObjectTypeCode39Mod43Code = QStringLiteral("org.iso.Code39Mod43");
+inline constexpr plat::StringConstant kMetadataObjectTypeQRCode = u"org.iso.QRCode";
+inline constexpr plat::StringConstant kMetadataObjectTypePDF417Code = u"org.iso.PDF417";
+inline constexpr plat::StringConstant kMetadataObjectTypeCode128Code = u"org.iso.Code128";
+inline constexpr plat::StringConstant kMetadataObjectTypeCode93Code = u"com.intermec.Code93";
+inline constexpr plat::StringConstant kMetadataObjectTypeEAN8Code = u"org.gs1.EAN-8";
+inline constexpr plat::StringConstant kMetadataObjectTypeEAN13Code = u"org.gs1.EAN-13";
+inline constexpr plat::StringConstant kMetadataObjectTypeUPCECode = u"org.gs1.UPC-E";
+inline constexpr plat::StringConstant kMetadataObjectTypeCode39Code = u"org.iso.Code39";
+inline constexpr plat::StringConstant kMetadataObjectTypeCode39Mod43Code = u"org.iso.Code39Mod43";
 
 // One code found in a picture.
 struct MetadataMachineReadableCodeObject {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/StringConstant.h"
+
 #include <QString>
 
 namespace plat {
@@ -14,10 +16,10 @@ struct DeviceError {
 };
 
 // Error domains of the device services.
-inline const QString kLocationErrorDomain = QStringLiteral("kCLErrorDomain");
-inline const QString kGeocoderErrorDomain = QStringLiteral("kCLErrorDomain.geocode");
-inline const QString kCaptureErrorDomain = QStringLiteral("AVFoundationErrorDomain");
-inline const QString kSpeechErrorDomain = QStringLiteral("IFlySpeechErrorDomain");
-inline const QString kPaymentErrorDomain = QStringLiteral("PaymentErrorDomain");
+inline constexpr plat::StringConstant kLocationErrorDomain = u"kCLErrorDomain";
+inline constexpr plat::StringConstant kGeocoderErrorDomain = u"kCLErrorDomain.geocode";
+inline constexpr plat::StringConstant kCaptureErrorDomain = u"AVFoundationErrorDomain";
+inline constexpr plat::StringConstant kSpeechErrorDomain = u"IFlySpeechErrorDomain";
+inline constexpr plat::StringConstant kPaymentErrorDomain = u"PaymentErrorDomain";
 
 } // namespace plat

@@ -2,6 +2,9 @@
 
 #include "platform/core/AppFolders.h"
 #include "platform/core/Dispatch.h"
+#include "platform/device/BuiltInCities.h"
+
+#include <QFileInfo>
 
 #include <algorithm>
 #include <limits>
@@ -107,8 +110,19 @@ void Geocoder::resetCityTable() { sharedTable().reset(); }
 
 CityTable Geocoder::cityTable()
 {
-    if (!sharedTable())
-        sharedTable() = loadCityTable(AppFolders::resourcePath(QStringLiteral("cityData.db")));
+    if (!sharedTable()) {
+        // A resources folder with a city database of its own is read; otherwise the shipped table,
+        // built in.
+        const QString own = AppFolders::resources() + QStringLiteral("/cityData.db");
+        if (QFileInfo::exists(own)) {
+            sharedTable() = loadCityTable(own);
+        } else {
+            auto points = std::make_shared<std::vector<CityPoint>>();
+            for (const BuiltInCity &city : builtInCities())
+                points->push_back({city.code, city.name, city.level, {city.latitude, city.longitude}});
+            sharedTable() = std::move(points);
+        }
+    }
     return sharedTable();
 }
 

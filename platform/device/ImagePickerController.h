@@ -2,6 +2,7 @@
 
 #include "platform/core/Image.h"
 #include "platform/view/NavigationController.h"
+#include "platform/core/StringConstant.h"
 
 #include <QString>
 
@@ -17,8 +18,8 @@ enum class ImagePickerSourceType { PhotoLibrary, Camera, SavedPhotosAlbum };
 // What was picked: "UIImagePickerControllerOriginalImage" and, with allowsEditing,
 // "UIImagePickerControllerEditedImage" (the centre square of the picture).
 using ImagePickerInfo = std::map<QString, ImagePtr>;
-inline const QString kImagePickerOriginalImage = QStringLiteral("UIImagePickerControllerOriginalImage");
-inline const QString kImagePickerEditedImage = QStringLiteral("UIImagePickerControllerEditedImage");
+inline constexpr plat::StringConstant kImagePickerOriginalImage = u"UIImagePickerControllerOriginalImage";
+inline constexpr plat::StringConstant kImagePickerEditedImage = u"UIImagePickerControllerEditedImage";
 
 class ImagePickerControllerDelegate {
 public:

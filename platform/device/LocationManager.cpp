@@ -3,11 +3,12 @@
 #include "platform/core/Dispatch.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/device/LocationSource.h"
+#include "platform/core/StringConstant.h"
 
 namespace plat {
 
 namespace {
-const QString kAuthorizationKey = QStringLiteral("location/authorization");
+constexpr plat::StringConstant kAuthorizationKey = u"location/authorization";
 
 struct StatusName {
     AuthorizationStatus status;

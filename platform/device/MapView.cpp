@@ -4,6 +4,7 @@
 #include "platform/view/Animation.h"
 #include "platform/view/Font.h"
 #include "platform/view/GestureRecognizer.h"
+#include "platform/core/StringConstant.h"
 
 #include <QPainter>
 #include <QTimer>
@@ -14,8 +15,8 @@
 namespace plat {
 
 namespace {
-const QString kDefaultPinIdentifier = QStringLiteral("pin");
-const QString kUserIdentifier = QStringLiteral("userLocation");
+constexpr plat::StringConstant kDefaultPinIdentifier = u"pin";
+constexpr plat::StringConstant kUserIdentifier = u"userLocation";
 constexpr std::size_t kReuseLimit = 32; // views kept per identifier
 
 MapRect centred(const MapPoint &c, double width, double height)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/StringConstant.h"
+
 #include <QString>
 #include <QUrl>
 #include <QVariantMap>
@@ -12,9 +14,9 @@
 namespace plat {
 
 // Result codes of a payment ("resultStatus").
-inline const QString kPaymentResultPaid = QStringLiteral("9000");
-inline const QString kPaymentResultCancelled = QStringLiteral("6001");
-inline const QString kPaymentResultFailed = QStringLiteral("4000");
+inline constexpr plat::StringConstant kPaymentResultPaid = u"9000";
+inline constexpr plat::StringConstant kPaymentResultCancelled = u"6001";
+inline constexpr plat::StringConstant kPaymentResultFailed = u"4000";
 
 // A signed order string, taken apart.
 //

@@ -18,13 +18,15 @@
 namespace plat {
 
 namespace {
-const QStringList kPhotoSuffixes{QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg")};
+constexpr QLatin1StringView kPhotoSuffixes[] = {QLatin1StringView("png"), QLatin1StringView("jpg"),
+                                                QLatin1StringView("jpeg")};
 
 DeviceError photoError(const QString &text) { return {QStringLiteral("ALAssetsLibraryErrorDomain"), -3311, text}; }
 
 bool isPhotoFile(const QFileInfo &info)
 {
-    return info.isFile() && kPhotoSuffixes.contains(info.suffix().toLower());
+    const QString suffix = info.suffix().toLower();
+    return info.isFile() && std::find(std::begin(kPhotoSuffixes), std::end(kPhotoSuffixes), suffix) != std::end(kPhotoSuffixes);
 }
 
 void runInBackground(std::function<void()> work) { QThreadPool::globalInstance()->start(std::move(work)); }

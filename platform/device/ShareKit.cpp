@@ -3,6 +3,7 @@
 #include "platform/core/Dispatch.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/device/URLOpener.h"
+#include "platform/core/StringConstant.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -24,7 +25,7 @@ KitState &kit()
     return state;
 }
 
-const QString kShareErrorDomain = QStringLiteral("ShareSDKErrorDomain");
+constexpr plat::StringConstant kShareErrorDomain = u"ShareSDKErrorDomain";
 
 void report(ShareKit::ResultCallback callback, SharePlatform platform, ShareResponseState state,
             DeviceError error = {})

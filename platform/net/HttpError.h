@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/StringConstant.h"
+
 #include <QString>
 
 namespace plat {
@@ -17,8 +19,8 @@ struct HttpError {
         Abandoned = 7,          // given up by its sender before it ended (HttpOperation::abandon)
     };
 
-    static inline const QString TransportDomain = QStringLiteral("plat.net.transport");
-    static inline const QString ResponseDomain = QStringLiteral("plat.net.response");
+    static constexpr plat::StringConstant TransportDomain = u"plat.net.transport";
+    static constexpr plat::StringConstant ResponseDomain = u"plat.net.response";
 
     QString domain;
     int code = 0;

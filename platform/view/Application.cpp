@@ -2,6 +2,7 @@
 
 #include "platform/core/Dispatch.h"
 #include "platform/view/Window.h"
+#include "platform/core/StringConstant.h"
 
 #include <QDesktopServices>
 #include <QGuiApplication>
@@ -11,7 +12,7 @@
 namespace plat {
 
 namespace {
-const QString kOwnScheme = QStringLiteral("qorvane");
+constexpr plat::StringConstant kOwnScheme = u"qorvane";
 
 bool isPhoneScheme(const QString &scheme) { return scheme == "tel" || scheme == "sms"; }
 

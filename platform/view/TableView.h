@@ -5,6 +5,7 @@
 #include "platform/view/ListCells.h"
 #include "platform/view/ScrollView.h"
 #include "platform/view/TableViewCell.h"
+#include "platform/core/StringConstant.h"
 
 #include <QStringList>
 
@@ -24,7 +25,7 @@ enum class TableViewRowAnimation { Fade, Right, Left, Top, Bottom, None, Middle,
 enum class TableViewCellSeparatorStyle { None, SingleLine, SingleLineEtched };
 
 // The section index entry that shows as a magnifier and scrolls to the top of the table.
-inline const QString TableViewIndexSearch = QStringLiteral("{search}");
+inline constexpr plat::StringConstant TableViewIndexSearch = u"{search}";
 
 // Where a table's rows come from. The first two operations are required, the others optional
 // (the base versions give the phone's defaults). A null title means no title.

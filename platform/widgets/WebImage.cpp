@@ -42,6 +42,7 @@ public:
     }
 
     const QString &url() const { return url_; }
+    bool shown() const { return shown_; }
 
     // Shows the picture at the view's size when it is in memory, else fetches its bytes and waits
     // for the view's first drawing.
@@ -55,6 +56,7 @@ public:
         if (ImagePtr image = loader_.cachedImage(urlFromEncoded(url_), fit)) {
             fit_ = fit;
             view.setImage(image);
+            shown_ = true;
             return;
         }
         unseen_ = true;
@@ -83,8 +85,10 @@ public:
             if (!self || self->serial_ != serial)
                 return;
             self->token_.reset();
-            if (image)
+            if (image) {
                 strong->setImage(image);
+                self->shown_ = true;
+            }
         });
         if (serial_ == serial && !token->isFinished())
             token_ = std::move(token);
@@ -106,6 +110,7 @@ private:
     ImageLoadTokenPtr token_;
     quint64 serial_ = 0;
     bool unseen_ = false; // not drawn since the picture was asked for
+    bool shown_ = false; // the picture has been set on the view
 };
 
 } // namespace
@@ -169,6 +174,12 @@ QString imageURL(const ImageView &view)
 {
     auto *source = dynamic_cast<const AddressSource *>(view.source());
     return source ? source->url() : QString();
+}
+
+bool showsPicture(const ImageView &view)
+{
+    auto *source = dynamic_cast<const AddressSource *>(view.source());
+    return source && source->shown();
 }
 
 } // namespace plat

@@ -36,5 +36,7 @@ void setFullImageWithURL(ImageView &view, const QString &url, const ImagePtr &pl
 void cancelImageLoad(ImageView &view);
 // The URL the view waits for or shows (empty when none).
 QString imageURL(const ImageView &view);
+// Whether the view shows the picture of its URL (rather than the placeholder while it waits).
+bool showsPicture(const ImageView &view);
 
 } // namespace plat

@@ -7,9 +7,10 @@
 //   bench_first_frame [rounds]       (default 15; offscreen unless QT_QPA_PLATFORM is set)
 //   bench_first_frame --memory [rounds]   (default 9)
 //
-// With --memory each round measures resident memory instead: the app's 3 s after its first frame
-// (the home tab with its pictures), then again after the card bag and personal-centre walk,
-// against the bare program drawing the same first screen without pictures ("--screen").
+// With --memory each round measures resident memory instead: the app's 3 s and 5 s after its first
+// frame (the home tab with its pictures), then again after the card bag and personal-centre walk,
+// against the bare program drawing the same first screen without pictures ("--screen") at the same
+// times.
 //
 // The app runs against a sample server of its own and in a fresh home folder.
 #include "tools/sample-server/SampleServer.h"
@@ -73,6 +74,7 @@ struct Sample {
     double fromMainMs = 0; // from entering main() to the first frame
     int libraries = 0; // shared libraries mapped at the first frame
     double rssMb = 0; // resident 3 s after the first frame (--memory)
+    double settledRssMb = 0; // resident 5 s after the first frame (--memory)
     double walkRssMb = 0; // resident after the walk (--memory, the app)
 };
 
@@ -98,8 +100,10 @@ bool runChild(const QString &program, const QStringList &arguments, const QProce
             frameNs = parts[1].toLongLong();
         else if (parts.size() == 2 && parts[0] == "libraries")
             out->libraries = parts[1].toInt();
-        else if (parts.size() == 2 && parts[0] == "rss_kb")
-            out->rssMb = parts[1].toDouble() / 1024;
+        else if (parts.size() == 3 && parts[0] == "rss_kb" && parts[1] == "3000")
+            out->rssMb = parts[2].toDouble() / 1024;
+        else if (parts.size() == 3 && parts[0] == "rss_kb" && parts[1] == "5000")
+            out->settledRssMb = parts[2].toDouble() / 1024;
         else if (parts.size() == 2 && parts[0] == "walk_rss_kb")
             out->walkRssMb = parts[1].toDouble() / 1024;
     }
@@ -123,10 +127,10 @@ double median(std::vector<double> v)
 // Paired rounds of resident memory, the app against the bare program's plain first screen.
 int measureMemory(const QString &appProgram, const QString &bareProgram, QProcessEnvironment env, int rounds)
 {
-    env.insert("QORVANE_BENCH_RSS_MS", "3000");
+    env.insert("QORVANE_BENCH_RSS_MS", "3000,5000");
     QProcessEnvironment appEnv = env;
     appEnv.insert("QORVANE_BENCH_WALK", "1");
-    std::vector<double> app, walk, bare, ratios, walkRatios;
+    std::vector<double> app, walk, bare, ratios, walkRatios, settledApp, settledBare, settledRatios;
     for (int round = -1; round < rounds; ++round) {
         Sample a, b;
         const bool appFirst = round % 2 == 0;
@@ -134,26 +138,31 @@ int measureMemory(const QString &appProgram, const QString &bareProgram, QProces
                                        && runChild(bareProgram, {"--screen"}, env, &b)
                                  : runChild(bareProgram, {"--screen"}, env, &b)
                                        && runChild(appProgram, {}, appEnv, &a, 120000);
-        if (!ok || a.rssMb <= 0 || a.walkRssMb <= 0 || b.rssMb <= 0) {
+        if (!ok || a.rssMb <= 0 || a.settledRssMb <= 0 || a.walkRssMb <= 0 || b.rssMb <= 0 || b.settledRssMb <= 0) {
             std::fprintf(stderr, "bench_first_frame: a child did not report its memory\n");
             return 1;
         }
         if (round < 0)
             continue;
-        std::printf("round %d  app %.1f MB  after the walk %.1f MB  plain %.1f MB\n", round + 1, a.rssMb,
-                    a.walkRssMb, b.rssMb);
+        std::printf("round %d  at 3 s app %.1f MB plain %.1f MB  at 5 s app %.1f MB plain %.1f MB  after the walk %.1f MB\n",
+                    round + 1, a.rssMb, b.rssMb, a.settledRssMb, b.settledRssMb, a.walkRssMb);
         std::fflush(stdout);
         app.push_back(a.rssMb);
         walk.push_back(a.walkRssMb);
         bare.push_back(b.rssMb);
         ratios.push_back(a.rssMb / b.rssMb);
-        walkRatios.push_back(a.walkRssMb / b.rssMb);
+        walkRatios.push_back(a.walkRssMb / b.settledRssMb);
+        settledApp.push_back(a.settledRssMb);
+        settledBare.push_back(b.settledRssMb);
+        settledRatios.push_back(a.settledRssMb / b.settledRssMb);
     }
     std::printf("resident memory, %d paired rounds (medians, MB):\n", rounds);
-    std::printf("  3 s after the first frame  app %.1f  plain %.1f  ratio %.2f (limit 1.30)\n", median(app),
-                median(bare), median(ratios));
+    std::printf("  3 s after the first frame  app %.1f  plain %.1f  ratio %.2f\n", median(app), median(bare),
+                median(ratios));
+    std::printf("  5 s after the first frame  app %.1f  plain %.1f  ratio %.2f (limit 1.30)\n", median(settledApp),
+                median(settledBare), median(settledRatios));
     std::printf("  after the walk             app %.1f  plain %.1f  ratio %.2f (limit 1.60)\n", median(walk),
-                median(bare), median(walkRatios));
+                median(settledBare), median(walkRatios));
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/core/AppFolders.h"
 #include "platform/core/Dispatch.h"
 #include "platform/device/Directions.h"
+#include "platform/device/BuiltInCities.h"
 #include "platform/device/Geocoder.h"
 #include "platform/device/URLOpener.h"
 #include "tests/support/TestSupport.h"
@@ -204,6 +205,29 @@ TEST_F(GeocoderTest, CityTableLoadsFromTheResourceDatabase)
     AppFolders::setResources(resources);
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].locality, "济南市");
+}
+
+// The table built into the app is the one the build's database gives, row for row, and the
+// geocoder uses it when the resources folder has no database of its own.
+TEST(BuiltInCities, AreWhatTheBuiltDatabaseGives)
+{
+    const CityTable loaded = loadCityTable(AppFolders::generatedResources() + "/cityData.db");
+    const auto built = builtInCities();
+    ASSERT_GT(loaded->size(), 400u);
+    ASSERT_EQ(built.size(), loaded->size());
+    for (size_t i = 0; i < built.size(); ++i) {
+        const CityPoint &row = (*loaded)[i];
+        EXPECT_EQ(QString(built[i].code), row.code) << i;
+        EXPECT_EQ(QString(built[i].name), row.name) << i;
+        EXPECT_EQ(built[i].level, row.level) << i;
+        EXPECT_EQ(built[i].latitude, row.coordinate.latitude) << i;
+        EXPECT_EQ(built[i].longitude, row.coordinate.longitude) << i;
+    }
+
+    Geocoder::resetCityTable();
+    ASSERT_EQ(Geocoder::cityTable()->size(), built.size());
+    EXPECT_EQ(Geocoder::reversePlacemarks(Geocoder::cityTable(), {36.66, 117.0}).at(0).locality, "济南市");
+    Geocoder::resetCityTable();
 }
 
 TEST(Directions, WalkingRouteURLIsEncodedAndOpenedThroughTheOpener)
