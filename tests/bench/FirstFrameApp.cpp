@@ -79,7 +79,8 @@ void walk(std::function<void()> done)
                     });
             steps->push_back([nav, centre] { nav->popToViewController(centre, false); });
             runSteps(steps, 1500, done);
-        }));
+        },
+        done)); // no sign-in: the walk ends
 }
 
 // What the screen shows: the rows of its tables, and the pictures of an address on it, shown or
