@@ -16,6 +16,7 @@
 #include "news/LocalNewsViewController.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/net/HttpClient.h"
+#include "platform/view/Label.h"
 #include "platform/view/SegmentedControl.h"
 #include "platform/view/TableView.h"
 #include "platform/view/Window.h"
@@ -365,6 +366,84 @@ TEST_F(HostileLists, NearbyTabAfterAFailedFirstPageTakesTaps)
     ASSERT_TRUE(tap(cell));
     EXPECT_TRUE(waitUntil([&] { return nav->viewControllers().size() == 2; }));
 }
+
+// What a list screen shows: its rows, section by section, with the texts of the rows on screen
+// (the card bag: its cards).
+QStringList shownRows(const ListScreen &screen, plat::ViewController &c)
+{
+    QStringList out;
+    if (!screen.table) {
+        for (const auto &r : as<QORThirdViewController>(c).cardBoxView()->dataArray())
+            out << r["title"].text();
+        return out;
+    }
+    auto table = screen.table(c);
+    table->layoutIfNeeded();
+    for (int section = 0; section < table->numberOfSections(); ++section)
+        out << QString::number(table->numberOfRowsInSection(section));
+    for (auto &cell : table->visibleCells()) {
+        QStringList texts;
+        for (auto &label : findAll<plat::Label>(cell))
+            texts << label->text();
+        out << texts.join('/');
+    }
+    return out;
+}
+
+// Each list screen loaded from a healthy server, then asked again (a page more, coming back to it,
+// the other segment and back) while the server fails that read: a 500, a dropped connection, no
+// answer past the stall bound, a reply of the wrong types, a body that is not JSON. The rows it
+// showed stay as they were. The screens asked again by a pull are not rows yet: on a filled list
+// the drag starts the header's (or footer's) refresh, but no request reached the server in this
+// fixture.
+const H kFailedReads[] = {H::ServerError, H::Dropped, H::NoAnswer, H::WrongTypes, H::NotJson};
+
+// The screens asked again without a pull.
+const std::vector<int> &unpulledScreens()
+{
+    static const std::vector<int> all = [] {
+        std::vector<int> out;
+        for (std::size_t i = 0; i < listScreens().size(); ++i)
+            if (listScreens()[i].again != Again::PullDown && listScreens()[i].again != Again::PullUp)
+                out.push_back(int(i));
+        return out;
+    }();
+    return all;
+}
+
+class FailedReads : public HostileLists, public ::testing::WithParamInterface<std::tuple<int, int>> {};
+
+TEST_P(FailedReads, LeaveWhatTheScreenShows)
+{
+    const ListScreen &screen = listScreens().at(std::size_t(unpulledScreens().at(std::size_t(std::get<0>(GetParam())))));
+    const H failure = kFailedReads[std::get<1>(GetParam())];
+    SCOPED_TRACE(std::string(screen.name) + ", " + HostileServer::name(failure));
+    auto c = open(screen);
+    ASSERT_TRUE(waitUntil([&] { return screen.hasRows(*c); }));
+    ASSERT_TRUE(settled(c));
+    finishAnimations();
+    const QStringList before = shownRows(screen, *c);
+
+    plat::HttpClient &http = LQHttpClient::ShareLQHttpClient().http();
+    const double stall = http.stallInterval();
+    if (failure == H::NoAnswer)
+        http.setStallInterval(0.5);
+    server.answer(failure, screen.act);
+    const std::size_t asked = server->requestsFor(screen.act).size();
+    askAgain(screen, c);
+    ASSERT_TRUE(waitUntil([&] { return server->requestsFor(screen.act).size() > asked; }));
+    ASSERT_TRUE(settled(c));
+    ASSERT_TRUE(waitForQuiet());
+    finishAnimations();
+    http.setStallInterval(stall);
+    EXPECT_EQ(shownRows(screen, *c), before);
+    EXPECT_TRUE(screen.hasRows(*c));
+    EXPECT_TRUE(takesTap(c, window));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryListEveryWay, FailedReads,
+                         ::testing::Combine(::testing::Range(0, int(unpulledScreens().size())),
+                                            ::testing::Range(0, int(std::size(kFailedReads)))));
 
 // Bounds in the sanitized build, where every copy costs several times what it costs in the app: a
 // turn at most four parses of the reply (the longest is under one on an idle machine, under two

@@ -28,17 +28,22 @@ inline const char *faultName(RequestFault fault)
 }
 
 // The fault on one action while it lives, or until heal(): then the server answers again and the
-// stall bound is back.
+// stall bound is back. A 500 or a drop can come `delayMs` after the request, so that taps that
+// follow the first one land while it is still on its way.
 class ScriptedFault {
 public:
-    ScriptedFault(TestServer &server, const QString &act, RequestFault fault) : server_(server)
+    ScriptedFault(TestServer &server, const QString &act, RequestFault fault, int delayMs = 0) : server_(server)
     {
+        const auto late = [delayMs](sample::Reply reply) {
+            reply.delayMs = delayMs;
+            return reply;
+        };
         switch (fault) {
         case RequestFault::Status500:
-            server_->script(act, sample::Reply::raw("busy", "text/plain", 500));
+            server_->script(act, late(sample::Reply::raw("busy", "text/plain", 500)));
             break;
         case RequestFault::Drop:
-            server_->script(act, sample::Reply::drop());
+            server_->script(act, late(sample::Reply::drop()));
             break;
         case RequestFault::Stall:
             http().setStallInterval(0.5);

@@ -1,0 +1,614 @@
+// Every acting action, from the table that declares it, by each of its buttons: tapped three times
+// quickly while its request fails (a 500, a dropped connection, no answer past the stall bound),
+// one request goes out, the screen and the button are given back and one line says the tap did
+// not go through; once the server is healthy the same button does the whole action.
+#include "account/ChangeInfoViewController.h"
+#include "account/FirstMessageViewController.h"
+#include "account/LoginInputrCell.h"
+#include "account/LookPassWordFourViewController.h"
+#include "account/LookPassWordSecondViewController.h"
+#include "account/LookPassWordThirdViewController.h"
+#include "account/MyFavListViewController.h"
+#include "account/QORLoginViewController.h"
+#include "account/ResigteFirstViewController.h"
+#include "account/ResigteSecondViewController.h"
+#include "cards/CardBoxView.h"
+#include "cards/MemberCardView.h"
+#include "cards/MyCardBoxViewController.h"
+#include "cards/QORThirdViewController.h"
+#include "cards/TodaySignViewController.h"
+#include "merchants/JuBaoViewController.h"
+#include "merchants/QORClientDetailViewController.h"
+#include "merchants/WriteCommentViewController.h"
+#include "net/Actions.h"
+#include "platform/core/Timer.h"
+#include "platform/view/NavigationBar.h"
+#include "platform/view/NavigationItem.h"
+#include "platform/view/SegmentedControl.h"
+#include "platform/view/TableView.h"
+#include "platform/view/TextView.h"
+#include "tests/app/TapTesting.h"
+#include "tools/sample-server/SqliteDb.h"
+
+#include <QDate>
+#include <QJsonArray>
+
+#include <cstdio>
+
+namespace {
+
+using namespace tap_testing;
+
+// One way to an acting action's button.
+struct Way {
+    Case button; // its action, opening, success text and the check of its whole success
+    // The request comes after the payment (the meal's payment screen pays, then confirms).
+    bool afterPayment = false;
+    // The button that sends, when the way's button opens a confirmation first.
+    std::function<std::shared_ptr<plat::View>(PayingTaps &)> confirmation = {};
+    // What the screen shows that a failed tap gives back as it was (rows, a button's state).
+    std::function<QStringList(PayingTaps &)> shown = {};
+    // For a success that shows no text: when it has happened.
+    std::function<bool(PayingTaps &)> done = {};
+    // Reaches the button on the opened screen, for each tap (a swipe shows a row's delete button,
+    // a stroke a card's labels): what `open` gave is then only where the screen shows.
+    std::function<std::shared_ptr<plat::View>(PayingTaps &)> reach = {};
+};
+
+// A value of the seeded server's state.
+QVariant stored(PayingTaps &t, const QString &sql, const QVariantList &args = {})
+{
+    sample::SqliteDb db;
+    if (!db.open(t.server.dataDir() + "/state.sqlite"))
+        return {};
+    return db.scalar(sql, args);
+}
+int storedCount(PayingTaps &t, const QString &sql, const QVariantList &args = {})
+{
+    return stored(t, sql, args).toInt();
+}
+
+bool signedInToday(PayingTaps &t)
+{
+    return storedCount(t, "SELECT COUNT(*) FROM signins WHERE uid = ? AND day = ?",
+                       {t.userId, QDate::currentDate().toString("yyyy-MM-dd")})
+           == 1;
+}
+
+std::shared_ptr<plat::TextField> loginField(const std::shared_ptr<plat::TableView> &table, int row)
+{
+    auto cell = std::dynamic_pointer_cast<LoginInputrCell>(table->cellForRowAtIndexPath(plat::IndexPath::indexPathForRow(row, 0)));
+    return cell ? cell->inputTextField() : nullptr;
+}
+
+QString loginStatus(PayingTaps &t, const QString &phone, const QString &password)
+{
+    return t.client.act("plogin", {{"username", phone}, {"password", password}}).value("status").toString();
+}
+
+// The right-hand bar button of the screen, the last of several.
+std::shared_ptr<plat::View> barButton(const std::shared_ptr<plat::ViewController> &screen)
+{
+    const auto &items = screen->navigationItem().rightBarButtonItems();
+    return items.empty() ? nullptr : items.back()->customView();
+}
+
+// Swipes the table's row to the left; its delete button.
+std::shared_ptr<plat::View> deleteButtonOfRow(PayingTaps &t, const std::shared_ptr<plat::TableView> &table, int row)
+{
+    table->layoutIfNeeded();
+    auto cell = table->cellForRowAtIndexPath(plat::IndexPath::indexPathForRow(row, 0));
+    if (!cell)
+        return nullptr;
+    const QPointF centre = cell->convertPointToView(cell->bounds().center(), nullptr);
+    drag(t.app->window(), centre + QPointF(100, 0), centre - QPointF(60, 0), 6);
+    return findButton(table, QStringLiteral("删除"));
+}
+
+QStringList rowTitles(const std::shared_ptr<plat::TableView> &table)
+{
+    QStringList out;
+    const int rows = table->numberOfRowsInSection(0);
+    for (int i = 0; i < rows; ++i) {
+        auto cell = table->cellForRowAtIndexPath(plat::IndexPath::indexPathForRow(i, 0));
+        QStringList texts;
+        for (auto &label : findAll<plat::Label>(cell))
+            texts << label->text();
+        out << texts.join('/');
+    }
+    return out;
+}
+
+// The cards a card box shows, in order, each with its pin.
+QStringList boxCards(const std::shared_ptr<CardBoxView> &box)
+{
+    QStringList out;
+    for (const auto &r : box->dataArray())
+        out << r["title"].text() + (r["top"].text() == QLatin1String("1") ? "^" : "");
+    return out;
+}
+
+// Opens a tile's labels with a left stroke: its pin or its delete label.
+std::shared_ptr<plat::View> tileLabel(PayingTaps &t, const std::shared_ptr<CardBoxView> &box, int i, bool pin)
+{
+    auto tile = box->cunCarArray().at(std::size_t(i));
+    t.subject = box->dataArray().at(std::size_t(i))["id"].text();
+    const QRectF f = tile->convertRectToView(tile->bounds(), nullptr);
+    drag(t.app->window(), QPointF(f.center().x() + 60, f.y() + 40), QPointF(f.center().x() - 60, f.y() + 40), 4);
+    finishAnimations();
+    return pin ? std::static_pointer_cast<plat::View>(tile->upLable()) : tile->deleteLable();
+}
+
+std::shared_ptr<QORThirdViewController> cardBag(PayingTaps &t)
+{
+    t.app->mainVC()->setSelectedIndex(2);
+    finishAnimations();
+    auto bag = std::dynamic_pointer_cast<QORThirdViewController>(t.tabNav(2)->viewControllers().front());
+    if (bag && bag->type() != 0) {
+        bag->segmentControl()->setSelectedSegmentIndex(0);
+        bag->segClick(0);
+    }
+    EXPECT_TRUE(waitUntil([&] { return bag && !t.requestsFor("userCards").empty() && !overlayShown(bag->view()); }));
+    finishAnimations();
+    return bag;
+}
+std::shared_ptr<QORThirdViewController> shownBag(PayingTaps &t)
+{
+    return std::dynamic_pointer_cast<QORThirdViewController>(t.tabNav(2)->viewControllers().front());
+}
+
+std::shared_ptr<MyCardBoxViewController> cardBox(PayingTaps &t)
+{
+    auto box = t.push(std::make_shared<MyCardBoxViewController>());
+    EXPECT_TRUE(waitUntil([&] { return !t.requestsFor("myCards").empty() && !overlayShown(box->view()); }));
+    finishAnimations();
+    return box;
+}
+std::shared_ptr<MyCardBoxViewController> shownBox(PayingTaps &t)
+{
+    return std::dynamic_pointer_cast<MyCardBoxViewController>(t.tabNav(0)->topViewController());
+}
+
+template <class Screen>
+std::shared_ptr<Screen> top(PayingTaps &t, int tab = 0)
+{
+    return std::dynamic_pointer_cast<Screen>(t.tabNav(tab)->topViewController());
+}
+
+// The ways to every acting button, beside the money screens'.
+std::vector<Way> formWays()
+{
+    std::vector<Way> ways;
+    const auto add = [&](Case c, std::function<QStringList(PayingTaps &)> shown = {},
+                         std::function<bool(PayingTaps &)> done = {},
+                         std::function<std::shared_ptr<plat::View>(PayingTaps &)> reach = {}) {
+        ways.push_back(Way{std::move(c), false, {}, std::move(shown), std::move(done), std::move(reach)});
+    };
+
+    add({"登录",
+         [](PayingTaps &t) {
+             t.signIn(false);
+             auto s = t.push(std::make_shared<QORLoginViewController>());
+             s->loginTable()->layoutIfNeeded();
+             typeText(loginField(s->loginTable(), 0), "13800000000");
+             typeText(loginField(s->loginTable(), 1), "123456");
+             return std::pair{findButton(s->view(), "登录"), s->view()};
+         },
+         "plogin", "", "", false, "",
+         [](PayingTaps &t) {
+             EXPECT_EQ(UserInfo::SharedUserfo().userId(), t.userId);
+             EXPECT_EQ(UserInfo::SharedUserfo().nowPhone(), "13800000000");
+         }},
+        {}, [](PayingTaps &) { return UserInfo::SharedUserfo().hasLogin() == QLatin1String("1"); });
+    add({"注册 提交",
+         [](PayingTaps &t) {
+             auto s = std::make_shared<ResigteSecondViewController>();
+             s->setPhoneNumber("13912345678");
+             t.push(s);
+             typeText(s->textField1(), "pw");
+             typeText(s->textField2(), "pw");
+             return std::pair{findButton(s->view(), "提交"), s->view()};
+         },
+         "register", "", "", false, "注册成功",
+         [](PayingTaps &t) { EXPECT_EQ(loginStatus(t, "13912345678", "pw"), "200"); }});
+    add({"注册 获取验证码",
+         [](PayingTaps &t) {
+             auto s = t.push(std::make_shared<ResigteFirstViewController>());
+             typeText(s->textField1(), "13912345678");
+             return std::pair{std::static_pointer_cast<plat::View>(s->getTheCodeBtn()), s->view()};
+         },
+         "userSendRandomCode", "", "", false, "",
+         [](PayingTaps &t) {
+             auto s = top<ResigteFirstViewController>(t);
+             ASSERT_TRUE(s);
+             EXPECT_TRUE(s->timer() && s->timer()->isValid()) << "the count-down runs";
+         }},
+        [](PayingTaps &t) {
+            auto s = top<ResigteFirstViewController>(t);
+            if (!s)
+                return QStringList{"gone"};
+            return QStringList{s->getTheCodeBtn()->currentTitle(),
+                               s->getTheCodeBtn()->isUserInteractionEnabled() ? QString("on") : QString("off"),
+                               s->timer() && s->timer()->isValid() ? QString("counting") : QString("not counting")};
+        },
+        [](PayingTaps &t) { return stored(t, "SELECT code FROM codes WHERE phone = ?", {"13912345678"}).isValid(); });
+    add({"找回密码 获取短信验证码",
+         [](PayingTaps &t) {
+             auto s = t.push(std::make_shared<LookPassWordSecondViewController>());
+             s->loginTable()->layoutIfNeeded();
+             typeText(s->fieldAtRow(0), "13800000000");
+             return std::pair{findButton(s->view(), "获取短信验证码"), s->view()};
+         },
+         "userSendRandomCode", "", "", false, "",
+         [](PayingTaps &t) {
+             EXPECT_TRUE(stored(t, "SELECT code FROM codes WHERE phone = ?", {"13800000000"}).isValid());
+             EXPECT_EQ(t.tabNav(0)->viewControllers().size(), 3u) << "one code screen";
+         }},
+        [](PayingTaps &t) { return QStringList{QString::number(t.tabNav(0)->viewControllers().size())}; },
+        [](PayingTaps &t) { return top<LookPassWordThirdViewController>(t) != nullptr; });
+    add({"新密码 提交",
+         [](PayingTaps &t) {
+             auto s = std::make_shared<LookPassWordFourViewController>();
+             s->setPhone("13800000000");
+             t.push(s);
+             s->loginTable()->layoutIfNeeded();
+             typeText(s->fieldAtRow(0), "new");
+             typeText(s->fieldAtRow(1), "new");
+             return std::pair{findButton(s->view(), "提交"), s->view()};
+         },
+         "updatePwd", "", "", false, "找回成功，请重新登录",
+         [](PayingTaps &t) { EXPECT_EQ(loginStatus(t, "13800000000", "new"), "200"); }});
+    add({"个人资料 提交 (导航栏)",
+         [](PayingTaps &t) {
+             UserInfo::SharedUserfo().setNikename("新名字");
+             auto s = t.push(std::make_shared<ChangeInfoViewController>());
+             return std::pair{findButton(t.tabNav(0)->navigationBar(), "提交"), s->view()};
+         },
+         "updateUserInfo", "", "", false, "更新成功",
+         [](PayingTaps &t) {
+             EXPECT_EQ(stored(t, "SELECT realname FROM users WHERE id = ?", {t.userId}).toString(), "新名字");
+         }});
+
+    // Pins and deletes of the card bag tab (cloud: tile 0 pinned, tile 1 not) and the card box.
+    struct Pin {
+        const char *name, *act, *toast;
+        int tile;
+        bool pin;
+        const char *check; // a query of the card's row that gives 1 once the action is done
+    };
+    const Pin bagPins[] = {
+        {"卡包 置顶", "myCardTopOrDel", "置顶成功", 1, true, "SELECT top = 1 FROM bag WHERE id = ?"},
+        {"卡包 取消置顶", "cancelOperate", "取消置顶成功", 0, true, "SELECT top = 0 FROM bag WHERE id = ?"},
+        {"卡包 删除", "myCardTopOrDel", "删除成功", 2, false, "SELECT COUNT(*) = 0 FROM bag WHERE id = ?"},
+    };
+    for (const Pin &p : bagPins)
+        add({p.name,
+             [p](PayingTaps &t) {
+                 auto bag = cardBag(t);
+                 return std::pair{bag->view(), bag->view()};
+             },
+             p.act, "", "", false, p.toast,
+             [p](PayingTaps &t) { EXPECT_EQ(storedCount(t, p.check, {t.subject}), 1); }},
+            [](PayingTaps &t) { return boxCards(shownBag(t)->cardBoxView()); }, {},
+            [p](PayingTaps &t) { return tileLabel(t, shownBag(t)->cardBoxView(), p.tile, p.pin); });
+    const Pin boxPins[] = {
+        {"我的卡盒 置顶", "myCardTopOrDel", "置顶成功", 1, true, "SELECT top = 1 FROM local_cards WHERE id = ?"},
+        {"我的卡盒 取消置顶", "cancelOperate", "取消置顶成功", 0, true, "SELECT top = 0 FROM local_cards WHERE id = ?"},
+        {"我的卡盒 删除", "myCardTopOrDel", "删除成功", 1, false, "SELECT COUNT(*) = 0 FROM local_cards WHERE id = ?"},
+    };
+    for (const Pin &p : boxPins)
+        add({p.name,
+             [p](PayingTaps &t) {
+                 auto box = cardBox(t);
+                 return std::pair{box->view(), box->view()};
+             },
+             p.act, "", "", false, p.toast,
+             [p](PayingTaps &t) { EXPECT_EQ(storedCount(t, p.check, {t.subject}), 1); }},
+            [](PayingTaps &t) { return boxCards(shownBox(t)->cardBoxView()); }, {},
+            [p](PayingTaps &t) { return tileLabel(t, shownBox(t)->cardBoxView(), p.tile, p.pin); });
+
+    add({"消息 左滑删除",
+         [](PayingTaps &t) {
+             auto s = t.push(std::make_shared<FirstMessageViewController>());
+             EXPECT_TRUE(waitUntil([&] { return s->listView()->numberOfRowsInSection(0) > 0 && !overlayShown(s->view()); }));
+             finishAnimations();
+             t.subject = QString::number(storedCount(t, "SELECT COUNT(*) FROM message_state WHERE deleted = 0"));
+             return std::pair{s->view(), s->view()};
+         },
+         "cancelOperate", "", "", false, "删除成功",
+         [](PayingTaps &t) {
+             EXPECT_EQ(storedCount(t, "SELECT COUNT(*) FROM message_state WHERE deleted = 0"), t.subject.toInt() - 1);
+         }},
+        [](PayingTaps &t) {
+            auto s = top<FirstMessageViewController>(t);
+            return s ? rowTitles(s->listView()) : QStringList{"gone"};
+        },
+        {}, [](PayingTaps &t) { return deleteButtonOfRow(t, top<FirstMessageViewController>(t)->listView(), 0); });
+    add({"收藏 左滑删除",
+         [](PayingTaps &t) {
+             for (const char *item : {"1", "2"})
+                 EXPECT_EQ(t.client.act("addCollect", {{"id", item}, {"uid", t.userId}, {"state", "5"}}).value("status").toString(), "200");
+             auto s = t.push(std::make_shared<MyFavListViewController>());
+             EXPECT_TRUE(waitUntil([&] { return s->listView()->numberOfRowsInSection(0) == 2 && !overlayShown(s->view()); }));
+             finishAnimations();
+             return std::pair{s->view(), s->view()};
+         },
+         "cancelOperate", "", "", false, "删除成功",
+         [](PayingTaps &t) { EXPECT_EQ(storedCount(t, "SELECT COUNT(*) FROM favourites WHERE uid = ?", {t.userId}), 1); }},
+        [](PayingTaps &t) {
+            auto s = top<MyFavListViewController>(t);
+            return s ? rowTitles(s->listView()) : QStringList{"gone"};
+        },
+        {}, [](PayingTaps &t) { return deleteButtonOfRow(t, top<MyFavListViewController>(t)->listView(), 0); });
+
+    add({"写评论 提交 (导航栏)",
+         [](PayingTaps &t) {
+             auto s = std::make_shared<WriteCommentViewController>();
+             s->setClientId("3");
+             t.push(s);
+             s->textView1()->setText("味道不错");
+             return std::pair{barButton(s), s->view()};
+         },
+         "addComment", "", "", false, "评论成功",
+         [](PayingTaps &t) {
+             EXPECT_EQ(storedCount(t, "SELECT COUNT(*) FROM reviews WHERE pid = '3' AND content = ?", {"味道不错"}), 1);
+         }});
+    add({"签到",
+         [](PayingTaps &t) {
+             auto s = t.push(std::make_shared<TodaySignViewController>());
+             EXPECT_TRUE(waitUntil([&] { return !overlayShown(s->view()); }));
+             finishAnimations();
+             // The sign button: the one button on the picture at the top.
+             auto buttons = findAll<plat::Button>(s->mainScrollView());
+             return std::pair{buttons.empty() ? nullptr : std::static_pointer_cast<plat::View>(buttons.front()), s->view()};
+         },
+         "daysign", "", "", false, "",
+         [](PayingTaps &t) { EXPECT_TRUE(signedInToday(t)); }},
+        {}, signedInToday);
+    add({"会员卡详情 收藏 (导航栏)",
+         [](PayingTaps &t) {
+             auto s = t.push(cardScreen("3"));
+             EXPECT_TRUE(waitUntil([&] { return s->getCardButton() && !overlayShown(s->view()); }));
+             finishAnimations();
+             const auto &items = s->navigationItem().rightBarButtonItems();
+             // The favourite is the last item but one when the card can be shared.
+             auto fav = items.size() > 1 ? items.at(1)->customView() : barButton(s);
+             return std::pair{fav, s->view()};
+         },
+         "addCollect", "", "", false, "收藏成功",
+         [](PayingTaps &t) {
+             EXPECT_EQ(storedCount(t, "SELECT COUNT(*) FROM favourites WHERE uid = ? AND item = '3' AND state = '0'", {t.userId}), 1);
+         }});
+    add({"商家 收藏 (导航栏)",
+         [](PayingTaps &t) {
+             auto s = std::make_shared<QORClientDetailViewController>();
+             s->setClientId("1");
+             t.push(s);
+             EXPECT_TRUE(waitUntil([&] { return !s->dic().isAbsent() && !overlayShown(s->view()); }));
+             finishAnimations();
+             return std::pair{barButton(s), s->view()};
+         },
+         "addCollect", "", "", false, "收藏成功",
+         [](PayingTaps &t) {
+             EXPECT_EQ(storedCount(t, "SELECT COUNT(*) FROM favourites WHERE uid = ? AND item = '1' AND state = '5'", {t.userId}), 1);
+         }});
+    add({"举报 提交",
+         [](PayingTaps &t) {
+             auto s = std::make_shared<JuBaoViewController>();
+             s->setClientId("1");
+             t.push(s);
+             s->tableView()->layoutIfNeeded();
+             auto reason = s->tableView()->cellForRowAtIndexPath(plat::IndexPath::indexPathForRow(0, 0));
+             EXPECT_TRUE(reason && tap(reason));
+             finishAnimations();
+             s->tableView()->layoutIfNeeded();
+             return std::pair{findButton(s->view(), "提交"), s->view()};
+         },
+         "feedback", "", "", false, "举报成功",
+         [](PayingTaps &t) { EXPECT_EQ(storedCount(t, "SELECT COUNT(*) FROM feedback WHERE pid = '1'"), 1); }});
+    return ways;
+}
+
+// The money screens' buttons, with the whole success of each on the server.
+std::vector<Way> moneyWays()
+{
+    std::vector<Way> ways;
+    for (Case c : payingCases()) {
+        if (!c.check) {
+            const QString act = c.act;
+            c.check = [act](PayingTaps &t) {
+                // A paid or made order of the account's, or the card the action stores.
+                if (act == "recommend")
+                    EXPECT_EQ(storedCount(t, "SELECT COUNT(*) FROM bindings WHERE uid = ?", {t.userId}), 1);
+                else if (act == "uploadCard")
+                    EXPECT_EQ(storedCount(t, "SELECT COUNT(*) FROM local_cards WHERE title = ?", {"云岫购物卡"}), 1);
+                else if (act == "useCard")
+                    EXPECT_EQ(storedCount(t, "SELECT COUNT(*) FROM orders WHERE uid = ? AND kind = 'use'", {t.userId}), 1);
+                else if (act == "receiveCard")
+                    EXPECT_EQ(storedCount(t, "SELECT COUNT(*) FROM bag b WHERE b.uid = ? AND b.card IN ('3', '5')", {t.userId}), 1);
+                else
+                    EXPECT_GE(storedCount(t, "SELECT COUNT(*) FROM orders WHERE uid = ? AND kind != ''", {t.userId}), 1);
+            };
+        }
+        ways.push_back(Way{c, c.creates == 0});
+    }
+    ways.push_back(Way{Case{"退款",
+                            [](PayingTaps &t) {
+                                // A paid meal order of the account's, to be refunded.
+                                const QJsonObject made = t.client.act(
+                                    "otherOrder", {{"state", "0"}, {"status", "0"}, {"id", "R105"}, {"uid", t.userId},
+                                                   {"content", "300407@1,"}, {"money", "88.8"}});
+                                t.client.act("otherOrder", {{"state", "1"}, {"status", "0"}, {"id", "R105"},
+                                                            {"uid", t.userId}, {"content", "300407@1,"}, {"money", "88.8"},
+                                                            {"ordernum", made.value("ordernum").toString()}});
+                                const QJsonObject list = t.client.act(
+                                    "orderlist", {{"id", t.userId}, {"state", "0"}, {"status", "0"},
+                                                  {"currentPage", "1"}, {"rowCountPerPage", "15"}});
+                                auto s = std::make_shared<OrderDetailViewController>();
+                                s->setState("0");
+                                t.subject = list.value("dataList").toArray().at(0).toObject().value("id").toString();
+                                s->setDId(t.subject);
+                                t.push(s);
+                                EXPECT_TRUE(waitUntil([&] { return s->button() && !overlayShown(s->view()); }));
+                                finishAnimations();
+                                return std::pair{std::static_pointer_cast<plat::View>(s->button()), s->view()};
+                            },
+                            "cancelOperate", "", "", false, "退款申请中",
+                            [](PayingTaps &t) {
+                                EXPECT_EQ(stored(t, "SELECT refund FROM orders WHERE id = ?", {t.subject}).toString(), "2");
+                            }}});
+    ways.push_back(Way{Case{"兑换 确定",
+                            [](PayingTaps &t) {
+                                t.subject = stored(t, "SELECT score FROM users WHERE id = ?", {t.userId}).toString();
+                                auto s = std::make_shared<DuiHuanViewController>();
+                                s->setCId("3");
+                                s->setSTitle("十元代金券");
+                                t.push(s);
+                                EXPECT_TRUE(waitUntil([&] { return s->dic().isObject() && !overlayShown(s->view()); }));
+                                finishAnimations();
+                                return std::pair{std::static_pointer_cast<plat::View>(s->button()), s->view()};
+                            },
+                            "integralOrder", "", "", false, "兑换成功",
+                            [](PayingTaps &t) {
+                                EXPECT_LT(stored(t, "SELECT score FROM users WHERE id = ?", {t.userId}).toInt(), t.subject.toInt())
+                                    << "the points are redeemed";
+                            }},
+                       false, [](PayingTaps &t) -> std::shared_ptr<plat::View> {
+                           // The button opens its confirmation; its "确定" sends.
+                           auto s = top<DuiHuanViewController>(t);
+                           return s ? findButton(s->inputBackgroundView(), "确定") : nullptr;
+                       }});
+    ways.push_back(Way{Case{"记账 完成",
+                            [](PayingTaps &t) {
+                                t.subject = QString::number(storedCount(t, "SELECT COUNT(*) FROM ledger"));
+                                auto s = t.push(std::make_shared<JiZhangViewController>());
+                                typeText(s->theHUTUView()->textField1(), "午饭");
+                                typeText(s->theHUTUView()->textField2(), "25.50");
+                                return std::pair{std::static_pointer_cast<plat::View>(s->theHUTUView()->doneButton()),
+                                                 s->view()};
+                            },
+                            "userBillAdd", "", "", false, "记录成功",
+                            [](PayingTaps &t) {
+                                EXPECT_EQ(storedCount(t, "SELECT COUNT(*) FROM ledger"), t.subject.toInt() + 1);
+                                EXPECT_EQ(stored(t, "SELECT content FROM ledger ORDER BY id DESC LIMIT 1").toString(), "午饭");
+                            }}});
+    return ways;
+}
+
+// The table's rows: every action declared acting, by each way to its button; an acting action
+// with no way is a row that fails.
+struct Row {
+    std::string act;
+    std::optional<Way> way;
+};
+
+const std::vector<Row> &rows()
+{
+    static const std::vector<Row> all = [] {
+        std::vector<Way> ways = formWays();
+        for (Way &w : moneyWays())
+            ways.push_back(std::move(w));
+        std::vector<Row> out;
+        for (const ActionDeclaration &declared : kActions) {
+            if (declared.kind != RequestKind::Acting)
+                continue;
+            const QString act = QString::fromLatin1(declared.act.data(), qsizetype(declared.act.size()));
+            bool reached = false;
+            for (const Way &w : ways)
+                if (w.button.act == act) {
+                    out.push_back({std::string(declared.act), w});
+                    reached = true;
+                }
+            if (!reached)
+                out.push_back({std::string(declared.act), std::nullopt});
+        }
+        return out;
+    }();
+    return all;
+}
+
+class ActingTaps : public PayingTaps, public ::testing::WithParamInterface<std::tuple<int, int>> {};
+
+TEST_P(ActingTaps, OneRequestGivenBackOneLineThenTheWholeSuccess)
+{
+    const Row &row = rows().at(std::size_t(std::get<0>(GetParam())));
+    ASSERT_TRUE(row.way) << "no way to reach " << row.act << "'s button: add one to tests/app/ActingTapsTest.cpp";
+    const Way &w = *row.way;
+    const Case &c = w.button;
+    const auto fault = RequestFault(std::get<1>(GetParam()));
+    SCOPED_TRACE(QString("%1 by %2, %3").arg(c.act, c.name, faultName(fault)).toStdString());
+    auto [button, outcomeView] = openButton(*this, c);
+    ASSERT_TRUE(button && outcomeView);
+    const QStringList shownBefore = w.shown ? w.shown(*this) : QStringList();
+    if (w.reach)
+        button = w.reach(*this);
+    ASSERT_TRUE(button);
+
+    // The fault comes late, so that the second and third taps land while the first is on its way.
+    ScriptedFault scripted(server, c.act, fault, 400);
+    const std::size_t before = count(c.act);
+    const qsizetype toastsBefore = toastsShown(outcomeView).size();
+    const auto tapToSend = [&](int times) {
+        taps(button, times, 100);
+        if (w.confirmation) {
+            finishAnimations();
+            auto confirm = w.confirmation(*this);
+            ASSERT_TRUE(confirm);
+            taps(confirm, times, 100);
+        }
+    };
+    tapToSend(3);
+    if (w.afterPayment)
+        payByTaps(1, 0);
+    ASSERT_TRUE(waitUntil([&] { return toastsShown(outcomeView).size() > toastsBefore; }));
+    ASSERT_TRUE(waitUntil([&] { return !overlayShown(outcomeView); }));
+    ASSERT_TRUE(waitForQuiet()); // room for a late second request or line
+    finishAnimations();
+    const std::size_t sent = count(c.act) - before;
+    EXPECT_EQ(toastsShown(outcomeView).mid(toastsBefore), QStringList{requestFailedText()});
+    EXPECT_EQ(sent, 1u) << "one request for three taps";
+    const bool givenBack = !w.shown || w.shown(*this) == shownBefore;
+    if (w.shown) {
+        EXPECT_EQ(w.shown(*this), shownBefore) << "the screen is given back as it was";
+    }
+    endToasts(outcomeView);
+
+    // Healthy again: the same button does the whole action.
+    scripted.heal();
+    const std::size_t healed = count(c.act);
+    const qsizetype toastsHealed = toastsShown(outcomeView).size();
+    if (w.reach) {
+        button = w.reach(*this);
+        ASSERT_TRUE(button);
+    }
+    tapToSend(1);
+    if (c.pays && !w.afterPayment)
+        payByTaps(1, 0);
+    if (!c.toast.isEmpty()) {
+        ASSERT_TRUE(waitUntil([&] { return toastsShown(outcomeView).size() > toastsHealed; }));
+    } else {
+        ASSERT_TRUE(waitUntil([&] {
+            return count(c.act) > healed && !overlayShown(outcomeView) && (!w.done || w.done(*this));
+        }));
+    }
+    ASSERT_TRUE(waitForQuiet());
+    const QStringList said = toastsShown(outcomeView).mid(toastsHealed);
+    EXPECT_EQ(said, c.toast.isEmpty() ? QStringList() : QStringList{c.toast});
+    const bool confirms = c.pays || QLatin1String(c.name) == QLatin1String("免费领取会员卡");
+    EXPECT_EQ(count(c.act) - healed, w.afterPayment ? 1u : c.creates + (confirms ? 1u : 0u));
+    c.check(*this);
+    std::printf("[acting] %s | %s | %s | %zu request(s) for 3 taps | %s | healed: %s%s\n", row.act.c_str(), c.name,
+                faultName(fault), sent, givenBack ? "given back" : "NOT given back",
+                c.toast.isEmpty() ? "done" : qPrintable(c.toast), HasFailure() ? " (FAILED)" : ", server state changed");
+    endToasts(outcomeView);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryActingAction, ActingTaps,
+                         ::testing::Combine(::testing::Range(0, int(rows().size())), ::testing::Range(0, kRequestFaults)),
+                         [](const auto &info) {
+                             return rows().at(std::size_t(std::get<0>(info.param))).act + "_"
+                                    + std::to_string(std::get<0>(info.param)) + "_"
+                                    + std::to_string(std::get<1>(info.param));
+                         });
+
+} // namespace
