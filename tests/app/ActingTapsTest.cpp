@@ -544,8 +544,10 @@ TEST_P(ActingTaps, OneRequestGivenBackOneLineThenTheWholeSuccess)
         button = w.reach(*this);
     ASSERT_TRUE(button);
 
-    // The fault comes late, so that the second and third taps land while the first is on its way.
-    ScriptedFault scripted(server, c.act, fault, 400);
+    // The fault comes late, so that the second and third taps land while the first is on its way:
+    // on a loaded machine three taps 100 ms apart on the held clock have taken over 400 ms of real
+    // time, and a reply that came between them made the third a new tap.
+    ScriptedFault scripted(server, c.act, fault, 2000);
     const std::size_t before = count(c.act);
     const qsizetype toastsBefore = toastsShown(outcomeView).size();
     const auto tapToSend = [&](int times) {
