@@ -229,13 +229,7 @@ void MemberCardDetailViewController::fav()
         actBehindOverlay<CardDetailScreen>(
             requests_, sharedSelf(this), QString(),
             [](CardDetailScreen &s, const plat::JsonValue &reply) {
-                const QString status = reply["status"].string();
-                if (status == QLatin1String("200"))
-                    showToast(s.view(), QStringLiteral("收藏成功"));
-                else if (status == QLatin1String("500"))
-                    showToast(s.view(), QStringLiteral("收藏失败"));
-                else if (status == QLatin1String("507"))
-                    showToast(s.view(), QStringLiteral("已经收藏"));
+                showFavouriteReply(s.view(), reply);
             },
             {}));
 }

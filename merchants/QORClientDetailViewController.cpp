@@ -350,13 +350,7 @@ void QORClientDetailViewController::shouCang()
         actBehindOverlay<QORClientDetailViewController>(
             requests_, self, QString(),
             [](QORClientDetailViewController &s, const plat::JsonValue &reply) {
-                const QString status = reply["status"].string();
-                if (status == QLatin1String("200"))
-                    showToast(s.view(), QStringLiteral("收藏成功"));
-                else if (status == QLatin1String("500"))
-                    showToast(s.view(), QStringLiteral("收藏失败"));
-                else if (status == QLatin1String("507"))
-                    showToast(s.view(), QStringLiteral("已经收藏"));
+                showFavouriteReply(s.view(), reply);
             },
             {}));
 }

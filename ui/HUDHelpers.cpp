@@ -1,5 +1,6 @@
 #include "ui/HUDHelpers.h"
 
+#include "platform/core/Json.h"
 #include "platform/view/BarButtonItem.h"
 #include "platform/view/Color.h"
 #include "platform/view/Font.h"
@@ -101,4 +102,15 @@ QSizeF textBoundingSizeWithFontSize(const QString &text, float fontSize, const Q
 std::shared_ptr<plat::BarButtonItem> spacerBarButtonItem(float width)
 {
     return plat::BarButtonItem::withCustomView(std::make_shared<plat::View>(QRectF(0, 0, width, 1)));
+}
+
+void showFavouriteReply(const std::shared_ptr<plat::View> &view, const plat::JsonValue &reply)
+{
+    const QString status = reply["status"].string();
+    if (status == QLatin1String("200"))
+        showToast(view, QStringLiteral("收藏成功"));
+    else if (status == QLatin1String("500"))
+        showToast(view, QStringLiteral("收藏失败"));
+    else if (status == QLatin1String("507"))
+        showToast(view, QStringLiteral("已经收藏"));
 }

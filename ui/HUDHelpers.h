@@ -9,6 +9,7 @@
 namespace plat {
 class BarButtonItem;
 class ProgressHUD;
+class JsonValue;
 class View;
 } // namespace plat
 
@@ -36,6 +37,10 @@ void hideProgressOverlayOfView(const std::shared_ptr<plat::View> &view, int anim
 // A text-only overlay that hides itself 1.5 s after the call; `completion` runs when it has gone.
 // Nothing at all (no completion either) without a view or with an empty text.
 void showToast(const std::shared_ptr<plat::View> &view, const QString &text, std::function<void()> completion = {});
+
+// What a favourite's reply (act=addCollect) says on `view`: "收藏成功" for "200", "收藏失败" for "500",
+// "已经收藏" for "507", nothing for another status.
+void showFavouriteReply(const std::shared_ptr<plat::View> &view, const plat::JsonValue &reply);
 
 // Single-line size of the text in the system font of that size.
 QSizeF textSizeWithFontSize(const QString &text, float fontSize);
