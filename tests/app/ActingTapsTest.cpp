@@ -544,10 +544,9 @@ TEST_P(ActingTaps, OneRequestGivenBackOneLineThenTheWholeSuccess)
         button = w.reach(*this);
     ASSERT_TRUE(button);
 
-    // The fault comes late, so that the second and third taps land while the first is on its way:
-    // on a loaded machine three taps 100 ms apart on the held clock have taken over 400 ms of real
-    // time, and a reply that came between them made the third a new tap.
-    ScriptedFault scripted(server, c.act, fault, 2000);
+    // The fault is held until the taps are in, so that the second and third land while the first
+    // is on its way (a 500 or a drop that came between them would make the third a new tap).
+    ScriptedFault scripted(server, c.act, fault, ScriptedFault::Timing::HeldUntilReleased);
     const std::size_t before = count(c.act);
     const qsizetype toastsBefore = toastsShown(outcomeView).size();
     const auto tapToSend = [&](int times) {
@@ -562,6 +561,7 @@ TEST_P(ActingTaps, OneRequestGivenBackOneLineThenTheWholeSuccess)
     tapToSend(3);
     if (w.afterPayment)
         payByTaps(1, 0);
+    scripted.release();
     ASSERT_TRUE(waitUntil([&] { return toastsShown(outcomeView).size() > toastsBefore; }));
     ASSERT_TRUE(waitUntil([&] { return !overlayShown(outcomeView); }));
     ASSERT_TRUE(waitForQuiet()); // room for a late second request or line

@@ -51,15 +51,6 @@ public:
     using SignedInApp::tabNav;
     using SignedInApp::userId;
 
-    void SetUp() override
-    {
-        CardScreens::SetUp();
-        // Overlays and sheets fade and slide at half the phone's pace, so that a second tap lands
-        // while the first one's overlay hides or its sheet rises even when a loaded machine
-        // delivers the taps late.
-        plat::AnimationEngine::instance().setSpeed(0.5);
-    }
-
     // `count` taps at the view's centre, `gapMs` apart on the app's clock, through the window
     // (the view may be covered or gone by the later ones). The clock stands while the loop turns
     // between its steps, so a busy machine that turns the loop late cannot make a gap longer and

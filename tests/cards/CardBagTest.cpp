@@ -221,8 +221,9 @@ TEST_F(CardBag, APinOrDeleteThatFailsOrIsRefusedPutsTheCardsBack)
         const std::size_t lists = requestsFor("userCards").size();
         const std::size_t sent = requestsFor(c.act).size();
         tapTileLabel(c.tile, c.pin);
-        if (c.failure)
+        if (c.failure) {
             ASSERT_TRUE(waitToast(bag->view(), requestFailedText()));
+        }
         ASSERT_TRUE(waitUntil([&] { return requestsFor(c.act).size() == sent + 1; }));
         ASSERT_TRUE(waitForQuiet());
         finishAnimations();

@@ -270,6 +270,39 @@ TEST(SampleServerHttp, IdleConnectionsAndUnfinishedRequestsAreClosedAfterTheirBo
     EXPECT_GE(timer.elapsed(), 250);
 }
 
+TEST(SampleServerHttp, AHeldReplyWaitsUntilReleased)
+{
+    TestServer server;
+    server->script("busy", [] {
+        sample::Reply r = sample::Reply::raw("busy", "text/plain", 500);
+        r.held = true;
+        return r;
+    }());
+    server->script("gone", [] {
+        sample::Reply r = sample::Reply::drop();
+        r.held = true;
+        return r;
+    }());
+    QTcpSocket busy, gone;
+    for (auto [socket, act] : {std::pair{&busy, "busy"}, std::pair{&gone, "gone"}}) {
+        socket->connectToHost("127.0.0.1", server.port());
+        ASSERT_TRUE(socket->waitForConnected(2000));
+        socket->write(QByteArray("GET /mobile.do?act=") + act + " HTTP/1.1\r\nHost: x\r\n\r\n");
+    }
+    ASSERT_TRUE(server.waitForRequests(2));
+    ASSERT_TRUE(waitForQuiet());
+    EXPECT_EQ(busy.bytesAvailable(), 0);
+    EXPECT_EQ(busy.state(), QAbstractSocket::ConnectedState);
+    EXPECT_EQ(gone.state(), QAbstractSocket::ConnectedState);
+
+    server->releaseHeld();
+    QByteArray answer;
+    ASSERT_TRUE(waitUntil([&] { return (answer += busy.readAll()).endsWith("busy"); }));
+    EXPECT_TRUE(answer.startsWith("HTTP/1.1 500"));
+    EXPECT_TRUE(waitUntil([&] { return gone.state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_EQ(gone.readAll(), QByteArray());
+}
+
 TEST(SampleServerHttp, DescriptorsComeBackAfterResetsAndDepartedClients)
 {
     TestServer server;

@@ -28,28 +28,37 @@ inline const char *faultName(RequestFault fault)
 }
 
 // The fault on one action while it lives, or until heal(): then the server answers again and the
-// stall bound is back. A 500 or a drop can come `delayMs` after the request, so that taps that
-// follow the first one land while it is still on its way.
+// stall bound is back. Held, a 500 or a drop waits until release() (its connection open), so that
+// taps that follow the first one land while it is still on its way; from then on they come at
+// once.
 class ScriptedFault {
 public:
-    ScriptedFault(TestServer &server, const QString &act, RequestFault fault, int delayMs = 0) : server_(server)
+    enum class Timing { AtOnce, HeldUntilReleased };
+
+    ScriptedFault(TestServer &server, const QString &act, RequestFault fault, Timing timing = Timing::AtOnce)
+        : server_(server), act_(act)
     {
-        const auto late = [delayMs](sample::Reply reply) {
-            reply.delayMs = delayMs;
-            return reply;
-        };
         switch (fault) {
         case RequestFault::Status500:
-            server_->script(act, late(sample::Reply::raw("busy", "text/plain", 500)));
+            reply_ = sample::Reply::raw("busy", "text/plain", 500);
             break;
         case RequestFault::Drop:
-            server_->script(act, late(sample::Reply::drop()));
+            reply_ = sample::Reply::drop();
             break;
         case RequestFault::Stall:
             http().setStallInterval(0.5);
-            server_->script(act, sample::Reply::noAnswer());
+            reply_ = sample::Reply::noAnswer();
             break;
         }
+        sample::Reply scripted = reply_;
+        scripted.held = timing == Timing::HeldUntilReleased && fault != RequestFault::Stall;
+        server_->script(act_, scripted);
+    }
+    // The held fault goes out, and later requests get it at once.
+    void release()
+    {
+        server_->script(act_, reply_);
+        server_->releaseHeld();
     }
     ~ScriptedFault() { heal(); }
     ScriptedFault(const ScriptedFault &) = delete;
@@ -58,12 +67,15 @@ public:
     void heal()
     {
         server_->clearScripts();
+        server_->releaseHeld();
         http().setStallInterval(stall_);
     }
 
 private:
     static plat::HttpClient &http() { return LQHttpClient::ShareLQHttpClient().http(); }
     TestServer &server_;
+    QString act_;
+    sample::Reply reply_;
     double stall_ = http().stallInterval();
 };
 

@@ -227,6 +227,7 @@ struct SampleServer::Transport {
         MHD_PostProcessor *form = nullptr; // splits a multipart body as it arrives
         bool formBroken = false;
         QTimer *delay = nullptr;
+        bool held = false; // resumed by releaseHeld()
         bool refusedHere = false; // answered by refuseBadLengths, past the library
     };
 
@@ -622,11 +623,15 @@ MHD_Result SampleServer::Transport::handle(MHD_Connection *connection, const cha
     server.log(request, reply);
     server.record(std::move(request));
 
-    if (reply.kind == Reply::Kind::NoAnswer || reply.delayMs > 0) {
+    if (reply.kind == Reply::Kind::NoAnswer || reply.delayMs > 0 || reply.held) {
         exchange->suspended = true;
         suspended.insert(exchange);
         MHD_suspend_connection(connection);
-        if (reply.kind != Reply::Kind::NoAnswer) {
+        if (reply.held && reply.kind != Reply::Kind::NoAnswer) {
+            exchange->reply = reply;
+            exchange->reply->held = false;
+            exchange->held = true;
+        } else if (reply.kind != Reply::Kind::NoAnswer) {
             exchange->reply = reply;
             exchange->reply->delayMs = 0;
             exchange->delay = new QTimer;
@@ -776,6 +781,16 @@ bool SampleServer::hasAction(const QString &act) const { return actions_.contain
 
 void SampleServer::script(const QString &act, const Reply &reply) { scripts_.insert(act, reply); }
 void SampleServer::clearScripts() { scripts_.clear(); }
+
+void SampleServer::releaseHeld()
+{
+    if (!transport_)
+        return;
+    for (Transport::Exchange *exchange : QList<Transport::Exchange *>(transport_->suspended.begin(),
+                                                                      transport_->suspended.end()))
+        if (std::exchange(exchange->held, false))
+            transport_->resume(exchange);
+}
 
 std::vector<Request> SampleServer::requestsFor(const QString &act) const
 {

@@ -53,6 +53,7 @@ struct Reply {
     QByteArray contentType = "application/json";
     QByteArray body;
     int delayMs = 0;
+    bool held = false; // waits, its connection open, until SampleServer::releaseHeld()
     bool mangleTypes = false; // with Kind::Normal: the normal answer with its JSON values' types swapped
 
     static Reply json(const QJsonObject &object, int httpStatus = 200);
@@ -114,6 +115,8 @@ public:
     // Scripted answers; an empty act scripts every request.
     void script(const QString &act, const Reply &reply);
     void clearScripts();
+    // Sends the held replies (Reply::held) that are waiting; their clients are still there.
+    void releaseHeld();
 
     // The requests received, oldest first: every one, or the latest ones once a limit is set.
     const std::vector<Request> &requests() const { return requests_; }

@@ -48,8 +48,12 @@ private:
 
 } // namespace
 
+// A source that can position by no method is none: Qt's GeoClue source, where the machine has no
+// system bus or no GeoClue service, says so here and nowhere else (started, it stays silent).
 extern "C" Q_DECL_EXPORT plat::PositionBackend *qorvane_default_position_source()
 {
-    QGeoPositionInfoSource *source = QGeoPositionInfoSource::createDefaultSource(nullptr);
-    return source ? new QtPositionBackend(source) : nullptr;
+    std::unique_ptr<QGeoPositionInfoSource> source(QGeoPositionInfoSource::createDefaultSource(nullptr));
+    if (!source || source->supportedPositioningMethods() == QGeoPositionInfoSource::NoPositioningMethods)
+        return nullptr;
+    return new QtPositionBackend(source.release());
 }
