@@ -159,7 +159,8 @@ int measureMemory(const QString &appProgram, const QString &bareProgram, QProces
     std::printf("resident memory, %d paired rounds (medians, MB):\n", rounds);
     std::printf("  3 s after the first frame  app %.1f  plain %.1f  ratio %.2f\n", median(app), median(bare),
                 median(ratios));
-    std::printf("  5 s after the first frame  app %.1f  plain %.1f  ratio %.2f (limit 1.30)\n", median(settledApp),
+    // Three decimals: the limit is near enough that two would round a figure over it to 1.30.
+    std::printf("  5 s after the first frame  app %.1f  plain %.1f  ratio %.3f (limit 1.30)\n", median(settledApp),
                 median(settledBare), median(settledRatios));
     std::printf("  after the walk             app %.1f  plain %.1f  ratio %.2f (limit 1.60)\n", median(walk),
                 median(settledBare), median(walkRatios));
