@@ -109,14 +109,9 @@ void FirstMessageViewController::deleteRow(const QString &id, const RemovedRow &
                     showToast(s.view(), QStringLiteral("删除成功"));
                     return;
                 }
-                s.putBackRow(removed);
+                s.putBack(removed);
                 showToast(s.view(), QStringLiteral("删除失败"));
             },
-            [removed](FirstMessageViewController &s) { s.putBackRow(removed); }));
+            [removed](FirstMessageViewController &s) { s.putBack(removed); }));
 }
 
-void FirstMessageViewController::putBackRow(const RemovedRow &removed)
-{
-    if (removed.at >= 0)
-        putBack(removed);
-}

@@ -146,14 +146,9 @@ void MyFavListViewController::deleteRow(const QString &id, const RemovedRow &rem
                     showToast(s.view(), QStringLiteral("删除成功"));
                     return;
                 }
-                s.putBackRow(removed);
+                s.putBack(removed);
                 showToast(s.view(), QStringLiteral("删除失败"));
             },
-            [removed](MyFavListViewController &s) { s.putBackRow(removed); }));
+            [removed](MyFavListViewController &s) { s.putBack(removed); }));
 }
 
-void MyFavListViewController::putBackRow(const RemovedRow &removed)
-{
-    if (removed.at >= 0)
-        putBack(removed);
-}

@@ -36,7 +36,6 @@ public:
 private:
     // Sends the delete of row `id`; a failure or refusal puts `removed` back (none: at -1).
     void deleteRow(const QString &id, const RemovedRow &removed);
-    void putBackRow(const RemovedRow &removed);
     RequestOperation requestData(int page, ReadingCompletion completion);
     void pageReplied(const plat::JsonValue &reply);
 

@@ -25,7 +25,7 @@ protected:
     ~PagedList() = default;
 
     // A row taken off the list at once (a swipe's delete), to be put back where it was should
-    // its delete fail or be refused.
+    // its delete fail or be refused. One at -1 was never on the list; putting it back does nothing.
     struct RemovedRow {
         typename Rows::value_type row;
         qsizetype at = 0;
@@ -38,6 +38,8 @@ protected:
     }
     void putBack(const RemovedRow &removed)
     {
+        if (removed.at < 0)
+            return;
         dataArray_.insert(std::min(removed.at, dataArray_.size()), removed.row);
         if (listView_)
             listView_->reloadData();
