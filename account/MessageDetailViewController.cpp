@@ -80,7 +80,7 @@ void MessageDetailViewController::loadTheScrollView(const plat::JsonValue &messa
 void MessageDetailViewController::webViewDidFinishLoad(plat::WebView &)
 {
     auto weak = weakSelf(this);
-    hideProgressOverlayOfView(view(), 1, [weak] {
+    hideOverlayAfterPageLoad(view(), [weak] {
         auto self = weak.lock();
         if (!self || !self->webView_)
             return;

@@ -109,7 +109,7 @@ void OrderDetailViewController::loadTheMainScrollView()
 void OrderDetailViewController::webViewDidFinishLoad(plat::WebView &)
 {
     auto weak = weakSelf(this);
-    hideProgressOverlayOfView(view(), 1, [weak] {
+    hideOverlayAfterPageLoad(view(), [weak] {
         auto self = weak.lock();
         if (!self || !self->webView_)
             return;

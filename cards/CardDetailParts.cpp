@@ -13,7 +13,6 @@
 #include "platform/widgets/WebImage.h"
 #include "cards/CardView.h"
 #include "net/LQHttpClient.h"
-#include "ui/HUDHelpers.h"
 #include "ui/AllUI.h"
 #include "ui/UILabelHUIAddtion.h"
 #include "ui/WebPageFit.h"
@@ -41,14 +40,6 @@ double fitPage(plat::WebView &webView)
     const double h = fitWebViewToPage(webView);
     webView.addSubview(AllUI::theLineView(QRectF(0, h - 1, w, 1)));
     return webView.frame().y() + h;
-}
-
-void afterPageLoad(const std::shared_ptr<plat::View> &screenView, bool busy, std::function<void()> fit)
-{
-    if (busy)
-        fit();
-    else
-        hideProgressOverlayOfView(screenView, 1, std::move(fit));
 }
 
 void addDetailHeading(const std::shared_ptr<plat::View> &parent, double y)

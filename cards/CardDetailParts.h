@@ -28,9 +28,6 @@ std::shared_ptr<CardView> addCardFace(const std::shared_ptr<plat::ScrollView> &s
 // A finished page: the web view takes the page's height and a separator at its bottom; returns
 // its new bottom.
 double fitPage(plat::WebView &webView);
-// Runs `fit` after the screen's overlay has hidden, or at once while `busy` (an order's overlay
-// stays until its own reply).
-void afterPageLoad(const std::shared_ptr<plat::View> &screenView, bool busy, std::function<void()> fit);
 // The kind word of a card kind "0" to "3" ("优惠卡", "打折卡", "计次卡", "储值卡"); empty otherwise.
 QString kindWord(const QString &state);
 } // namespace CardDetailParts

@@ -109,7 +109,7 @@ void DuiHuanViewController::loadTheMainScrollView()
 void DuiHuanViewController::webViewDidFinishLoad(plat::WebView &)
 {
     auto weak = weakSelf(this);
-    hideProgressOverlayOfView(view(), 1, [weak] {
+    hideOverlayAfterPageLoad(view(), [weak] {
         auto s = weak.lock();
         if (!s || !s->webView_)
             return;

@@ -157,8 +157,7 @@ void MemberCardDetailViewController::loadTheMainScrollView(const plat::JsonValue
 void MemberCardDetailViewController::webViewDidFinishLoad(plat::WebView &)
 {
     auto weak = weakSelf(this);
-    const PaidOrder::Step step = order_.step();
-    CardDetailParts::afterPageLoad(view(), step == PaidOrder::Step::Creating || step == PaidOrder::Step::Confirming, [weak] {
+    hideOverlayAfterPageLoad(view(), [weak] {
         auto s = weak.lock();
         if (!s || !s->webView_)
             return;

@@ -163,9 +163,7 @@ void MyCardDetailViewController::loadTheMainScrollView()
 void MyCardDetailViewController::webViewDidFinishLoad(plat::WebView &)
 {
     auto weak = weakSelf(this);
-    const PaidOrder::Step step = order_.step();
-    const bool busy = paying_ || step == PaidOrder::Step::Creating || step == PaidOrder::Step::Confirming;
-    CardDetailParts::afterPageLoad(view(), busy, [weak] {
+    hideOverlayAfterPageLoad(view(), [weak] {
         auto s = weak.lock();
         if (!s || !s->webView_)
             return;

@@ -13,6 +13,7 @@
 #include "platform/view/ScrollView.h"
 #include "ui/AllUI.h"
 #include "ui/HUDHelpers.h"
+#include "ui/OverlayRequest.h"
 #include "ui/HeadScrollView.h"
 #include "ui/UILabelHUIAddtion.h"
 
@@ -131,7 +132,7 @@ void HouseServiceDetailViewController::willLoadThePage() { showProgressOverlay(v
 void HouseServiceDetailViewController::webViewDidFinishLoad(plat::WebView &)
 {
     auto weak = weakSelf(this);
-    hideProgressOverlayOfView(view(), 1, [weak] {
+    hideOverlayAfterPageLoad(view(), [weak] {
         if (auto self = weak.lock())
             self->fitThePage();
     });

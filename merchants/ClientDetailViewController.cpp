@@ -114,7 +114,7 @@ void ClientDetailViewController::loadTheScrollView(const plat::JsonValue &partne
 void ClientDetailViewController::webViewDidFinishLoad(plat::WebView &)
 {
     auto weak = weakSelf(this);
-    hideProgressOverlayOfView(view(), 1, {});
+    hideOverlayAfterPageLoad(view());
     if (!webView_ || !pictures_.empty())
         return;
     const double height = fitWebViewToPage(*webView_);

@@ -58,7 +58,7 @@ void ProductDetailViewController::loadTheMainScrollView()
 void ProductDetailViewController::webViewDidFinishLoad(plat::WebView &)
 {
     auto weak = weakSelf(this);
-    hideProgressOverlayOfView(view(), 1, [weak] {
+    hideOverlayAfterPageLoad(view(), [weak] {
         if (auto self = weak.lock())
             self->fitThePage();
     });

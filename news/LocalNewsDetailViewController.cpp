@@ -92,7 +92,7 @@ void LocalNewsDetailViewController::loadTheScrollView(const plat::JsonValue &new
 void LocalNewsDetailViewController::webViewDidFinishLoad(plat::WebView &)
 {
     auto weak = weakSelf(this);
-    hideProgressOverlayOfView(view(), 1, [weak] {
+    hideOverlayAfterPageLoad(view(), [weak] {
         auto self = weak.lock();
         if (!self || !self->webView_)
             return;

@@ -142,8 +142,7 @@ void OrderDannerDetailViewController::loadTheContent()
 
 void OrderDannerDetailViewController::webViewDidFinishLoad(plat::WebView &webView)
 {
-    if (!creating_)
-        hideProgressOverlayOfView(view(), 1, {});
+    hideOverlayAfterPageLoad(view());
     const double height = fitWebViewToPage(webView);
     const double W = plat::Application::mainScreenBounds().width();
     mainScrollView_->setContentSize(QSizeF(W, webView.frame().y() + height + 15));

@@ -37,9 +37,16 @@ RequestCompletionBlock::Replied replyAfterOverlay(std::weak_ptr<Screen> weak, Re
 }
 
 // Shows a progress overlay on `view` (with `text`, in the animation type of showProgressOverlay)
-// and returns what takes it down again.
+// and returns what takes it down again. An acting request's overlay is the action's: only its
+// own reply or failure takes it down, never the end of a page load (hideOverlayAfterPageLoad).
 std::function<void()> showOverlayUntilFailure(const std::shared_ptr<plat::View> &view, const QString &text,
-                                              int animationType);
+                                              int animationType, RequestKind kind);
+
+// What the end of a screen's page load (a web page finished or failed) does to the screen's
+// overlay on `view`: takes down the topmost spinner overlay that no action waits behind (in
+// animation type 1) and runs `completion` once it has hidden; with none, or only an action's
+// overlay, `completion` runs at once, and the action's overlay stays until its reply.
+void hideOverlayAfterPageLoad(const std::shared_ptr<plat::View> &view, std::function<void()> completion = {});
 
 // Shows a progress overlay on `view` for the wait of `completion`'s request (with `text`, in the
 // animation type of showProgressOverlay: zooming in by default): should the request fail, the
@@ -48,7 +55,7 @@ template <RequestKind Kind>
 Completion<Kind> behindOverlay(const std::shared_ptr<plat::View> &view, Completion<Kind> completion,
                                const QString &text = QString(), int animationType = 2)
 {
-    return std::move(completion).alsoOnFailure(showOverlayUntilFailure(view, text, animationType));
+    return std::move(completion).alsoOnFailure(showOverlayUntilFailure(view, text, animationType, Kind));
 }
 
 // A screen's reading request behind its overlay: the overlay shows now; a reply takes it down and

@@ -1,7 +1,7 @@
 #include "ui/WebPageFit.h"
 
 #include "platform/view/ViewController.h"
-#include "ui/HUDHelpers.h"
+#include "ui/OverlayRequest.h"
 
 #include <cmath>
 
@@ -20,5 +20,5 @@ double fitWebViewToPage(plat::WebView &webView)
 void OverlaidPageDelegate::didFailLoadWithError(plat::WebView &, const plat::HttpError &)
 {
     if (auto *screen = dynamic_cast<plat::ViewController *>(this); screen && screen->isViewLoaded())
-        hideProgressOverlayOfView(screen->view(), 1, {});
+        hideOverlayAfterPageLoad(screen->view());
 }

@@ -338,15 +338,27 @@ TEST_F(Orders, ARefusedRefundLeavesTheButtonReady)
 {
     makeOrders(1);
     const QString orderId = orderIds("0").value(0);
-    server->script("cancelOperate", sample::Reply::json({{"status", "500"}}));
+    auto refused = sample::Reply::json({{"status", "500"}});
+    refused.held = true;
+    server->script("cancelOperate", refused);
     auto detail = openDetail("0", orderId);
     ASSERT_TRUE(loaded(detail));
     ASSERT_TRUE(tap(detail->button()));
-    ASSERT_TRUE(waitUntil([&] { return requestsFor("cancelOperate").size() == 1 && !overlayShown(detail->view()); }));
+    ASSERT_TRUE(waitUntil([&] { return requestsFor("cancelOperate").size() == 1; }));
+    // The page's load ending meanwhile leaves the refund's overlay up, and the button takes no tap.
+    ASSERT_TRUE(waitUntil([&] { return detail->mainScrollView()->contentSize().height() > 0; }));
+    detail->webViewDidFinishLoad(*detail->webView());
     finishAnimations();
+    EXPECT_TRUE(overlayShown(detail->view()));
+    detail->tuiKuan();
+    server->releaseHeld();
+    ASSERT_TRUE(waitUntil([&] { return !overlayShown(detail->view()); }));
+    finishAnimations();
+    EXPECT_EQ(requestsFor("cancelOperate").size(), 1u);
     EXPECT_FALSE(takeToast(detail->view(), "退款申请中"));
     EXPECT_EQ(detail->button()->currentTitle(), "退款");
     EXPECT_TRUE(detail->button()->isUserInteractionEnabled());
+    server->script("cancelOperate", sample::Reply::json({{"status", "500"}}));
     ASSERT_TRUE(tap(detail->button()));
     ASSERT_TRUE(waitUntil([&] { return requestsFor("cancelOperate").size() == 2; }));
 

@@ -1,4 +1,5 @@
 #include "ui/HUDHelpers.h"
+#include "ui/OverlayRequest.h"
 #include "ui/UIAlertViewHUIAddtion.h"
 #include "ui/UILabelHUIAddtion.h"
 
@@ -88,6 +89,46 @@ TEST(HUDHelpers, HidingTheScreensOverlayLeavesAToastAboveIt)
     ASSERT_EQ(huds.size(), 1u);
     EXPECT_TRUE(huds[0]->isToast());
     EXPECT_EQ(huds[0]->labelText(), "登录失败请重新登录");
+}
+
+TEST(HUDHelpers, AFinishedPageLoadNeverTakesDownAnActionsOverlay)
+{
+    auto window = makeWindow();
+    Requests owner;
+    bool failedOnce = false;
+    auto spinners = [&] {
+        std::vector<std::shared_ptr<plat::ProgressHUD>> out;
+        for (auto &hud : findAll<plat::ProgressHUD>(window))
+            if (!hud->isToast() && !hud->isHiding())
+                out.push_back(hud);
+        return out;
+    };
+
+    // An action's overlay alone: the page's completion runs at once and the overlay stays.
+    auto action = behindOverlay(window, RequestCompletionBlock::acting(owner, {}, [&] { failedOnce = true; }));
+    ASSERT_EQ(spinners().size(), 1u);
+    auto actionHud = spinners()[0];
+    int fitted = 0;
+    hideOverlayAfterPageLoad(window, [&] { ++fitted; });
+    EXPECT_EQ(fitted, 1);
+    EXPECT_TRUE(finishAnimations());
+    EXPECT_EQ(spinners(), std::vector{actionHud});
+
+    // A reading overlay under it is the page's: it goes, after its hide; the action's stays.
+    behindOverlay(window, RequestCompletionBlock::reading(owner, {}));
+    ASSERT_EQ(spinners().size(), 2u);
+    auto readHud = spinners()[0] == actionHud ? spinners()[1] : spinners()[0];
+    window->insertSubviewBelow(readHud, actionHud);
+    hideOverlayAfterPageLoad(window, [&] { ++fitted; });
+    EXPECT_EQ(fitted, 1);
+    ASSERT_TRUE(waitUntil([&] { return fitted == 2; }));
+    EXPECT_FALSE(readHud->superview());
+    EXPECT_EQ(spinners(), std::vector{actionHud});
+
+    // The action's own end takes it down.
+    action.failed();
+    EXPECT_TRUE(failedOnce);
+    ASSERT_TRUE(waitUntil([&] { return !actionHud->superview(); }));
 }
 
 TEST(HUDHelpers, ToastHidesItselfAndSkipsNothingToShow)
