@@ -102,16 +102,6 @@ void FirstMessageViewController::deleteRow(const QString &id, const RemovedRow &
 {
     LQHttpClient::ShareLQHttpClient().cancleTheUpCardWithCardId(
         id, QString(""), QStringLiteral("3"),
-        actBehindOverlay<FirstMessageViewController>(
-            requests_, sharedSelf(this), QString(),
-            [removed](FirstMessageViewController &s, const plat::JsonValue &reply) {
-                if (reply["status"].string() == QLatin1String("200")) {
-                    showToast(s.view(), QStringLiteral("删除成功"));
-                    return;
-                }
-                s.putBack(removed);
-                showToast(s.view(), QStringLiteral("删除失败"));
-            },
-            [removed](FirstMessageViewController &s) { s.putBack(removed); }));
+        deleteOfTakenRow(requests_, sharedSelf(this), removed));
 }
 

@@ -139,16 +139,6 @@ void MyFavListViewController::deleteRow(const QString &id, const RemovedRow &rem
 {
     LQHttpClient::ShareLQHttpClient().cancleTheUpCardWithCardId(
         id, QString(""), QStringLiteral("1"),
-        actBehindOverlay<MyFavListViewController>(
-            requests_, sharedSelf(this), QString(),
-            [removed](MyFavListViewController &s, const plat::JsonValue &reply) {
-                if (reply["status"].string() == QLatin1String("200")) {
-                    showToast(s.view(), QStringLiteral("删除成功"));
-                    return;
-                }
-                s.putBack(removed);
-                showToast(s.view(), QStringLiteral("删除失败"));
-            },
-            [removed](MyFavListViewController &s) { s.putBack(removed); }));
+        deleteOfTakenRow(requests_, sharedSelf(this), removed));
 }
 

@@ -3,9 +3,11 @@
 #include "cards/MemberCardView.h"
 #include "platform/core/Json.h"
 #include "platform/view/View.h"
+#include "ui/OverlayRequest.h"
 
 #include <QJsonArray>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -56,6 +58,12 @@ public:
     QJsonArray shownRecords() const;
     // Shows `records` anew, as loadTheCard does on an emptied box.
     void reload(const QJsonArray &records);
+    // The completion of a pin or delete that `screen` sends for a tile: a refusal (a "status"
+    // other than "200") or a failure puts back the records shown now; an accepted reply goes to
+    // `accepted` on the screen. The box is held weakly, as the screen is.
+    template <class Screen>
+    ActingCompletion putBackUnlessAccepted(Requests &owner, const std::shared_ptr<Screen> &screen,
+                                           std::function<void(Screen &, const plat::JsonValue &)> accepted);
     // Gesture actions of the tiles.
     void jumpToTheCardDetail(plat::GestureRecognizer &recognizer);
     void swipeTheCar(plat::GestureRecognizer &recognizer);
@@ -86,3 +94,23 @@ private:
     // Grows with every load and empty; a deletion started under an older one leaves the lists alone.
     int generation_ = 0;
 };
+
+template <class Screen>
+ActingCompletion CardBoxView::putBackUnlessAccepted(Requests &owner, const std::shared_ptr<Screen> &screen,
+                                                    std::function<void(Screen &, const plat::JsonValue &)> accepted)
+{
+    auto putBack = [box = std::weak_ptr<CardBoxView>(std::static_pointer_cast<CardBoxView>(shared_from_this())),
+                    shown = shownRecords()] {
+        if (auto b = box.lock())
+            b->reload(shown);
+    };
+    return actOnScreen<Screen>(
+        owner, screen,
+        [putBack, accepted = std::move(accepted)](Screen &s, const plat::JsonValue &reply) {
+            if (reply["status"].string() != QLatin1String("200"))
+                putBack();
+            else if (accepted)
+                accepted(s, reply);
+        },
+        [putBack](Screen &) { putBack(); });
+}

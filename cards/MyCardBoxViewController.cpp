@@ -111,17 +111,10 @@ void MyCardBoxViewController::upTheCard(const plat::JsonValue &record, const std
     const QString top = record["top"].string();
     const QString id = record["id"].string();
     LQHttpClient &client = LQHttpClient::ShareLQHttpClient();
-    // A pin that fails or is refused puts the cards back as they were.
-    const QJsonArray shown = cardBoxView_->shownRecords();
     const auto pinned = [&](const QString &message) {
-        return actOnScreen<MyCardBoxViewController>(
+        return cardBoxView_->putBackUnlessAccepted<MyCardBoxViewController>(
             requests_, sharedSelf(this),
-            [message, shown](MyCardBoxViewController &s, const plat::JsonValue &reply) {
-                if (reply["status"].string() != QLatin1String("200"))
-                    s.cardBoxView_->reload(shown);
-                s.pinReplied(reply, message);
-            },
-            [shown](MyCardBoxViewController &s) { s.cardBoxView_->reload(shown); });
+            [message](MyCardBoxViewController &s, const plat::JsonValue &) { s.pinAccepted(message); });
     };
     if (top == QLatin1String("0"))
         upOrDeleteOperation_ = client.upOrDeleteTheCardWithCardId(id, QStringLiteral("0"), QStringLiteral("0"),
@@ -131,10 +124,8 @@ void MyCardBoxViewController::upTheCard(const plat::JsonValue &record, const std
                                                                 pinned(QStringLiteral("取消置顶成功")));
 }
 
-void MyCardBoxViewController::pinReplied(const plat::JsonValue &reply, const QString &message)
+void MyCardBoxViewController::pinAccepted(const QString &message)
 {
-    if (reply["status"].string() != QLatin1String("200"))
-        return;
     auto weak = weakSelf(this);
     showToast(view(), message, [weak] {
         if (auto s = weak.lock())
@@ -144,19 +135,11 @@ void MyCardBoxViewController::pinReplied(const plat::JsonValue &reply, const QSt
 
 void MyCardBoxViewController::deleteTheCard(const plat::JsonValue &record)
 {
-    // A delete that fails or is refused puts the card back where it was.
-    const QJsonArray shown = cardBoxView_->shownRecords();
     upOrDeleteOperation_ = LQHttpClient::ShareLQHttpClient().upOrDeleteTheCardWithCardId(
         record["id"].string(), QStringLiteral("1"), QStringLiteral("0"),
-        actOnScreen<MyCardBoxViewController>(
+        cardBoxView_->putBackUnlessAccepted<MyCardBoxViewController>(
             requests_, sharedSelf(this),
-            [shown](MyCardBoxViewController &s, const plat::JsonValue &reply) {
-                if (reply["status"].string() == QLatin1String("200"))
-                    showToast(s.view(), QStringLiteral("删除成功"));
-                else
-                    s.cardBoxView_->reload(shown);
-            },
-            [shown](MyCardBoxViewController &s) { s.cardBoxView_->reload(shown); }));
+            [](MyCardBoxViewController &s, const plat::JsonValue &) { showToast(s.view(), QStringLiteral("删除成功")); }));
 }
 
 AddCardCell::AddCardCell(plat::TableViewCellStyle style, const QString &reuseIdentifier)

@@ -43,7 +43,7 @@ public:
     RequestOperation upOrDeleteOperation() const { return upOrDeleteOperation_; }
 
 private:
-    void pinReplied(const plat::JsonValue &reply, const QString &message);
+    void pinAccepted(const QString &message);
 
     std::shared_ptr<CardBoxView> cardBoxView_;
     std::shared_ptr<plat::TextField> seachText_;

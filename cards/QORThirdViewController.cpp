@@ -243,17 +243,10 @@ void QORThirdViewController::upTheCard(const plat::JsonValue &record, const std:
     const QString id = record["id"].text();
     const QString kind = type_ == 0 ? QStringLiteral("1") : QStringLiteral("0");
     LQHttpClient &client = LQHttpClient::ShareLQHttpClient();
-    // A pin that fails or is refused puts the cards back as they were.
-    const QJsonArray shown = cardBoxView_->shownRecords();
     const auto pinned = [&](const QString &message) {
-        return actOnScreen<QORThirdViewController>(
+        return cardBoxView_->putBackUnlessAccepted<QORThirdViewController>(
             requests_, sharedSelf(this),
-            [message, shown](QORThirdViewController &s, const plat::JsonValue &r) {
-                if (r["status"].string() != QLatin1String("200"))
-                    s.cardBoxView_->reload(shown);
-                s.pinReplied(r, message);
-            },
-            [shown](QORThirdViewController &s) { s.cardBoxView_->reload(shown); });
+            [message](QORThirdViewController &s, const plat::JsonValue &) { s.pinAccepted(message); });
     };
     if (top == QLatin1String("0"))
         client.upOrDeleteTheCardWithCardId(id, QStringLiteral("0"), kind, pinned(QStringLiteral("置顶成功")));
@@ -261,10 +254,8 @@ void QORThirdViewController::upTheCard(const plat::JsonValue &record, const std:
         client.cancleTheUpCardWithCardId(id, kind, QStringLiteral("0"), pinned(QStringLiteral("取消置顶成功")));
 }
 
-void QORThirdViewController::pinReplied(const plat::JsonValue &reply, const QString &message)
+void QORThirdViewController::pinAccepted(const QString &message)
 {
-    if (reply["status"].string() != QLatin1String("200"))
-        return;
     auto weak = weakSelf(this);
     showToast(view(), message, [weak] {
         if (auto s = weak.lock())
@@ -275,19 +266,11 @@ void QORThirdViewController::pinReplied(const plat::JsonValue &reply, const QStr
 void QORThirdViewController::deleteTheCard(const plat::JsonValue &record)
 {
     const QString kind = type_ == 0 ? QStringLiteral("1") : QStringLiteral("0");
-    // A delete that fails or is refused puts the card back where it was.
-    const QJsonArray shown = cardBoxView_->shownRecords();
     LQHttpClient::ShareLQHttpClient().upOrDeleteTheCardWithCardId(
         record["id"].text(), QStringLiteral("1"), kind,
-        actOnScreen<QORThirdViewController>(
+        cardBoxView_->putBackUnlessAccepted<QORThirdViewController>(
             requests_, sharedSelf(this),
-            [shown](QORThirdViewController &s, const plat::JsonValue &reply) {
-                if (reply["status"].string() == QLatin1String("200"))
-                    showToast(s.view(), QStringLiteral("删除成功"));
-                else
-                    s.cardBoxView_->reload(shown);
-            },
-            [shown](QORThirdViewController &s) { s.cardBoxView_->reload(shown); }));
+            [](QORThirdViewController &s, const plat::JsonValue &) { showToast(s.view(), QStringLiteral("删除成功")); }));
 }
 
 int QORThirdViewController::numberOfRowsInSection(plat::TableView &, int) { return int(classArray_.size()); }

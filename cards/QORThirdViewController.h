@@ -76,7 +76,7 @@ private:
     // Sends a list request; its reply is handled only while it is the latest one.
     void sendList(const std::function<RequestOperation(ReadingCompletion)> &send,
                   void (QORThirdViewController::*handle)(const plat::JsonValue &));
-    void pinReplied(const plat::JsonValue &reply, const QString &message);
+    void pinAccepted(const QString &message);
 
     int type_ = 0;
     bool isSeach_ = false;

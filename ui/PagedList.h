@@ -44,6 +44,25 @@ protected:
         if (listView_)
             listView_->reloadData();
     }
+    // The completion of the server's delete of a row taken off (`removed`), behind the overlay of
+    // `screen` (the screen deriving from this list): "删除成功" once accepted; a refusal puts the row
+    // back and says "删除失败"; a failure puts it back and says the tap failed.
+    template <class Screen>
+    static ActingCompletion deleteOfTakenRow(Requests &owner, const std::shared_ptr<Screen> &screen,
+                                             const RemovedRow &removed)
+    {
+        return actBehindOverlay<Screen>(
+            owner, screen, QString(),
+            [removed](Screen &s, const plat::JsonValue &reply) {
+                if (reply["status"].string() == QLatin1String("200")) {
+                    showToast(s.view(), QStringLiteral("删除成功"));
+                    return;
+                }
+                static_cast<PagedList &>(s).putBack(removed);
+                showToast(s.view(), QStringLiteral("删除失败"));
+            },
+            [removed](Screen &s) { static_cast<PagedList &>(s).putBack(removed); });
+    }
 
     Rows dataArray_;
     std::shared_ptr<plat::TableView> listView_;
