@@ -3,7 +3,7 @@
 #include <QDebug>
 #include <QFileInfo>
 
-#include <sqlite3.h>
+#include "platform/sqlite/SqliteLibrary.h"
 
 namespace plat {
 
@@ -18,16 +18,16 @@ QString quoted(const QString &identifier)
 
 QString columnText(sqlite3_stmt *st, int i)
 {
-    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(st, i));
-    return text ? QString::fromUtf8(text, sqlite3_column_bytes(st, i)).trimmed() : QString();
+    const auto *text = reinterpret_cast<const char *>(sqlite::lib().column_text(st, i));
+    return text ? QString::fromUtf8(text, sqlite::lib().column_bytes(st, i)).trimmed() : QString();
 }
 
 std::optional<double> columnNumber(sqlite3_stmt *st, int i)
 {
-    switch (sqlite3_column_type(st, i)) {
+    switch (sqlite::lib().column_type(st, i)) {
     case SQLITE_INTEGER:
     case SQLITE_FLOAT:
-        return sqlite3_column_double(st, i);
+        return sqlite::lib().column_double(st, i);
     case SQLITE_TEXT: {
         bool ok = false;
         const double v = columnText(st, i).toDouble(&ok);
@@ -42,22 +42,22 @@ std::optional<double> columnNumber(sqlite3_stmt *st, int i)
 CityTable loadCityTable(const QString &sqlitePath, const CityTableColumns &columns)
 {
     auto points = std::make_shared<std::vector<CityPoint>>();
-    if (!QFileInfo(sqlitePath).isFile())
+    if (!QFileInfo(sqlitePath).isFile() || !sqlite::library())
         return points;
     sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(sqlitePath.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        qWarning() << "city table: cannot open" << sqlitePath << sqlite3_errmsg(db);
-        sqlite3_close(db);
+    if (sqlite::lib().open_v2(sqlitePath.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        qWarning() << "city table: cannot open" << sqlitePath << sqlite::lib().errmsg(db);
+        sqlite::lib().close(db);
         return points;
     }
     const QString sql = QStringLiteral("SELECT %1, %2, %3, %4, %5 FROM %6")
                             .arg(quoted(columns.code), quoted(columns.name), quoted(columns.level),
                                  quoted(columns.latitude), quoted(columns.longitude), quoted(columns.table));
     sqlite3_stmt *st = nullptr;
-    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) {
-        qWarning() << "city table:" << sqlite3_errmsg(db);
+    if (sqlite::lib().prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) {
+        qWarning() << "city table:" << sqlite::lib().errmsg(db);
     } else {
-        while (sqlite3_step(st) == SQLITE_ROW) {
+        while (sqlite::lib().step(st) == SQLITE_ROW) {
             CityPoint p;
             p.code = columnText(st, 0);
             p.name = columnText(st, 1);
@@ -73,8 +73,8 @@ CityTable loadCityTable(const QString &sqlitePath, const CityTableColumns &colum
                 points->push_back(std::move(p));
         }
     }
-    sqlite3_finalize(st);
-    sqlite3_close(db);
+    sqlite::lib().finalize(st);
+    sqlite::lib().close(db);
     return points;
 }
 

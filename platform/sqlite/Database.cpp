@@ -2,7 +2,7 @@
 
 #include <QFile>
 
-#include <sqlite3.h>
+#include "platform/sqlite/SqliteLibrary.h"
 
 #include <algorithm>
 
@@ -16,6 +16,10 @@ bool Database::open(OpenMode mode)
 {
     if (db_)
         return true;
+    if (!sqlite::library()) {
+        setError(SQLITE_CANTOPEN, QStringLiteral("The SQLite library cannot be loaded."));
+        return false;
+    }
     const int flags = mode == OpenMode::ReadOnly ? SQLITE_OPEN_READONLY
                                                  : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
     if (mode != OpenMode::ReadOnly && !path_.isEmpty() && path_ != QLatin1String(":memory:")) {
@@ -26,14 +30,14 @@ bool Database::open(OpenMode mode)
             file.close();
     }
     sqlite3 *db = nullptr;
-    const int rc = sqlite3_open_v2(path_.toUtf8().constData(), &db, flags, nullptr);
+    const int rc = sqlite::lib().open_v2(path_.toUtf8().constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
-        setError(rc, db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc)));
-        sqlite3_close(db);
+        setError(rc, db ? QString::fromUtf8(sqlite::lib().errmsg(db)) : QString::fromUtf8(sqlite::lib().errstr(rc)));
+        sqlite::lib().close(db);
         return false;
     }
     db_ = db;
-    sqlite3_busy_timeout(db_, 2000);
+    sqlite::lib().busy_timeout(db_, 2000);
     setError(SQLITE_OK, {});
     return true;
 }
@@ -46,9 +50,9 @@ bool Database::close()
         if (auto statement = weak.lock())
             statement->finalize();
     statements_.clear();
-    const int rc = sqlite3_close(db_);
+    const int rc = sqlite::lib().close(db_);
     if (rc != SQLITE_OK) {
-        setError(rc, QString::fromUtf8(sqlite3_errmsg(db_)));
+        setError(rc, QString::fromUtf8(sqlite::lib().errmsg(db_)));
         return false;
     }
     db_ = nullptr;
@@ -69,18 +73,18 @@ std::shared_ptr<ResultSet::Statement> Database::prepare(const QString &sql, cons
     }
     const QByteArray text = sql.toUtf8();
     sqlite3_stmt *stmt = nullptr;
-    int rc = sqlite3_prepare_v2(db_, text.constData(), int(text.size()), &stmt, nullptr);
+    int rc = sqlite::lib().prepare_v2(db_, text.constData(), int(text.size()), &stmt, nullptr);
     if (rc != SQLITE_OK || !stmt) {
         setError(rc == SQLITE_OK ? SQLITE_MISUSE : rc,
-                 rc == SQLITE_OK ? QStringLiteral("Empty statement.") : QString::fromUtf8(sqlite3_errmsg(db_)));
-        sqlite3_finalize(stmt);
+                 rc == SQLITE_OK ? QStringLiteral("Empty statement.") : QString::fromUtf8(sqlite::lib().errmsg(db_)));
+        sqlite::lib().finalize(stmt);
         return nullptr;
     }
     auto statement = std::make_shared<ResultSet::Statement>();
     statement->stmt = stmt;
     statement->owner = this;
 
-    const int expected = sqlite3_bind_parameter_count(stmt);
+    const int expected = sqlite::lib().bind_parameter_count(stmt);
     if (expected != values.size()) {
         setError(SQLITE_RANGE, QStringLiteral("The statement takes %1 values, %2 given.")
                                    .arg(expected)
@@ -93,7 +97,7 @@ std::shared_ptr<ResultSet::Statement> Database::prepare(const QString &sql, cons
         switch (v.typeId()) {
         case QMetaType::UnknownType:
         case QMetaType::Nullptr:
-            rc = sqlite3_bind_null(stmt, at);
+            rc = sqlite::lib().bind_null(stmt, at);
             break;
         case QMetaType::Bool:
         case QMetaType::Int:
@@ -102,37 +106,37 @@ std::shared_ptr<ResultSet::Statement> Database::prepare(const QString &sql, cons
         case QMetaType::LongLong:
         case QMetaType::Short:
         case QMetaType::Char:
-            rc = v.isNull() ? sqlite3_bind_null(stmt, at) : sqlite3_bind_int64(stmt, at, v.toLongLong());
+            rc = v.isNull() ? sqlite::lib().bind_null(stmt, at) : sqlite::lib().bind_int64(stmt, at, v.toLongLong());
             break;
         case QMetaType::ULong:
         case QMetaType::ULongLong:
-            rc = sqlite3_bind_int64(stmt, at, sqlite3_int64(v.toULongLong()));
+            rc = sqlite::lib().bind_int64(stmt, at, sqlite3_int64(v.toULongLong()));
             break;
         case QMetaType::Double:
         case QMetaType::Float:
-            rc = sqlite3_bind_double(stmt, at, v.toDouble());
+            rc = sqlite::lib().bind_double(stmt, at, v.toDouble());
             break;
         case QMetaType::QByteArray: {
             const QByteArray bytes = v.toByteArray();
-            rc = bytes.isNull() ? sqlite3_bind_null(stmt, at)
-                                : sqlite3_bind_blob64(stmt, at, bytes.constData(), sqlite3_uint64(bytes.size()),
+            rc = bytes.isNull() ? sqlite::lib().bind_null(stmt, at)
+                                : sqlite::lib().bind_blob64(stmt, at, bytes.constData(), sqlite3_uint64(bytes.size()),
                                                       SQLITE_TRANSIENT);
             break;
         }
         default: {
             // A null QString binds NULL (QVariant::isNull does not say so for it).
             if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isNull())) {
-                rc = sqlite3_bind_null(stmt, at);
+                rc = sqlite::lib().bind_null(stmt, at);
                 break;
             }
             const QByteArray utf8 = v.toString().toUtf8();
-            rc = sqlite3_bind_text64(stmt, at, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT,
+            rc = sqlite::lib().bind_text64(stmt, at, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT,
                                      SQLITE_UTF8);
             break;
         }
         }
         if (rc != SQLITE_OK) {
-            setError(rc, QString::fromUtf8(sqlite3_errmsg(db_)));
+            setError(rc, QString::fromUtf8(sqlite::lib().errmsg(db_)));
             return nullptr;
         }
     }
@@ -146,11 +150,11 @@ bool Database::executeUpdate(const QString &sql, const QVariantList &values)
     auto statement = prepare(sql, values);
     if (!statement)
         return false;
-    int rc = sqlite3_step(statement->stmt);
+    int rc = sqlite::lib().step(statement->stmt);
     while (rc == SQLITE_ROW) // a statement that returns rows anyway (a pragma): run it out
-        rc = sqlite3_step(statement->stmt);
+        rc = sqlite::lib().step(statement->stmt);
     if (rc != SQLITE_DONE) {
-        setError(rc, QString::fromUtf8(sqlite3_errmsg(db_)));
+        setError(rc, QString::fromUtf8(sqlite::lib().errmsg(db_)));
         statement->finalize();
         return false;
     }
@@ -171,7 +175,7 @@ ResultSet Database::executeQuery(const QString &sql, const QVariantList &values)
 bool Database::beginTransaction() { return executeUpdate(QStringLiteral("BEGIN EXCLUSIVE TRANSACTION")); }
 bool Database::commit() { return executeUpdate(QStringLiteral("COMMIT TRANSACTION")); }
 bool Database::rollback() { return executeUpdate(QStringLiteral("ROLLBACK TRANSACTION")); }
-bool Database::inTransaction() const { return db_ && !sqlite3_get_autocommit(db_); }
+bool Database::inTransaction() const { return db_ && !sqlite::lib().get_autocommit(db_); }
 
 QString Database::lastErrorMessage() const
 {
@@ -180,7 +184,7 @@ QString Database::lastErrorMessage() const
 
 int Database::lastErrorCode() const { return errorCode_; }
 bool Database::hadError() const { return errorCode_ != SQLITE_OK; }
-long long Database::lastInsertRowId() const { return db_ ? sqlite3_last_insert_rowid(db_) : 0; }
-int Database::changes() const { return db_ ? sqlite3_changes(db_) : 0; }
+long long Database::lastInsertRowId() const { return db_ ? sqlite::lib().last_insert_rowid(db_) : 0; }
+int Database::changes() const { return db_ ? sqlite::lib().changes(db_) : 0; }
 
 } // namespace plat

@@ -2,7 +2,7 @@
 
 #include "platform/sqlite/Database.h"
 
-#include <sqlite3.h>
+#include "platform/sqlite/SqliteLibrary.h"
 
 namespace plat {
 
@@ -11,7 +11,7 @@ ResultSet::Statement::~Statement() { finalize(); }
 void ResultSet::Statement::finalize()
 {
     if (stmt)
-        sqlite3_finalize(stmt);
+        sqlite::lib().finalize(stmt);
     stmt = nullptr;
     owner = nullptr;
     onRow = false;
@@ -21,13 +21,13 @@ bool ResultSet::next()
 {
     if (!statement_ || !statement_->stmt)
         return false;
-    const int rc = sqlite3_step(statement_->stmt);
+    const int rc = sqlite::lib().step(statement_->stmt);
     if (rc == SQLITE_ROW) {
         statement_->onRow = true;
         return true;
     }
     if (rc != SQLITE_DONE && statement_->owner)
-        statement_->owner->setError(rc, QString::fromUtf8(sqlite3_errmsg(statement_->owner->handle())));
+        statement_->owner->setError(rc, QString::fromUtf8(sqlite::lib().errmsg(statement_->owner->handle())));
     statement_->finalize();
     return false;
 }
@@ -42,14 +42,14 @@ bool ResultSet::isValid() const { return statement_ && statement_->stmt; }
 
 int ResultSet::columnCount() const
 {
-    return isValid() ? sqlite3_column_count(statement_->stmt) : 0;
+    return isValid() ? sqlite::lib().column_count(statement_->stmt) : 0;
 }
 
 QString ResultSet::columnName(int index) const
 {
     if (index < 0 || index >= columnCount())
         return {};
-    return QString::fromUtf8(sqlite3_column_name(statement_->stmt, index));
+    return QString::fromUtf8(sqlite::lib().column_name(statement_->stmt, index));
 }
 
 int ResultSet::columnIndexForName(const QString &name) const
@@ -74,7 +74,7 @@ sqlite3_stmt *ResultSet::row(int index) const
 bool ResultSet::columnIsNull(int index) const
 {
     sqlite3_stmt *s = row(index);
-    return !s || sqlite3_column_type(s, index) == SQLITE_NULL;
+    return !s || sqlite::lib().column_type(s, index) == SQLITE_NULL;
 }
 
 bool ResultSet::columnIsNull(const QString &name) const { return columnIsNull(columnIndexForName(name)); }
@@ -82,10 +82,10 @@ bool ResultSet::columnIsNull(const QString &name) const { return columnIsNull(co
 QString ResultSet::stringForColumnIndex(int index) const
 {
     sqlite3_stmt *s = row(index);
-    if (!s || sqlite3_column_type(s, index) == SQLITE_NULL)
+    if (!s || sqlite::lib().column_type(s, index) == SQLITE_NULL)
         return QString();
-    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(s, index));
-    const int bytes = sqlite3_column_bytes(s, index);
+    const auto *text = reinterpret_cast<const char *>(sqlite::lib().column_text(s, index));
+    const int bytes = sqlite::lib().column_bytes(s, index);
     if (!text)
         return QString();
     QString out = QString::fromUtf8(text, bytes);
@@ -102,7 +102,7 @@ QString ResultSet::stringForColumn(const QString &name) const
 int ResultSet::intForColumnIndex(int index) const
 {
     sqlite3_stmt *s = row(index);
-    return s ? sqlite3_column_int(s, index) : 0;
+    return s ? sqlite::lib().column_int(s, index) : 0;
 }
 
 int ResultSet::intForColumn(const QString &name) const { return intForColumnIndex(columnIndexForName(name)); }
@@ -110,7 +110,7 @@ int ResultSet::intForColumn(const QString &name) const { return intForColumnInde
 long long ResultSet::longLongForColumnIndex(int index) const
 {
     sqlite3_stmt *s = row(index);
-    return s ? sqlite3_column_int64(s, index) : 0;
+    return s ? sqlite::lib().column_int64(s, index) : 0;
 }
 
 long long ResultSet::longLongForColumn(const QString &name) const
@@ -121,7 +121,7 @@ long long ResultSet::longLongForColumn(const QString &name) const
 double ResultSet::doubleForColumnIndex(int index) const
 {
     sqlite3_stmt *s = row(index);
-    return s ? sqlite3_column_double(s, index) : 0.0;
+    return s ? sqlite::lib().column_double(s, index) : 0.0;
 }
 
 double ResultSet::doubleForColumn(const QString &name) const
@@ -132,10 +132,10 @@ double ResultSet::doubleForColumn(const QString &name) const
 QByteArray ResultSet::dataForColumnIndex(int index) const
 {
     sqlite3_stmt *s = row(index);
-    if (!s || sqlite3_column_type(s, index) == SQLITE_NULL)
+    if (!s || sqlite::lib().column_type(s, index) == SQLITE_NULL)
         return {};
-    const void *blob = sqlite3_column_blob(s, index);
-    const int bytes = sqlite3_column_bytes(s, index);
+    const void *blob = sqlite::lib().column_blob(s, index);
+    const int bytes = sqlite::lib().column_bytes(s, index);
     return blob ? QByteArray(static_cast<const char *>(blob), bytes) : QByteArray("");
 }
 
