@@ -62,6 +62,8 @@ std::shared_ptr<plat::TextField> QORLoginViewController::fieldAtRow(int row) con
 
 void QORLoginViewController::loginNow()
 {
+    if (closed_)
+        return; // signed in or closed: the screen is on its way out
     auto nameField = fieldAtRow(0);
     auto passwordField = fieldAtRow(1);
     const QString userName = nameField ? nameField->text() : QString();

@@ -72,6 +72,20 @@ inline constexpr ActionDeclaration kActions[] = {
     {"pCardDetail", RequestKind::Reading},
     {"collectList", RequestKind::Reading},
     {"orderlist", RequestKind::Reading},
+    // The portal screens, which name their action at run time. The college and notice lists name
+    // none, which goes out as "(null)".
+    {"initProgram", RequestKind::Reading},
+    {"preTeam", RequestKind::Reading},
+    {"preHouse", RequestKind::Reading},
+    {"preEmploy", RequestKind::Reading},
+    {"preNews", RequestKind::Reading},
+    {"preBeauty", RequestKind::Reading},
+    {"(null)", RequestKind::Reading},
+    {"news", RequestKind::Reading},
+    {"newsDetails", RequestKind::Reading},
+    {"partner", RequestKind::Reading},
+    {"partnerDetails", RequestKind::Reading},
+    {"mobile_prePreferential", RequestKind::Reading},
 };
 
 // An action's name as a template argument: `CompletionFor<"plogin">`.
@@ -95,6 +109,6 @@ consteval RequestKind kindOfAction()
 template <ActionName Name>
 using CompletionFor = Completion<kindOfAction<Name>()>;
 
-// The declared kind of an action named at run time; none for an action not in the table (the
-// portal screens name theirs, all of which read).
+// The declared kind of an action named at run time (a null name is the action "(null)"); none for
+// an action not in the table.
 std::optional<RequestKind> kindOfAction(QStringView act);

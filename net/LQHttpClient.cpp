@@ -64,7 +64,7 @@ QString LQHttpClient::urlFor(const QString &act, const QueryItems &params) const
 
 RequestOperation LQHttpClient::send(const QString &act, const QueryItems &params, ReadingCompletion completion)
 {
-    if (kindOfAction(act) == RequestKind::Acting) {
+    if (kindOfAction(act) != RequestKind::Reading) {
         // Not sent: its failure runs once the caller has its operation, as a transfer's would.
         plat::dispatchMain([completion = std::move(completion)] { completion.failed(); });
         return nullptr;
@@ -95,21 +95,23 @@ RequestOperation LQHttpClient::run(plat::HttpRequest request, RequestCompletionB
     const bool acting = kind == RequestKind::Acting;
     request.sendOnce = acting;
     Requests *owner = completion.owner();
-    // One end of the two runs, once; an acting request lets go of its tap when it ends, however
-    // it ends (a cancel drops both callbacks, and the hold with them).
+    // One end of the two runs, once. An acting request's tap stays held until the screen has
+    // shown how it ended: the hold is the outcome's while the completion runs, and what the
+    // screen starts to show it keeps it (platform/core/TapHold.h). A cancel drops both
+    // callbacks, and the hold with them.
     struct End {
         RequestCompletionBlock completion;
-        std::unique_ptr<plat::TapHold> tap;
+        std::shared_ptr<plat::TapHold> tap;
     };
     auto end = std::make_shared<End>(End{std::move(completion), acting ? plat::holdCurrentTap() : nullptr});
     RequestOperation operation = http_->startJSONOperation(
         request,
         [end](const plat::HttpOperationPtr &, const plat::JsonValue &reply) {
-            end->tap.reset();
+            const plat::OutcomeScope outcome(std::move(end->tap));
             end->completion.replied(reply);
         },
         [end](const plat::HttpOperationPtr &, const plat::HttpError &) {
-            end->tap.reset();
+            const plat::OutcomeScope outcome(std::move(end->tap));
             end->completion.failed();
         });
     if (owner)

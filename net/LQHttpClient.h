@@ -52,8 +52,9 @@ public:
     {
         return start(QString::fromLatin1(Act.view()), params, std::move(completion), kindOfAction<Act>());
     }
-    // Sends a GET of an action named at run time, which only reads: an action declared as acting
-    // is not sent, and its completion fails at once.
+    // Sends a GET of an action named at run time, which only reads: an action the table does not
+    // declare as reading (one declared acting, or one not declared at all) is not sent, and its
+    // completion fails, as a transfer's would, once the caller has its operation.
     RequestOperation send(const QString &act, const QueryItems &params, ReadingCompletion completion);
 
     // Sends a multipart POST of an acting action, once (a form's submit): `fields` as text parts,

@@ -68,8 +68,9 @@ QString requestFailedText() { return QStringLiteral("网络不给力，请稍后
 
 std::optional<RequestKind> kindOfAction(QStringView act)
 {
+    const QStringView name = act.isNull() ? QStringView(u"(null)") : act;
     for (const ActionDeclaration &declared : kActions)
-        if (act == QLatin1StringView(declared.act.data(), qsizetype(declared.act.size())))
+        if (name == QLatin1StringView(declared.act.data(), qsizetype(declared.act.size())))
             return declared.kind;
     return std::nullopt;
 }

@@ -1,11 +1,18 @@
 #include "platform/core/TapHold.h"
 
+#include <utility>
+
 namespace plat {
 
 namespace {
 std::shared_ptr<int> &currentTap()
 {
     static std::shared_ptr<int> current;
+    return current;
+}
+std::shared_ptr<TapHold> &currentOutcome()
+{
+    static std::shared_ptr<TapHold> current;
     return current;
 }
 } // namespace
@@ -24,5 +31,11 @@ std::unique_ptr<TapHold> holdCurrentTap()
         return nullptr;
     return std::make_unique<TapHold>(currentTap());
 }
+
+OutcomeScope::OutcomeScope(std::shared_ptr<TapHold> hold) : previous_(std::exchange(currentOutcome(), std::move(hold))) {}
+
+OutcomeScope::~OutcomeScope() { currentOutcome() = std::move(previous_); }
+
+std::shared_ptr<TapHold> keepOutcomeHold() { return currentOutcome(); }
 
 } // namespace plat

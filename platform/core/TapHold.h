@@ -45,4 +45,25 @@ private:
 
 std::unique_ptr<TapHold> holdCurrentTap();
 
+// A tap ends when its screen has shown the outcome, not when the reply arrives. While what ends
+// an action runs (its reply or its failure handed to the screen), the action's hold is the
+// outcome's: what the screen starts then to show it (an overlay going before the reply is shown,
+// a toast or a line coming in, a screen sliding) takes the hold along (keepOutcomeHold) and runs
+// its own completion inside an OutcomeScope of it, so the tap stays held until the last of these
+// has ended. Scopes nest; the innermost is the outcome. Main thread only.
+class OutcomeScope {
+public:
+    explicit OutcomeScope(std::shared_ptr<TapHold> hold);
+    ~OutcomeScope();
+    OutcomeScope(const OutcomeScope &) = delete;
+    OutcomeScope &operator=(const OutcomeScope &) = delete;
+
+private:
+    std::shared_ptr<TapHold> previous_;
+};
+
+// The hold of the outcome being shown now (none outside an OutcomeScope, or for a request that
+// held no tap): whoever keeps it keeps the tap held.
+std::shared_ptr<TapHold> keepOutcomeHold();
+
 } // namespace plat

@@ -1,6 +1,7 @@
 #include "platform/view/View.h"
 
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/TapHold.h"
 #include "platform/view/Animation.h"
 #include "platform/view/GestureRecognizer.h"
 #include "platform/view/Window.h"
@@ -860,6 +861,14 @@ void View::animate(double duration, double delay, unsigned options, const std::f
 {
     auto &engine = AnimationEngine::instance();
     auto group = std::make_shared<AnimationEngine::Group>();
+    // Started to show an action's outcome: the tap stays held until it has run, and its
+    // completion shows the rest of the outcome under the same hold.
+    if (auto hold = keepOutcomeHold())
+        completion = [hold = std::move(hold), completion = std::move(completion)](bool finished) {
+            OutcomeScope outcome(hold);
+            if (completion)
+                completion(finished);
+        };
     group->completion = std::move(completion);
     AnimationEngine::Context ctx;
     ctx.duration = std::max(0.0, duration);

@@ -22,6 +22,7 @@
 #include "merchants/WriteCommentViewController.h"
 #include "net/Actions.h"
 #include "platform/core/Timer.h"
+#include "platform/view/Label.h"
 #include "platform/view/NavigationBar.h"
 #include "platform/view/NavigationItem.h"
 #include "platform/view/SegmentedControl.h"
@@ -84,6 +85,32 @@ std::shared_ptr<plat::TextField> loginField(const std::shared_ptr<plat::TableVie
 QString loginStatus(PayingTaps &t, const QString &phone, const QString &password)
 {
     return t.client.act("plogin", {{"username", phone}, {"password", password}}).value("status").toString();
+}
+
+// What a screen shows, for a way that names nothing of its own: the text of every label, field
+// and button, and whether each button takes a tap; overlays and toasts left out.
+void collectShown(const std::shared_ptr<plat::View> &view, QStringList &out)
+{
+    if (!view || view->isHidden() || std::dynamic_pointer_cast<plat::ProgressHUD>(view))
+        return;
+    if (auto label = std::dynamic_pointer_cast<plat::Label>(view))
+        out << label->text();
+    else if (auto field = std::dynamic_pointer_cast<plat::TextField>(view))
+        out << field->text();
+    else if (auto button = std::dynamic_pointer_cast<plat::Button>(view)) {
+        // Its title, not its parts (which it makes when first laid out).
+        out << QStringLiteral("[%1 %2]").arg(button->currentTitle(),
+                                             button->isEnabled() && button->isUserInteractionEnabled() ? "on" : "off");
+        return;
+    }
+    for (const auto &sub : view->subviews())
+        collectShown(sub, out);
+}
+QStringList screenShown(const std::shared_ptr<plat::View> &view)
+{
+    QStringList out;
+    collectShown(view, out);
+    return out;
 }
 
 // The right-hand bar button of the screen, the last of several.
@@ -539,7 +566,9 @@ TEST_P(ActingTaps, OneRequestGivenBackOneLineThenTheWholeSuccess)
     SCOPED_TRACE(QString("%1 by %2, %3").arg(c.act, c.name, faultName(fault)).toStdString());
     auto [button, outcomeView] = openButton(*this, c);
     ASSERT_TRUE(button && outcomeView);
-    const QStringList shownBefore = w.shown ? w.shown(*this) : QStringList();
+    // What the screen shows, which a failed tap gives back as it was.
+    const auto shown = [&] { return w.shown ? w.shown(*this) : screenShown(outcomeView); };
+    const QStringList shownBefore = shown();
     if (w.reach)
         button = w.reach(*this);
     ASSERT_TRUE(button);
@@ -549,16 +578,18 @@ TEST_P(ActingTaps, OneRequestGivenBackOneLineThenTheWholeSuccess)
     ScriptedFault scripted(server, c.act, fault, ScriptedFault::Timing::HeldUntilReleased);
     const std::size_t before = count(c.act);
     const qsizetype toastsBefore = toastsShown(outcomeView).size();
-    const auto tapToSend = [&](int times) {
-        taps(button, times, 100);
+    // The taps that send: the button's, or its confirmation's when it opens one. With `replied`,
+    // the second tap waits until the first one's reply is in.
+    const auto tapToSend = [&](int times, int gapMs, const std::function<bool()> &replied = {}) {
+        taps(button, times, gapMs, w.confirmation ? std::function<bool()>() : replied);
         if (w.confirmation) {
             finishAnimations();
             auto confirm = w.confirmation(*this);
             ASSERT_TRUE(confirm);
-            taps(confirm, times, 100);
+            taps(confirm, times, gapMs, replied);
         }
     };
-    tapToSend(3);
+    tapToSend(3, 100);
     if (w.afterPayment)
         payByTaps(1, 0);
     scripted.release();
@@ -569,10 +600,8 @@ TEST_P(ActingTaps, OneRequestGivenBackOneLineThenTheWholeSuccess)
     const std::size_t sent = count(c.act) - before;
     EXPECT_EQ(toastsShown(outcomeView).mid(toastsBefore), QStringList{requestFailedText()});
     EXPECT_EQ(sent, 1u) << "one request for three taps";
-    const bool givenBack = !w.shown || w.shown(*this) == shownBefore;
-    if (w.shown) {
-        EXPECT_EQ(w.shown(*this), shownBefore) << "the screen is given back as it was";
-    }
+    const bool givenBack = shown() == shownBefore;
+    EXPECT_EQ(shown(), shownBefore) << "the screen is given back as it was";
     endToasts(outcomeView);
 
     // Healthy again: the same button does the whole action.
@@ -583,7 +612,13 @@ TEST_P(ActingTaps, OneRequestGivenBackOneLineThenTheWholeSuccess)
         button = w.reach(*this);
         ASSERT_TRUE(button);
     }
-    tapToSend(1);
+    // A double tap against a server that answers at once: the second tap comes after the reply,
+    // while the screen shows its outcome, 150 or 300 ms after the first (each row meets both gaps
+    // over its three faults).
+    const int gapMs = std::get<1>(GetParam()) == 1 ? 300 : 150;
+    tapToSend(2, gapMs, w.afterPayment ? std::function<bool()>() : [&] {
+        return count(c.act) > healed && plat::HttpClient::everyClientsRunningCount() == 0;
+    });
     if (c.pays && !w.afterPayment)
         payByTaps(1, 0);
     if (!c.toast.isEmpty()) {
@@ -597,11 +632,14 @@ TEST_P(ActingTaps, OneRequestGivenBackOneLineThenTheWholeSuccess)
     const QStringList said = toastsShown(outcomeView).mid(toastsHealed);
     EXPECT_EQ(said, c.toast.isEmpty() ? QStringList() : QStringList{c.toast});
     const bool confirms = c.pays || QLatin1String(c.name) == QLatin1String("免费领取会员卡");
-    EXPECT_EQ(count(c.act) - healed, w.afterPayment ? 1u : c.creates + (confirms ? 1u : 0u));
+    const std::size_t oneIntent = w.afterPayment ? 1u : c.creates + (confirms ? 1u : 0u); // an order's create and confirm
+    EXPECT_EQ(count(c.act) - healed, oneIntent);
     c.check(*this);
-    std::printf("[acting] %s | %s | %s | %zu request(s) for 3 taps | %s | healed: %s%s\n", row.act.c_str(), c.name,
-                faultName(fault), sent, givenBack ? "given back" : "NOT given back",
-                c.toast.isEmpty() ? "done" : qPrintable(c.toast), HasFailure() ? " (FAILED)" : ", server state changed");
+    std::printf("[acting] %s | %s | %s | %zu request(s) for 3 taps | %s | healed, 2 taps %d ms apart: %zu request(s) "
+                "(one intent: %zu), %s%s\n",
+                row.act.c_str(), c.name, faultName(fault), sent, givenBack ? "given back" : "NOT given back", gapMs,
+                std::size_t(count(c.act) - healed), oneIntent, said.isEmpty() ? "done" : qPrintable(said.join(QStringLiteral(", "))),
+                HasFailure() ? " (FAILED)" : ", server state changed");
     endToasts(outcomeView);
 }
 

@@ -54,8 +54,11 @@ public:
     // `count` taps at the view's centre, `gapMs` apart on the app's clock, through the window
     // (the view may be covered or gone by the later ones). The clock stands while the loop turns
     // between its steps, so a busy machine that turns the loop late cannot make a gap longer and
-    // the second tap of a double tap a new tap; replies still come in real time.
-    void taps(const std::shared_ptr<plat::View> &view, int count, int gapMs)
+    // the second tap of a double tap a new tap; replies still come in real time. With
+    // `afterFirst`, the loop turns until it holds before the clock moves on from the first tap
+    // (a reply that came at once).
+    void taps(const std::shared_ptr<plat::View> &view, int count, int gapMs,
+              const std::function<bool()> &afterFirst = {})
     {
         ASSERT_TRUE(view && view->window());
         auto window = view->window();
@@ -63,6 +66,9 @@ public:
         const QPointF point = view->convertPointToView(view->bounds().center(), nullptr);
         testing_support::HeldClock clock;
         for (int i = 0; i < count; ++i) {
+            if (i == 1 && afterFirst) {
+                ASSERT_TRUE(waitUntil(afterFirst)) << "the first tap's reply";
+            }
             for (int ms = 0; i > 0 && ms < gapMs; ms += 16) {
                 clock.advance(std::min(16, gapMs - ms) / 1000.0); // steps the animations
                 QCoreApplication::processEvents(); // and what else is due between the taps runs

@@ -202,20 +202,29 @@ static_assert(std::is_same_v<CompletionFor<"addCollect">, ActingCompletion>);
 static_assert(!std::is_convertible_v<ReadingCompletion, CompletionFor<"addCollect">>);
 static_assert(!std::is_convertible_v<ActingCompletion, CompletionFor<"index">>);
 
+// Only an action declared as reading goes out by a name given at run time: one declared acting or
+// one the table does not know is not sent, and its failure runs.
 TEST_F(RequestClient, AnActionNamedAtRunTimeOnlyReads)
 {
     server->script("newsDetails", Reply::json({{"succeed", "000"}}));
+    server->script("(null)", Reply::json({{"succeed", "000"}}));
     int replies = 0, failures = 0;
-    const auto count = [&](const char *act) {
+    const auto count = [&](const QString &act) {
         client.send(act, {}, RequestCompletionBlock::reading(owner, [&](const plat::JsonValue &) { ++replies; })
                                  .alsoOnFailure([&] { ++failures; }));
     };
     count("newsDetails");
-    count("addCollect"); // declared acting: not sent, and its failure runs
-    ASSERT_TRUE(waitUntil([&] { return replies == 1 && failures == 1; }));
+    count(QString()); // the lists that name no action: "(null)", declared reading
+    count("addCollect"); // declared acting
+    count("dropCard");   // not declared
+    count("");           // not declared either
+    ASSERT_TRUE(waitUntil([&] { return replies == 2 && failures == 3; }));
     ASSERT_TRUE(waitForQuiet());
-    ASSERT_EQ(server->requests().size(), 1u);
-    EXPECT_TRUE(server->requests().front().target.contains("act=newsDetails"));
+    ASSERT_EQ(server->requests().size(), 2u);
+    EXPECT_TRUE(server->requests().at(0).target.contains("act=newsDetails"));
+    EXPECT_TRUE(server->requests().at(1).target.contains("act=(null)") || server->requests().at(1).target.contains("act=%28null%29"));
+    EXPECT_EQ(replies, 2);
+    EXPECT_EQ(failures, 3);
 }
 
 // An acting request holds the tap that sent it until it ends, however it ends; a read holds nothing.
@@ -250,8 +259,14 @@ TEST_F(RequestClient, AnActingRequestHoldsTheTapThatSentIt)
         EXPECT_TRUE(waitUntil([&] { return !button.isHeld(); }));
         reading->cancel();
     }
-    // Outside a tap nothing is held.
+    // Once a tap has ended, a request sent outside any tap holds nothing of it.
+    server->script("addCollect", Reply::noAnswer());
     plat::TapTarget button;
-    client.favSomeThingWithUserId("9", "1", "0", ignored());
+    {
+        plat::TapScope tap(button);
+    }
+    auto untapped = client.favSomeThingWithUserId("9", "1", "0", ignored());
     EXPECT_FALSE(button.isHeld());
+    untapped->cancel();
 }
+

@@ -3,6 +3,8 @@
 #include "ui/UIAlertViewHUIAddtion.h"
 #include "ui/UILabelHUIAddtion.h"
 
+#include "platform/core/TapHold.h"
+#include "platform/net/HttpClient.h"
 #include "platform/view/AlertView.h"
 #include "platform/view/Animation.h"
 #include "platform/view/BarButtonItem.h"
@@ -11,9 +13,11 @@
 #include "platform/view/Window.h"
 #include "platform/widgets/ProgressHUD.h"
 #include "tests/support/ControllerTesting.h"
+#include "tests/support/TestServer.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/ViewTesting.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 
 #include <gtest/gtest.h>
@@ -129,6 +133,59 @@ TEST(HUDHelpers, AFinishedPageLoadNeverTakesDownAnActionsOverlay)
     action.failed();
     EXPECT_TRUE(failedOnce);
     ASSERT_TRUE(waitUntil([&] { return !actionHud->superview(); }));
+}
+
+// A tap ends when its screen has shown the outcome, not when the reply arrives: the overlay goes,
+// then the reply is shown (a toast comes in); a failure's line comes in as the overlay goes. The
+// tap stays held until the last of these has run.
+TEST(HUDHelpers, AnActingTapIsHeldUntilItsScreenHasShownTheOutcome)
+{
+    struct Screen {
+        std::shared_ptr<plat::View> root = makeWindow();
+        std::shared_ptr<plat::View> view() const { return root; }
+    };
+    testing_support::TestServer server;
+    LQHttpClient &client = LQHttpClient::ShareLQHttpClient();
+    client.setServerRoot(server.baseUrl());
+    Requests owner;
+    auto screen = std::make_shared<Screen>();
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "failure" : "reply");
+        server->script("addCollect", fails ? sample::Reply::raw("x", "text/plain", 500)
+                                           : sample::Reply::json({{"status", "200"}}));
+        plat::TapTarget button;
+        bool ended = false;
+        HeldClock clock;
+        {
+            plat::TapScope tap(button);
+            client.favSomeThingWithUserId(
+                "9", "1", "0",
+                actBehindOverlay<Screen>(owner, screen, QString(),
+                                         [&](Screen &s, const plat::JsonValue &) { showToast(s.view(), "收藏成功"); },
+                                         [&](Screen &) { ended = true; }));
+        }
+        // The reply is in, with the clock standing: nothing of its outcome shows yet.
+        ASSERT_TRUE(waitUntil([&] { return plat::HttpClient::everyClientsRunningCount() == 0; }));
+        EXPECT_TRUE(button.isHeld());
+        EXPECT_EQ(ended, fails);
+        // A reply: the overlay's hide, then the toast's coming in (0.3 s each); a failure: both at
+        // once. The tap is held through them.
+        const int steps = fails ? 16 : 34;
+        for (int step = 0; step < steps; ++step) {
+            clock.advance(1.0 / 60);
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(button.isHeld()) << "at " << step << " of the clock's steps";
+        }
+        ASSERT_TRUE(waitUntil([&] {
+            clock.advance(1.0 / 60);
+            return !button.isHeld();
+        }));
+        const auto toasts = findAll<plat::ProgressHUD>(screen->view());
+        ASSERT_EQ(toasts.size(), 1u) << "the overlay has gone, the toast is in";
+        EXPECT_TRUE(toasts[0]->isToast());
+        EXPECT_EQ(toasts[0]->labelText(), fails ? requestFailedText() : QString("收藏成功"));
+        toasts[0]->removeFromSuperview();
+    }
 }
 
 TEST(HUDHelpers, ToastHidesItselfAndSkipsNothingToShow)
