@@ -32,7 +32,8 @@ using ActingCompletion = Completion<RequestKind::Acting>;
 //
 // A reading request may be sent again by the network layer when its connection closes early. An
 // acting request is sent once on a connection of its own and never again, names what its failure
-// undoes when it is made, and keeps the tap that sent it inert until it ends (platform/view/TapHold.h).
+// undoes when it is made, and keeps the tap that sent it inert until it ends and its screen has
+// shown how (platform/core/TapHold.h).
 class RequestCompletionBlock {
 public:
     using Replied = std::function<void(const plat::JsonValue &reply)>;
