@@ -36,9 +36,10 @@ public:
     // The busy timeout of this connection (kBusyTimeoutMs unless set).
     void setBusyTimeout(int ms);
 
-    // Runs one statement; false on any error (the message is in lastError()).
+    // Runs one statement; false on any error (the message is in lastError()). exec, query and
+    // scalar throw Failure instead while inTransaction's work runs.
     bool exec(const QString &sql, const QVariantList &args = {});
-    // Runs several statements without parameters (schema scripts).
+    // Runs several statements without parameters (schema scripts); never throws.
     bool script(const QString &sql);
     // Rows of a query, each column by name; text, integers, reals and null keep their type.
     QList<QVariantMap> query(const QString &sql, const QVariantList &args = {});
