@@ -120,14 +120,17 @@ TEST_F(HeldDatabase, EveryWritingActionAnswersItsFailureAndStoresNothingUntilThe
              return stored("SELECT 1 FROM signins WHERE uid = 1 AND day = ?", {day}).isValid()
                     && stored("SELECT score FROM users WHERE id = 1").toString() == r.value("score").toString();
          }},
-        {"notice", "list (makes the account's copies)", {}, act("notice", {{"uid", uid}, {"state", "0"}, {"currentPage", "1"}}),
+        {"notice", "list (makes the account's copies)", {},
+         act("notice", {{"uid", uid}, {"state", "0"}, {"currentPage", "1"}}),
          [&](const QJsonObject &r) {
              const QString first = r.value("dataList").toArray().at(0).toObject().value("id").toString();
              return stored("SELECT uid FROM message_state WHERE rowid = ?", {first.toLongLong()}).toInt() == 1;
          }},
         {"notice", "read", [&] { copy = stored("SELECT rowid FROM message_state WHERE uid = 1 AND read = 0").toString(); },
          [&] { return client.act("notice", {{"uid", uid}, {"state", "1"}, {"id", copy}}); },
-         [&](const QJsonObject &) { return stored("SELECT read FROM message_state WHERE rowid = ?", {copy}).toInt() == 1; }},
+         [&](const QJsonObject &) {
+             return stored("SELECT read FROM message_state WHERE rowid = ?", {copy}).toInt() == 1;
+         }},
         {"addCollect", "", {}, act("addCollect", {{"uid", uid}, {"id", "5"}, {"state", "0"}}),
          [&](const QJsonObject &) {
              return stored("SELECT 1 FROM favourites WHERE uid = 1 AND item = '5' AND state = '0'").isValid();
@@ -141,14 +144,17 @@ TEST_F(HeldDatabase, EveryWritingActionAnswersItsFailureAndStoresNothingUntilThe
          [&](const QJsonObject &) { return stored("SELECT top FROM bag WHERE id = ?", {freeBag}).toInt() == 0; }},
         {"cancelOperate", "a refund",
          [&] {
-             other.exec("INSERT INTO orders (ordernum, uid, kind, item, cents, paid) VALUES ('paid-1', 1, 'card', '4', 9900, 1)");
+             other.exec("INSERT INTO orders (ordernum, uid, kind, item, cents, paid) "
+                        "VALUES ('paid-1', 1, 'card', '4', 9900, 1)");
              paidOrderId = stored("SELECT id FROM orders WHERE ordernum = 'paid-1'").toString();
          },
          [&] { return client.act("cancelOperate", {{"id", paidOrderId}, {"state", ""}, {"type", "2"}}); },
          [&](const QJsonObject &) { return stored("SELECT refund FROM orders WHERE id = ?", {paidOrderId}) == "2"; }},
         {"cancelOperate", "a message", {},
          [&] { return client.act("cancelOperate", {{"id", copy}, {"state", ""}, {"type", "3"}}); },
-         [&](const QJsonObject &) { return stored("SELECT deleted FROM message_state WHERE rowid = ?", {copy}).toInt() == 1; }},
+         [&](const QJsonObject &) {
+             return stored("SELECT deleted FROM message_state WHERE rowid = ?", {copy}).toInt() == 1;
+         }},
         {"userBillAdd", "",
          {}, act("userBillAdd", {{"id", uid}, {"state", "1"}, {"time", day}, {"content", "午饭"}, {"money", "12.5"}}),
          [&](const QJsonObject &r) {
@@ -166,8 +172,8 @@ TEST_F(HeldDatabase, EveryWritingActionAnswersItsFailureAndStoresNothingUntilThe
          act("recharge", {{"id", QString::number(storedValueBag)}, {"uid", uid}, {"ordernum", ""}, {"money", "30"}}),
          unpaidOrder("recharge", 3000)},
         {"recharge", "its confirmation",
-         made(&ordernum, "recharge", {{"id", QString::number(storedValueBag)}, {"uid", uid}, {"ordernum", ""}, {"money", "30"}},
-              "ordernum"),
+         made(&ordernum, "recharge",
+              {{"id", QString::number(storedValueBag)}, {"uid", uid}, {"ordernum", ""}, {"money", "30"}}, "ordernum"),
          [&] {
              return client.act("recharge", {{"id", QString::number(storedValueBag)}, {"uid", uid}, {"ordernum", ordernum},
                                             {"money", "30"}});
@@ -182,17 +188,21 @@ TEST_F(HeldDatabase, EveryWritingActionAnswersItsFailureAndStoresNothingUntilThe
                     && r.value("balance").toString() == "125.00"
                     && stored("SELECT COUNT(*) FROM orders WHERE kind = 'use' AND item = ?", {storedValueBag}).toInt() == 1;
          }},
-        {"actOrder", "the order", {}, act("actOrder", {{"state", "0"}, {"status", "1"}, {"id", "302"}, {"uid", uid}, {"ordernum", ""}}),
+        {"actOrder", "the order", {},
+         act("actOrder", {{"state", "0"}, {"status", "1"}, {"id", "302"}, {"uid", uid}, {"ordernum", ""}}),
          [&](const QJsonObject &r) {
              return order(r.value("ordernum").toString()).value("kind") == "activity" && !paidOrder(r);
          }},
         {"actOrder", "its confirmation",
-         made(&ordernum, "actOrder", {{"state", "0"}, {"status", "0"}, {"id", "301"}, {"uid", uid}, {"ordernum", ""}}, "ordernum"),
+         made(&ordernum, "actOrder", {{"state", "0"}, {"status", "0"}, {"id", "301"}, {"uid", uid}, {"ordernum", ""}},
+              "ordernum"),
          [&] {
-             return client.act("actOrder", {{"state", "1"}, {"status", "0"}, {"id", "301"}, {"uid", uid}, {"ordernum", ordernum}});
+             return client.act("actOrder",
+                               {{"state", "1"}, {"status", "0"}, {"id", "301"}, {"uid", uid}, {"ordernum", ordernum}});
          },
          paidOrder},
-        {"myCardTopOrDel", "a pin", {}, act("myCardTopOrDel", {{"id", QString::number(freeBag)}, {"state", "0"}, {"type", "1"}}),
+        {"myCardTopOrDel", "a pin", {},
+         act("myCardTopOrDel", {{"id", QString::number(freeBag)}, {"state", "0"}, {"type", "1"}}),
          [&](const QJsonObject &) { return stored("SELECT top FROM bag WHERE id = ?", {freeBag}).toInt() == 1; }},
         {"myCardTopOrDel", "a delete",
          [&] {
@@ -202,28 +212,37 @@ TEST_F(HeldDatabase, EveryWritingActionAnswersItsFailureAndStoresNothingUntilThe
          [&] { return client.act("myCardTopOrDel", {{"id", localCard}, {"state", "1"}, {"type", "0"}}); },
          [&](const QJsonObject &) { return !stored("SELECT 1 FROM local_cards WHERE id = ?", {localCard}).isValid(); }},
         {"recommend", "",
-         {}, act("recommend", {{"state", "1"}, {"id", "2"}, {"uid", uid}, {"mobile", "13700000003"}, {"card", "6222"}, {"remark", "r"}}),
+         {},
+         act("recommend",
+             {{"state", "1"}, {"id", "2"}, {"uid", uid}, {"mobile", "13700000003"}, {"card", "6222"}, {"remark", "r"}}),
          [&](const QJsonObject &) { return stored("SELECT 1 FROM bindings WHERE mobile = '13700000003'").isValid(); }},
         {"uploadCard", "",
-         {}, upload("uploadCard", {{"code", "7788"}, {"id", uid}, {"remark", ""}, {"title", "面包卡"}}, {{"front", jpeg}, {"side", jpeg}}),
+         {},
+         upload("uploadCard", {{"code", "7788"}, {"id", uid}, {"remark", ""}, {"title", "面包卡"}},
+                {{"front", jpeg}, {"side", jpeg}}),
          [&](const QJsonObject &r) {
-             return stored("SELECT code FROM local_cards WHERE id = ? AND front <> ''", {r.value("id").toString()}) == "7788";
+             return stored("SELECT code FROM local_cards WHERE id = ? AND front <> ''", {r.value("id").toString()})
+                    == "7788";
          }},
         {"integralOrder", "", {}, act("integralOrder", {{"state", "0"}, {"id", "4"}, {"uid", uid}}),
          [&](const QJsonObject &r) {
              return stored("SELECT score FROM users WHERE id = 1").toString() == r.value("score").toString()
                     && stored("SELECT 1 FROM points WHERE uid = 1 AND title LIKE '兑换%'").isValid();
          }},
-        {"addComment", "", {}, upload("addComment", {{"content", "好"}, {"id", "3"}, {"star", "4"}, {"uid", uid}}, {{"image1", jpeg}}),
+        {"addComment", "", {},
+         upload("addComment", {{"content", "好"}, {"id", "3"}, {"star", "4"}, {"uid", uid}}, {{"image1", jpeg}}),
          [&](const QJsonObject &r) {
              return stored("SELECT content FROM reviews WHERE id = ? AND uid = 1", {r.value("id").toString()}) == "好";
          }},
         {"otherOrder", "a meal",
-         {}, act("otherOrder", {{"state", "0"}, {"status", "0"}, {"id", "R101"}, {"uid", uid}, {"content", meal}, {"money", "38"}}),
+         {},
+         act("otherOrder",
+             {{"state", "0"}, {"status", "0"}, {"id", "R101"}, {"uid", uid}, {"content", meal}, {"money", "38"}}),
          unpaidOrder("meal", 3800)},
         {"otherOrder", "a table's confirmation",
          made(&ordernum, "otherOrder",
-              {{"state", "0"}, {"status", "1"}, {"id", "R101"}, {"uid", uid}, {"content", table}, {"money", "30"}}, "ordernum"),
+              {{"state", "0"}, {"status", "1"}, {"id", "R101"}, {"uid", uid}, {"content", table}, {"money", "30"}},
+              "ordernum"),
          [&] {
              return client.act("otherOrder", {{"state", "1"}, {"status", "1"}, {"id", "R101"}, {"uid", uid},
                                               {"content", table}, {"money", "30"}, {"ordernum", ordernum}});
