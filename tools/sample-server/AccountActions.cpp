@@ -41,7 +41,7 @@ void installAccountActions(SampleServer &server, const StatePtr &state)
     });
 
     // The SMS code: handed out in the reply and written to the log, as no SMS is sent.
-    server.setAction("userSendRandomCode", [&db, &server](const Request &r) {
+    setWritingAction(server, state, "userSendRandomCode", fail("500", {{"msg", "验证码发送失败"}}), [&db, &server](const Request &r) {
         const QString phone = r.value("mobilePhone");
         if (!validPhone(phone))
             return fail("500", {{"msg", "手机号码不正确"}});
@@ -51,21 +51,19 @@ void installAccountActions(SampleServer &server, const StatePtr &state)
         return ok({{"randomCode", code}});
     });
 
-    server.setAction("register", [&db](const Request &r) {
+    setWritingAction(server, state, "register", fail("500"), [&db](const Request &r) {
         const QString phone = r.value("username"), password = r.value("password");
         if (!validPhone(phone) || password.isEmpty())
             return fail("500", {{"msg", "注册信息不完整"}});
         if (db.scalar("SELECT 1 FROM users WHERE phone = ?", {phone}).isValid())
             return fail("504", {{"msg", "已经注册"}});
-        if (!db.exec("INSERT INTO users (phone, password, realname, sex, birth, image, score, growing) "
-                     "VALUES (?,?,?,?,?,?,0,0)",
-                     {phone, password, "用户" + phone.right(4), "", "", ""}))
-            return fail("500");
+        db.exec("INSERT INTO users (phone, password, realname, sex, birth, image, score, growing) VALUES (?,?,?,?,?,?,0,0)",
+                {phone, password, "用户" + phone.right(4), "", "", ""});
         return ok({{"id", QString::number(db.lastInsertId())}});
     });
 
     // state "3": set a new password for the account of the phone number `id`.
-    server.setAction("updatePwd", [&db](const Request &r) {
+    setWritingAction(server, state, "updatePwd", fail("500", {{"msg", "修改失败"}}), [&db](const Request &r) {
         const QString phone = r.value("id"), password = r.value("npwd");
         if (password.isEmpty() || !db.scalar("SELECT 1 FROM users WHERE phone = ?", {phone}).isValid())
             return fail("500", {{"msg", "没有此用户"}});
@@ -74,7 +72,7 @@ void installAccountActions(SampleServer &server, const StatePtr &state)
     });
 
     // Multipart: birth, id, realname, sex and the avatar "image"; each but id may be left out.
-    server.setAction("updateUserInfo", [state, &db](const Request &r) {
+    setWritingAction(server, state, "updateUserInfo", fail("500"), [state, &db](const Request &r) {
         if (!r.formRead)
             return fail("500", {{"msg", "not multipart"}});
         const QList<FormPart> &parts = r.form;
@@ -101,16 +99,15 @@ void installAccountActions(SampleServer &server, const StatePtr &state)
     });
 
     // Daily sign-in: five points a day, "504" for a second one on the same day.
-    server.setAction("daysign", [state, &db](const Request &r) {
+    setWritingAction(server, state, "daysign", fail("500"), [state, &db](const Request &r) {
         const qint64 uid = state->userId(r.value("id"));
         if (!uid)
             return fail("500");
-        SqliteDb::Transaction signing(db);
-        if (!db.exec("INSERT INTO signins (uid, day) VALUES (?,?)", {uid, today()}))
+        db.exec("INSERT OR IGNORE INTO signins (uid, day) VALUES (?,?)", {uid, today()});
+        if (db.changes() == 0)
             return fail("504", {{"msg", "不可重复签到"}});
-        if (!db.exec("UPDATE users SET score = score + 5, growing = growing + 1 WHERE id = ?", {uid})
-            || !state->addPoints(uid, 5, "每日签到") || !signing.commit())
-            return fail("500");
+        db.exec("UPDATE users SET score = score + 5, growing = growing + 1 WHERE id = ?", {uid});
+        state->addPoints(uid, 5, "每日签到");
         return ok({{"score", str(db.scalar("SELECT score FROM users WHERE id = ?", {uid}))}});
     });
 
@@ -128,7 +125,7 @@ void installAccountActions(SampleServer &server, const StatePtr &state)
     // Messages: state "0" a page of the list, state "1" one message, which is then read. Each
     // account has its own copy of every message, and the list names the copies (the row id of the
     // account's message state), so the id alone says whose message is read or deleted.
-    server.setAction("notice", [state, &db](const Request &r) {
+    setWritingAction(server, state, "notice", fail("500", {{"msg", "加载失败"}}), [state, &db](const Request &r) {
         const qint64 uid = state->userId(r.value("uid"));
         if (r.value("state") == "1") {
             const auto rows = db.query("SELECT s.rowid AS copy, s.uid AS owner, m.id, m.title, m.createtime "
@@ -164,14 +161,15 @@ void installAccountActions(SampleServer &server, const StatePtr &state)
     });
 
     // Favourites: state "0" a card, "1" an activity, "5" a merchant.
-    server.setAction("addCollect", [state, &db](const Request &r) {
+    setWritingAction(server, state, "addCollect", fail("500", {{"msg", "收藏失败"}}), [state, &db](const Request &r) {
         const qint64 uid = state->userId(r.value("uid"));
         const QString id = r.value("id"), kind = r.value("state");
         const bool known = (kind == "0" && !state->card(id).isEmpty()) || (kind == "1" && !state->activity(id).isEmpty())
                            || (kind == "5" && !state->merchant(id).isEmpty());
         if (!uid || !known)
             return fail("500", {{"msg", "收藏失败"}});
-        if (!db.exec("INSERT INTO favourites (uid, item, state) VALUES (?,?,?)", {uid, id, kind}))
+        db.exec("INSERT OR IGNORE INTO favourites (uid, item, state) VALUES (?,?,?)", {uid, id, kind});
+        if (db.changes() == 0)
             return fail("507", {{"msg", "已经收藏"}});
         return ok();
     });
@@ -205,7 +203,7 @@ void installAccountActions(SampleServer &server, const StatePtr &state)
 
     // Undo: type "0" unpin a card (state: its list), "1" delete a favourite, "2" ask for an
     // order's refund, "3" delete a message.
-    server.setAction("cancelOperate", [&db](const Request &r) {
+    setWritingAction(server, state, "cancelOperate", fail("500", {{"msg", "操作失败"}}), [&db](const Request &r) {
         const QString type = r.value("type"), id = r.value("id");
         const qint64 key = id.toLongLong();
         if (type == "0") {

@@ -99,8 +99,8 @@ Reply cardList(const StatePtr &state, const Request &r, bool nearby)
 }
 
 // Marks an order paid once; false when it is not the user's open order of that kind for that
-// item (and content, when given), or the write fails. Whatever goes with the payment is written in
-// the caller's transaction.
+// item (and content, when given). Whatever goes with the payment is written in the same
+// transaction (the action's).
 bool confirmOrder(SqliteDb &db, const QString &ordernum, qint64 uid, const QString &kind, const QString &item,
                   QVariantMap *order, const QString &content = QString())
 {
@@ -109,8 +109,7 @@ bool confirmOrder(SqliteDb &db, const QString &ordernum, qint64 uid, const QStri
     if (rows.isEmpty() || rows.first().value("paid").toInt() || str(rows.first().value("item")) != item
         || (!content.isNull() && str(rows.first().value("content")) != content))
         return false;
-    if (!db.exec("UPDATE orders SET paid = 1 WHERE id = ?", {rows.first().value("id")}))
-        return false;
+    db.exec("UPDATE orders SET paid = 1 WHERE id = ?", {rows.first().value("id")});
     if (order)
         *order = rows.first();
     return true;
@@ -187,7 +186,7 @@ void installCardActions(SampleServer &server, const StatePtr &state)
     });
 
     // Collecting (free) or buying a card: state "0" makes the order, state "1" confirms it.
-    server.setAction("receiveCard", [state, &db](const Request &r) {
+    setWritingAction(server, state, "receiveCard", fail("500", {{"msg", "领取失败"}}), [state, &db](const Request &r) {
         const qint64 uid = state->userId(r.value("id"));
         const QString cardId = r.value("tid");
         const QJsonObject card = state->card(cardId);
@@ -204,20 +203,17 @@ void installCardActions(SampleServer &server, const StatePtr &state)
             return ok({{"ordernum", ordernum}, {"money", centsText(price)}});
         }
         QVariantMap order;
-        SqliteDb::Transaction paying(db);
-        if (!confirmOrder(db, r.value("ordernum"), uid, "card", cardId, &order)
-            || !db.exec("INSERT INTO bag (uid, card, code, cents, created) VALUES (?,?,?,0,?)",
-                        {uid, cardId, QStringLiteral("QV%1%2").arg(uid).arg(cardId.toInt(), 6, 10, QChar('0')),
-                         nowText()})
-            || !paying.commit())
+        if (!confirmOrder(db, r.value("ordernum"), uid, "card", cardId, &order))
             return fail("500", {{"msg", "领取失败"}});
+        db.exec("INSERT INTO bag (uid, card, code, cents, created) VALUES (?,?,?,0,?)",
+                {uid, cardId, QStringLiteral("QV%1%2").arg(uid).arg(cardId.toInt(), 6, 10, QChar('0')), nowText()});
         return ok({{"ordernum", str(order.value("ordernum"))}});
     });
 
     // Topping up a stored-value card of the bag (`id`): without an order number it makes the
     // order for the amount given; with one it confirms the payment and credits the card with the
     // order's own amount (a confirmation stating another amount is refused).
-    server.setAction("recharge", [state, &db](const Request &r) {
+    setWritingAction(server, state, "recharge", fail("500", {{"msg", "充值失败"}}), [state, &db](const Request &r) {
         const qint64 uid = state->userId(r.value("uid"));
         const auto bags = db.query("SELECT * FROM bag WHERE id = ? AND uid = ?", {r.value("id").toLongLong(), uid});
         if (!uid || bags.isEmpty() || state->card(str(bags.first().value("card"))).value("state").toString() != "3")
@@ -240,17 +236,15 @@ void installCardActions(SampleServer &server, const StatePtr &state)
         if (orders.isEmpty() || orders.first().value("cents").toLongLong() != *money)
             return fail("500", {{"msg", "充值失败"}});
         QVariantMap order;
-        SqliteDb::Transaction paying(db);
-        if (!confirmOrder(db, ordernum, uid, "recharge", str(bag.value("id")), &order)
-            || !db.exec("UPDATE bag SET cents = cents + ? WHERE id = ?", {order.value("cents"), bag.value("id")})
-            || !paying.commit())
+        if (!confirmOrder(db, ordernum, uid, "recharge", str(bag.value("id")), &order))
             return fail("500", {{"msg", "充值失败"}});
+        db.exec("UPDATE bag SET cents = cents + ? WHERE id = ?", {order.value("cents"), bag.value("id")});
         const qint64 balance = db.scalar("SELECT cents FROM bag WHERE id = ?", {bag.value("id")}).toLongLong();
         return ok({{"ordernum", ordernum}, {"balance", centsText(balance)}});
     });
 
     // Paying with a stored-value card's balance.
-    server.setAction("useCard", [state, &db](const Request &r) {
+    setWritingAction(server, state, "useCard", fail("500", {{"msg", "支付失败"}}), [state, &db](const Request &r) {
         const auto bags = db.query("SELECT * FROM bag WHERE id = ?", {r.value("id").toLongLong()});
         const auto money = parseCents(r.value("money"));
         if (bags.isEmpty() || !money || *money == 0)
@@ -260,21 +254,18 @@ void installCardActions(SampleServer &server, const StatePtr &state)
             return fail("502", {{"msg", "余额不足"}});
         const QJsonObject card = state->card(str(bag.value("card")));
         // The balance and its record go together.
-        SqliteDb::Transaction paying(db);
-        if (!db.exec("UPDATE bag SET cents = cents - ? WHERE id = ?", {*money, bag.value("id")})
-            || !db.exec("INSERT INTO orders (ordernum, uid, kind, item, title, image, cents, paid, refund, created) "
-                        "VALUES (?,?,?,?,?,?,?,1,'0',?)",
-                        {state->newOrderNumber(), bag.value("uid"), "use", str(bag.value("id")),
-                         card.value("title").toString() + " 消费", card.value("image").toString(), *money, nowText()})
-            || !paying.commit())
-            return fail("500", {{"msg", "支付失败"}});
+        db.exec("UPDATE bag SET cents = cents - ? WHERE id = ?", {*money, bag.value("id")});
+        db.exec("INSERT INTO orders (ordernum, uid, kind, item, title, image, cents, paid, refund, created) "
+                "VALUES (?,?,?,?,?,?,?,1,'0',?)",
+                {state->newOrderNumber(), bag.value("uid"), "use", str(bag.value("id")),
+                 card.value("title").toString() + " 消费", card.value("image").toString(), *money, nowText()});
         const qint64 balance = db.scalar("SELECT cents FROM bag WHERE id = ?", {bag.value("id")}).toLongLong();
         return ok({{"balance", centsText(balance)}});
     });
 
     // Activities: state "0" makes a deposit (status "0") or full-price (status "1") order,
     // state "1" confirms it.
-    server.setAction("actOrder", [state, &db](const Request &r) {
+    setWritingAction(server, state, "actOrder", fail("500", {{"msg", "订单生成失败"}}), [state, &db](const Request &r) {
         const qint64 uid = state->userId(r.value("uid"));
         const QJsonObject act = state->activity(r.value("id"));
         if (!uid || act.isEmpty())
@@ -415,7 +406,7 @@ void installCardActions(SampleServer &server, const StatePtr &state)
     });
 
     // Pin (state "0") or delete (state "1") a card of the local list (type "0") or the bag (type "1").
-    server.setAction("myCardTopOrDel", [&db](const Request &r) {
+    setWritingAction(server, state, "myCardTopOrDel", fail("500"), [&db](const Request &r) {
         const QString table = r.value("type") == "1" ? "bag" : "local_cards";
         const qint64 id = r.value("id").toLongLong();
         if (r.value("state") == "0")
@@ -428,7 +419,7 @@ void installCardActions(SampleServer &server, const StatePtr &state)
     });
 
     // Binding a physical card (state "1") or recommending one (state "0").
-    server.setAction("recommend", [state, &db](const Request &r) {
+    setWritingAction(server, state, "recommend", fail("500", {{"msg", "操作失败"}}), [&db](const Request &r) {
         if (r.value("mobile").isEmpty() || r.value("card").isEmpty() || r.value("remark").isEmpty()
             || (r.value("state") != "0" && r.value("state") != "1"))
             return fail("500", {{"msg", "操作失败"}});
@@ -439,7 +430,7 @@ void installCardActions(SampleServer &server, const StatePtr &state)
     });
 
     // Multipart: code, id, remark, title and the photos "front" and "side".
-    server.setAction("uploadCard", [state, &db](const Request &r) {
+    setWritingAction(server, state, "uploadCard", fail("500", {{"msg", "上传失败"}}), [state, &db](const Request &r) {
         if (!r.formRead)
             return fail("500", {{"msg", "not multipart"}});
         const QList<FormPart> &parts = r.form;
@@ -483,7 +474,7 @@ void installCardActions(SampleServer &server, const StatePtr &state)
     });
 
     // Redeeming: state "1" the product with the user's points, state "0" redeems it.
-    server.setAction("integralOrder", [state, &db](const Request &r) {
+    setWritingAction(server, state, "integralOrder", fail("500", {{"msg", "兑换失败"}}), [state, &db](const Request &r) {
         QJsonObject product;
         for (const QJsonValue &v : state->content.value("points").toArray())
             if (v.toObject().value("id").toString() == r.value("id"))
@@ -501,10 +492,8 @@ void installCardActions(SampleServer &server, const StatePtr &state)
         const int credit = product.value("credit").toString().toInt();
         if (score < credit)
             return fail("503", {{"msg", "兑换积分不足"}});
-        SqliteDb::Transaction redeeming(db);
-        if (!db.exec("UPDATE users SET score = score - ? WHERE id = ?", {credit, uid})
-            || !state->addPoints(uid, -credit, "兑换 " + product.value("title").toString()) || !redeeming.commit())
-            return fail("500", {{"msg", "兑换失败"}});
+        db.exec("UPDATE users SET score = score - ? WHERE id = ?", {credit, uid});
+        state->addPoints(uid, -credit, "兑换 " + product.value("title").toString());
         return ok({{"score", QString::number(score - credit)}});
     });
 }

@@ -55,7 +55,7 @@ void installLedgerActions(SampleServer &server, const StatePtr &state)
         seedLedger(*state);
 
     // state "0", "1" money in and out; "3", "4" debts owed by and to the user.
-    server.setAction("userBillAdd", [state, &db](const Request &r) {
+    setWritingAction(server, state, "userBillAdd", fail("500", {{"msg", "记录失败"}}), [state, &db](const Request &r) {
         const qint64 uid = state->userId(r.value("id"));
         const QString kind = r.value("state");
         const QString day = r.value("time").left(10);

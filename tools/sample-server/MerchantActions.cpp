@@ -78,7 +78,7 @@ void installMerchantActions(SampleServer &server, const StatePtr &state)
     });
 
     // Multipart: content, id (merchant), star, uid and up to two pictures image1, image2.
-    server.setAction("addComment", [state, &db](const Request &r) {
+    setWritingAction(server, state, "addComment", fail("500", {{"msg", "评论失败"}}), [state, &db](const Request &r) {
         if (!r.formRead)
             return fail("500", {{"msg", "not multipart"}});
         const QList<FormPart> &parts = r.form;

@@ -94,7 +94,7 @@ void installMerchantPageActions(SampleServer &server, const StatePtr &state)
 
     // Reporting a merchant: the reporting user's id, the reason, the other text and the
     // merchant reported (`pid`, when sent).
-    server.setAction("feedback", [&db](const Request &r) {
+    setWritingAction(server, state, "feedback", fail("500"), [&db](const Request &r) {
         if (r.value("reason").isEmpty() && r.value("other").isEmpty())
             return fail("500");
         db.exec("INSERT INTO feedback (uid, reason, other, pid, created) VALUES (?,?,?,?,?)",

@@ -123,7 +123,7 @@ void installReservationActions(SampleServer &server, const StatePtr &state)
     // the amount the server computes (the money sent must be that amount) and answers it as
     // two-decimal text; state "1" confirms an unconfirmed order of the same user, kind,
     // restaurant and amount, once.
-    server.setAction("otherOrder", [state, &db](const Request &r) {
+    setWritingAction(server, state, "otherOrder", fail("500", {{"msg", "订单生成失败"}}), [state, &db](const Request &r) {
         const qint64 uid = state->userId(r.value("uid"));
         const bool table = r.value("status") == "1";
         const QString kind = table ? "table" : "meal";

@@ -10,13 +10,19 @@ QString defaultSeedDir() { return QString::fromUtf8(build_paths::seedDir()); }
 bool installSeedActions(SampleServer &server, const QString &dataDir, const QString &seedDir, QString *error,
                         bool demoActivity)
 {
+    return installSeedState(server, dataDir, seedDir, error, demoActivity) != nullptr;
+}
+
+StatePtr installSeedState(SampleServer &server, const QString &dataDir, const QString &seedDir, QString *error,
+                          bool demoActivity)
+{
     auto state = std::make_shared<ServerState>();
     if (!state->open(dataDir, seedDir, error))
-        return false;
+        return nullptr;
     if (!addMerchantPageSeed(*state, seedDir, error))
-        return false;
+        return nullptr;
     if (demoActivity && state->created && !addDemoActivity(*state, seedDir, error))
-        return false;
+        return nullptr;
     if (state->created)
         seedSignIns(*state);
     installAccountActions(server, state);
@@ -30,7 +36,10 @@ bool installSeedActions(SampleServer &server, const QString &dataDir, const QStr
     installOlderPortalActions(server, state);
     installReservationActions(server, state);
     installPages(server, state);
-    return installNewsActions(server, state, seedDir, error);
+    if (!installNewsActions(server, state, seedDir, error))
+        return nullptr;
+    state->db.requireTransactions();
+    return state;
 }
 
 bool applyFault(SampleServer &server, const QString &description, QString *error)

@@ -351,10 +351,20 @@ QString ServerState::newOrderNumber()
     }
 }
 
-bool ServerState::addPoints(qint64 uid, int credit, const QString &title)
+void ServerState::addPoints(qint64 uid, int credit, const QString &title)
 {
-    return db.exec("INSERT INTO points (uid, title, credit, state, createtime) VALUES (?,?,?,?,?)",
+    db.exec("INSERT INTO points (uid, title, credit, state, createtime) VALUES (?,?,?,?,?)",
             {uid, title, qAbs(credit), credit >= 0 ? "1" : "0", nowText()});
+}
+
+void setWritingAction(SampleServer &server, const StatePtr &state, const QString &act, const Reply &failure,
+                      SampleServer::Action handler)
+{
+    state->writingActions.append(act);
+    server.setAction(act, [state, failure, handler = std::move(handler)](const Request &request) {
+        Reply reply;
+        return state->db.inTransaction([&] { reply = handler(request); }) ? reply : failure;
+    });
 }
 
 namespace {

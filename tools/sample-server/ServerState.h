@@ -44,8 +44,8 @@ public:
 
     // A new order number, unique in the database.
     QString newOrderNumber();
-    // Records points won or spent; false when the write fails.
-    bool addPoints(qint64 uid, int credit, const QString &title);
+    // Records points won or spent.
+    void addPoints(qint64 uid, int credit, const QString &title);
     int unreadCount(qint64 uid);
     // The account id when `id` names one, else 0.
     qint64 userId(const QString &id) const { return user(id) ? id.toLongLong() : 0; }
@@ -61,6 +61,9 @@ public:
     // The card and activity row of the lists, with its distance from the request's position.
     QJsonObject listRow(const QJsonObject &item, const Request &request) const;
 
+    // The actions registered by setWritingAction, in that order.
+    QStringList writingActions;
+
 private:
     bool loadSeed(const QString &seedDir, QString *error);
     bool createDatabase(const QString &seedDir, QString *error);
@@ -68,6 +71,18 @@ private:
 };
 
 using StatePtr = std::shared_ptr<ServerState>;
+
+// Registers an action that writes. Its handler runs in one write transaction
+// (SqliteDb::inTransaction) and its reply goes out once that is committed. When the transaction
+// cannot begin (another writer holds the database past the busy timeout), a statement of the
+// handler fails or the commit fails, nothing the handler wrote is kept and the reply is `failure`.
+// The database takes no write outside a transaction once the actions are installed, so every
+// action that writes is one of these.
+void setWritingAction(SampleServer &server, const StatePtr &state, const QString &act, const Reply &failure,
+                      SampleServer::Action handler);
+// installSeedActions, answering the state its actions share (null when it fails).
+StatePtr installSeedState(SampleServer &server, const QString &dataDir, const QString &seedDir, QString *error = nullptr,
+                          bool demoActivity = false);
 
 // Helpers shared by the action files.
 QString str(const QVariant &v);                            // text of a database value

@@ -1,6 +1,7 @@
 #include "tools/sample-server/SqliteDb.h"
 
 #include <QFile>
+#include <QScopeGuard>
 
 #include <sqlite3.h>
 
@@ -35,7 +36,7 @@ bool SqliteDb::open(const QString &path)
         db_ = nullptr;
         return false;
     }
-    sqlite3_busy_timeout(db_, 2000);
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     // A commit is one append to the log, synced before the reply that reports it goes out: it
     // survives the process's death (which the log alone would give) and the machine's too.
     if (!script("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;")) {
@@ -46,7 +47,15 @@ bool SqliteDb::open(const QString &path)
     return true;
 }
 
-SqliteDb::Transaction::Transaction(SqliteDb &db) : db_(db), open_(db.exec("BEGIN IMMEDIATE")) {}
+void SqliteDb::setBusyTimeout(int ms)
+{
+    if (db_)
+        sqlite3_busy_timeout(db_, ms);
+}
+
+// BEGIN IMMEDIATE counts as a statement that writes: it does not go through run(), which refuses
+// those outside a transaction once asked to.
+SqliteDb::Transaction::Transaction(SqliteDb &db) : db_(db), open_(db.script("BEGIN IMMEDIATE")) {}
 
 SqliteDb::Transaction::~Transaction()
 {
@@ -62,6 +71,31 @@ bool SqliteDb::Transaction::commit()
     if (db_.exec("COMMIT"))
         return true;
     db_.exec("ROLLBACK");
+    return false;
+}
+
+bool SqliteDb::inTransaction(const std::function<void()> &work)
+{
+    Transaction transaction(*this);
+    if (!transaction.isOpen())
+        return false;
+    {
+        ++throwing_;
+        const auto stopThrowing = qScopeGuard([this] { --throwing_; });
+        try {
+            work();
+        } catch (const Failure &) {
+            return false; // the transaction rolls back as it goes
+        }
+    }
+    return transaction.commit();
+}
+
+bool SqliteDb::failed(const QString &message)
+{
+    error_ = message;
+    if (throwing_ > 0)
+        throw Failure(message.toStdString());
     return false;
 }
 
@@ -101,15 +135,15 @@ int SqliteDb::changes() const { return db_ ? sqlite3_changes(db_) : 0; }
 
 bool SqliteDb::run(const QString &sql, const QVariantList &args, QList<QVariantMap> *rows)
 {
-    if (!db_) {
-        error_ = QStringLiteral("not open");
-        return false;
-    }
+    if (!db_)
+        return failed(QStringLiteral("not open"));
     sqlite3_stmt *stmt = nullptr;
     const QByteArray text = sql.toUtf8();
-    if (sqlite3_prepare_v2(db_, text.constData(), int(text.size()), &stmt, nullptr) != SQLITE_OK) {
-        error_ = QString::fromUtf8(sqlite3_errmsg(db_));
-        return false;
+    if (sqlite3_prepare_v2(db_, text.constData(), int(text.size()), &stmt, nullptr) != SQLITE_OK)
+        return failed(QString::fromUtf8(sqlite3_errmsg(db_)));
+    if (transactionsRequired_ && sqlite3_get_autocommit(db_) && !sqlite3_stmt_readonly(stmt)) {
+        sqlite3_finalize(stmt);
+        return failed(QStringLiteral("a write outside a transaction: ") + sql);
     }
     for (int i = 0; i < args.size(); ++i) {
         const QVariant &v = args.at(i);
@@ -168,11 +202,9 @@ bool SqliteDb::run(const QString &sql, const QVariantList &args, QList<QVariantM
         }
         rows->append(row);
     }
-    const bool ok = rc == SQLITE_DONE;
-    if (!ok)
-        error_ = QString::fromUtf8(sqlite3_errmsg(db_));
+    const QString message = rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(db_));
     sqlite3_finalize(stmt);
-    return ok;
+    return message.isNull() || failed(message);
 }
 
 } // namespace sample
