@@ -38,13 +38,7 @@ protected:
         return waitUntil([&] { return requestsFor("userCards").size() + requestsFor("myCards").size() >= count; })
                && waitUntil([&] { return !overlayShown(bag->view()); }) && finishAnimations();
     }
-    QStringList titles() const
-    {
-        QStringList out;
-        for (const auto &r : bag->cardBoxView()->dataArray())
-            out << r["title"].text();
-        return out;
-    }
+    QStringList titles() const { return boxTitles(*bag->cardBoxView()); }
     QString cloudQuery(const QString &title, const QString &classId)
     {
         return "act=userCards&id=" + userId + "&title=" + title + "&classId=" + classId + "&mapx=36.651200&mapy=117.120100";
@@ -55,14 +49,7 @@ protected:
         bag->segClick(segment);
     }
     // Opens the tile's labels with a left stroke and taps one.
-    void tapTileLabel(int i, bool pin)
-    {
-        auto tile = bag->cardBoxView()->cunCarArray().at(std::size_t(i));
-        const QRectF f = tile->convertRectToView(tile->bounds(), nullptr);
-        drag(app->window(), QPointF(f.center().x() + 60, f.y() + 40), QPointF(f.center().x() - 60, f.y() + 40), 4);
-        ASSERT_TRUE(finishAnimations());
-        ASSERT_TRUE(tap(pin ? tile->upLable() : tile->deleteLable()));
-    }
+    void tapTileLabel(int i, bool pin) { CardScreens::tapTileLabel(bag->cardBoxView(), i, pin); }
 
     // Taps a segment where a person would.
     void tapSegment(int index)
@@ -77,17 +64,6 @@ protected:
         const std::size_t lists = requestsFor("userCards").size() + requestsFor("myCards").size();
         tapSegment(index);
         return waitForList(lists + 1);
-    }
-    // Answers `act` with dropped connections, each held until the next one arrives: the earlier
-    // request then fails first, while the later one is still on its way. releaseHeld ends the last.
-    void failInTurn(const QString &act)
-    {
-        server->setAction(act, [this](const sample::Request &) {
-            server->releaseHeld();
-            sample::Reply reply = sample::Reply::drop();
-            reply.held = true;
-            return reply;
-        });
     }
     // Which tiles show the pin mark.
     QList<bool> pinMarks() const
