@@ -395,6 +395,14 @@ TEST_F(CardBag, AFailedSwitchLeavesTheSegmentOfTheCardsShown)
     ASSERT_TRUE(tapSegmentAndWait(1));
     EXPECT_EQ(bag->segmentControl()->selectedSegmentIndex(), 1);
     EXPECT_EQ(titles(), kLocalTitles);
+
+    // No cloud cards: 云卡 over an empty box, under the toast that says so.
+    server->script("userCards", sample::Reply::json({{"status", "202"}}));
+    ASSERT_TRUE(tapSegmentAndWait(0));
+    ASSERT_TRUE(waitToast(bag->view(), "暂无数据"));
+    EXPECT_EQ(bag->segmentControl()->selectedSegmentIndex(), 0);
+    for (const auto &tile : bag->cardBoxView()->cunCarArray())
+        EXPECT_FALSE(tile->superview()) << tile->titleLable()->text().toStdString();
 }
 
 TEST_F(CardBag, LocalSearchAndOpeningCards)
