@@ -79,13 +79,9 @@ void MessageDetailViewController::loadTheScrollView(const plat::JsonValue &messa
 
 void MessageDetailViewController::webViewDidFinishLoad(plat::WebView &)
 {
-    auto weak = weakSelf(this);
-    hideOverlayAfterPageLoad(view(), [weak] {
-        auto self = weak.lock();
-        if (!self || !self->webView_)
-            return;
+    const auto layOut = [](MessageDetailViewController &s, plat::WebView &page) {
         const double w = plat::Application::mainScreenBounds().width();
-        const double height = fitWebViewToPage(*self->webView_);
-        self->scrollView_->setContentSize(QSizeF(w - 15, height + 5 + 5 + self->sumHeight_));
-    });
+        s.scrollView_->setContentSize(QSizeF(w - 15, fitWebViewToPage(page) + 5 + 5 + s.sumHeight_));
+    };
+    layOutAfterPageLoad(*this, &MessageDetailViewController::webView_, layOut);
 }

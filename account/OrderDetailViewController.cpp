@@ -108,15 +108,12 @@ void OrderDetailViewController::loadTheMainScrollView()
 
 void OrderDetailViewController::webViewDidFinishLoad(plat::WebView &)
 {
-    auto weak = weakSelf(this);
-    hideOverlayAfterPageLoad(view(), [weak] {
-        auto self = weak.lock();
-        if (!self || !self->webView_)
-            return;
+    const auto layOut = [](OrderDetailViewController &s, plat::WebView &page) {
         const double w = plat::Application::mainScreenBounds().width();
-        const double height = fitWebViewToPage(*self->webView_);
-        self->mainScrollView_->setContentSize(QSizeF(w, self->webView_->frame().y() + height + 15));
-    });
+        const double height = fitWebViewToPage(page);
+        s.mainScrollView_->setContentSize(QSizeF(w, page.frame().y() + height + 15));
+    };
+    layOutAfterPageLoad(*this, &OrderDetailViewController::webView_, layOut);
 }
 
 void OrderDetailViewController::loadTheBottomView()

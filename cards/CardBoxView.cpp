@@ -63,21 +63,51 @@ int CardBoxView::indexOf(const MemberCardView *card) const
 
 void CardBoxView::loadTheCard(const QJsonArray &records)
 {
+    // One tile per record, all built at once: a bounded number of them.
+    const qsizetype count = std::min<qsizetype>(records.size(), kMostCardBoxTiles);
+    loaded_.clear();
+    for (qsizetype i = 0; i < count; ++i)
+        loaded_.emplace_back(records.at(i));
+    changes_.clear();
+    showChanges();
+}
+
+void CardBoxView::showChanges()
+{
+    // The loaded records, then each change made in turn.
+    std::vector<std::size_t> places(loaded_.size());
+    std::vector<bool> pinned(loaded_.size());
+    for (std::size_t i = 0; i < loaded_.size(); ++i) {
+        places[i] = i;
+        pinned[i] = loaded_[i]["top"].string() == QLatin1String("1");
+    }
+    for (const Change &c : changes_) {
+        const auto at = std::find(places.begin(), places.end(), c.record);
+        if (at == places.end())
+            continue;
+        if (!c.pin) {
+            places.erase(at);
+            continue;
+        }
+        pinned[places.front()] = false;
+        pinned[c.record] = true;
+        std::iter_swap(places.begin(), at);
+    }
+
     ++generation_;
     cunCarArray_.clear();
     dataArray_.clear();
-    // One tile per record, all built at once: a bounded number of them.
-    const qsizetype count = std::min<qsizetype>(records.size(), kMostCardBoxTiles);
-    mainScrollView_->setContentSize(QSizeF(cardBoxScreenWidth(), kTileStep * count));
-    for (qsizetype i = 0; i < count; ++i)
-        dataArray_.emplace_back(records.at(i));
+    places_ = places;
+    mainScrollView_->setContentSize(QSizeF(cardBoxScreenWidth(), kTileStep * double(places.size())));
+    for (std::size_t place : places)
+        dataArray_.push_back(loaded_[place]);
 
     auto weak = weakSelf(this);
     for (std::size_t i = 0; i < dataArray_.size(); ++i) {
         const plat::JsonValue &record = dataArray_[i];
         auto card = MemberCardView::initWithFrame(tileFrame(int(i)), nullptr,
                                                   plat::Color::whiteColor(), record["image"].text());
-        if (record["top"].string() == QLatin1String("1"))
+        if (pinned[places[i]])
             card->setPinned(true);
         card->deleteLable()->setHidden(true);
         card->upLable()->setHidden(true);
@@ -104,25 +134,50 @@ void CardBoxView::loadTheCard(const QJsonArray &records)
     }
 }
 
-void CardBoxView::deleteTheAll()
+void CardBoxView::removeTiles()
 {
     ++generation_;
     for (const auto &card : cunCarArray_)
         card->removeFromSuperview();
 }
 
-QJsonArray CardBoxView::shownRecords() const
+void CardBoxView::deleteTheAll()
 {
-    QJsonArray records;
-    for (const plat::JsonValue &record : dataArray_)
-        records.append(record.raw());
-    return records;
+    removeTiles();
+    changes_.clear(); // what a pending request took is no longer shown
 }
 
 void CardBoxView::reload(const QJsonArray &records)
 {
     deleteTheAll();
     loadTheCard(records);
+}
+
+void CardBoxView::tellDelegate(bool pin, int index)
+{
+    const int serial = ++changeSerial_;
+    changes_.push_back(Change{serial, pin, places_[std::size_t(index)]});
+    auto d = delegate();
+    if (!d)
+        return;
+    const plat::JsonValue record = dataArray_[std::size_t(index)];
+    const std::shared_ptr<MemberCardView> card = cunCarArray_[std::size_t(index)];
+    telling_ = serial;
+    if (pin)
+        d->upTheCard(record, card);
+    else
+        d->deleteTheCard(record);
+    telling_ = 0;
+}
+
+void CardBoxView::takeBack(int serial)
+{
+    const auto taken = std::find_if(changes_.begin(), changes_.end(), [serial](const Change &c) { return c.serial == serial; });
+    if (taken == changes_.end())
+        return; // loaded or emptied since
+    changes_.erase(taken);
+    removeTiles();
+    showChanges();
 }
 
 void CardBoxView::jumpToTheCardDetail(plat::GestureRecognizer &recognizer)
@@ -163,8 +218,7 @@ void CardBoxView::becomeToTheFirst(const std::shared_ptr<MemberCardView> &s)
     std::shared_ptr<MemberCardView> c = cunCarArray_.front();
     if (s->isBeingDeleted() || c->isBeingDeleted())
         return;
-    if (auto d = delegate())
-        d->upTheCard(dataArray_[std::size_t(ks)], s);
+    tellDelegate(true, ks);
     if (indexOf(s.get()) != ks || cunCarArray_.front() != c)
         return; // the owner changed the box meanwhile
 
@@ -172,6 +226,7 @@ void CardBoxView::becomeToTheFirst(const std::shared_ptr<MemberCardView> &s)
     c->setTag(ks);
     s->setTag(0);
     std::swap(dataArray_[0], dataArray_[std::size_t(ks)]);
+    std::swap(places_[0], places_[std::size_t(ks)]);
     std::swap(cunCarArray_[0], cunCarArray_[std::size_t(ks)]);
 
     auto weak = weakSelf(this);
@@ -216,8 +271,7 @@ void CardBoxView::deleteSelfFromTheBox(const std::shared_ptr<MemberCardView> &s)
     if (k < 0 || s->isBeingDeleted())
         return;
     s->setBeingDeleted(true);
-    if (auto d = delegate())
-        d->deleteTheCard(dataArray_[std::size_t(k)]);
+    tellDelegate(false, k);
 
     auto weak = weakSelf(this);
     const int generation = generation_;
@@ -238,6 +292,7 @@ void CardBoxView::finishDeletion(const std::shared_ptr<MemberCardView> &card, in
         return;
     cunCarArray_.erase(cunCarArray_.begin() + k);
     dataArray_.erase(dataArray_.begin() + k);
+    places_.erase(places_.begin() + k);
     const QSizeF size = mainScrollView_->contentSize();
     mainScrollView_->setContentSize(QSizeF(size.width(), size.height() - kTileStep));
     card->removeFromSuperview();

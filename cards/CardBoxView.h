@@ -40,6 +40,11 @@ public:
 // Tile i stands at index i of tiles(), has tag i, and its record stands at index i of
 // records(); every operation keeps the three in step. A tile being deleted takes no second
 // delete and no pin; a deletion that ends after the box was emptied or reloaded touches nothing.
+//
+// The box remembers the pins and deletes it has made since the last load, in order. One whose
+// request fails is taken back: the box shows the load with the others made in turn, so what
+// later pins and deletes did stays and each record a delete took comes back at its place. Once
+// the box is loaded again or emptied, nothing is put back.
 class CardBoxView : public plat::View, public MemberCardViewDelegate {
 public:
     static constexpr double kTileHeight = 106;
@@ -54,13 +59,12 @@ public:
     // Removes every tile from the scroll view; the lists and the content size stay until the
     // next loadTheCard.
     void deleteTheAll();
-    // The records as shown now, in their order: what a failed pin or delete puts back (reload).
-    QJsonArray shownRecords() const;
     // Shows `records` anew, as loadTheCard does on an emptied box.
     void reload(const QJsonArray &records);
-    // The completion of a pin or delete that `screen` sends for a tile: a refusal (a "status"
-    // other than "200") or a failure puts back the records shown now; an accepted reply goes to
-    // `accepted` on the screen. The box is held weakly, as the screen is.
+    // The completion of the pin or delete that `screen` sends while the box tells it of one
+    // (upTheCard, deleteTheCard): a refusal (a "status" other than "200") or a failure takes that
+    // pin or delete back, as long as the box has not been loaded or emptied since; an accepted
+    // reply goes to `accepted` on the screen. The box is held weakly, as the screen is.
     template <class Screen>
     ActingCompletion putBackUnlessAccepted(Requests &owner, const std::shared_ptr<Screen> &screen,
                                            std::function<void(Screen &, const plat::JsonValue &)> accepted);
@@ -82,16 +86,39 @@ public:
     static QRectF tileFrame(int index);
 
 private:
+    // A pin or delete made since the last load: `record` is the record's place in loaded_.
+    struct Change {
+        int serial = 0;
+        bool pin = false;
+        std::size_t record = 0;
+    };
+
     void build();
     int indexOf(const MemberCardView *card) const;
     void finishDeletion(const std::shared_ptr<MemberCardView> &card, int generation);
+    // Builds the tiles of the loaded records with the remembered changes made in turn.
+    void showChanges();
+    void removeTiles();
+    // Remembers a pin or delete of tile `index` and tells the delegate, whose request names it.
+    void tellDelegate(bool pin, int index);
+    // Takes back the change `serial` names, if it is still remembered.
+    void takeBack(int serial);
 
     std::shared_ptr<plat::ScrollView> mainScrollView_;
     QJsonArray cardArray_;
     std::vector<std::shared_ptr<MemberCardView>> cunCarArray_;
     std::vector<plat::JsonValue> dataArray_;
     std::weak_ptr<CardBoxViewDelegate> delegate_;
-    // Grows with every load and empty; a deletion started under an older one leaves the lists alone.
+    // The records of the last load, the place in them of each tile's record (in step with the
+    // tiles) and the changes since, in the order they were made.
+    std::vector<plat::JsonValue> loaded_;
+    std::vector<std::size_t> places_;
+    std::vector<Change> changes_;
+    int changeSerial_ = 0;
+    // The change the delegate is being told of (0: none).
+    int telling_ = 0;
+    // Grows whenever the tiles are built anew or removed; an animation started under an older
+    // one leaves the lists alone.
     int generation_ = 0;
 };
 
@@ -99,18 +126,17 @@ template <class Screen>
 ActingCompletion CardBoxView::putBackUnlessAccepted(Requests &owner, const std::shared_ptr<Screen> &screen,
                                                     std::function<void(Screen &, const plat::JsonValue &)> accepted)
 {
-    auto putBack = [box = std::weak_ptr<CardBoxView>(std::static_pointer_cast<CardBoxView>(shared_from_this())),
-                    shown = shownRecords()] {
+    auto takeBack = [box = weakSelf(this), change = telling_] {
         if (auto b = box.lock())
-            b->reload(shown);
+            b->takeBack(change);
     };
     return actOnScreen<Screen>(
         owner, screen,
-        [putBack, accepted = std::move(accepted)](Screen &s, const plat::JsonValue &reply) {
+        [takeBack, accepted = std::move(accepted)](Screen &s, const plat::JsonValue &reply) {
             if (reply["status"].string() != QLatin1String("200"))
-                putBack();
+                takeBack();
             else if (accepted)
                 accepted(s, reply);
         },
-        [putBack](Screen &) { putBack(); });
+        [takeBack](Screen &) { takeBack(); });
 }

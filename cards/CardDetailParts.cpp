@@ -17,6 +17,50 @@
 #include "ui/UILabelHUIAddtion.h"
 #include "ui/WebPageFit.h"
 
+namespace {
+// The 44-point heading "会员卡详情" with its icon and the up arrow, at y in `parent`.
+void addDetailHeading(const std::shared_ptr<plat::View> &parent, double y)
+{
+    const double w = plat::Application::mainScreenBounds().width();
+    auto head = std::make_shared<plat::View>(QRectF(0, y, w, 44));
+    head->setBackgroundColor(plat::Color::clearColor());
+    parent->addSubview(head);
+    auto icon = std::make_shared<plat::ImageView>(QRectF(22.5, 13, 18, 18));
+    icon->setImage(plat::Image::named(QStringLiteral("privi")));
+    head->addSubview(icon);
+    auto label = UILabelHUIAddtion::labelWithFrame(QRectF(45.5, 0, w - 68, 44), plat::Color::clearColor(), 0);
+    label->setText(QStringLiteral("会员卡详情"));
+    label->setTextColor(plat::Color::blackColor());
+    label->setFont(plat::Font::systemFontOfSize(15));
+    head->addSubview(label);
+    auto arrow = std::make_shared<plat::ImageView>(QRectF(w - 26.5, 17.5, 14, 9));
+    arrow->setImage(plat::Image::named(QStringLiteral("arrow_up")));
+    head->addSubview(arrow);
+}
+
+// The white 47-point row "查看商户信息" with its arrow and separators; a tap runs `open`.
+std::shared_ptr<plat::View> merchantBar(double y, std::function<void()> open)
+{
+    const double w = plat::Application::mainScreenBounds().width();
+    auto bar = std::make_shared<plat::View>(QRectF(0, y, w, 47));
+    bar->setBackgroundColor(plat::Color::whiteColor());
+    auto label = UILabelHUIAddtion::labelWithFrame(QRectF(22.5, 1, 200, 45), plat::Color::clearColor(), 0);
+    label->setText(QStringLiteral("查看商户信息"));
+    label->setTextColor(plat::Color::blackColor());
+    label->setFont(plat::Font::systemFontOfSize(15));
+    bar->addSubview(label);
+    auto arrow = std::make_shared<plat::ImageView>(QRectF(w - 32, 15, 17, 17));
+    arrow->setImage(plat::Image::named(QStringLiteral("arrow_right")));
+    bar->addSubview(arrow);
+    bar->addSubview(AllUI::theLineView(QRectF(0, 0, w, 1)));
+    bar->addSubview(AllUI::theLineView(QRectF(0, 46, w, 1)));
+    bar->addGestureRecognizer(
+        std::make_shared<plat::TapGestureRecognizer>([open = std::move(open)](plat::GestureRecognizer &) { open(); }));
+    return bar;
+}
+
+} // namespace
+
 namespace CardDetailParts {
 
 std::shared_ptr<CardView> addCardFace(const std::shared_ptr<plat::ScrollView> &scroll, const QString &imagePath,
@@ -42,43 +86,26 @@ double fitPage(plat::WebView &webView)
     return webView.frame().y() + h;
 }
 
-void addDetailHeading(const std::shared_ptr<plat::View> &parent, double y)
+PageAndMerchantBar addPageAndMerchantBar(const std::shared_ptr<plat::ScrollView> &scroll, const QString &pagePath,
+                                         const std::shared_ptr<plat::WebViewDelegate> &delegate,
+                                         std::function<void()> openMerchant)
 {
     const double w = plat::Application::mainScreenBounds().width();
-    auto head = std::make_shared<plat::View>(QRectF(0, y, w, 44));
-    head->setBackgroundColor(plat::Color::clearColor());
-    parent->addSubview(head);
-    auto icon = std::make_shared<plat::ImageView>(QRectF(22.5, 13, 18, 18));
-    icon->setImage(plat::Image::named(QStringLiteral("privi")));
-    head->addSubview(icon);
-    auto label = UILabelHUIAddtion::labelWithFrame(QRectF(45.5, 0, w - 68, 44), plat::Color::clearColor(), 0);
-    label->setText(QStringLiteral("会员卡详情"));
-    label->setTextColor(plat::Color::blackColor());
-    label->setFont(plat::Font::systemFontOfSize(15));
-    head->addSubview(label);
-    auto arrow = std::make_shared<plat::ImageView>(QRectF(w - 26.5, 17.5, 14, 9));
-    arrow->setImage(plat::Image::named(QStringLiteral("arrow_up")));
-    head->addSubview(arrow);
-}
+    scroll->addSubview(AllUI::theLineView(QRectF(0, 254, w, 1)));
+    addDetailHeading(scroll, 255);
+    scroll->addSubview(AllUI::theLineView(QRectF(0, 299, w, 1)));
 
-std::shared_ptr<plat::View> merchantBar(double y, std::function<void()> open)
-{
-    const double w = plat::Application::mainScreenBounds().width();
-    auto bar = std::make_shared<plat::View>(QRectF(0, y, w, 47));
-    bar->setBackgroundColor(plat::Color::whiteColor());
-    auto label = UILabelHUIAddtion::labelWithFrame(QRectF(22.5, 1, 200, 45), plat::Color::clearColor(), 0);
-    label->setText(QStringLiteral("查看商户信息"));
-    label->setTextColor(plat::Color::blackColor());
-    label->setFont(plat::Font::systemFontOfSize(15));
-    bar->addSubview(label);
-    auto arrow = std::make_shared<plat::ImageView>(QRectF(w - 32, 15, 17, 17));
-    arrow->setImage(plat::Image::named(QStringLiteral("arrow_right")));
-    bar->addSubview(arrow);
-    bar->addSubview(AllUI::theLineView(QRectF(0, 0, w, 1)));
-    bar->addSubview(AllUI::theLineView(QRectF(0, 46, w, 1)));
-    bar->addGestureRecognizer(
-        std::make_shared<plat::TapGestureRecognizer>([open = std::move(open)](plat::GestureRecognizer &) { open(); }));
-    return bar;
+    auto page = std::make_shared<plat::WebView>(QRectF(0, 300, w, 30));
+    page->setScrollEnabled(false);
+    page->setDelegate(delegate);
+    const QString address = LQHttpClient::ShareLQHttpClient().pictureURL(pagePath);
+    if (!address.isEmpty())
+        page->loadRequest(QUrl(address));
+    scroll->addSubview(page);
+
+    auto bar = merchantBar(345, std::move(openMerchant));
+    scroll->addSubview(bar);
+    return {page, bar};
 }
 
 std::shared_ptr<plat::View> navButton(const QString &imageName, std::function<void()> action)

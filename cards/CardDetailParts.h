@@ -9,16 +9,24 @@ namespace plat {
 class ScrollView;
 class View;
 class WebView;
+class WebViewDelegate;
 } // namespace plat
 
 class CardView;
 
 // Pieces the two card detail screens lay out alike.
 namespace CardDetailParts {
-// The 44-point heading "会员卡详情" with its icon and the up arrow, at y in `parent`.
-void addDetailHeading(const std::shared_ptr<plat::View> &parent, double y);
-// The white 47-point row "查看商户信息" with its arrow and separators; a tap runs `open`.
-std::shared_ptr<plat::View> merchantBar(double y, std::function<void()> open);
+// What stands below the card's white panel, added to `scroll`: the heading "会员卡详情" with its
+// icon and up arrow between two separators (254 to 300), the web view of the card's page (0, 300,
+// W, 30; not scrolling, with `delegate`, loading the picture address of `pagePath` unless that is
+// empty) and the white 47-point row "查看商户信息" at 345, whose tap runs `openMerchant`.
+struct PageAndMerchantBar {
+    std::shared_ptr<plat::WebView> page;
+    std::shared_ptr<plat::View> merchantBar;
+};
+PageAndMerchantBar addPageAndMerchantBar(const std::shared_ptr<plat::ScrollView> &scroll, const QString &pagePath,
+                                         const std::shared_ptr<plat::WebViewDelegate> &delegate,
+                                         std::function<void()> openMerchant);
 // The 26 x 26 navigation bar button with the named background image.
 std::shared_ptr<plat::View> navButton(const QString &imageName, std::function<void()> action);
 // The card background "card_bg" (0, 0, W, 172) and over it the card face, with the picture of

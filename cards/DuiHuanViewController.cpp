@@ -108,14 +108,10 @@ void DuiHuanViewController::loadTheMainScrollView()
 
 void DuiHuanViewController::webViewDidFinishLoad(plat::WebView &)
 {
-    auto weak = weakSelf(this);
-    hideOverlayAfterPageLoad(view(), [weak] {
-        auto s = weak.lock();
-        if (!s || !s->webView_)
-            return;
+    layOutAfterPageLoad(*this, &DuiHuanViewController::webView_, [](DuiHuanViewController &s, plat::WebView &page) {
         const double w = plat::Application::mainScreenBounds().width();
-        const double h = fitWebViewToPage(*s->webView_);
-        s->mainScrollView_->setContentSize(QSizeF(w, s->webView_->frame().y() + h + 15));
+        const double h = fitWebViewToPage(page);
+        s.mainScrollView_->setContentSize(QSizeF(w, page.frame().y() + h + 15));
     });
 }
 

@@ -23,6 +23,7 @@
 #include "ui/AllUI.h"
 #include "ui/HUDHelpers.h"
 #include "ui/OverlayRequest.h"
+#include "ui/WebPageFit.h"
 
 namespace {
 using CardDetailScreen = MemberCardDetailViewController;
@@ -92,7 +93,6 @@ void MemberCardDetailViewController::reuqestData()
 void MemberCardDetailViewController::loadTheMainScrollView(const plat::JsonValue &card)
 {
     const double w = plat::Application::mainScreenBounds().width();
-    LQHttpClient &client = LQHttpClient::ShareLQHttpClient();
     auto weak = weakSelf(this);
 
     cardView_ = CardDetailParts::addCardFace(mainScrollView_, card["image"].text(), card["title"].string());
@@ -119,23 +119,12 @@ void MemberCardDetailViewController::loadTheMainScrollView(const plat::JsonValue
         plat::ControlEventTouchUpInside);
     panel->addSubview(getCardButton_);
 
-    mainScrollView_->addSubview(AllUI::theLineView(QRectF(0, 254, w, 1)));
-    CardDetailParts::addDetailHeading(mainScrollView_, 255);
-    mainScrollView_->addSubview(AllUI::theLineView(QRectF(0, 299, w, 1)));
-
-    webView_ = std::make_shared<plat::WebView>(QRectF(0, 300, w, 30));
-    webView_->setScrollEnabled(false);
-    webView_->setDelegate(sharedSelf(this));
-    const QString page = client.pictureURL(card["detail"].text());
-    if (!page.isEmpty())
-        webView_->loadRequest(QUrl(page));
-    mainScrollView_->addSubview(webView_);
-
-    clientBar_ = CardDetailParts::merchantBar(345, [weak] {
+    const auto below = CardDetailParts::addPageAndMerchantBar(mainScrollView_, card["detail"].text(), sharedSelf(this), [weak] {
         if (auto s = weak.lock())
             s->jumpToClientDetail();
     });
-    mainScrollView_->addSubview(clientBar_);
+    webView_ = below.page;
+    clientBar_ = below.merchantBar;
 
     bindButton_ = plat::Button::buttonWithType(plat::ButtonType::Custom);
     bindButton_->setFrame(QRectF(15, 492, 100, 26));
@@ -156,18 +145,15 @@ void MemberCardDetailViewController::loadTheMainScrollView(const plat::JsonValue
 
 void MemberCardDetailViewController::webViewDidFinishLoad(plat::WebView &)
 {
-    auto weak = weakSelf(this);
-    hideOverlayAfterPageLoad(view(), [weak] {
-        auto s = weak.lock();
-        if (!s || !s->webView_)
-            return;
+    const auto layOut = [](MemberCardDetailViewController &s, plat::WebView &page) {
         const double w = plat::Application::mainScreenBounds().width();
-        const double barY = CardDetailParts::fitPage(*s->webView_) + 15;
-        s->clientBar_->setFrame(QRectF(0, barY, w, 47));
-        const QRectF b = s->bindButton_->frame();
-        s->bindButton_->setFrame(QRectF(b.x(), barY + 47 + 10, b.width(), b.height()));
-        s->mainScrollView_->setContentSize(QSizeF(w, barY + 47 + 35));
-    });
+        const double barY = CardDetailParts::fitPage(page) + 15;
+        s.clientBar_->setFrame(QRectF(0, barY, w, 47));
+        const QRectF b = s.bindButton_->frame();
+        s.bindButton_->setFrame(QRectF(b.x(), barY + 47 + 10, b.width(), b.height()));
+        s.mainScrollView_->setContentSize(QSizeF(w, barY + 47 + 35));
+    };
+    layOutAfterPageLoad(*this, &MemberCardDetailViewController::webView_, layOut);
 }
 
 void MemberCardDetailViewController::gate()

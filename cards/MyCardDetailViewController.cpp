@@ -22,6 +22,7 @@
 #include "ui/AllUI.h"
 #include "ui/HUDHelpers.h"
 #include "ui/OverlayRequest.h"
+#include "ui/WebPageFit.h"
 
 namespace {
 using MyCardScreen = MyCardDetailViewController;
@@ -110,7 +111,6 @@ void MyCardDetailViewController::requestData()
 void MyCardDetailViewController::loadTheMainScrollView()
 {
     const double w = plat::Application::mainScreenBounds().width();
-    LQHttpClient &client = LQHttpClient::ShareLQHttpClient();
     auto weak = weakSelf(this);
 
     cardView_ = CardDetailParts::addCardFace(mainScrollView_, dic_["image"].text(), dic_["title"].string());
@@ -140,42 +140,27 @@ void MyCardDetailViewController::loadTheMainScrollView()
     zone(0, [](MyCardScreen &s) { s.popTheErWeiView(); });
     zone(170, [](MyCardScreen &s) { s.popTheTiaoXingView(); });
 
-    mainScrollView_->addSubview(AllUI::theLineView(QRectF(0, 254, w, 1)));
-    CardDetailParts::addDetailHeading(mainScrollView_, 255);
-    mainScrollView_->addSubview(AllUI::theLineView(QRectF(0, 299, w, 1)));
-
-    webView_ = std::make_shared<plat::WebView>(QRectF(0, 300, w, 30));
-    webView_->setScrollEnabled(false);
-    webView_->setDelegate(sharedSelf(this));
-    const QString page = client.pictureURL(dic_["iosContent"].text());
-    if (!page.isEmpty())
-        webView_->loadRequest(QUrl(page));
-    mainScrollView_->addSubview(webView_);
-
-    bottomView_ = CardDetailParts::merchantBar(345, [weak] {
+    const auto below = CardDetailParts::addPageAndMerchantBar(mainScrollView_, dic_["iosContent"].text(), sharedSelf(this), [weak] {
         if (auto s = weak.lock())
             s->jumpToClientDetail();
     });
-    mainScrollView_->addSubview(bottomView_);
+    webView_ = below.page;
+    bottomView_ = below.merchantBar;
     mainScrollView_->setContentSize(QSizeF(w, 392));
 }
 
 void MyCardDetailViewController::webViewDidFinishLoad(plat::WebView &)
 {
-    auto weak = weakSelf(this);
-    hideOverlayAfterPageLoad(view(), [weak] {
-        auto s = weak.lock();
-        if (!s || !s->webView_)
-            return;
+    layOutAfterPageLoad(*this, &MyCardDetailViewController::webView_, [](MyCardScreen &s, plat::WebView &page) {
         const double w = plat::Application::mainScreenBounds().width();
-        const double b = CardDetailParts::fitPage(*s->webView_);
-        if (s->dic_["type"].string() == QLatin1String("CHUZHIKA")) {
-            s->loadTheButtomView(b + 1);
-            s->bottomView_->setFrame(QRectF(0, b + 75, w, 47));
-            s->mainScrollView_->setContentSize(QSizeF(w, b + 75 + 47 + 75));
+        const double b = CardDetailParts::fitPage(page);
+        if (s.dic_["type"].string() == QLatin1String("CHUZHIKA")) {
+            s.loadTheButtomView(b + 1);
+            s.bottomView_->setFrame(QRectF(0, b + 75, w, 47));
+            s.mainScrollView_->setContentSize(QSizeF(w, b + 75 + 47 + 75));
         } else {
-            s->bottomView_->setFrame(QRectF(0, b + 30, w, 47));
-            s->mainScrollView_->setContentSize(QSizeF(w, b + 30 + 47 + 15));
+            s.bottomView_->setFrame(QRectF(0, b + 30, w, 47));
+            s.mainScrollView_->setContentSize(QSizeF(w, b + 30 + 47 + 15));
         }
     });
 }

@@ -105,19 +105,32 @@ void QORThirdViewController::loadTheCardSearchView()
 
 void QORThirdViewController::segClick(int index)
 {
-    if (index == 0) {
-        type_ = 0;
+    if (index != 0 && index != 1)
+        return;
+    showSegment(index);
+    reloadSegment();
+}
+
+void QORThirdViewController::showSegment(int kind)
+{
+    type_ = kind;
+    segment_->setSelectedSegmentIndex(kind);
+    if (kind == 0) {
         if (cardSearchView_)
             cardSearchView_->removeFromSuperview();
         loadTheHeadView();
-        reuqestTheMemberCenterCard(QString(""));
-    } else if (index == 1) {
-        type_ = 1;
+    } else {
         if (memberCenterView_)
             memberCenterView_->removeFromSuperview();
         loadTheCardSearchView();
-        requestData(QString(""));
     }
+}
+
+void QORThirdViewController::listKeptTheCards()
+{
+    // A segment whose list did not come does not stay selected over the other one's cards.
+    if (type_ != shownType_)
+        showSegment(shownType_);
 }
 
 void QORThirdViewController::sendList(const std::function<RequestOperation(ReadingCompletion)> &send,
@@ -125,11 +138,17 @@ void QORThirdViewController::sendList(const std::function<RequestOperation(Readi
 {
     const int serial = ++listSerial_;
     auto self = sharedSelf(this);
-    send(readBehindOverlay(requests_, self, [serial, handle](QORThirdViewController &s, const plat::JsonValue &reply) {
-        // A later list request (another segment, search or filter) has replaced this one.
-        if (serial == s.listSerial_)
-            (s.*handle)(reply);
-    }));
+    // A later list request (another segment, search or filter) replaces this one.
+    send(readBehindOverlay(requests_, self,
+                           [serial, handle](QORThirdViewController &s, const plat::JsonValue &reply) {
+                               if (serial == s.listSerial_)
+                                   (s.*handle)(reply);
+                           })
+             .alsoOnFailure([weak = weakSelf(this), serial] {
+                 auto s = weak.lock();
+                 if (s && serial == s->listSerial_)
+                     s->listKeptTheCards();
+             }));
 }
 
 void QORThirdViewController::reuqestTheMemberCenterCard(const QString &text)
@@ -149,22 +168,19 @@ void QORThirdViewController::reuqestTheMemberCenterCard(const QString &text)
 void QORThirdViewController::cloudReplied(const plat::JsonValue &reply)
 {
     const QString status = reply["status"].string();
-    if (status == QLatin1String("200")) {
-        if (!reply["dataList"].isArray())
-            return; // unreadable: the cards shown stay
+    if (status == QLatin1String("200") && reply["dataList"].isArray()) {
         isSeach_ = isClass_ = false;
         const QJsonArray list = reply["dataList"].array();
-        showCards(list);
+        showCards(list, 0);
         distanceArray_ = QJsonArray();
         insertDataArrayUseArray(distanceArray_, AllUI::fromSmallToBig(list));
     } else if (status == QLatin1String("202")) {
-        auto weak = weakSelf(this);
-        const int serial = listSerial_;
-        showToast(view(), QStringLiteral("暂无数据"), [weak, serial] {
-            auto s = weak.lock();
-            if (s && serial == s->listSerial_)
-                s->cardBoxView_->deleteTheAll();
-        });
+        // No cloud cards: the box is emptied under the toast that says so.
+        cardBoxView_->deleteTheAll();
+        shownType_ = 0;
+        showToast(view(), QStringLiteral("暂无数据"));
+    } else {
+        listKeptTheCards(); // unreadable or refused: the cards shown stay
     }
 }
 
@@ -181,16 +197,19 @@ void QORThirdViewController::requestData(const QString &title)
 void QORThirdViewController::localReplied(const plat::JsonValue &reply)
 {
     const QString status = reply["status"].string();
-    if (status == QLatin1String("200") && reply["dataList"].isArray())
-        showCards(reply["dataList"].array());
-    else if (status == QLatin1String("501"))
+    if (status == QLatin1String("200") && reply["dataList"].isArray()) {
+        showCards(reply["dataList"].array(), 1);
+        return;
+    }
+    if (status == QLatin1String("501"))
         showToast(view(), QStringLiteral("暂无卡片"));
+    listKeptTheCards(); // the cards shown stay
 }
 
-void QORThirdViewController::showCards(const QJsonArray &records)
+void QORThirdViewController::showCards(const QJsonArray &records, int kind)
 {
-    cardBoxView_->deleteTheAll();
-    cardBoxView_->loadTheCard(records);
+    cardBoxView_->reload(records);
+    shownType_ = kind;
 }
 
 void QORThirdViewController::insertDataArrayUseArray(QJsonArray &target, const QJsonArray &source)
@@ -204,8 +223,7 @@ void QORThirdViewController::goToTheThressClasses(int tag)
     if (tag == 0) {
         popView_ = plat::PopoverView::showAtPoint(QPointF(45, 89), view(), classTableView_);
     } else if (tag == 2) {
-        cardBoxView_->deleteTheAll();
-        cardBoxView_->loadTheCard(distanceArray_);
+        showCards(distanceArray_, 0);
     }
 }
 
@@ -223,7 +241,7 @@ void QORThirdViewController::jumpToTheMemberCardDetailView(const plat::JsonValue
     auto nav = navigationController();
     if (!nav)
         return;
-    if (type_ == 0) {
+    if (shownType_ == 0) {
         auto detail = std::make_shared<MyCardDetailViewController>();
         detail->setCId(record["code"].text());
         detail->setCardId(record["id"].text());
@@ -241,7 +259,7 @@ void QORThirdViewController::upTheCard(const plat::JsonValue &record, const std:
 {
     const QString top = record["top"].string();
     const QString id = record["id"].text();
-    const QString kind = type_ == 0 ? QStringLiteral("1") : QStringLiteral("0");
+    const QString kind = shownType_ == 0 ? QStringLiteral("1") : QStringLiteral("0");
     LQHttpClient &client = LQHttpClient::ShareLQHttpClient();
     const auto pinned = [&](const QString &message) {
         return cardBoxView_->putBackUnlessAccepted<QORThirdViewController>(
@@ -265,7 +283,7 @@ void QORThirdViewController::pinAccepted(const QString &message)
 
 void QORThirdViewController::deleteTheCard(const plat::JsonValue &record)
 {
-    const QString kind = type_ == 0 ? QStringLiteral("1") : QStringLiteral("0");
+    const QString kind = shownType_ == 0 ? QStringLiteral("1") : QStringLiteral("0");
     LQHttpClient::ShareLQHttpClient().upOrDeleteTheCardWithCardId(
         record["id"].text(), QStringLiteral("1"), kind,
         cardBoxView_->putBackUnlessAccepted<QORThirdViewController>(

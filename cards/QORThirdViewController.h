@@ -21,7 +21,9 @@ class SegmentedControl;
 // search and nearest-first bar) or local cards ("本地卡", with a search bar) in the card box,
 // reloaded on every appearance. Tiles open their detail; pin, unpin and delete go to the
 // server. The tab shell's login gate recognises the tab by this class. Only the reply of the
-// latest list request is applied, so the tiles always belong to the segment shown.
+// latest list request is applied. A tile opens, pins and deletes as a card of the kind whose
+// list it came from; a switch whose list does not come (a failure, an unreadable or refused
+// reply, "暂无卡片") puts the segment and its bar back on the kind the box shows.
 class QORThirdViewController : public plat::ViewController,
                                public MemberCenterHeadViewDelegate,
                                public CardSearchViewDeleaget,
@@ -72,13 +74,19 @@ private:
     void reloadSegment();
     void cloudReplied(const plat::JsonValue &reply);
     void localReplied(const plat::JsonValue &reply);
-    void showCards(const QJsonArray &records);
+    // Shows the records of kind `kind` (0 cloud, 1 local) in the box.
+    void showCards(const QJsonArray &records, int kind);
+    // Selects the segment of `kind` with its bar.
+    void showSegment(int kind);
+    // A list request that left the box as it was.
+    void listKeptTheCards();
     // Sends a list request; its reply is handled only while it is the latest one.
     void sendList(const std::function<RequestOperation(ReadingCompletion)> &send,
                   void (QORThirdViewController::*handle)(const plat::JsonValue &));
     void pinAccepted(const QString &message);
 
-    int type_ = 0;
+    int type_ = 0;      // the segment selected
+    int shownType_ = 0; // the kind of the cards in the box
     bool isSeach_ = false;
     bool isClass_ = false;
     QStringList classArray_;

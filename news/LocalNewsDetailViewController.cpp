@@ -91,15 +91,12 @@ void LocalNewsDetailViewController::loadTheScrollView(const plat::JsonValue &new
 
 void LocalNewsDetailViewController::webViewDidFinishLoad(plat::WebView &)
 {
-    auto weak = weakSelf(this);
-    hideOverlayAfterPageLoad(view(), [weak] {
-        auto self = weak.lock();
-        if (!self || !self->webView_)
-            return;
-        const double height = fitWebViewToPage(*self->webView_);
+    const auto layOut = [](LocalNewsDetailViewController &s, plat::WebView &page) {
+        const double height = fitWebViewToPage(page);
         const double width = plat::Application::mainScreenBounds().width();
-        self->scrollView_->setContentSize(QSizeF(width - 15, height + 10 + self->sumHeight_));
-    });
+        s.scrollView_->setContentSize(QSizeF(width - 15, height + 10 + s.sumHeight_));
+    };
+    layOutAfterPageLoad(*this, &LocalNewsDetailViewController::webView_, layOut);
 }
 
 QString LocalNewsDetailViewController::fixedPageURL() { return SecondServer::buyNeedToknowPageURL(); }

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "platform/view/WebView.h"
+#include "ui/OverlayRequest.h"
+
+#include <memory>
 
 // Gives a loaded web view the height of its page (its body's scroll height; 0 when the page
 // answers no usable height) and returns that height. Moving what lies below it and the scroll
@@ -14,3 +17,17 @@ class OverlaidPageDelegate : public plat::WebViewDelegate {
 public:
     void didFailLoadWithError(plat::WebView &webView, const plat::HttpError &error) override;
 };
+
+// What a finished page load does on `screen`, whose page loads in its web view `webView` under
+// the screen's overlay: the overlay goes (hideOverlayAfterPageLoad), then, while the screen is
+// there and still has that web view, `layOut(screen, webView)` lays the screen out around the
+// page.
+template <class Screen, class LayOut>
+void layOutAfterPageLoad(Screen &screen, std::shared_ptr<plat::WebView> Screen::*webView, LayOut layOut)
+{
+    hideOverlayAfterPageLoad(screen.view(), [weak = weakSelf(&screen), webView, layOut = std::move(layOut)] {
+        auto s = weak.lock();
+        if (s && (*s).*webView)
+            layOut(*s, *((*s).*webView));
+    });
+}

@@ -38,13 +38,7 @@ protected:
         return waitUntil([&] { return requestsFor("userCards").size() + requestsFor("myCards").size() >= count; })
                && waitUntil([&] { return !overlayShown(bag->view()); }) && finishAnimations();
     }
-    QStringList titles() const
-    {
-        QStringList out;
-        for (const auto &r : bag->cardBoxView()->dataArray())
-            out << r["title"].text();
-        return out;
-    }
+    QStringList titles() const { return boxTitles(*bag->cardBoxView()); }
     QString cloudQuery(const QString &title, const QString &classId)
     {
         return "act=userCards&id=" + userId + "&title=" + title + "&classId=" + classId + "&mapx=36.651200&mapy=117.120100";
@@ -55,17 +49,35 @@ protected:
         bag->segClick(segment);
     }
     // Opens the tile's labels with a left stroke and taps one.
-    void tapTileLabel(int i, bool pin)
+    void tapTileLabel(int i, bool pin) { CardScreens::tapTileLabel(bag->cardBoxView(), i, pin); }
+
+    // Taps a segment where a person would.
+    void tapSegment(int index)
     {
-        auto tile = bag->cardBoxView()->cunCarArray().at(std::size_t(i));
-        const QRectF f = tile->convertRectToView(tile->bounds(), nullptr);
-        drag(app->window(), QPointF(f.center().x() + 60, f.y() + 40), QPointF(f.center().x() - 60, f.y() + 40), 4);
-        ASSERT_TRUE(finishAnimations());
-        ASSERT_TRUE(tap(pin ? tile->upLable() : tile->deleteLable()));
+        auto seg = bag->segmentControl();
+        const QPointF p = seg->convertPointToView(QPointF(seg->bounds().width() * (index ? 0.75 : 0.25), 15), nullptr);
+        tapAt(app->window(), p);
+    }
+    // Taps the segment and waits for its list to be answered and handled, however it ends.
+    bool tapSegmentAndWait(int index)
+    {
+        const std::size_t lists = requestsFor("userCards").size() + requestsFor("myCards").size();
+        tapSegment(index);
+        return waitForList(lists + 1);
+    }
+    // Which tiles show the pin mark.
+    QList<bool> pinMarks() const
+    {
+        QList<bool> out;
+        for (const auto &tile : bag->cardBoxView()->cunCarArray())
+            out << !tile->upImg()->isHidden();
+        return out;
     }
 
     std::shared_ptr<QORThirdViewController> bag;
 };
+
+const QStringList kLocalTitles{"云岫商城购物卡", "岱青超市会员卡"};
 
 TEST_F(CardBag, CloudListByCategorySearchAndTheFlagsThatGoWithThem)
 {
@@ -145,7 +157,7 @@ TEST_F(CardBag, ALateReplyForAnotherSegmentIsDropped)
     ASSERT_TRUE(waitUntil([&] { return requestsFor("userCards").size() >= 2 && requestsFor("myCards").size() == 1; }));
     ASSERT_TRUE(waitForQuiet());
     finishAnimations();
-    EXPECT_EQ(titles(), (QStringList{"云岫商城购物卡", "岱青超市会员卡"}));
+    EXPECT_EQ(titles(), kLocalTitles);
     EXPECT_TRUE(waitForPictures(app->window()));
     EXPECT_FALSE(renderToArtifact(app->window(), "card-bag-local.png").isEmpty());
     server->clearScripts();
@@ -233,6 +245,164 @@ TEST_F(CardBag, APinOrDeleteThatFailsOrIsRefusedPutsTheCardsBack)
         endToasts(bag->view());
         server->clearScripts();
     }
+}
+
+// A failed pin or delete takes back only itself, and only while the box shows the list it
+// was made on: another segment's list or a reload shown since stays, and of two that fail each
+// card comes back to its place.
+TEST_F(CardBag, AFailedPinOrDeletePutsBackOnlyWhatItTook)
+{
+    enum class Then { SwitchToLocal, Reload, SecondOneFails };
+    struct Case {
+        const char *name;
+        bool pin;
+        Then then;
+    };
+    const Case cases[] = {
+        {"delete, then 本地卡", false, Then::SwitchToLocal}, {"pin, then 本地卡", true, Then::SwitchToLocal},
+        {"delete, then a reload", false, Then::Reload},      {"pin, then a reload", true, Then::Reload},
+        {"two deletes", false, Then::SecondOneFails},        {"two pins", true, Then::SecondOneFails},
+    };
+    const QJsonArray reloaded{QJsonObject{{"id", "901"}, {"title", "重新载入一"}, {"code", "R1"}, {"top", "0"}, {"image", ""}},
+                              QJsonObject{{"id", "902"}, {"title", "重新载入二"}, {"code", "R2"}, {"top", "0"}, {"image", ""}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (bag->type() != 0) {
+            ASSERT_TRUE(tapSegmentAndWait(0));
+        } else {
+            const std::size_t lists = requestsFor("userCards").size();
+            bag->viewWillAppear(false);
+            ASSERT_TRUE(waitForList(lists + 1));
+        }
+        const QStringList before = titles();
+        const QList<bool> marksBefore = pinMarks();
+        ASSERT_GE(before.size(), 4);
+        const std::size_t sent = requestsFor("myCardTopOrDel").size();
+        std::size_t failures = 1;
+        if (c.then == Then::SecondOneFails) {
+            failInTurn("myCardTopOrDel");
+        } else {
+            sample::Reply held = sample::Reply::drop();
+            held.held = true;
+            server->script("myCardTopOrDel", held);
+        }
+        tapTileLabel(3, c.pin); // not pinned: both labels send myCardTopOrDel
+        ASSERT_TRUE(waitUntil([&] { return requestsFor("myCardTopOrDel").size() == sent + 1; }));
+        ASSERT_TRUE(finishAnimations());
+
+        QStringList expected = before;
+        switch (c.then) {
+        case Then::SwitchToLocal:
+            ASSERT_TRUE(tapSegmentAndWait(1));
+            ASSERT_EQ(titles(), kLocalTitles);
+            expected = kLocalTitles;
+            break;
+        case Then::Reload: {
+            server->script("userCards", sample::Reply::json({{"status", "200"}, {"dataList", reloaded}}));
+            const std::size_t lists = requestsFor("userCards").size();
+            bag->viewWillAppear(false);
+            ASSERT_TRUE(waitForList(lists + 1));
+            expected = {"重新载入一", "重新载入二"};
+            ASSERT_EQ(titles(), expected);
+            break;
+        }
+        case Then::SecondOneFails:
+            tapTileLabel(2, c.pin);
+            ASSERT_TRUE(waitToast(bag->view(), requestFailedText())); // the first one, failed meanwhile
+            ASSERT_TRUE(finishAnimations());
+            failures = 2;
+            break;
+        }
+        server->releaseHeld();
+        ASSERT_TRUE(waitUntil([&] { return requestsFor("myCardTopOrDel").size() == sent + failures; }));
+        ASSERT_TRUE(waitForQuiet());
+        ASSERT_TRUE(finishAnimations());
+        EXPECT_EQ(titles(), expected);
+        EXPECT_EQ(bag->cardBoxView()->cunCarArray().size(), std::size_t(expected.size()));
+        if (c.then == Then::SecondOneFails) {
+            EXPECT_EQ(pinMarks(), marksBefore);
+        }
+        EXPECT_EQ(bag->segmentControl()->selectedSegmentIndex(), c.then == Then::SwitchToLocal ? 1 : 0);
+        endToasts(bag->view());
+        server->clearScripts();
+    }
+}
+
+// A segment whose list does not come goes back to the segment whose cards are shown, with its
+// bar, and a tap on a card opens that card.
+TEST_F(CardBag, AFailedSwitchLeavesTheSegmentOfTheCardsShown)
+{
+    struct Case {
+        const char *name;
+        int from;
+        sample::Reply reply;
+    };
+    const Case cases[] = {
+        {"云卡 refused", 1, sample::Reply::json({{"status", "500"}})},
+        {"云卡 dropped", 1, sample::Reply::drop()},
+        {"云卡 wrong types", 1, sample::Reply::wrongTypes()},
+        {"本地卡 refused", 0, sample::Reply::json({{"status", "500"}})},
+        {"本地卡 dropped", 0, sample::Reply::drop()},
+        {"本地卡 wrong types", 0, sample::Reply::wrongTypes()},
+        {"本地卡 暂无卡片", 0, sample::Reply::json({{"status", "501"}, {"msg", "暂无卡片"}})},
+    };
+    bool rendered = false;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (bag->type() != c.from) {
+            ASSERT_TRUE(tapSegmentAndWait(c.from));
+        }
+        const QStringList shown = titles();
+        ASSERT_EQ(shown.size() == 2, c.from == 1);
+        const int to = 1 - c.from;
+        server->script(to == 0 ? "userCards" : "myCards", c.reply);
+        ASSERT_TRUE(tapSegmentAndWait(to));
+        ASSERT_TRUE(waitForQuiet());
+        EXPECT_EQ(bag->segmentControl()->selectedSegmentIndex(), c.from);
+        EXPECT_EQ(bag->type(), c.from);
+        EXPECT_EQ(titles(), shown);
+        // The bar of the segment shown: the cloud head bar or the local search bar.
+        EXPECT_EQ(bag->memberCenterView()->superview() != nullptr, c.from == 0);
+        EXPECT_EQ(bag->cardSearchView() && bag->cardSearchView()->superview() != nullptr, c.from == 1);
+        if (!rendered) {
+            ASSERT_TRUE(waitForPictures(app->window()));
+            EXPECT_FALSE(renderToArtifact(app->window(), "card-bag-failed-switch.png").isEmpty());
+            rendered = true;
+        }
+        endToasts(bag->view());
+        server->clearScripts();
+
+        // The second tile opens its own detail, which asks for that card.
+        const auto record = bag->cardBoxView()->dataArray().at(1);
+        const bool cloud = c.from == 0;
+        const QString act = cloud ? "pCardDetail" : "myCardDetail", key = cloud ? "code" : "id";
+        const std::size_t asked = requestsFor(act).size();
+        ASSERT_TRUE(tap(bag->cardBoxView()->cunCarArray().at(1)));
+        ASSERT_TRUE(finishAnimations());
+        ASSERT_TRUE(waitForQuiet());
+        const auto top = tabNav(2)->topViewController();
+        EXPECT_TRUE(cloud ? bool(std::dynamic_pointer_cast<MyCardDetailViewController>(top))
+                          : bool(std::dynamic_pointer_cast<MyLocalCardDetailViewController>(top)));
+        const auto sent = requestsFor(act);
+        EXPECT_EQ(sent.size(), asked + 1);
+        EXPECT_EQ(sent.empty() ? QString() : sent.back().value(key), record[key].text());
+        const std::size_t lists = requestsFor("userCards").size() + requestsFor("myCards").size();
+        ASSERT_TRUE(tapBackButton(tabNav(2)));
+        ASSERT_TRUE(waitForList(lists + 1)); // reloaded on return
+        ASSERT_TRUE(waitForQuiet());
+    }
+    // Against a healthy server the switch goes through.
+    ASSERT_TRUE(tapSegmentAndWait(1));
+    EXPECT_EQ(bag->segmentControl()->selectedSegmentIndex(), 1);
+    EXPECT_EQ(titles(), kLocalTitles);
+
+    // No cloud cards: 云卡 over an empty box, under the toast that says so.
+    server->script("userCards", sample::Reply::json({{"status", "202"}}));
+    ASSERT_TRUE(tapSegmentAndWait(0));
+    ASSERT_TRUE(waitToast(bag->view(), "暂无数据"));
+    EXPECT_EQ(bag->segmentControl()->selectedSegmentIndex(), 0);
+    for (const auto &tile : bag->cardBoxView()->cunCarArray())
+        EXPECT_FALSE(tile->superview()) << tile->titleLable()->text().toStdString();
 }
 
 TEST_F(CardBag, LocalSearchAndOpeningCards)

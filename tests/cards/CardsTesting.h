@@ -2,6 +2,9 @@
 // Shared steps of the card screen tests: the launched app with the seed account signed in
 // (tests/support/AppTesting.h), the tabs' stacks, and the queries the card screens send.
 
+#include "cards/CardBoxView.h"
+#include "platform/view/Label.h"
+#include "platform/view/Window.h"
 #include "store/UserInfo.h"
 #include "tests/support/AppTesting.h"
 #include "tests/support/ControllerTesting.h"
@@ -40,6 +43,34 @@ protected:
     static QString queryOf(const sample::Request &r)
     {
         return QUrl::fromPercentEncoding(r.target).section('?', 1);
+    }
+    // Opens tile i of a card box with a left stroke and taps its pin or delete label.
+    void tapTileLabel(const std::shared_ptr<CardBoxView> &box, int i, bool pin)
+    {
+        auto tile = box->cunCarArray().at(std::size_t(i));
+        const QRectF f = tile->convertRectToView(tile->bounds(), nullptr);
+        drag(app->window(), QPointF(f.center().x() + 60, f.y() + 40), QPointF(f.center().x() - 60, f.y() + 40), 4);
+        ASSERT_TRUE(finishAnimations());
+        ASSERT_TRUE(tap(pin ? tile->upLable() : tile->deleteLable()));
+    }
+    // The titles of a card box's cards, in order.
+    static QStringList boxTitles(const CardBoxView &box)
+    {
+        QStringList out;
+        for (const auto &r : box.dataArray())
+            out << r["title"].text();
+        return out;
+    }
+    // Answers `act` with dropped connections, each held until the next one arrives: the earlier
+    // request then fails first, while the later one is still on its way. releaseHeld ends the last.
+    void failInTurn(const QString &act)
+    {
+        server->setAction(act, [this](const sample::Request &) {
+            server->releaseHeld();
+            sample::Reply reply = sample::Reply::drop();
+            reply.held = true;
+            return reply;
+        });
     }
     // The query of the last request of that action.
     QString lastQuery(const QString &act)

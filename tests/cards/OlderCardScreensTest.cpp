@@ -222,6 +222,40 @@ TEST_F(OlderCardScreens, PinUnpinAndDeleteSendTheirRequestsWithTypeZero)
     EXPECT_TRUE(requestsFor("myCards").empty());
 }
 
+// Of two deletes that fail both cards come back, each at its place; a list shown since a delete
+// went out stays when it fails.
+TEST_F(OlderCardScreens, TheLocalCardBoxPutsBackOnlyWhatAFailedDeleteTook)
+{
+    auto box = push(std::make_shared<MyCardBoxViewController>());
+    ASSERT_TRUE(waitUntil([&] { return box->cardBoxView()->dataArray().size() == 2 && !overlayShown(box->view()); }));
+    ASSERT_TRUE(finishAnimations());
+    const QStringList before = boxTitles(*box->cardBoxView());
+    failInTurn("myCardTopOrDel");
+    tapTileLabel(box->cardBoxView(), 1, false);
+    ASSERT_TRUE(waitUntil([&] { return requestsFor("myCardTopOrDel").size() == 1; }));
+    ASSERT_TRUE(finishAnimations());
+    tapTileLabel(box->cardBoxView(), 0, false);
+    ASSERT_TRUE(waitToast(box->view(), requestFailedText())); // the first one, failed meanwhile
+    server->releaseHeld();
+    ASSERT_TRUE(waitToast(box->view(), requestFailedText()));
+    ASSERT_TRUE(finishAnimations());
+    EXPECT_EQ(boxTitles(*box->cardBoxView()), before);
+    EXPECT_EQ(box->cardBoxView()->cunCarArray().size(), 2u);
+    endToasts(box->view());
+
+    tapTileLabel(box->cardBoxView(), 1, false);
+    ASSERT_TRUE(waitUntil([&] { return requestsFor("myCardTopOrDel").size() == 3; }));
+    box->seachText()->setText("云岫");
+    box->textFieldShouldReturn(*box->seachText());
+    ASSERT_TRUE(waitUntil([&] { return requestsFor("myCards").size() == 2 && !overlayShown(box->view()); }));
+    ASSERT_TRUE(finishAnimations());
+    ASSERT_EQ(boxTitles(*box->cardBoxView()), QStringList{"云岫商城购物卡"});
+    server->releaseHeld();
+    ASSERT_TRUE(waitToast(box->view(), requestFailedText()));
+    ASSERT_TRUE(waitForQuiet());
+    EXPECT_EQ(boxTitles(*box->cardBoxView()), QStringList{"云岫商城购物卡"});
+}
+
 TEST_F(OlderCardScreens, TheSwipeCellSlidesItsCardInThreeStages)
 {
     auto cell = AddCardCell::initWithStyle(plat::TableViewCellStyle::Default, "add");

@@ -535,7 +535,11 @@ void SampleServer::Transport::resume(Exchange *exchange)
         return;
     exchange->suspended = false;
     MHD_resume_connection(exchange->peer->connection);
-    libraryTimer.start(0); // its answer goes out on the library's next turn
+    // Its answer goes out on the library's next turn: right after this one when an action
+    // resumed it, since the turn's end schedules the library's own next wish.
+    if (running)
+        again = true;
+    libraryTimer.start(0);
 }
 
 MHD_Result SampleServer::Transport::handle(MHD_Connection *connection, const char *method, const char *version,
