@@ -23,10 +23,13 @@
 
 #include <atomic>
 #include <chrono>
-#include <functional>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -142,6 +145,16 @@ public:
         return reply;
     }
 
+    // Sends bytes as they are; the server may have closed already, so some may not go.
+    void send(const char *data, qsizetype size) { ::send(fd_, data, size_t(size), MSG_NOSIGNAL); }
+    // Everything received until the server closes (or the read bound).
+    QByteArray readToEnd()
+    {
+        while (fill()) {
+        }
+        return std::exchange(buffer_, QByteArray());
+    }
+
 private:
     bool fill()
     {
@@ -244,33 +257,6 @@ double cpuSeconds(pid_t pid)
     const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
     // utime and stime: fields 14 and 15 of the line, 12 and 13 after the name.
     return double(fields.value(11).toLongLong() + fields.value(12).toLongLong()) / double(::sysconf(_SC_CLK_TCK));
-}
-
-// A blocking socket connected to 127.0.0.1:port, reads bounded for failures only; -1 on failure.
-int connectBlocking(quint16 port)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    timeval bound{20, 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof bound);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0)
-        return fd;
-    if (fd >= 0)
-        ::close(fd);
-    return -1;
-}
-
-// Everything a blocking socket receives until its end (or the read bound).
-QByteArray readToEnd(int fd)
-{
-    QByteArray data;
-    char chunk[8192];
-    for (ssize_t n; (n = ::recv(fd, chunk, sizeof chunk, 0)) > 0;)
-        data.append(chunk, qsizetype(n));
-    return data;
 }
 
 // The load's requests, by what they change.
@@ -443,13 +429,9 @@ TEST(SampleServerProgram, ShortOfDescriptorsAtItsStartItSaysSo)
         const QString log = folder.path() + "/requests.log";
         EXPECT_EQ(server.start(folder.path() + "/state", log, c.limits), c.starts) << server.errors().constData();
         if (c.starts) {
-            QTcpSocket client;
-            client.connectToHost("127.0.0.1", server.port());
-            ASSERT_TRUE(client.waitForConnected(5000));
-            client.write("GET /mobile.do?act=index HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
-            QByteArray answer;
-            EXPECT_TRUE(waitUntil([&] { return (answer += client.readAll()).contains("\r\n\r\n"); }));
-            EXPECT_TRUE(answer.startsWith("HTTP/1.1 200")) << answer.left(60).constData();
+            BlockingClient client;
+            ASSERT_TRUE(client.connect(server.port()));
+            EXPECT_EQ(client.get("act=index").value_or(QJsonObject()).value("status").toString(), "200");
             continue;
         }
         const QByteArray said = server.errors();
@@ -485,31 +467,27 @@ TEST(SampleServerProgram, RefusedHeadsCostTheServerTheirOwnBytes)
 
     // Every connection has half its head in before any has the rest: all heads under way at once.
     const auto refuse = [&](const QByteArray &head, qint64 *plainMs) {
-        std::vector<int> sockets;
+        std::vector<std::unique_ptr<BlockingClient>> clients;
         for (int i = 0; i < kConnections; ++i) {
-            const int fd = connectBlocking(server.port());
-            if (fd < 0)
+            auto client = std::make_unique<BlockingClient>();
+            if (!client->connect(server.port()))
                 break;
-            ::send(fd, head.constData(), size_t(head.size() / 2), MSG_NOSIGNAL);
-            sockets.push_back(fd);
+            client->send(head.constData(), head.size() / 2);
+            clients.push_back(std::move(client));
         }
         const double before = cpuSeconds(server.pid());
-        for (int fd : sockets) // the server may have refused already: the rest may not go
-            ::send(fd, head.constData() + head.size() / 2, size_t(head.size() - head.size() / 2), MSG_NOSIGNAL);
+        for (const auto &client : clients)
+            client->send(head.constData() + head.size() / 2, head.size() - head.size() / 2);
         QElapsedTimer plain;
         plain.start();
-        const int fd = connectBlocking(server.port());
-        const QByteArray request = "GET /mobile.do?act=index HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
-        ::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL);
-        EXPECT_TRUE(readToEnd(fd).startsWith("HTTP/1.1 200"));
+        BlockingClient probe;
+        EXPECT_TRUE(probe.connect(server.port()));
+        EXPECT_EQ(probe.get("act=index").value_or(QJsonObject()).value("status").toString(), "200");
         *plainMs = plain.elapsed();
-        ::close(fd);
         int refused = 0;
-        for (int socket : sockets) {
-            refused += readToEnd(socket).startsWith("HTTP/1.1 431") ? 1 : 0;
-            ::close(socket);
-        }
-        EXPECT_EQ(sockets.size(), std::size_t(kConnections));
+        for (const auto &client : clients)
+            refused += client->readToEnd().startsWith("HTTP/1.1 431") ? 1 : 0;
+        EXPECT_EQ(clients.size(), std::size_t(kConnections));
         EXPECT_GT(refused, kConnections / 2); // the rest may have been reset before they read it
         return cpuSeconds(server.pid()) - before;
     };
