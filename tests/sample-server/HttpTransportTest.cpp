@@ -115,6 +115,12 @@ TEST(SampleServerHttp, RefusesWhatTheStandardRefusesAndAnswersTheRest)
         {"a length of 21 digits",
          "POST /mobile.do?act=a HTTP/1.1\r\nHost: x\r\nContent-Length: 123456789012345678901\r\n\r\n", "HTTP/1.1 400",
          false},
+        // The library reads 2^64 - 1 as "unknown" and would wait for the connection's end.
+        {"a length of 2^64 - 1",
+         "POST /mobile.do?act=a HTTP/1.1\r\nHost: x\r\nContent-Length: 18446744073709551615\r\n\r\nabc", "HTTP/1.1 400",
+         false},
+        {"a length of 2^64", "POST /mobile.do?act=a HTTP/1.1\r\nHost: x\r\nContent-Length: 18446744073709551616\r\n\r\n",
+         "HTTP/1.1 400", false},
         {"chunked, then another coding",
          "POST /mobile.do?act=a HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked, identity\r\n\r\n3\r\nabc\r\n0\r\n\r\n",
          "HTTP/1.1 501", false},
@@ -495,4 +501,104 @@ TEST(SampleServerHttp, AcceptOutOfDescriptorsRecoversOnceTheyAreFree)
         const Exchange late = sendAndCollect(server.port(), "GET /mobile.do?act=a HTTP/1.0\r\n\r\n", 5000);
         EXPECT_TRUE(late.received.startsWith("HTTP/1.1 200")) << late.received.left(40).constData();
     }
+}
+
+TEST(SampleServerHttp, ABadLengthIsRefusedOnItsOwnConnectionWhileOtherHeadsArrive)
+{
+    TestServer server;
+    server->script("", sample::Reply::json({{"status", "200"}}));
+    // Heads that are still arriving, one of them with a bad length to come.
+    QTcpSocket slow[3];
+    for (QTcpSocket &socket : slow) {
+        socket.connectToHost("127.0.0.1", server.port());
+        ASSERT_TRUE(socket.waitForConnected(2000));
+        socket.write("POST /mobile.do?act=a HTTP/1.1\r\nHost: x\r\n");
+    }
+    // Every request line is in (the library has taken the request apart up to its headers).
+    ASSERT_TRUE(waitForQuiet());
+    slow[1].write("Content-Length: -5\r\n\r\n");
+    QByteArray refused;
+    ASSERT_TRUE(waitUntil([&] {
+        refused += slow[1].readAll();
+        return slow[1].state() == QAbstractSocket::UnconnectedState;
+    }));
+    refused += slow[1].readAll();
+    EXPECT_TRUE(refused.startsWith("HTTP/1.1 400")) << refused.constData();
+    EXPECT_EQ(refused.count("HTTP/1.1 "), 1) << refused.constData();
+    // The others were left alone, and are answered once their heads are whole.
+    for (QTcpSocket *socket : {&slow[0], &slow[2]}) {
+        EXPECT_EQ(socket->state(), QAbstractSocket::ConnectedState);
+        EXPECT_EQ(socket->bytesAvailable(), 0);
+        socket->write("Content-Length: 3\r\n\r\nabc");
+        QByteArray answer;
+        EXPECT_TRUE(waitUntil([&] { return (answer += socket->readAll()).endsWith(R"({"status":"200"})"); }));
+        EXPECT_TRUE(answer.startsWith("HTTP/1.1 200")) << answer.constData();
+    }
+    EXPECT_EQ(server->requests().size(), 2u);
+}
+
+TEST(SampleServerHttp, UploadsUnderWayAreBoundedTogether)
+{
+    TestServer server;
+    server->script("", sample::Reply::json({{"status", "200"}}));
+    const auto upload = [](qint64 length) {
+        return "POST /mobile.do?act=up HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\nContent-Length: "
+               + QByteArray::number(length) + "\r\n\r\n";
+    };
+    const QByteArray oneByte = "POST /mobile.do?act=up HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Length: 1\r\n\r\nx";
+    constexpr qint64 kLargest = sample::SampleServer::kMaxBodyBytes;
+    // Opens an upload of the largest body and waits to be told to send it: its share is taken.
+    const auto hold = [&](QTcpSocket &socket) {
+        socket.connectToHost("127.0.0.1", server.port());
+        if (!socket.waitForConnected(2000))
+            return QByteArray();
+        socket.write(upload(kLargest));
+        QByteArray answer;
+        waitUntil([&] { return (answer += socket.readAll()).contains("\r\n\r\n"); });
+        return answer;
+    };
+    QTcpSocket holders[sample::SampleServer::kMaxUploadBytes / kLargest];
+    for (QTcpSocket &socket : holders)
+        ASSERT_TRUE(hold(socket).startsWith("HTTP/1.1 100 Continue")) << "the bound is not full yet";
+
+    // The bound is full: an upload of any size, or of a size to come, is refused before it is
+    // read; a request without a body is answered.
+    struct Case {
+        const char *name;
+        QByteArray request;
+        const char *statusLine;
+    };
+    const Case cases[] = {
+        {"one byte", oneByte, "HTTP/1.1 503"},
+        {"one byte, asking to continue", upload(1), "HTTP/1.1 503"},
+        {"chunks", "POST /mobile.do?act=up HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n1\r\nx\r\n0\r\n\r\n",
+         "HTTP/1.1 503"},
+        {"no body", "GET /mobile.do?act=a HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n", "HTTP/1.1 200"},
+        {"an empty body", "POST /mobile.do?act=a HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\nConnection: close\r\n\r\n",
+         "HTTP/1.1 200"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Exchange e = sendAndCollect(server.port(), c.request);
+        EXPECT_TRUE(e.closed); // at once: within the wait
+        EXPECT_TRUE(e.received.startsWith(c.statusLine)) << e.received.left(60).constData();
+    }
+    EXPECT_EQ(server->requestsFor("up").size(), 0u);
+
+    // A client that leaves gives its share back: the next largest upload fits, and fills the bound again.
+    holders[0].abort();
+    QTcpSocket next;
+    QByteArray told;
+    ASSERT_TRUE(waitUntil([&] {
+        next.abort();
+        return (told = hold(next)).startsWith("HTTP/1.1 100 Continue");
+    })) << told.constData();
+    EXPECT_TRUE(sendAndCollect(server.port(), oneByte).received.startsWith("HTTP/1.1 503"));
+    // So does an upload that is answered.
+    holders[1].write(QByteArray(kLargest, 'u'));
+    QByteArray answered;
+    ASSERT_TRUE(waitUntil([&] { return (answered += holders[1].readAll()).endsWith(R"({"status":"200"})"); }, 30000));
+    const Exchange after = sendAndCollect(server.port(), oneByte);
+    EXPECT_TRUE(after.received.startsWith("HTTP/1.1 200")) << after.received.left(80).constData();
+    EXPECT_EQ(server->requestsFor("up").size(), 2u);
 }

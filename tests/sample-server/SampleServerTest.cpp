@@ -681,7 +681,7 @@ TEST_F(SeededServer, UploadsArePicturesOfBoundedSize)
     int stored = 0;
     for (QDirIterator it(server->dataDir() + "/upload", QDir::Files, QDirIterator::Subdirectories); it.hasNext(); it.next())
         ++stored;
-    EXPECT_EQ(stored, 2 * 4); // two accepted payloads: head, comment, card front and side
+    EXPECT_EQ(stored, 1 + 2 * 3); // the latest avatar; of each accepted payload, comment, card front and side
 
     // A request body past the server's bound is read and thrown away, and answered "500".
     QTcpSocket socket;
@@ -774,6 +774,58 @@ TEST_F(SeededServer, FormsAreReadWhateverPiecesTheyArriveIn)
     const QString image = client.upload("updateUserInfo", {{"id", uid}}).json().value("image").toString();
     ASSERT_FALSE(image.isEmpty());
     EXPECT_EQ(client.get(server->baseUrl() + image).body, jpeg);
+}
+
+TEST_F(SeededServer, AReplacedAvatarLeavesTheDisk)
+{
+    const QString uid = newUser();
+    const QString other = newUser("13912340000");
+    const QByteArray jpeg("\xff\xd8\xff\xe0picture\xff\xd9", 13);
+    const QByteArray png("\x89PNG\r\n\x1a\nrest", 12);
+    const QString heads = server->dataDir() + "/upload/head";
+    const auto stored = [&] { return QDir(heads).entryList(QDir::Files, QDir::Name); };
+    const auto setAvatar = [&](const QString &id, const QByteArray &picture) {
+        return client.upload("updateUserInfo", {{"id", id}}, {{"image", QString::fromLatin1(picture)}})
+            .json().value("image").toString();
+    };
+    const QString otherAvatar = setAvatar(other, png);
+    QString current;
+    for (const QByteArray &picture : {jpeg, png, jpeg}) {
+        current = setAvatar(uid, picture);
+        ASSERT_TRUE(current.startsWith("upload/head/")) << current.toStdString();
+        EXPECT_EQ(client.get(server->baseUrl() + current).body, picture);
+    }
+    QStringList expected{QFileInfo(otherAvatar).fileName(), QFileInfo(current).fileName()};
+    expected.sort();
+    EXPECT_EQ(stored(), expected);
+    // A change without a picture keeps it.
+    EXPECT_EQ(client.upload("updateUserInfo", {{"id", uid}, {"realname", "小明"}}).json().value("image").toString(), current);
+    EXPECT_TRUE(QFileInfo::exists(server->dataDir() + "/" + current));
+
+    // What the row names is removed only when it is the account's own picture under upload/.
+    QFile outside(server->dataDir() + "/keep.txt");
+    ASSERT_TRUE(outside.open(QIODevice::WriteOnly));
+    outside.close();
+    struct Case {
+        const char *name;
+        QString named; // the row's image before the change
+        QString kept;  // a file that must stay, relative to the data folder
+    };
+    const Case cases[] = {
+        {"another account's avatar", otherAvatar, otherAvatar},
+        {"a path that climbs out", QStringLiteral("upload/head/%1-1/../../../keep.txt").arg(uid), "keep.txt"},
+        {"a path outside upload/", "keep.txt", "keep.txt"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            sample::SqliteDb db;
+            ASSERT_TRUE(db.open(server->dataDir() + "/state.sqlite"));
+            ASSERT_TRUE(db.exec("UPDATE users SET image = ? WHERE id = ?", {c.named, uid.toLongLong()}));
+        }
+        EXPECT_TRUE(setAvatar(uid, jpeg).startsWith("upload/head/"));
+        EXPECT_TRUE(QFileInfo::exists(server->dataDir() + "/" + c.kept));
+    }
 }
 
 TEST_F(SeededServer, CodePicturesAreDrawnWithoutStoringThem)

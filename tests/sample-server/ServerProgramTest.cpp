@@ -1,11 +1,14 @@
-// The sample server as a program of its own: its books after being killed mid-payment, and its
-// wait for a descriptor at a limit of 8.
+// The sample server as a program of its own: its books after being killed mid-payment, its wait
+// for a descriptor at a limit of 8, its start short of descriptors, and the work that refused heads
+// cost it.
 #include "platform/core/BuildPaths.h"
+#include "tools/sample-server/SampleServer.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
@@ -20,10 +23,13 @@
 
 #include <atomic>
 #include <chrono>
-#include <functional>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -40,18 +46,16 @@ class ServerProgram {
 public:
     ~ServerProgram() { kill(); }
 
-    // With `holdLowDescriptors`, the program starts with descriptors 3 to 7 open on /dev/null (a
-    // shell opens them, then becomes the program), so that what it opens itself comes above.
-    bool start(const QString &dataDir, const QString &log, bool holdLowDescriptors = false)
+    // With `shell`, a shell runs those commands first and then becomes the program (to open
+    // descriptors or set limits for the program alone). False when the program ends before it
+    // listens.
+    bool start(const QString &dataDir, const QString &log, const QString &shell = {})
     {
         const QString program = QString::fromUtf8(build_paths::binaryDir()) + "/tools/sample-server/sample-server";
         const QStringList arguments{"--port", "0", "--data", dataDir, "--log", log};
-        if (holdLowDescriptors) {
+        if (!shell.isEmpty()) {
             process_.setProgram("/bin/sh");
-            process_.setArguments(QStringList{"-c", "exec 3</dev/null 4</dev/null 5</dev/null 6</dev/null 7</dev/null; "
-                                                    "exec \"$0\" \"$@\"",
-                                              program}
-                                  + arguments);
+            process_.setArguments(QStringList{"-c", shell + "; exec \"$0\" \"$@\"", program} + arguments);
         } else {
             process_.setProgram(program);
             process_.setArguments(arguments);
@@ -84,6 +88,11 @@ public:
         return errors_;
     }
     pid_t pid() const { return pid_t(process_.processId()); }
+    // The exit code once the program has ended by itself, else -1.
+    int exitCode() const
+    {
+        return process_.state() == QProcess::NotRunning && process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
+    }
     quint16 port() const { return port_; }
 
 private:
@@ -134,6 +143,16 @@ public:
         const QJsonObject reply = QJsonDocument::fromJson(buffer_.mid(headEnd + 4, end - headEnd - 4)).object();
         buffer_.remove(0, end);
         return reply;
+    }
+
+    // Sends bytes as they are; the server may have closed already, so some may not go.
+    void send(const char *data, qsizetype size) { ::send(fd_, data, size_t(size), MSG_NOSIGNAL); }
+    // Everything received until the server closes (or the read bound).
+    QByteArray readToEnd()
+    {
+        while (fill()) {
+        }
+        return std::exchange(buffer_, QByteArray());
     }
 
 private:
@@ -226,6 +245,18 @@ Books readBooks(const QString &stateFile, const Books *start)
                             .arg(it.key())
                             .arg(it.value() - start->unexplained.value(it.key(), 0));
     return b;
+}
+
+// The processor time a process has taken, in seconds (to the clock tick); -1 when it is gone.
+double cpuSeconds(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1.0;
+    const QByteArray text = stat.readAll();
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    // utime and stime: fields 14 and 15 of the line, 12 and 13 after the name.
+    return double(fields.value(11).toLongLong() + fields.value(12).toLongLong()) / double(::sysconf(_SC_CLK_TCK));
 }
 
 // The load's requests, by what they change.
@@ -337,7 +368,8 @@ TEST(SampleServerProgram, AtADescriptorLimitOfEightItWaitsIdleAndAnswersOnceOneI
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     ServerProgram server;
-    ASSERT_TRUE(server.start(folder.path() + "/state", "-", true)) << server.errors().constData();
+    ASSERT_TRUE(server.start(folder.path() + "/state", "-", "exec 3</dev/null 4</dev/null 5</dev/null 6</dev/null 7</dev/null"))
+        << server.errors().constData();
     rlimit before{};
     ASSERT_EQ(::prlimit(server.pid(), RLIMIT_NOFILE, nullptr, &before), 0);
     const QStringList open = QDir(QStringLiteral("/proc/%1/fd").arg(server.pid())).entryList(QDir::System | QDir::NoDotAndDotDot);
@@ -347,28 +379,19 @@ TEST(SampleServerProgram, AtADescriptorLimitOfEightItWaitsIdleAndAnswersOnceOneI
     low.rlim_cur = 8;
     ASSERT_EQ(::prlimit(server.pid(), RLIMIT_NOFILE, &low, nullptr), 0);
 
-    const auto cpuSeconds = [&] {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(server.pid()));
-        if (!stat.open(QIODevice::ReadOnly))
-            return -1.0;
-        const QByteArray text = stat.readAll();
-        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-        // utime and stime: fields 14 and 15 of the line, 12 and 13 after the name.
-        return double(fields.value(11).toLongLong() + fields.value(12).toLongLong()) / double(::sysconf(_SC_CLK_TCK));
-    };
     QTcpSocket client;
     client.connectToHost("127.0.0.1", server.port());
     ASSERT_TRUE(client.waitForConnected(5000)); // the kernel's backlog takes it
     client.write("GET /mobile.do?act=index HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
     ASSERT_TRUE(waitUntil([&] { return server.errors().contains("cannot accept"); }, 10000)) << server.errors().constData();
 
-    const double cpuBefore = cpuSeconds();
+    const double cpuBefore = cpuSeconds(server.pid());
     QElapsedTimer wall;
     wall.start();
     QByteArray answer;
     testing_support::spin(1500); // real time is the point: the CPU the server takes while the client waits
     answer += client.readAll();
-    const double cpu = cpuSeconds() - cpuBefore;
+    const double cpu = cpuSeconds(server.pid()) - cpuBefore;
     std::printf("at a limit of 8: %.3f s of CPU in %lld ms of waiting\n", cpu, qint64(wall.elapsed()));
     EXPECT_LT(cpu, 0.15) << cpu << " s of CPU in " << wall.elapsed() << " ms";
     EXPECT_TRUE(answer.isEmpty());
@@ -380,4 +403,99 @@ TEST(SampleServerProgram, AtADescriptorLimitOfEightItWaitsIdleAndAnswersOnceOneI
     }, 10000));
     EXPECT_TRUE(answer.startsWith("HTTP/1.1 200")) << answer.left(60).constData();
     EXPECT_EQ(server.errors().count("cannot accept"), 1); // one line for the whole wait
+}
+
+// Short of descriptors at its start, the program says so, with the limit and what it needs, before
+// it opens anything (the sanitizers' own checks need a free one); a soft limit below the hard one
+// it raises. The limits are the program's alone: the shell sets them, then becomes the program.
+TEST(SampleServerProgram, ShortOfDescriptorsAtItsStartItSaysSo)
+{
+    struct Case {
+        const char *name;
+        const char *limits;
+        bool starts;
+    };
+    const Case cases[] = {
+        {"8, soft and hard", "ulimit -n 8", false},
+        {"20, soft and hard", "ulimit -n 20", false},
+        {"a soft limit of 8 under a high hard one", "ulimit -H -n 4096; ulimit -S -n 8", true},
+        {"64, soft and hard", "ulimit -n 64", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        ServerProgram server;
+        const QString log = folder.path() + "/requests.log";
+        EXPECT_EQ(server.start(folder.path() + "/state", log, c.limits), c.starts) << server.errors().constData();
+        if (c.starts) {
+            BlockingClient client;
+            ASSERT_TRUE(client.connect(server.port()));
+            EXPECT_EQ(client.get("act=index").value_or(QJsonObject()).value("status").toString(), "200");
+            continue;
+        }
+        const QByteArray said = server.errors();
+        const QByteArray limit = QByteArray(c.limits).split(' ').last();
+        EXPECT_TRUE(said.contains("out of descriptors: the limit is " + limit + ",")) << said.constData();
+        EXPECT_TRUE(said.contains("needs 28 free")) << said.constData();
+        EXPECT_EQ(said.count('\n'), 1) << said.constData(); // that line alone: no sanitizer report
+        EXPECT_EQ(server.exitCode(), 1);
+        EXPECT_FALSE(QFileInfo::exists(folder.path() + "/state")); // nothing made
+        EXPECT_FALSE(QFileInfo::exists(log));
+    }
+}
+
+// Many connections at once whose heads are refused for their size (431) cost the server the bytes
+// they send: heads of 600 headers each about what heads of the same size in one header cost, not
+// more for each other connection under way.
+TEST(SampleServerProgram, RefusedHeadsCostTheServerTheirOwnBytes)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ServerProgram server;
+    ASSERT_TRUE(server.start(folder.path() + "/state", folder.path() + "/requests.log")) << server.errors().constData();
+    constexpr int kConnections = 300;
+    const QByteArray line = "GET /mobile.do?act=index HTTP/1.1\r\nHost: x\r\n";
+    // Heads past the bound (kMaxHeadBytes), of 600 headers or of one.
+    QByteArray fields;
+    for (int i = 0; i < 600; ++i)
+        fields += "X-Field-" + QByteArray::number(i) + ": " + QByteArray(100, 'a') + "\r\n";
+    ASSERT_GT(fields.size(), sample::SampleServer::kMaxHeadBytes);
+    const QByteArray many = line + fields + "\r\n";
+    const QByteArray one = line + "X-Field: " + QByteArray(fields.size() - 11, 'a') + "\r\n\r\n";
+    ASSERT_EQ(many.size(), one.size());
+
+    // Every connection has half its head in before any has the rest: all heads under way at once.
+    const auto refuse = [&](const QByteArray &head, qint64 *plainMs) {
+        std::vector<std::unique_ptr<BlockingClient>> clients;
+        for (int i = 0; i < kConnections; ++i) {
+            auto client = std::make_unique<BlockingClient>();
+            if (!client->connect(server.port()))
+                break;
+            client->send(head.constData(), head.size() / 2);
+            clients.push_back(std::move(client));
+        }
+        const double before = cpuSeconds(server.pid());
+        for (const auto &client : clients)
+            client->send(head.constData() + head.size() / 2, head.size() - head.size() / 2);
+        QElapsedTimer plain;
+        plain.start();
+        BlockingClient probe;
+        EXPECT_TRUE(probe.connect(server.port()));
+        EXPECT_EQ(probe.get("act=index").value_or(QJsonObject()).value("status").toString(), "200");
+        *plainMs = plain.elapsed();
+        int refused = 0;
+        for (const auto &client : clients)
+            refused += client->readToEnd().startsWith("HTTP/1.1 431") ? 1 : 0;
+        EXPECT_EQ(clients.size(), std::size_t(kConnections));
+        EXPECT_GT(refused, kConnections / 2); // the rest may have been reset before they read it
+        return cpuSeconds(server.pid()) - before;
+    };
+    qint64 plainOne = 0, plainMany = 0;
+    const double cpuOne = refuse(one, &plainOne);
+    const double cpuMany = refuse(many, &plainMany);
+    std::printf("%d refused heads of %lld bytes: in one header %.2f s of CPU, a plain request %lld ms; in 600 headers "
+                "%.2f s, %lld ms\n",
+                kConnections, qint64(many.size()), cpuOne, plainOne, cpuMany, plainMany);
+    EXPECT_LT(cpuMany, 2 * cpuOne + 0.2);
 }

@@ -80,7 +80,8 @@ void installAccountActions(SampleServer &server, const StatePtr &state)
         const qint64 uid = state->userId(text("id"));
         if (!uid)
             return fail("500", {{"msg", "没有此用户"}});
-        QString image = str(db.scalar("SELECT image FROM users WHERE id = ?", {uid}));
+        const QString stored = str(db.scalar("SELECT image FROM users WHERE id = ?", {uid}));
+        QString image = stored;
         if (const FormPart *p = findPart(parts, "image"); p && !p->data.isEmpty()) {
             if (const QString problem = ServerState::pictureProblem(p->data); !problem.isEmpty())
                 return fail("500", {{"msg", problem}});
@@ -93,8 +94,15 @@ void installAccountActions(SampleServer &server, const StatePtr &state)
         // A field that is not sent keeps the stored value.
         const QVariantMap current = state->user(QString::number(uid)).value_or(QVariantMap());
         const auto field = [&](const char *name) { return findPart(parts, name) ? text(name) : str(current.value(name)); };
-        db.exec("UPDATE users SET realname = ?, sex = ?, birth = ?, image = ? WHERE id = ?",
-                {field("realname"), field("sex"), field("birth"), image, uid});
+        const bool updated = db.exec("UPDATE users SET realname = ?, sex = ?, birth = ?, image = ? WHERE id = ?",
+                                     {field("realname"), field("sex"), field("birth"), image, uid});
+        // Of the account's own avatar files, the one its row does not name goes: the replaced
+        // one, or the new one when the row kept the old.
+        if (image != stored) {
+            const QString unused = updated ? stored : image;
+            if (unused.startsWith(QStringLiteral("upload/head/%1-").arg(uid)))
+                state->removeUpload(unused);
+        }
         return ok(profile(*state->user(QString::number(uid))));
     });
 

@@ -16,6 +16,7 @@
 #include <optional>
 
 #include <arpa/inet.h>
+#include <malloc.h>
 #include <microhttpd.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -228,7 +229,8 @@ struct SampleServer::Transport {
         bool formBroken = false;
         QTimer *delay = nullptr;
         bool held = false; // resumed by releaseHeld()
-        bool refusedHere = false; // answered by refuseBadLengths, past the library
+        bool refusedHere = false; // answered by refuseBadLength, past the library
+        qint64 uploadShare = 0;   // of Transport::uploadBytes, until the body is taken or the request ends
     };
 
     explicit Transport(SampleServer &server) : server(server) {}
@@ -247,7 +249,9 @@ struct SampleServer::Transport {
     MHD_Result send(MHD_Connection *connection, const Reply &reply, bool close);
     MHD_Result refuse(MHD_Connection *connection, unsigned status, const char *why,
                       const char *allow = nullptr);
-    void refuseBadLengths();
+    void refuseBadLength();
+    bool reserveUpload(Exchange *exchange, const QByteArray &length, bool chunked);
+    void releaseUpload(Exchange *exchange);
 
     SampleServer &server;
     MHD_Daemon *daemon = nullptr;
@@ -263,13 +267,38 @@ struct SampleServer::Transport {
     QTimer libraryTimer; // when the library next wants a turn
     QTimer sweepTimer;   // the idle and request bounds
     QSet<Peer *> peers;
+    // The connections whose request line came and whose head is still arriving: the one the
+    // library refuses a length of is among them (refuseBadLength).
+    QSet<Peer *> arriving;
     QSet<Exchange *> suspended;
+    qint64 uploadBytes = 0; // the bodies of the requests under way, as their shares say
     bool running = false, again = false, stopping = false;
 };
 
 namespace {
 // How long accepting rests after running out of descriptors, unless a connection closes first.
 constexpr int kAcceptRetryMs = 100;
+// A body this large, once freed, has the allocator give its free memory back to the system: the
+// memory of a burst of uploads is otherwise kept for good.
+constexpr qsizetype kTrimAfterBytes = 1024 * 1024;
+
+// A Content-Length the library reads: digits only, below 2^64 - 1 (which it takes for "unknown").
+bool lengthReadable(const QByteArray &value)
+{
+    if (value.isEmpty() || !std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    bool ok = false;
+    const qulonglong n = value.toULongLong(&ok);
+    return ok && n != ~qulonglong(0);
+}
+
+MHD_Result findBadLength(void *cls, MHD_ValueKind, const char *key, const char *value)
+{
+    if (qstricmp(key, MHD_HTTP_HEADER_CONTENT_LENGTH) != 0 || lengthReadable(QByteArray(value).trimmed()))
+        return MHD_YES;
+    *static_cast<bool *>(cls) = true;
+    return MHD_NO;
+}
 } // namespace
 
 bool SampleServer::Transport::start(quint16 port)
@@ -315,6 +344,7 @@ bool SampleServer::Transport::start(quint16 port)
             exchange->peer->phase = Peer::Phase::Receiving;
             exchange->peer->since = Clock::now();
             exchange->peer->current = exchange;
+            t->arriving.insert(exchange->peer);
         }
         return exchange;
     };
@@ -329,6 +359,7 @@ bool SampleServer::Transport::start(quint16 port)
         if (!exchange)
             return;
         t->suspended.remove(exchange);
+        t->releaseUpload(exchange);
         delete exchange->delay;
         if (exchange->form)
             MHD_destroy_post_processor(exchange->form);
@@ -336,9 +367,13 @@ bool SampleServer::Transport::start(quint16 port)
             exchange->peer->phase = Peer::Phase::Waiting;
             exchange->peer->since = Clock::now();
             exchange->peer->current = nullptr;
+            t->arriving.remove(exchange->peer);
         }
+        const bool large = exchange->request.body.capacity() >= kTrimAfterBytes;
         delete exchange;
         *context = nullptr;
+        if (large) // a client that left during its upload
+            ::malloc_trim(0);
     };
     auto notify = +[](void *cls, MHD_Connection *connection, void **context, MHD_ConnectionNotificationCode code) {
         auto *t = static_cast<Transport *>(cls);
@@ -351,6 +386,7 @@ bool SampleServer::Transport::start(quint16 port)
             *context = peer;
         } else if (auto *peer = static_cast<Peer *>(*context)) {
             t->peers.remove(peer);
+            t->arriving.remove(peer);
             delete peer;
             *context = nullptr;
             if (!t->stopping && t->listenNotifier && !t->listenNotifier->isEnabled())
@@ -359,7 +395,11 @@ bool SampleServer::Transport::start(quint16 port)
     };
 
     // The library logs before it refuses a request itself: the chance to refuse a bad length first.
-    auto logged = +[](void *cls, const char *, va_list) { static_cast<Transport *>(cls)->refuseBadLengths(); };
+    // Its other lines ask nothing of the server.
+    auto logged = +[](void *cls, const char *format, va_list) {
+        if (std::strstr(format, "Content-Length"))
+            static_cast<Transport *>(cls)->refuseBadLength();
+    };
 
     daemon = MHD_start_daemon(
         MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_NO_LISTEN_SOCKET | MHD_USE_ERROR_LOG, 0, nullptr, nullptr,
@@ -549,6 +589,8 @@ MHD_Result SampleServer::Transport::handle(MHD_Connection *connection, const cha
         return MHD_NO;
     if (!exchange->started) {
         exchange->started = true;
+        if (exchange->peer)
+            arriving.remove(exchange->peer);
         const QByteArray m(method);
         if (m.isEmpty() || exchange->target.isEmpty())
             return refuse(connection, MHD_HTTP_BAD_REQUEST, "bad request");
@@ -567,6 +609,10 @@ MHD_Result SampleServer::Transport::handle(MHD_Connection *connection, const cha
                     return refuse(connection, MHD_HTTP_BAD_REQUEST, "conflicting lengths");
                 length = v;
             }
+        // 2^64 - 1 is the one unreadable length the library takes, for "unknown": it would wait
+        // for the connection's end.
+        if (!length.isNull() && !lengthReadable(length.trimmed()))
+            return refuse(connection, MHD_HTTP_BAD_REQUEST, "bad length");
         // Of the transfer codings only a lone "chunked" is read. Any other, or a list, leaves the
         // body's end unknown (the library would read to the connection's end): 501, and the
         // connection closes.
@@ -581,6 +627,8 @@ MHD_Result SampleServer::Transport::handle(MHD_Connection *connection, const cha
         exchange->close = !length.isNull() && !r.header("Transfer-Encoding").isNull();
         if (QByteArray(version) == MHD_HTTP_VERSION_1_1 && r.header("Host").isNull())
             return refuse(connection, MHD_HTTP_BAD_REQUEST, "Host required");
+        if (!reserveUpload(exchange, length, !codings.isEmpty()))
+            return refuse(connection, MHD_HTTP_SERVICE_UNAVAILABLE, "too many uploads at once");
         fillFromTarget(r, exchange->target);
         if (m == "POST" && r.header("Content-Type").trimmed().toLower().startsWith("multipart/form-data"))
             exchange->form = MHD_create_post_processor(connection, 64 * 1024, collectFormPart, &r.form);
@@ -590,6 +638,8 @@ MHD_Result SampleServer::Transport::handle(MHD_Connection *connection, const cha
         if (!exchange->oversized && exchange->request.body.size() + qint64(*uploadSize) > kMaxBodyBytes) {
             exchange->oversized = true; // read on and thrown away
             exchange->request.body = QByteArray();
+            exchange->request.form.clear();
+            ::malloc_trim(0);
         }
         if (!exchange->oversized) {
             exchange->request.body.append(upload, qsizetype(*uploadSize));
@@ -621,11 +671,15 @@ MHD_Result SampleServer::Transport::handle(MHD_Connection *connection, const cha
     }
     if (!exchange->request.formRead)
         exchange->request.form.clear();
+    releaseUpload(exchange);
     Request request = std::move(exchange->request);
     exchange->request = Request();
+    const bool large = request.body.capacity() >= kTrimAfterBytes;
     Reply reply = exchange->oversized ? Reply::json(envelope("500", {{"msg", "请求过大"}})) : server.answer(request);
     server.log(request, reply);
     server.record(std::move(request));
+    if (large) // its copies are freed by now, unless the record keeps bodies
+        ::malloc_trim(0);
 
     if (reply.kind == Reply::Kind::NoAnswer || reply.delayMs > 0 || reply.held) {
         exchange->suspended = true;
@@ -708,34 +762,27 @@ MHD_Result SampleServer::Transport::refuse(MHD_Connection *connection, unsigned 
     return queued;
 }
 
-namespace {
-// A Content-Length the library reads: digits only, below 2^64 - 1.
-bool lengthReadable(const QByteArray &value)
-{
-    if (value.isEmpty() || !std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return false;
-    bool ok = false;
-    const qulonglong n = value.toULongLong(&ok);
-    return ok && n != ~qulonglong(0);
-}
-} // namespace
-
 // The library refuses a Content-Length it cannot read with a head it then builds a second time
 // (0.9.75), so the body its client reads is that second head. Such a request is refused here
 // instead, before the library writes anything: one head, then the end of sending, which makes the
-// library's own writes fail and the connection close. Called whenever the library logs; its
-// handler never sees such a request.
-void SampleServer::Transport::refuseBadLengths()
+// library's own writes fail and the connection close. Called when the library logs such a
+// refusal, from its turn on that connection, whose head is then whole: of the connections whose
+// heads were arriving, the others' are not (their handlers are called as soon as they are), and
+// each one leaves the set once found whole, so its headers are read here once.
+void SampleServer::Transport::refuseBadLength()
 {
-    for (Peer *peer : std::as_const(peers)) {
+    for (auto it = arriving.begin(); it != arriving.end();) {
+        Peer *peer = *it;
+        if (!MHD_get_connection_info(peer->connection, MHD_CONNECTION_INFO_REQUEST_HEADER_SIZE)) {
+            ++it; // still arriving
+            continue;
+        }
+        it = arriving.erase(it);
         Exchange *exchange = peer->current;
         if (!exchange || exchange->started || exchange->refusedHere || peer->fd < 0)
             continue;
-        QList<QPair<QByteArray, QByteArray>> headers;
-        MHD_get_connection_values(peer->connection, MHD_HEADER_KIND, collectHeader, &headers);
-        const bool bad = std::any_of(headers.begin(), headers.end(), [](const auto &h) {
-            return h.first.compare("Content-Length", Qt::CaseInsensitive) == 0 && !lengthReadable(h.second.trimmed());
-        });
+        bool bad = false;
+        MHD_get_connection_values(peer->connection, MHD_HEADER_KIND, findBadLength, &bad);
         if (!bad)
             continue;
         exchange->refusedHere = true;
@@ -750,6 +797,33 @@ void SampleServer::Transport::refuseBadLengths()
         (void)::send(peer->fd, reply.constData(), size_t(reply.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
         ::shutdown(peer->fd, SHUT_WR);
     }
+}
+
+// Takes the exchange's share of the upload bound: its declared length, or the whole of
+// kMaxBodyBytes for chunks of unknown total. A declared length past kMaxBodyBytes takes none: such
+// a body is thrown away as it comes. False when the share does not fit beside the bodies under way.
+bool SampleServer::Transport::reserveUpload(Exchange *exchange, const QByteArray &length, bool chunked)
+{
+    const qulonglong declared = length.trimmed().toULongLong(); // readable by now
+    if (!chunked && declared > qulonglong(kMaxBodyBytes)) {
+        exchange->oversized = true;
+        return true;
+    }
+    const qint64 share = chunked ? kMaxBodyBytes : qint64(declared);
+    if (share == 0)
+        return true;
+    if (uploadBytes + share > kMaxUploadBytes)
+        return false;
+    uploadBytes += share;
+    exchange->uploadShare = share;
+    if (!chunked)
+        exchange->request.body.reserve(share); // filled in place, never grown by copying
+    return true;
+}
+
+void SampleServer::Transport::releaseUpload(Exchange *exchange)
+{
+    uploadBytes -= std::exchange(exchange->uploadShare, 0);
 }
 
 SampleServer::SampleServer(QObject *parent) : QObject(parent) {}

@@ -83,14 +83,18 @@ struct Reply {
 // reply is closed, as is one whose head and body are not all there within the request bound of
 // that line.
 // A request head is bounded (kMaxHeadBytes); a body over kMaxBodyBytes is read and thrown away,
-// and answered with the envelope "500" and a message. Transfer codings other than a lone
-// "chunked" are answered 501 and their connection closed. Out of descriptors, it stops accepting
+// and answered with the envelope "500" and a message. The bodies under way are bounded together
+// (kMaxUploadBytes, each counted by its declared length up to kMaxBodyBytes, a chunked one as
+// kMaxBodyBytes): one that does not fit is answered 503 before it is read, and its connection
+// closed. A Content-Length that is no number below 2^64 - 1 is answered 400 and its connection
+// closed. Transfer codings other than a lone "chunked" are answered 501 and their connection closed. Out of descriptors, it stops accepting
 // (its listening socket is its own) and tries again a moment later and whenever a connection
 // closes.
 class SampleServer : public QObject {
 public:
     static constexpr qsizetype kMaxHeadBytes = 64 * 1024;
     static constexpr qsizetype kMaxBodyBytes = 16 * 1024 * 1024;
+    static constexpr qsizetype kMaxUploadBytes = 4 * kMaxBodyBytes;
     static constexpr int kIdleTimeoutMs = 15000;
     static constexpr int kRequestTimeoutMs = 30000;
     // Longest query value written to the log, in characters.

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -389,6 +390,16 @@ QString ServerState::saveUpload(const QString &folder, const QString &name, cons
     if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size())
         return QString();
     return relative;
+}
+
+void ServerState::removeUpload(const QString &relative)
+{
+    if (!relative.startsWith("upload/") || pictureCaptions.contains(relative))
+        return;
+    const QString root = QDir(dataDir + "/upload").canonicalPath();
+    const QFileInfo file(dataDir + "/" + relative);
+    if (!root.isEmpty() && file.isFile() && !file.isSymLink() && file.canonicalFilePath().startsWith(root + "/"))
+        QFile::remove(file.canonicalFilePath());
 }
 
 int ServerState::unreadCount(qint64 uid)

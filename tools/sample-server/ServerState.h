@@ -52,6 +52,10 @@ public:
     // Stores an uploaded picture under upload/<folder>/ and returns its path relative to the root
     // (".jpg" or ".png" by its kind); empty when it cannot be written.
     QString saveUpload(const QString &folder, const QString &name, const QByteArray &data);
+    // Removes a picture saveUpload stored (a path it returned) that nothing refers to any more;
+    // nothing for a seed picture or a path that does not resolve to a file under upload/ of the
+    // data folder.
+    void removeUpload(const QString &relative);
     // Largest picture an upload may carry.
     static constexpr qsizetype kMaxPictureBytes = 4 * 1024 * 1024;
     // Why an uploaded picture is refused (the reply's "msg"), or empty when it is a JPEG or PNG

@@ -10,8 +10,65 @@
 #include <cstdlib>
 #include <memory>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+
+namespace {
+
+// Descriptors the program opens besides its connections: the event loop's, the HTTP library's
+// epoll and wake-up descriptors, the listening socket, the state database with its write-ahead log,
+// shared memory and folder, the request log, and a seed file or font read at a time.
+constexpr rlim_t kOwnDescriptors = 12;
+// Connections it must be able to hold at once to serve the app, which opens several.
+constexpr rlim_t kLeastConnections = 16;
+
+// Whether the descriptor limit leaves the program what it needs, once the soft limit is raised to
+// the hard one if it has to be; says why not. Checked before anything else: short of descriptors,
+// the start fails later in ways that do not name the cause (a seed file that cannot be read, a
+// database that cannot be opened), and the sanitizers' own checks need a free descriptor. Opens
+// nothing itself.
+bool enoughDescriptors()
+{
+    rlimit files{};
+    if (::getrlimit(RLIMIT_NOFILE, &files) != 0)
+        return true;
+    const rlim_t need = kOwnDescriptors + kLeastConnections;
+    // New descriptors take the free numbers below the soft limit; one in the thousands leaves
+    // enough, whatever came open.
+    rlim_t free = 0;
+    const auto enough = [&] {
+        if (files.rlim_cur >= 4096)
+            return true;
+        free = 0;
+        for (rlim_t fd = 0; fd < files.rlim_cur; ++fd)
+            free += ::fcntl(int(fd), F_GETFD) < 0 ? 1 : 0;
+        return free >= need;
+    };
+    if (enough())
+        return true;
+    if (files.rlim_max > files.rlim_cur) {
+        rlimit raised = files;
+        raised.rlim_cur = files.rlim_max;
+        if (::setrlimit(RLIMIT_NOFILE, &raised) == 0)
+            files = raised;
+        if (enough())
+            return true;
+    }
+    std::fprintf(stderr,
+                 "sample-server: out of descriptors: the limit is %llu, %llu of them free, and the server needs %llu free "
+                 "(%llu of its own and %llu for connections); raise the limit (ulimit -n)\n",
+                 static_cast<unsigned long long>(files.rlim_cur), static_cast<unsigned long long>(free),
+                 static_cast<unsigned long long>(need), static_cast<unsigned long long>(kOwnDescriptors),
+                 static_cast<unsigned long long>(kLeastConnections));
+    return false;
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
+    if (!enoughDescriptors())
+        return 1;
     // Pictures are drawn with fonts, which need a GUI application; it never shows a window.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
