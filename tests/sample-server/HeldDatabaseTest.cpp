@@ -6,12 +6,15 @@
 #include "tools/sample-server/ServerState.h"
 
 #include <QDate>
+#include <QDirIterator>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -27,10 +30,13 @@ protected:
         ASSERT_TRUE(other.open(dir.path() + "/state.sqlite"));
     }
 
-    // Every row of every table, for telling whether anything was stored.
+    // Every row of every table, and every stored picture, for telling whether anything was stored.
     QString books()
     {
         QString text;
+        QDirIterator pictures(dir.path() + "/upload", QDir::Files, QDirIterator::Subdirectories);
+        while (pictures.hasNext())
+            text += "file " + pictures.next().mid(dir.path().size()) + "\n";
         for (const QVariantMap &table :
              other.query("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"))
             for (const QVariantMap &row : other.query("SELECT * FROM \"" + table.value("name").toString() + "\""))
@@ -86,7 +92,8 @@ TEST_F(HeldDatabase, EveryWritingActionAnswersItsFailureAndStoresNothingUntilThe
         return order(reply.value("ordernum").toString()).value("paid").toInt() == 1;
     };
     // What a preparing request answers, for the row's request to use.
-    QString ordernum, copy, favourite, localCard, paidOrderId;
+    QString ordernum, copy, favourite, localCard, paidOrderId, avatar;
+    QStringList photos;
     const auto made = [&](QString *into, const QString &name, const Params &params, const char *key) {
         return [=, this] {
             const QJsonObject reply = client.act(name, params);
@@ -115,6 +122,17 @@ TEST_F(HeldDatabase, EveryWritingActionAnswersItsFailureAndStoresNothingUntilThe
          [&](const QJsonObject &) { return stored("SELECT password FROM users WHERE id = 1") == "n3w"; }},
         {"updateUserInfo", "", {}, upload("updateUserInfo", {{"id", uid}, {"realname", "小王二"}}, {}),
          [&](const QJsonObject &) { return stored("SELECT realname FROM users WHERE id = 1") == "小王二"; }},
+        {"updateUserInfo", "a new avatar for the one stored",
+         [&] {
+             avatar = client.upload("updateUserInfo", {{"id", uid}}, {{"image", jpeg}}).json().value("image").toString();
+             ASSERT_TRUE(QFileInfo::exists(dir.path() + "/" + avatar));
+         },
+         upload("updateUserInfo", {{"id", uid}}, {{"image", jpeg}}),
+         [&](const QJsonObject &r) {
+             return stored("SELECT image FROM users WHERE id = 1") == r.value("image").toString()
+                    && QFileInfo::exists(dir.path() + "/" + r.value("image").toString())
+                    && !QFileInfo::exists(dir.path() + "/" + avatar);
+         }},
         {"daysign", "", {}, act("daysign", {{"id", uid}}),
          [&](const QJsonObject &r) {
              return stored("SELECT 1 FROM signins WHERE uid = 1 AND day = ?", {day}).isValid()
@@ -204,13 +222,24 @@ TEST_F(HeldDatabase, EveryWritingActionAnswersItsFailureAndStoresNothingUntilThe
         {"myCardTopOrDel", "a pin", {},
          act("myCardTopOrDel", {{"id", QString::number(freeBag)}, {"state", "0"}, {"type", "1"}}),
          [&](const QJsonObject &) { return stored("SELECT top FROM bag WHERE id = ?", {freeBag}).toInt() == 1; }},
-        {"myCardTopOrDel", "a delete",
+        {"myCardTopOrDel", "a delete of a local card with its photos",
          [&] {
-             other.exec("INSERT INTO local_cards (uid, title, code) VALUES (1, '书店卡', '8899')");
-             localCard = stored("SELECT MAX(id) FROM local_cards").toString();
+             localCard = client.upload("uploadCard", {{"code", "8899"}, {"id", uid}, {"remark", ""}, {"title", "书店卡"}},
+                                       {{"front", jpeg}, {"side", jpeg}})
+                             .json()
+                             .value("id")
+                             .toString();
+             photos = {stored("SELECT front FROM local_cards WHERE id = ?", {localCard}).toString(),
+                       stored("SELECT side FROM local_cards WHERE id = ?", {localCard}).toString()};
+             for (const QString &photo : photos)
+                 ASSERT_TRUE(QFileInfo::exists(dir.path() + "/" + photo)) << photo.toStdString();
          },
          [&] { return client.act("myCardTopOrDel", {{"id", localCard}, {"state", "1"}, {"type", "0"}}); },
-         [&](const QJsonObject &) { return !stored("SELECT 1 FROM local_cards WHERE id = ?", {localCard}).isValid(); }},
+         [&](const QJsonObject &) {
+             return !stored("SELECT 1 FROM local_cards WHERE id = ?", {localCard}).isValid()
+                    && std::none_of(photos.begin(), photos.end(),
+                                    [&](const QString &photo) { return QFileInfo::exists(dir.path() + "/" + photo); });
+         }},
         {"recommend", "",
          {},
          act("recommend",

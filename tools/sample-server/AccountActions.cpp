@@ -94,15 +94,11 @@ void installAccountActions(SampleServer &server, const StatePtr &state)
         // A field that is not sent keeps the stored value.
         const QVariantMap current = state->user(QString::number(uid)).value_or(QVariantMap());
         const auto field = [&](const char *name) { return findPart(parts, name) ? text(name) : str(current.value(name)); };
-        const bool updated = db.exec("UPDATE users SET realname = ?, sex = ?, birth = ?, image = ? WHERE id = ?",
-                                     {field("realname"), field("sex"), field("birth"), image, uid});
-        // Of the account's own avatar files, the one its row does not name goes: the replaced
-        // one, or the new one when the row kept the old.
-        if (image != stored) {
-            const QString unused = updated ? stored : image;
-            if (unused.startsWith(QStringLiteral("upload/head/%1-").arg(uid)))
-                state->removeUpload(unused);
-        }
+        db.exec("UPDATE users SET realname = ?, sex = ?, birth = ?, image = ? WHERE id = ?",
+                {field("realname"), field("sex"), field("birth"), image, uid});
+        // The account's own avatar file that the row no longer names goes once this is stored.
+        if (image != stored && stored.startsWith(QStringLiteral("upload/head/%1-").arg(uid)))
+            state->releaseUpload(stored);
         return ok(profile(*state->user(QString::number(uid))));
     });
 

@@ -406,14 +406,19 @@ void installCardActions(SampleServer &server, const StatePtr &state)
     });
 
     // Pin (state "0") or delete (state "1") a card of the local list (type "0") or the bag (type "1").
-    setWritingAction(server, state, "myCardTopOrDel", fail("500"), [&db](const Request &r) {
+    setWritingAction(server, state, "myCardTopOrDel", fail("500"), [state, &db](const Request &r) {
         const QString table = r.value("type") == "1" ? "bag" : "local_cards";
         const qint64 id = r.value("id").toLongLong();
-        if (r.value("state") == "0")
+        if (r.value("state") == "0") {
             db.exec(QStringLiteral("UPDATE %1 SET top = 1 WHERE id = ?").arg(table), {id});
-        else if (r.value("state") == "1")
+        } else if (r.value("state") == "1") {
+            // A local card's photos go with it.
+            if (table == QLatin1String("local_cards"))
+                for (const QVariantMap &card : db.query("SELECT front, side FROM local_cards WHERE id = ?", {id}))
+                    for (const char *photo : {"front", "side"})
+                        state->releaseUpload(str(card.value(photo)));
             db.exec(QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(table), {id});
-        else
+        } else
             return fail("500");
         return db.changes() > 0 ? ok() : fail("500");
     });
@@ -449,6 +454,8 @@ void installCardActions(SampleServer &server, const StatePtr &state)
         const qint64 id = db.lastInsertId();
         const QString f = state->saveUpload("local", QStringLiteral("%1-front").arg(id), front->data);
         const QString s = state->saveUpload("local", QStringLiteral("%1-side").arg(id), side->data);
+        if (f.isEmpty() || s.isEmpty())
+            throw SqliteDb::Failure("the photos could not be stored"); // the card goes with them
         db.exec("UPDATE local_cards SET front = ?, side = ? WHERE id = ?", {f, s, id});
         return ok({{"id", QString::number(id)}});
     });

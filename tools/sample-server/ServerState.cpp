@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <utility>
 
 namespace sample {
 
@@ -364,7 +365,9 @@ void setWritingAction(SampleServer &server, const StatePtr &state, const QString
     state->writingActions.append(act);
     server.setAction(act, [state, failure, handler = std::move(handler)](const Request &request) {
         Reply reply;
-        return state->db.inTransaction([&] { reply = handler(request); }) ? reply : failure;
+        const bool committed = state->db.inTransaction([&] { reply = handler(request); });
+        state->endUploads(committed);
+        return committed ? reply : failure;
     });
 }
 
@@ -389,7 +392,18 @@ QString ServerState::saveUpload(const QString &folder, const QString &name, cons
     QFile f(dataDir + "/" + relative);
     if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size())
         return QString();
+    savedUploads_.append(relative);
     return relative;
+}
+
+void ServerState::releaseUpload(const QString &relative) { releasedUploads_.append(relative); }
+
+void ServerState::endUploads(bool committed)
+{
+    for (const QString &relative : std::exchange(committed ? releasedUploads_ : savedUploads_, {}))
+        removeUpload(relative);
+    savedUploads_.clear();
+    releasedUploads_.clear();
 }
 
 void ServerState::removeUpload(const QString &relative)

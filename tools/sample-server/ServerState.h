@@ -50,11 +50,18 @@ public:
     // The account id when `id` names one, else 0.
     qint64 userId(const QString &id) const { return user(id) ? id.toLongLong() : 0; }
     // Stores an uploaded picture under upload/<folder>/ and returns its path relative to the root
-    // (".jpg" or ".png" by its kind); empty when it cannot be written.
+    // (".jpg" or ".png" by its kind); empty when it cannot be written. Within a writing action the
+    // file follows its transaction: it is removed again should the transaction not commit.
     QString saveUpload(const QString &folder, const QString &name, const QByteArray &data);
-    // Removes a picture saveUpload stored (a path it returned) that nothing refers to any more;
-    // nothing for a seed picture or a path that does not resolve to a file under upload/ of the
-    // data folder.
+    // A picture saveUpload stored (a path it returned) that the action's rows no longer name (a
+    // replaced avatar, a deleted card's photos): removed once the action's transaction commits,
+    // kept should it roll back.
+    void releaseUpload(const QString &relative);
+    // Ends the files of a writing action: the released ones go when it committed, the saved ones
+    // when it did not.
+    void endUploads(bool committed);
+    // Removes a picture saveUpload stored; nothing for a seed picture or a path that does not
+    // resolve to a file under upload/ of the data folder.
     void removeUpload(const QString &relative);
     // Largest picture an upload may carry.
     static constexpr qsizetype kMaxPictureBytes = 4 * 1024 * 1024;
@@ -69,6 +76,7 @@ public:
     QStringList writingActions;
 
 private:
+    QStringList savedUploads_, releasedUploads_; // of the writing action under way
     bool loadSeed(const QString &seedDir, QString *error);
     bool createDatabase(const QString &seedDir, QString *error);
     void collectCaptions(const QJsonValue &value);
