@@ -30,6 +30,8 @@ const Table *knownTable(const QString &name)
     return nullptr;
 }
 
+constexpr const char *kRanAway = "had a statement stopped at the store's time bound";
+
 QVariant bound(const QString &value) { return value.isNull() ? QVariant() : QVariant(value); }
 
 // Only failures are logged.
@@ -73,14 +75,29 @@ void DataBase::createTable(const QString &name)
         qWarning().noquote() << "DataBase: cannot open" << createDBPath(name);
         return;
     }
-    dbQueue_->inDatabase([](plat::Database &db) {
+    bool altered = false;
+    dbQueue_->inDatabase([&](plat::Database &db) {
+        db.setStatementTimeLimit(kStatementTimeLimit);
+        // The store makes its two tables and nothing else: a view or a trigger is no part of it.
+        plat::ResultSet made = db.executeQuery(
+            QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type IN ('view', 'trigger')"));
+        altered = made.next() && made.intForColumnIndex(0) > 0;
+        made.close();
         for (const QString &table : {QString(kFootRecord), QString(kOldRecord)}) {
             const QString sql = QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (TITLE TEXT,DETAIL TEXT,IMGURL TEXT,TYPE TEXT)")
                                     .arg(table);
-            if (!db.executeUpdate(sql))
+            if (!altered && !db.executeUpdate(sql))
                 qWarning().noquote() << "DataBase:" << db.lastErrorMessage();
         }
     });
+    if (altered)
+        letGo("holds a view or a trigger, which the store never makes");
+}
+
+void DataBase::letGo(const char *why)
+{
+    qWarning().noquote() << "DataBase:" << dbQueue_->path() << why << "- the store is closed for this run";
+    dbQueue_.reset();
 }
 
 bool DataBase::insertMsg(const DataItem &item, const QString &tableName)
@@ -96,12 +113,17 @@ bool DataBase::insertMsg(const DataItem &item, const QString &tableName)
 bool DataBase::update(const QString &sql, const QVariantList &arguments, const char *success, const char *failure)
 {
     bool ok = false;
+    bool ranAway = false;
     dbQueue_->inDatabase([&](plat::Database &db) {
         db.open();
         ok = db.executeUpdate(sql, arguments);
-        log(ok, success, failure);
+        ranAway = !ok && db.ranOverTimeLimit();
+        if (!ranAway)
+            log(ok, success, failure);
         db.close();
     });
+    if (ranAway)
+        letGo(kRanAway);
     return ok;
 }
 
@@ -111,6 +133,7 @@ QList<DataItem> DataBase::selecetItem(const DataItem *, const QString &tableName
     const Table *table = knownTable(tableName);
     if (!table || !opened())
         return items;
+    bool ranAway = false;
     dbQueue_->inDatabase([&](plat::Database &db) {
         if (!db.open())
             return;
@@ -123,8 +146,13 @@ QList<DataItem> DataBase::selecetItem(const DataItem *, const QString &tableName
                                   rows.stringForColumn(QStringLiteral("IMGURL")),
                                   rows.stringForColumn(QStringLiteral("TYPE"))));
         rows.close();
+        ranAway = db.ranOverTimeLimit();
         db.close();
     });
+    if (ranAway) {
+        items.clear();
+        letGo(kRanAway);
+    }
     return items;
 }
 

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariantList>
 
+#include <chrono>
 #include <memory>
 
 namespace plat {
@@ -21,10 +22,19 @@ class DatabaseQueue;
 //
 // Before createTable() (or the first call after createTableOnFirstUse()) there is no queue:
 // writes fail and reads give an empty list.
+//
+// The file is the app's but may have been altered. A file holding a view or a trigger (the store
+// makes neither: what they run is not the store's) is let go at its open. And each statement is
+// bounded by kStatementTimeLimit (plat::Database::setStatementTimeLimit), so whatever runs away
+// (a trigger added while the file is open) keeps the caller at most that long: the call fails (a
+// read gives an empty list) and the file is let go. A file let go is logged in one line, and
+// every later call of the run fails at once, as when the file cannot be opened.
 class DataBase {
 public:
     static constexpr plat::StringConstant kFootRecord = u"FootRecord";
     static constexpr plat::StringConstant kOldRecord = u"OldRecord";
+    // Far above any statement of the store (well under a millisecond), a pause the user can bear once.
+    static constexpr std::chrono::milliseconds kStatementTimeLimit{1000};
 
     // The shared store, made on first use and kept for the whole run.
     static DataBase &sharedDataBase();
@@ -64,6 +74,8 @@ private:
 
     // Opens the file createTableOnFirstUse() named, if any; whether there is a queue.
     bool opened();
+    // No queue for the rest of the run, logged with the reason.
+    void letGo(const char *why);
 
     std::shared_ptr<plat::DatabaseQueue> dbQueue_;
     QString pendingName_;

@@ -2,6 +2,8 @@
 
 #include "platform/core/UserDefaults.h"
 
+#include <QTextBoundaryFinder>
+
 UserInfo &UserInfo::SharedUserfo()
 {
     static UserInfo instance;
@@ -24,10 +26,25 @@ QString UserInfo::readOr(const char *key, const QString &fallback) const
     return v.isEmpty() ? fallback : v;
 }
 
-void UserInfo::write(const char *key, const QString &value)
+void UserInfo::write(const char *key, const QString &value, Kind kind)
 {
+    QString kept = value;
+    const qsizetype limit = kind == Kind::Link ? kMaxLinkLength : kind == Kind::Name ? kMaxNameLength : kMaxValueLength;
+    if (value.size() > limit) {
+        if (kind == Kind::Name) {
+            QTextBoundaryFinder ends(QTextBoundaryFinder::Grapheme, value);
+            ends.setPosition(limit);
+            if (!ends.isAtBoundary())
+                ends.toPreviousBoundary();
+            kept = value.left(ends.position());
+        } else {
+            kept = QString();
+        }
+        qWarning("user record: %s of %lld characters %s (at most %lld)", key, static_cast<long long>(value.size()),
+                 kind == Kind::Name ? "cut" : "not kept", static_cast<long long>(limit));
+    }
     // An absent value clears the key, so that it reads as absent again.
-    defaults().setObject(value.isNull() ? QVariant() : QVariant(value), QString::fromLatin1(key));
+    defaults().setObject(kept.isNull() ? QVariant() : QVariant(kept), QString::fromLatin1(key));
 }
 
 QString UserInfo::hasLogin() const { return readOr("hasLogin", "0"); }
@@ -39,9 +56,9 @@ void UserInfo::setUserId(const QString &v) { write("userId", v); }
 QString UserInfo::nowPhone() const { return read("nowPhone"); }
 void UserInfo::setNowPhone(const QString &v) { write("nowPhone", v); }
 QString UserInfo::nikename() const { return readOr("nikename", QStringLiteral("昵称")); }
-void UserInfo::setNikename(const QString &v) { write("nikename", v); }
+void UserInfo::setNikename(const QString &v) { write("nikename", v, Kind::Name); }
 QString UserInfo::userheadIcon() const { return read("userheadIcon"); }
-void UserInfo::setUserheadIcon(const QString &v) { write("userheadIcon", v); }
+void UserInfo::setUserheadIcon(const QString &v) { write("userheadIcon", v, Kind::Link); }
 QString UserInfo::userLevel() const { return readOr("userLeve", "50"); }
 void UserInfo::setUserLevel(const QString &v) { write("userLeve", v); }
 QString UserInfo::myselfScore() const { return readOr("score", "0"); }
@@ -54,7 +71,7 @@ void UserInfo::setBirthday(const QString &v) { write("birthday", v); }
 QString UserInfo::isShare() const { return read("isshare") == "1" ? "1" : "0"; }
 void UserInfo::setIsShare(const QString &v) { write("isshare", v); }
 QString UserInfo::iOSDownUrl() const { return read("iOSUrl"); }
-void UserInfo::setIOSDownUrl(const QString &v) { write("iOSUrl", v); }
+void UserInfo::setIOSDownUrl(const QString &v) { write("iOSUrl", v, Kind::Link); }
 QString UserInfo::selectCity() const
 {
     const QString v = read("selectCity");

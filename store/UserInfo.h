@@ -8,8 +8,21 @@ class UserDefaults;
 
 // The user record: a typed front over the preferences. Every field is a string under its own
 // key; setters write through, save() flushes. No password is ever stored.
+//
+// Every value is bounded before it is stored, whatever it comes from (a reply, the user's
+// typing), and an over-long one is logged in one line. A link (the avatar's picture path, the
+// download address) of over kMaxLinkLength characters and any other value (ids, flags, numbers,
+// dates, cities, coordinates) of over kMaxValueLength is not kept: the field reads as absent (its
+// default), since a cut link or id would be a wrong one. The nickname, a shown name, is cut to
+// its first kMaxNameLength characters, at a character's end. So no value can take the record
+// near the preferences' read bound (UserDefaults::kMaxRecordBytes).
 class UserInfo {
 public:
+    // In UTF-16 units.
+    static constexpr qsizetype kMaxLinkLength = 4096;
+    static constexpr qsizetype kMaxNameLength = 64;
+    static constexpr qsizetype kMaxValueLength = 256;
+
     static UserInfo &SharedUserfo();
 
     bool save();
@@ -54,11 +67,13 @@ public:
     void setUserName(const QString &value) { userName_ = value; }
 
 private:
+    enum class Kind { Link, Name, Value };
+
     UserInfo() = default;
     plat::UserDefaults &defaults() const;
     QString read(const char *key) const;
     QString readOr(const char *key, const QString &fallback) const;
-    void write(const char *key, const QString &value);
+    void write(const char *key, const QString &value, Kind kind = Kind::Value);
 
     QString userName_;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/core/AppFolders.h"
 
+#include <QDataStream>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
@@ -95,16 +96,66 @@ long long UserDefaults::integerForKey(const QString &key) const
     return settings_->value(key).toString().trimmed().toLongLong();
 }
 
-void UserDefaults::setObject(const QVariant &value, const QString &key)
+namespace {
+// The most bytes one entry may take in the file: its key twice (its section's header and the
+// line), the value, every character at its longest escaped form ("%U4E00" in a key, "\x1f" or
+// UTF-8 in a value), and the punctuation around them. A value QSettings does not write as text
+// is written from its serialised form.
+qint64 longestEntry(const QString &key, const QVariant &value)
 {
-    if (!value.isValid())
-        settings_->remove(key);
-    else
-        settings_->setValue(key, value);
+    constexpr qint64 kLongestChar = 6;
+    constexpr qint64 kPunctuation = 32; // brackets, '=', line ends, quotes, "@String()"
+    qint64 valueChars = 0;
+    switch (value.typeId()) {
+    case QMetaType::QString:
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        valueChars = value.toString().size();
+        break;
+    default: {
+        QByteArray bytes;
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_4_0); // as QSettings writes it
+        out << value;
+        valueChars = bytes.size();
+    }
+    }
+    return kLongestChar * (2 * key.size() + valueChars) + kPunctuation;
+}
+} // namespace
+
+qint64 UserDefaults::longestRecordWith(const QString &key, const QVariant &value) const
+{
+    qint64 total = 16; // "[General]"
+    for (const QString &other : settings_->allKeys())
+        if (other != key)
+            total += longestEntry(other, settings_->value(other));
+    return total + longestEntry(key, value);
 }
 
-void UserDefaults::setBool(bool value, const QString &key) { settings_->setValue(key, value); }
-void UserDefaults::setInteger(long long value, const QString &key) { settings_->setValue(key, value); }
+bool UserDefaults::setObject(const QVariant &value, const QString &key)
+{
+    if (!value.isValid()) {
+        settings_->remove(key);
+        return true;
+    }
+    const qint64 longest = longestRecordWith(key, value);
+    if (longest > kMaxRecordBytes) {
+        qWarning("user record: %s not set, the record could then be %lld bytes, over the %lld read: kept as it was",
+                 qUtf8Printable(key), static_cast<long long>(longest), static_cast<long long>(kMaxRecordBytes));
+        return false;
+    }
+    settings_->setValue(key, value);
+    return true;
+}
+
+bool UserDefaults::setBool(bool value, const QString &key) { return setObject(value, key); }
+bool UserDefaults::setInteger(long long value, const QString &key) { return setObject(value, key); }
 void UserDefaults::removeObjectForKey(const QString &key) { settings_->remove(key); }
 
 bool UserDefaults::synchronize()

@@ -38,6 +38,10 @@ bool Database::open(OpenMode mode)
     }
     db_ = db;
     sqlite::lib().busy_timeout(db_, 2000);
+    // A library without these options answers an error and opens as before.
+    sqlite::lib().db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite::lib().db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    installTimeLimit();
     setError(SQLITE_OK, {});
     return true;
 }
@@ -59,6 +63,29 @@ bool Database::close()
     return true;
 }
 
+void Database::setStatementTimeLimit(std::chrono::milliseconds limit)
+{
+    timeLimit_ = limit;
+    installTimeLimit();
+}
+
+void Database::installTimeLimit()
+{
+    if (!db_)
+        return;
+    constexpr int kStepsBetweenChecks = 1000;
+    if (timeLimit_.count() <= 0) {
+        sqlite::lib().progress_handler(db_, 0, nullptr, nullptr);
+        return;
+    }
+    sqlite::lib().progress_handler(
+        db_, kStepsBetweenChecks,
+        [](void *self) -> int { return std::chrono::steady_clock::now() > static_cast<Database *>(self)->deadline_; },
+        this);
+}
+
+bool Database::ranOverTimeLimit() const { return errorCode_ == SQLITE_INTERRUPT; }
+
 void Database::setError(int code, const QString &message)
 {
     errorCode_ = code;
@@ -72,6 +99,7 @@ std::shared_ptr<ResultSet::Statement> Database::prepare(const QString &sql, cons
         return nullptr;
     }
     const QByteArray text = sql.toUtf8();
+    deadline_ = std::chrono::steady_clock::now() + timeLimit_;
     sqlite3_stmt *stmt = nullptr;
     int rc = sqlite::lib().prepare_v2(db_, text.constData(), int(text.size()), &stmt, nullptr);
     if (rc != SQLITE_OK || !stmt) {

@@ -6,6 +6,7 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -17,6 +18,10 @@ namespace plat {
 // a null or invalid QVariant (a null QString too) binds NULL, integers and bools bind integers,
 // floating numbers bind reals, QByteArray binds a blob, everything else binds its text as UTF-8.
 // A connection is used by one thread at a time (DatabaseQueue serialises it).
+//
+// Every connection is opened defensively, where the loaded library knows how: SQL cannot alter
+// the schema's own tables (SQLITE_DBCONFIG_DEFENSIVE), and the file's triggers and views may call
+// no function with side effects (trusted_schema off).
 class Database {
 public:
     enum class OpenMode { ReadOnly, ReadWriteCreate };
@@ -33,6 +38,15 @@ public:
     // Finalises the result sets still open, then closes.
     bool close();
     bool isOpen() const { return db_ != nullptr; }
+
+    // Bounds the time of each statement, for a file whose triggers or views could run away: once
+    // `limit` has passed since the latest statement was prepared, the work under way is stopped
+    // (checked every thousand steps of SQLite's machine, by the steady clock). It then fails as
+    // interrupted (ranOverTimeLimit()) and a query's rows end there; what a statement stopped
+    // midway changed is rolled back (one stopped as it finished may have made its changes).
+    // Zero, the default, sets no bound. Kept across close() and open().
+    void setStatementTimeLimit(std::chrono::milliseconds limit);
+    bool ranOverTimeLimit() const;
 
     // A statement that returns no rows. False on failure (see lastErrorMessage).
     bool executeUpdate(const QString &sql, const QVariantList &values = {});
@@ -56,12 +70,15 @@ private:
     friend class ResultSet;
     std::shared_ptr<ResultSet::Statement> prepare(const QString &sql, const QVariantList &values);
     void setError(int code, const QString &message);
+    void installTimeLimit();
 
     QString path_;
     sqlite3 *db_ = nullptr;
     int errorCode_ = 0;
     QString errorMessage_;
     std::vector<std::weak_ptr<ResultSet::Statement>> statements_;
+    std::chrono::milliseconds timeLimit_{0};
+    std::chrono::steady_clock::time_point deadline_;
 };
 
 } // namespace plat

@@ -9,10 +9,12 @@
 #include "platform/view/Label.h"
 #include "platform/view/ScrollView.h"
 #include "platform/view/WebView.h"
+#include "platform/sqlite/Database.h"
 #include "store/DataBase.h"
 #include "tests/cards/CardsTesting.h"
 #include "tests/support/HudTesting.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -289,6 +291,36 @@ TEST_F(CardDetail, FootprintsKeepOneRowPerIdWhateverItsKind)
     EXPECT_EQ(rows[1].imgUrl(), "upload/card/3.png");
     EXPECT_EQ(rows[1].type(), "0");
     EXPECT_EQ(rows[2].detail(), "4");
+}
+
+// A footprint file altered with an endless trigger holds the screen at most the store's bound,
+// once: the card opens and works, nothing is recorded, and the log says so in one line.
+TEST_F(CardDetail, AFootprintFileWithAnEndlessTriggerDoesNotHoldTheScreen)
+{
+    {
+        plat::Database file(DataBase::sharedDataBase().createDBPath("MyFootData"));
+        ASSERT_TRUE(file.open());
+        ASSERT_TRUE(file.executeUpdate("CREATE TABLE IF NOT EXISTS FootRecord (TITLE TEXT,DETAIL TEXT,IMGURL TEXT,TYPE TEXT)"));
+        ASSERT_TRUE(file.executeUpdate("CREATE TRIGGER runaway AFTER INSERT ON FootRecord BEGIN SELECT count(*) FROM "
+                                       "(WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) SELECT n FROM r); END"));
+    }
+    testing_support::CapturedLog log;
+    auto screen = std::make_shared<MemberCardDetailViewController>();
+    screen->setClientId("5");
+    screen->setClientTitle("卡5");
+    QElapsedTimer held;
+    held.start();
+    screen->view(); // loads it: the footprint is recorded here
+    EXPECT_LT(held.elapsed(), DataBase::kStatementTimeLimit.count() + 5000); // room for a loaded machine
+    EXPECT_EQ(log.lines("DataBase").size(), 1) << log.lines().join('\n').toStdString();
+
+    push(screen);
+    ASSERT_TRUE(waitUntil([&] { return screen->getCardButton() != nullptr; }));
+    finishAnimations();
+    ASSERT_TRUE(tap(screen->getCardButton()));
+    ASSERT_TRUE(waitToast(screen->view(), "领取成功"));
+    EXPECT_TRUE(footprints().isEmpty());
+    EXPECT_EQ(log.lines("DataBase").size(), 1);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "merchants/QORClientDetailViewController.h"
 #include "net/LQHttpClient.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/UserDefaults.h"
 #include "platform/device/ShareKit.h"
 #include "platform/view/Button.h"
 #include "platform/view/Label.h"
@@ -30,6 +31,7 @@
 #include "ui/FuNavigationViewController.h"
 #include "ui/MemCarCell.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -185,6 +187,32 @@ TEST_F(HomeTab, TheFirstReplyBuildsThePageLaterOnesOnlyTheBadge)
     // The rebuilt page is 青岛's.
     EXPECT_EQ(home->navBarView()->regionLabel()->text(), "青岛");
     EXPECT_EQ(home->dataArray().front()["title"].string(), "栈桥海鲜楼周末狂欢");
+}
+
+// A download address too long to be one is not kept, and the user record stays readable: the
+// next start is still signed in.
+TEST_F(HomeTab, AnOverLongDownloadAddressIsNotKeptAndTheNextStartIsSignedIn)
+{
+    signIn();
+    UserInfo::SharedUserfo().setIOSDownUrl("https://example.com/v1");
+    ASSERT_TRUE(UserInfo::SharedUserfo().save());
+    const QString address = "https://example.com/" + QString(300 * 1024, 'a');
+    const QJsonObject reply{{"like", QJsonArray{}}, {"info", 0}, {"iOSUrl", address}};
+    (*server)->script("index", sample::Reply::json(reply));
+    show();
+    ASSERT_TRUE(waitUntil([&] { return home->dic().raw() == QJsonValue(reply); }));
+    ASSERT_TRUE(waitForQuiet());
+    EXPECT_TRUE(UserInfo::SharedUserfo().iOSDownUrl().isNull());
+
+    const QString record = plat::UserDefaults::standardUserDefaults().filePath();
+    EXPECT_LT(QFileInfo(record).size(), plat::UserDefaults::kMaxRecordBytes);
+    plat::UserDefaults::resetStandardUserDefaults(); // a fresh start reads the record again
+    EXPECT_EQ(UserInfo::SharedUserfo().hasLogin(), "1");
+    EXPECT_EQ(UserInfo::SharedUserfo().userId(), "1");
+    UserInfo::SharedUserfo().setUserId("2"); // and what is set afterwards is kept
+    ASSERT_TRUE(UserInfo::SharedUserfo().save());
+    plat::UserDefaults::resetStandardUserDefaults();
+    EXPECT_EQ(UserInfo::SharedUserfo().userId(), "2");
 }
 
 TEST_F(HomeTab, AReplySentBeforeACityChangeIsDropped)

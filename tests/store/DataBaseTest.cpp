@@ -2,8 +2,10 @@
 
 #include "platform/core/AppFolders.h"
 #include "platform/sqlite/Database.h"
+#include "tests/support/TestSupport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -218,4 +220,68 @@ TEST_F(DataBaseTest, CallsFromSeveralThreadsAreSerialised)
         }
         EXPECT_EQ(next, kRows);
     }
+}
+
+// A file altered to run away holds a caller at most the store's bound, once: one line is logged,
+// the visit records nothing, and the store lets the file go for the run, so later calls fail at
+// once. A view or a trigger there at the open is found then; one added while the file is open is
+// stopped at the bound. An unaltered file works again on the next start.
+TEST_F(DataBaseTest, AFileThatRunsAwayIsLetGoForTheRun)
+{
+    const QString endless = "WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r)";
+    const QString table = "CREATE TABLE FootRecord (TITLE TEXT,DETAIL TEXT,IMGURL TEXT,TYPE TEXT)";
+    const QString trigger =
+        "CREATE TRIGGER runaway AFTER INSERT ON FootRecord BEGIN SELECT count(*) FROM (" + endless + " SELECT n FROM r); END";
+    const struct {
+        const char *what;
+        QStringList atOpen, whileOpen;
+        int tables; // afterwards: none is made in an altered file
+    } cases[] = {
+        {"an endless trigger on insert", {table, trigger}, {}, 1},
+        {"an endless view named as the table",
+         {"CREATE VIEW FootRecord AS " + endless + " SELECT 'x' AS TITLE, n AS DETAIL, '' AS IMGURL, '0' AS TYPE FROM r"}, {}, 0},
+        {"an endless trigger added while the file is open", {table}, {trigger}, 2},
+    };
+    const auto alter = [&](const QString &name, const QStringList &schema) {
+        plat::Database file(store.createDBPath(name));
+        ASSERT_TRUE(file.open());
+        for (const QString &sql : schema)
+            ASSERT_TRUE(file.executeUpdate(sql)) << file.lastErrorMessage().toStdString();
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString name = QStringLiteral("Altered%1").arg(++n);
+        alter(name, c.atOpen);
+        store.createTableOnFirstUse(name);
+        if (!c.whileOpen.isEmpty()) {
+            ASSERT_TRUE(store.deleteAllTableName(kOld));
+            alter(name, c.whileOpen);
+        }
+        testing_support::CapturedLog log;
+        QElapsedTimer held;
+        held.start();
+        visitCard(store, card("3", "洗车卡"));
+        EXPECT_LT(held.elapsed(), DataBase::kStatementTimeLimit.count() + 5000); // room for a loaded machine
+        EXPECT_FALSE(store.dbQueue());
+        EXPECT_FALSE(store.insertMsg(keyword("火锅"), kOld));
+        EXPECT_TRUE(store.selecetItem(nullptr, kFoot).isEmpty());
+        ASSERT_EQ(log.lines().size(), 1) << log.lines().join('\n').toStdString();
+        EXPECT_TRUE(log.lines().front().contains(name));
+
+        plat::Database file(store.createDBPath(name));
+        ASSERT_TRUE(file.open(plat::Database::OpenMode::ReadOnly));
+        plat::ResultSet rows = file.executeQuery("SELECT count(*) FROM sqlite_master WHERE type = 'table'");
+        ASSERT_TRUE(rows.next());
+        EXPECT_EQ(rows.intForColumnIndex(0), c.tables);
+        if (c.tables == 0)
+            continue;
+        plat::ResultSet footprints = file.executeQuery("SELECT count(*) FROM FootRecord");
+        ASSERT_TRUE(footprints.next());
+        EXPECT_EQ(footprints.intForColumnIndex(0), 0);
+    }
+
+    store.createTableOnFirstUse("MyFootData");
+    visitCard(store, card("3", "洗车卡"));
+    EXPECT_EQ(titles(store.selecetItem(nullptr, kFoot)), QStringList({"洗车卡"}));
 }

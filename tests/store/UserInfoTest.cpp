@@ -2,6 +2,10 @@
 
 #include "platform/core/UserDefaults.h"
 
+#include <QFileInfo>
+
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -87,4 +91,68 @@ TEST(UserInfo, SavedValuesSurviveARestart)
     plat::UserDefaults::resetStandardUserDefaults();
     EXPECT_EQ(u.userId(), "7");
     EXPECT_EQ(u.hasLogin(), "1");
+}
+
+// Values are bounded by their kind before they are stored: an over-long link or other value is not
+// kept (it reads as absent, its default), an over-long nickname is cut where a character ends.
+TEST(UserInfo, OverLongValuesAreNotKeptOrCutByTheirKind)
+{
+    UserInfo &u = UserInfo::SharedUserfo();
+    const QString face = QString::fromUtf8("😀"); // two UTF-16 units
+    const struct {
+        const char *what;
+        void (UserInfo::*set)(const QString &);
+        QString (UserInfo::*get)() const;
+        QString value;
+        QString reads;
+    } cases[] = {
+        {"a link at its bound", &UserInfo::setIOSDownUrl, &UserInfo::iOSDownUrl,
+         "https://x/" + QString(UserInfo::kMaxLinkLength - 10, 'a'), "https://x/" + QString(UserInfo::kMaxLinkLength - 10, 'a')},
+        {"a link over it", &UserInfo::setIOSDownUrl, &UserInfo::iOSDownUrl,
+         "https://x/" + QString(UserInfo::kMaxLinkLength, 'a'), QString()},
+        {"a picture path over it", &UserInfo::setUserheadIcon, &UserInfo::userheadIcon,
+         "upload/" + QString(UserInfo::kMaxLinkLength, 'a'), QString()},
+        {"an id over its bound", &UserInfo::setUserId, &UserInfo::userId, QString(UserInfo::kMaxValueLength + 1, '7'), QString()},
+        {"a level over it", &UserInfo::setUserLevel, &UserInfo::userLevel, QString(300 * 1024, '9'), "50"},
+        {"a nickname at its bound", &UserInfo::setNikename, &UserInfo::nikename, QString(UserInfo::kMaxNameLength, 'n'),
+         QString(UserInfo::kMaxNameLength, 'n')},
+        {"a nickname over it", &UserInfo::setNikename, &UserInfo::nikename, QString(300 * 1024, 'n'),
+         QString(UserInfo::kMaxNameLength, 'n')},
+        {"a nickname whose last character straddles the bound", &UserInfo::setNikename, &UserInfo::nikename,
+         QString(UserInfo::kMaxNameLength - 1, 'n') + face + "n", QString(UserInfo::kMaxNameLength - 1, 'n')},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        (u.*c.set)("before");
+        (u.*c.set)(c.value);
+        EXPECT_EQ((u.*c.get)(), c.reads);
+        EXPECT_EQ((u.*c.get)().isNull(), c.reads.isNull());
+    }
+}
+
+// Whatever the replies and the user put in every field, the record stays readable: with every
+// field at the longest value it keeps, in the character that escapes longest, the next start is
+// still signed in.
+TEST(UserInfo, NoValueMakesTheRecordUnreadable)
+{
+    UserInfo &u = UserInfo::SharedUserfo();
+    const QChar longest(0x1f);
+    std::vector<std::pair<void (UserInfo::*)(const QString &), QString (UserInfo::*)() const>> fields{
+        {&UserInfo::setSelectCity, &UserInfo::selectCity}, {&UserInfo::setIsShare, &UserInfo::isShare}};
+    for (const Field &f : kFields)
+        fields.emplace_back(f.set, f.get);
+    for (const auto &[set, get] : fields) {
+        (u.*set)(QString(300 * 1024, longest));
+        if ((u.*get)().size() < UserInfo::kMaxNameLength)
+            (u.*set)(QString(UserInfo::kMaxLinkLength, longest));
+        if ((u.*get)().size() < UserInfo::kMaxNameLength)
+            (u.*set)(QString(UserInfo::kMaxValueLength, longest));
+    }
+    u.setHasLogin("1");
+    u.setUserId("7");
+    ASSERT_TRUE(u.save());
+    EXPECT_LE(QFileInfo(plat::UserDefaults::standardUserDefaults().filePath()).size(), plat::UserDefaults::kMaxRecordBytes);
+    plat::UserDefaults::resetStandardUserDefaults();
+    EXPECT_EQ(u.hasLogin(), "1");
+    EXPECT_EQ(u.userId(), "7");
 }

@@ -30,6 +30,7 @@
 
 #include <ctime>
 #include <memory>
+#include <mutex>
 
 namespace testing_support {
 
@@ -94,6 +95,34 @@ double threadCpuMs(const std::function<void()> &step)
     const double start = now();
     step();
     return now() - start;
+}
+
+namespace {
+std::mutex capturedMutex;
+QStringList capturedLines;
+
+void captureLine(QtMsgType, const QMessageLogContext &, const QString &line)
+{
+    std::lock_guard lock(capturedMutex);
+    capturedLines << line;
+}
+} // namespace
+
+CapturedLog::CapturedLog()
+{
+    {
+        std::lock_guard lock(capturedMutex);
+        capturedLines.clear();
+    }
+    previous_ = qInstallMessageHandler(captureLine);
+}
+
+CapturedLog::~CapturedLog() { qInstallMessageHandler(previous_); }
+
+QStringList CapturedLog::lines(const QString &text) const
+{
+    std::lock_guard lock(capturedMutex);
+    return text.isEmpty() ? capturedLines : capturedLines.filter(text);
 }
 
 HeldClock::HeldClock()

@@ -4,6 +4,8 @@
 #include <QColor>
 #include <QImage>
 #include <QString>
+#include <QStringList>
+#include <QtGlobal>
 
 #include <functional>
 #include <ostream>
@@ -57,6 +59,21 @@ public:
 private:
     double speed_;
     bool wasPaused_;
+};
+
+// Takes the log lines of every thread (qDebug, qWarning, ...) while it lives, instead of printing
+// them; one at a time. The handler it replaced is put back at its end.
+class CapturedLog {
+public:
+    CapturedLog();
+    ~CapturedLog();
+    CapturedLog(const CapturedLog &) = delete;
+    CapturedLog &operator=(const CapturedLog &) = delete;
+    // The lines so far, or those that contain `text`.
+    QStringList lines(const QString &text = QString()) const;
+
+private:
+    QtMessageHandler previous_;
 };
 
 // The app root of the running test (fresh for each test).

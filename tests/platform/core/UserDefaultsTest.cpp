@@ -231,3 +231,58 @@ TEST(UserDefaults, ARecordOverTheBoundIsNoRecordAndIsLeftAsItIs)
     }
     QFile::remove(path);
 }
+
+// A write that could take the record past its read bound is refused whole: the record keeps what
+// it held, in memory and on disk. Values of the characters that escape longest are taken up to
+// the bound and no further, and the file written is read back whole.
+TEST(UserDefaults, AWriteThatCouldTakeTheRecordPastItsBoundIsRefused)
+{
+    testing_support::CapturedLog log;
+    UserDefaults &d = UserDefaults::standardUserDefaults();
+    const QString path = d.filePath();
+    ASSERT_TRUE(d.setObject(QString("1"), "hasLogin"));
+    ASSERT_TRUE(d.setObject(QString("https://example.com/v1"), "iOSUrl"));
+    ASSERT_TRUE(d.synchronize());
+    const auto contents = [&] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray before = contents();
+
+    EXPECT_FALSE(d.setObject(QString(300 * 1024, 'a'), "iOSUrl"));
+    EXPECT_FALSE(d.setObject(QByteArray(300 * 1024, '\x80'), "blob"));
+    EXPECT_EQ(log.lines("iOSUrl not set").size(), 1) << log.lines().join('\n').toStdString();
+    EXPECT_EQ(d.stringForKey("iOSUrl"), "https://example.com/v1");
+    EXPECT_FALSE(d.objectForKey("blob").isValid());
+    ASSERT_TRUE(d.synchronize());
+    EXPECT_EQ(contents(), before);
+
+    const struct {
+        const char *name;
+        QVariant value;
+    } fills[] = {
+        {"control characters", QString(2000, QChar(0x1f))},
+        {"control characters before digits", QString("\x01" "a").repeated(1000)},
+        {"non-ASCII", QString(2000, QChar(0x4e00))},
+        {"bytes", QByteArray(2000, '\x80')},
+        {"a list", QStringList(500, QString("\x01" "1"))},
+    };
+    for (const auto &fill : fills) {
+        SCOPED_TRACE(fill.name);
+        UserDefaults::resetStandardUserDefaults();
+        QFile::remove(path);
+        UserDefaults &record = UserDefaults::standardUserDefaults();
+        ASSERT_TRUE(record.setObject(QString("1"), "hasLogin"));
+        int kept = 0;
+        while (record.setObject(fill.value, QString("fill/%1").arg(kept)))
+            ++kept;
+        EXPECT_GT(kept, 3);
+        ASSERT_TRUE(record.synchronize());
+        const qint64 size = QFileInfo(path).size();
+        EXPECT_LE(size, UserDefaults::kMaxRecordBytes);
+        UserDefaults::resetStandardUserDefaults();
+        UserDefaults &again = UserDefaults::standardUserDefaults();
+        EXPECT_EQ(again.stringForKey("hasLogin"), "1") << size << " bytes";
+        EXPECT_EQ(again.objectForKey(QString("fill/%1").arg(kept - 1)), fill.value);
+    }
+}

@@ -3,9 +3,12 @@
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <set>
 #include <stdexcept>
 #include <thread>
@@ -131,6 +134,59 @@ TEST_F(DatabaseTest, TransactionsCommitOrRollBack)
     ASSERT_TRUE(rows.next());
     EXPECT_EQ(rows.stringForColumnIndex(0), "b");
     EXPECT_FALSE(rows.next());
+}
+
+// With a time limit, what a file's trigger or view runs stops at the limit: the statement fails
+// as interrupted and changes nothing, and the connection goes on, each statement with its own
+// limit.
+TEST_F(DatabaseTest, AStatementTimeLimitStopsRunawayWork)
+{
+    const QString endless = "WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r)";
+    ASSERT_TRUE(db.executeUpdate("CREATE TRIGGER runaway AFTER INSERT ON FootRecord BEGIN SELECT count(*) FROM (" + endless
+                                 + " SELECT n FROM r); END"));
+    ASSERT_TRUE(db.executeUpdate("CREATE VIEW endless AS " + endless + " SELECT n FROM r"));
+    constexpr std::chrono::milliseconds limit{300};
+    db.setStatementTimeLimit(limit);
+    ASSERT_TRUE(db.close());
+    ASSERT_TRUE(db.open()); // the limit is kept
+
+    const struct {
+        const char *what;
+        std::function<bool()> run; // whether it succeeded
+    } cases[] = {
+        {"an insert whose trigger runs away", [&] { return db.executeUpdate("INSERT INTO FootRecord (TITLE) VALUES ('x')"); }},
+        {"a view read to its end",
+         [&] {
+             ResultSet rows = db.executeQuery("SELECT n FROM endless");
+             while (rows.next()) {
+             }
+             return !db.hadError();
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_FALSE(c.run());
+        EXPECT_GE(timer.elapsed(), limit.count());
+        EXPECT_LT(timer.elapsed(), limit.count() + 5000); // room for a loaded machine
+        EXPECT_TRUE(db.ranOverTimeLimit());
+        ResultSet count = db.executeQuery("SELECT count(*) FROM FootRecord");
+        ASSERT_TRUE(count.next());
+        EXPECT_EQ(count.intForColumnIndex(0), 0);
+        EXPECT_FALSE(db.ranOverTimeLimit());
+    }
+
+}
+
+// SQL cannot rewrite the file's schema (SQLITE_DBCONFIG_DEFENSIVE), even with writable_schema.
+TEST_F(DatabaseTest, TheSchemaCannotBeRewrittenBySql)
+{
+    db.executeUpdate("PRAGMA writable_schema = ON");
+    EXPECT_FALSE(db.executeUpdate("UPDATE sqlite_master SET sql = 'CREATE TABLE FootRecord (x)' WHERE name = 'FootRecord'"));
+    ResultSet rows = db.executeQuery("SELECT sql FROM sqlite_master WHERE name = 'FootRecord'");
+    ASSERT_TRUE(rows.next());
+    EXPECT_TRUE(rows.stringForColumnIndex(0).contains("TITLE TEXT"));
 }
 
 TEST(DatabaseQueue, SerialisesBlocksFromSeveralThreadsOnItsOwnThread)
