@@ -1,5 +1,5 @@
-// The sample server as a program of its own: its books after being killed mid-payment, and its
-// wait for a descriptor at a limit of 8.
+// The sample server as a program of its own: its books after being killed mid-payment, its
+// wait for a descriptor at a limit of 8, and what it writes outside a login session.
 #include "platform/core/BuildPaths.h"
 #include "tests/support/TestSupport.h"
 
@@ -57,6 +57,7 @@ public:
             process_.setArguments(arguments);
         }
         process_.setProcessChannelMode(QProcess::SeparateChannels);
+        process_.setProcessEnvironment(environment_);
         process_.start();
         static const QRegularExpression listening("listening on http://127\\.0\\.0\\.1:(\\d+)/");
         port_ = 0;
@@ -85,9 +86,12 @@ public:
     }
     pid_t pid() const { return pid_t(process_.processId()); }
     quint16 port() const { return port_; }
+    // The environment of the next start (else this program's).
+    void setEnvironment(const QProcessEnvironment &environment) { environment_ = environment; }
 
 private:
     QProcess process_;
+    QProcessEnvironment environment_ = QProcessEnvironment::systemEnvironment();
     QByteArray errors_;
     quint16 port_ = 0;
 };
@@ -380,4 +384,52 @@ TEST(SampleServerProgram, AtADescriptorLimitOfEightItWaitsIdleAndAnswersOnceOneI
     }, 10000));
     EXPECT_TRUE(answer.startsWith("HTTP/1.1 200")) << answer.left(60).constData();
     EXPECT_EQ(server.errors().count("cannot accept"), 1); // one line for the whole wait
+}
+
+// Outside a login session (no XDG_RUNTIME_DIR) the program prints no warning of Qt's and writes
+// nothing to the temporary folder: not while it serves a picture drawn with fonts (which needs a
+// GUI application), nor when it only prints its help or refuses an option.
+TEST(SampleServerProgram, OutsideALoginSessionItWritesNothingToTheTemporaryFolder)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString temporary = folder.path() + "/tmp";
+    ASSERT_TRUE(QDir().mkpath(temporary));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("XDG_RUNTIME_DIR");
+    environment.insert("TMPDIR", temporary);
+    const auto leftInTemporary = [&] { return QDir(temporary).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot); };
+
+    {
+        ServerProgram server;
+        server.setEnvironment(environment);
+        ASSERT_TRUE(server.start(folder.path() + "/state", folder.path() + "/requests.log")) << server.errors().constData();
+        QTcpSocket client;
+        client.connectToHost("127.0.0.1", server.port());
+        ASSERT_TRUE(client.waitForConnected(5000));
+        client.write("GET /upload/type/1.png HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+        QByteArray answer;
+        EXPECT_TRUE(waitUntil([&] {
+            answer += client.readAll();
+            return client.state() == QAbstractSocket::UnconnectedState; // the whole reply: it closes
+        }, 30000));
+        answer += client.readAll();
+        EXPECT_TRUE(answer.startsWith("HTTP/1.1 200")) << answer.left(60).constData();
+        EXPECT_TRUE(answer.contains("\x89PNG"));
+        const QByteArray errors = server.errors();
+        EXPECT_EQ(errors.count('\n'), 1) << errors.constData(); // "listening on ..." alone
+        EXPECT_FALSE(errors.contains("QStandardPaths")) << errors.constData();
+    }
+    EXPECT_EQ(leftInTemporary(), QStringList());
+
+    const QString program = QString::fromUtf8(build_paths::binaryDir()) + "/tools/sample-server/sample-server";
+    for (const char *option : {"--help", "--bogus"}) {
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(program, {QString::fromLatin1(option)});
+        ASSERT_TRUE(process.waitForFinished(30000)) << option;
+        const QByteArray errors = process.readAllStandardError();
+        EXPECT_FALSE(errors.contains("QStandardPaths")) << option << ": " << errors.constData();
+        EXPECT_EQ(leftInTemporary(), QStringList()) << option;
+    }
 }
