@@ -1,6 +1,7 @@
 // The sample server as a program of its own: its books after being killed mid-payment, its
 // wait for a descriptor at a limit of 8, and what it writes outside a login session.
 #include "platform/core/BuildPaths.h"
+#include "tests/sample-server/Client.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
@@ -404,18 +405,11 @@ TEST(SampleServerProgram, OutsideALoginSessionItWritesNothingToTheTemporaryFolde
         ServerProgram server;
         server.setEnvironment(environment);
         ASSERT_TRUE(server.start(folder.path() + "/state", folder.path() + "/requests.log")) << server.errors().constData();
-        QTcpSocket client;
-        client.connectToHost("127.0.0.1", server.port());
-        ASSERT_TRUE(client.waitForConnected(5000));
-        client.write("GET /upload/type/1.png HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
-        QByteArray answer;
-        EXPECT_TRUE(waitUntil([&] {
-            answer += client.readAll();
-            return client.state() == QAbstractSocket::UnconnectedState; // the whole reply: it closes
-        }, 30000));
-        answer += client.readAll();
-        EXPECT_TRUE(answer.startsWith("HTTP/1.1 200")) << answer.left(60).constData();
-        EXPECT_TRUE(answer.contains("\x89PNG"));
+        const QString base = QStringLiteral("http://127.0.0.1:%1/").arg(server.port());
+        Client client(base);
+        const Fetched icon = client.get(base + "upload/type/1.png"); // a category icon, its caption drawn with fonts
+        EXPECT_EQ(icon.status, 200);
+        EXPECT_TRUE(icon.body.startsWith("\x89PNG"));
         const QByteArray errors = server.errors();
         EXPECT_EQ(errors.count('\n'), 1) << errors.constData(); // "listening on ..." alone
         EXPECT_FALSE(errors.contains("QStandardPaths")) << errors.constData();
