@@ -3,11 +3,10 @@
 #include "platform/core/AppFolders.h"
 #include "platform/core/HeapPolicy.h"
 #include "platform/core/Locale.h"
+#include "platform/core/RuntimeFolder.h"
 #include "platform/core/UserDefaults.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QTimer>
 
@@ -182,14 +181,7 @@ int applicationMain(int argc, char **argv, const std::function<std::shared_ptr<A
         AppFolders::setRoot(options.home);
     if (!options.resources.isEmpty())
         AppFolders::setResources(options.resources);
-    // Qt keeps its sockets in the login session's runtime folder; a start outside a session (a
-    // container, a service, su) has none, and Qt would warn and fall back to a shared folder.
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-        const QString runtime = AppFolders::root() + QStringLiteral("/runtime");
-        QDir().mkpath(runtime);
-        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); // as Qt requires
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
-    }
+    useRuntimeFolderIfNone(AppFolders::root() + QStringLiteral("/runtime"));
 
     // Qt sees no arguments: they are all the app's, read above.
     int qtArgc = 1;

@@ -16,10 +16,12 @@ struct DeviceError {
 };
 
 // Error domains of the device services.
-inline constexpr plat::StringConstant kLocationErrorDomain = u"kCLErrorDomain";
-inline constexpr plat::StringConstant kGeocoderErrorDomain = u"kCLErrorDomain.geocode";
-inline constexpr plat::StringConstant kCaptureErrorDomain = u"AVFoundationErrorDomain";
-inline constexpr plat::StringConstant kSpeechErrorDomain = u"IFlySpeechErrorDomain";
-inline constexpr plat::StringConstant kPaymentErrorDomain = u"PaymentErrorDomain";
+inline constexpr plat::StringConstant kLocationErrorDomain = u"plat.device.location";
+inline constexpr plat::StringConstant kGeocoderErrorDomain = u"plat.device.geocode";
+inline constexpr plat::StringConstant kCaptureErrorDomain = u"plat.device.capture";
+inline constexpr plat::StringConstant kSpeechErrorDomain = u"plat.device.speech";
+inline constexpr plat::StringConstant kPaymentErrorDomain = u"plat.device.payment";
+inline constexpr plat::StringConstant kShareErrorDomain = u"plat.device.share";
+inline constexpr plat::StringConstant kPhotoErrorDomain = u"plat.device.photos";
 
 } // namespace plat

@@ -21,7 +21,7 @@ namespace {
 constexpr QLatin1StringView kPhotoSuffixes[] = {QLatin1StringView("png"), QLatin1StringView("jpg"),
                                                 QLatin1StringView("jpeg")};
 
-DeviceError photoError(const QString &text) { return {QStringLiteral("ALAssetsLibraryErrorDomain"), -3311, text}; }
+DeviceError photoError(const QString &text) { return {kPhotoErrorDomain, -3311, text}; }
 
 bool isPhotoFile(const QFileInfo &info)
 {

@@ -3,7 +3,6 @@
 #include "platform/core/Dispatch.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/device/URLOpener.h"
-#include "platform/core/StringConstant.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -24,8 +23,6 @@ KitState &kit()
     static KitState state;
     return state;
 }
-
-constexpr plat::StringConstant kShareErrorDomain = u"ShareSDKErrorDomain";
 
 void report(ShareKit::ResultCallback callback, SharePlatform platform, ShareResponseState state,
             DeviceError error = {})

@@ -157,7 +157,7 @@ void ShareSheet::show(const ShareContent &content, const std::vector<SharePlatfo
         const SharePlatform platform = platforms.empty() ? SharePlatform::SMS : platforms.front();
         dispatchMain([callback, platform] {
             callback(platform, ShareResponseState::Fail,
-                     DeviceError{QStringLiteral("ShareSDKErrorDomain"), -1, QStringLiteral("没有分享界面")}, true);
+                     DeviceError{kShareErrorDomain, -1, QStringLiteral("没有分享界面")}, true);
         });
     }
 }

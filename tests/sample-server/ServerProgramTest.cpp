@@ -1,7 +1,8 @@
 // The sample server as a program of its own: its books after being killed mid-payment, its wait
-// for a descriptor at a limit of 8, its start short of descriptors, and the work that refused heads
-// cost it.
+// for a descriptor at a limit of 8, its start short of descriptors, the work that refused heads
+// cost it, and what it writes outside a login session.
 #include "platform/core/BuildPaths.h"
+#include "tests/sample-server/Client.h"
 #include "tools/sample-server/SampleServer.h"
 #include "tests/support/TestSupport.h"
 
@@ -61,6 +62,7 @@ public:
             process_.setArguments(arguments);
         }
         process_.setProcessChannelMode(QProcess::SeparateChannels);
+        process_.setProcessEnvironment(environment_);
         process_.start();
         static const QRegularExpression listening("listening on http://127\\.0\\.0\\.1:(\\d+)/");
         port_ = 0;
@@ -94,9 +96,12 @@ public:
         return process_.state() == QProcess::NotRunning && process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
     }
     quint16 port() const { return port_; }
+    // The environment of the next start (else this program's).
+    void setEnvironment(const QProcessEnvironment &environment) { environment_ = environment; }
 
 private:
     QProcess process_;
+    QProcessEnvironment environment_ = QProcessEnvironment::systemEnvironment();
     QByteArray errors_;
     quint16 port_ = 0;
 };
@@ -498,4 +503,45 @@ TEST(SampleServerProgram, RefusedHeadsCostTheServerTheirOwnBytes)
                 "%.2f s, %lld ms\n",
                 kConnections, qint64(many.size()), cpuOne, plainOne, cpuMany, plainMany);
     EXPECT_LT(cpuMany, 2 * cpuOne + 0.2);
+}
+
+// Outside a login session (no XDG_RUNTIME_DIR) the program prints no warning of Qt's and writes
+// nothing to the temporary folder: not while it serves a picture drawn with fonts (which needs a
+// GUI application), nor when it only prints its help or refuses an option.
+TEST(SampleServerProgram, OutsideALoginSessionItWritesNothingToTheTemporaryFolder)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString temporary = folder.path() + "/tmp";
+    ASSERT_TRUE(QDir().mkpath(temporary));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("XDG_RUNTIME_DIR");
+    environment.insert("TMPDIR", temporary);
+    const auto leftInTemporary = [&] { return QDir(temporary).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot); };
+
+    {
+        ServerProgram server;
+        server.setEnvironment(environment);
+        ASSERT_TRUE(server.start(folder.path() + "/state", folder.path() + "/requests.log")) << server.errors().constData();
+        const QString base = QStringLiteral("http://127.0.0.1:%1/").arg(server.port());
+        Client client(base);
+        const Fetched icon = client.get(base + "upload/type/1.png"); // a category icon, its caption drawn with fonts
+        EXPECT_EQ(icon.status, 200);
+        EXPECT_TRUE(icon.body.startsWith("\x89PNG"));
+        const QByteArray errors = server.errors();
+        EXPECT_EQ(errors.count('\n'), 1) << errors.constData(); // "listening on ..." alone
+        EXPECT_FALSE(errors.contains("QStandardPaths")) << errors.constData();
+    }
+    EXPECT_EQ(leftInTemporary(), QStringList());
+
+    const QString program = QString::fromUtf8(build_paths::binaryDir()) + "/tools/sample-server/sample-server";
+    for (const char *option : {"--help", "--bogus"}) {
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(program, {QString::fromLatin1(option)});
+        ASSERT_TRUE(process.waitForFinished(30000)) << option;
+        const QByteArray errors = process.readAllStandardError();
+        EXPECT_FALSE(errors.contains("QStandardPaths")) << option << ": " << errors.constData();
+        EXPECT_EQ(leftInTemporary(), QStringList()) << option;
+    }
 }

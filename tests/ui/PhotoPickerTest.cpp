@@ -52,7 +52,7 @@ class RefusingLibrary : public plat::PhotoLibrary {
 public:
     void enumerateSavedPhotos(GroupBlock, FailureBlock failureBlock) override
     {
-        failureBlock({"ALAssetsLibraryErrorDomain", -3311, "用户拒绝访问"});
+        failureBlock({plat::kPhotoErrorDomain, -3311, "用户拒绝访问"});
     }
 };
 

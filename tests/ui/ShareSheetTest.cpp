@@ -81,7 +81,7 @@ TEST_F(ShareSheet, SuccessAndFailureEachShowTheirAlert)
     EXPECT_EQ(currentAlert()->message(), "恭喜,信息分享成功");
     ASSERT_TRUE(tapAlertButton("我知道了"));
 
-    result(plat::SharePlatform::QQ, plat::ShareResponseState::Fail, {"ShareSDKErrorDomain", -2, "QQ未配置"}, true);
+    result(plat::SharePlatform::QQ, plat::ShareResponseState::Fail, {plat::kShareErrorDomain, -2, "QQ未配置"}, true);
     ASSERT_TRUE(currentAlert());
     EXPECT_EQ(currentAlert()->message(), "分享失败,QQ未配置");
     ASSERT_TRUE(tapAlertButton("我知道了"));

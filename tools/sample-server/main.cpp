@@ -1,4 +1,5 @@
 // The sample application server: serves the app's actions from seed data on 127.0.0.1.
+#include "platform/core/RuntimeFolder.h"
 #include "tools/sample-server/SampleServer.h"
 #include "tools/sample-server/SeedActions.h"
 
@@ -69,10 +70,6 @@ int main(int argc, char **argv)
 {
     if (!enoughDescriptors())
         return 1;
-    // Pictures are drawn with fonts, which need a GUI application; it never shows a window.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription("Sample application server for the Qorvane app");
     parser.addHelpOption();
@@ -98,7 +95,14 @@ int main(int argc, char **argv)
             .arg(sample::SampleServer::kRequestTimeoutMs / 1000),
         "seconds", QString::number(sample::SampleServer::kRequestTimeoutMs / 1000));
     parser.addOptions({portOption, logOption, dataOption, seedOption, faultOption, idleOption, requestOption});
-    parser.process(app);
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    if (!parser.parse(arguments) || parser.isSet("help")) {
+        QCoreApplication app(argc, argv);
+        parser.process(app); // prints the help or the refusal and exits
+        return 2;
+    }
 
     std::unique_ptr<QTemporaryDir> temporary;
     QString dataDir = parser.value(dataOption);
@@ -106,6 +110,13 @@ int main(int argc, char **argv)
         temporary = std::make_unique<QTemporaryDir>();
         dataDir = temporary->path();
     }
+
+    // Pictures are drawn with fonts, which need a GUI application; it never shows a window. Its
+    // runtime folder, when the session names none, is kept in the state folder.
+    plat::useRuntimeFolderIfNone(QDir(dataDir).absoluteFilePath("runtime"));
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
 
     const auto seconds = [&](const QCommandLineOption &option) {
         bool ok = false;
