@@ -116,9 +116,13 @@ void scrollScreen(benchmark::State &state, const std::function<std::shared_ptr<S
                 const double end = scroll->maximumContentOffset().y(), y = scroll->contentOffset().y();
                 if (y < end) {
                     still = 0;
-                    // Not animated: ends the settle of a pull's indicator, as a finger would.
+                    // Not animated: ends any motion left, as a finger would.
                     scroll->setContentOffset(QPointF(0, std::min(end, y + scroll->bounds().height() / 10)), false);
                     return true;
+                }
+                if (y > end) {
+                    still = 0;
+                    return true; // settling back from a pull (which isDecelerating does not report)
                 }
                 if (pager && !lastPageIn) {
                     if (pager->isAsking() || pager->footer()->isRefreshing())
