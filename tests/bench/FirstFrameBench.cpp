@@ -190,10 +190,10 @@ int main(int argc, char **argv)
     if (memory)
         return measureMemory(appProgram, bareProgram, env, rounds);
 
-    // The whole process's ratio to the plain Qt screen, from the figures measured: 0.82 to 1.03 in
-    // eight runs of 15 rounds on a shared 8-core machine (load 5 to 14), 1.015 in an earlier one;
-    // the limit is the highest with 0.12 to spare, about the spread between runs.
-    constexpr double kPlainScreenLimit = 1.15;
+    // The whole process's ratio to the plain Qt screen, from the figures measured: 1.04 to 1.07 in
+    // six runs of 15 rounds on a shared 8-core machine at a load of 5, 0.82 to 1.09 in ten more at
+    // loads of 5 to 20; the limit is the highest with about 0.1 to spare for a busier machine.
+    constexpr double kPlainScreenLimit = 1.2;
     struct Child {
         QString program;
         QStringList arguments;

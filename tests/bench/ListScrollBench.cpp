@@ -77,8 +77,8 @@ int rowsOf(const std::shared_ptr<plat::TableView> &table)
 }
 
 // Pushes the screen, waits for its first rows, then scrolls down to the end; there a paged list
-// is pulled past its footer and released, once its last pull's indicator has ended, for as long
-// as a pull asks a page. The round ends when the end has stayed put for half a second.
+// is pulled past its footer and released, once the last pull's indicator has ended and the list
+// has settled, for as long as a pull asks a page. The round ends when the end has stayed put for half a second.
 template <class Screen>
 void scrollScreen(benchmark::State &state, const std::function<std::shared_ptr<Screen>()> &make,
                   const ListParts<Screen> &parts)
