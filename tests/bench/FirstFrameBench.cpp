@@ -1,8 +1,10 @@
-// First frame of the app against a bare Qt Widgets window of the same size, whole processes
-// side by side: each round starts bench_first_frame_app (the app's launch, to its first paint)
-// and bench_first_frame_bare (an empty QWidget of the same size, to its first paint), in
-// alternating order, and takes the time from just before the start to the child's first frame.
-// Prints the medians and their ratio, for the whole process and from main() on.
+// First frame of the app against the plain Qt screen, whole processes side by side: each round
+// starts bench_first_frame_app (the app's launch, to its first paint), bench_first_frame_bare
+// --screen (the plain Qt screen: the home tab's first screen drawn by Qt Widgets alone, the
+// reference of the memory mode too) and bench_first_frame_bare (an empty QWidget of the same
+// size, printed as a reference, not judged), each first in turn, and takes the time from just
+// before the start to the child's first frame. Prints the medians and the ratios to the plain
+// screen, for the whole process and from main() on, and judges the whole process's ratio.
 //
 //   bench_first_frame [rounds]       (default 15; offscreen unless QT_QPA_PLATFORM is set)
 //   bench_first_frame --memory [rounds]   (default 9)
@@ -188,35 +190,49 @@ int main(int argc, char **argv)
     if (memory)
         return measureMemory(appProgram, bareProgram, env, rounds);
 
-    std::vector<double> appWhole, bareWhole, appMain, bareMain, ratios;
-    int appLibraries = 0, bareLibraries = 0;
+    // The whole process's ratio to the plain Qt screen, from the figures measured: 1.04 to 1.07 in
+    // six runs of 15 rounds on a shared 8-core machine at a load of 5, 0.82 to 1.09 in ten more at
+    // loads of 5 to 20; the limit is the highest with about 0.1 to spare for a busier machine.
+    constexpr double kPlainScreenLimit = 1.2;
+    struct Child {
+        QString program;
+        QStringList arguments;
+        std::vector<double> whole, fromMain;
+        int libraries = 0;
+    };
+    Child children[] = {{appProgram, {}, {}, {}}, {bareProgram, {"--screen"}, {}, {}}, {bareProgram, {}, {}, {}}};
+    Child &appChild = children[0], &plain = children[1], &bare = children[2];
+    std::vector<double> ratios;
     // One round of each first, not counted: the app's first run creates its files.
     for (int round = -1; round < rounds; ++round) {
-        Sample a, b;
-        const bool appFirst = round % 2 == 0;
-        const bool ok = appFirst ? runChild(appProgram, {}, env, &a) && runChild(bareProgram, {}, env, &b)
-                                 : runChild(bareProgram, {}, env, &b) && runChild(appProgram, {}, env, &a);
-        if (!ok) {
-            std::fprintf(stderr, "bench_first_frame: a child did not report its first frame\n");
-            return 1;
+        Sample samples[3];
+        for (int i = 0; i < 3; ++i) {
+            const int k = (round + 1 + i) % 3; // each program first in turn
+            if (!runChild(children[k].program, children[k].arguments, env, &samples[k])) {
+                std::fprintf(stderr, "bench_first_frame: a child did not report its first frame\n");
+                return 1;
+            }
         }
         if (round < 0)
             continue;
-        appLibraries = a.libraries;
-        bareLibraries = b.libraries;
-        appWhole.push_back(a.wholeMs);
-        bareWhole.push_back(b.wholeMs);
-        appMain.push_back(a.fromMainMs);
-        bareMain.push_back(b.fromMainMs);
-        ratios.push_back(a.wholeMs / b.wholeMs);
+        for (int k = 0; k < 3; ++k) {
+            children[k].libraries = samples[k].libraries;
+            children[k].whole.push_back(samples[k].wholeMs);
+            children[k].fromMain.push_back(samples[k].fromMainMs);
+        }
+        ratios.push_back(samples[0].wholeMs / samples[1].wholeMs);
     }
-    const double whole = median(appWhole) / median(bareWhole);
-    const double fromMain = median(appMain) / median(bareMain);
-    std::printf("first frame, %d paired rounds (medians, ms):\n", rounds);
-    std::printf("  whole process  app %.1f  bare %.1f  ratio %.2f (median of paired ratios %.2f)\n",
-                median(appWhole), median(bareWhole), whole, median(ratios));
-    std::printf("  from main()    app %.1f  bare %.1f  ratio %.2f\n", median(appMain), median(bareMain), fromMain);
-    std::printf("  shared libraries mapped at the first frame: app %d, bare %d\n", appLibraries, bareLibraries);
-    std::printf("ratio %.2f (limit 1.30) %s\n", whole, whole <= 1.3 ? "ok" : "OVER");
+    const double whole = median(appChild.whole) / median(plain.whole);
+    std::printf("first frame, %d rounds (medians, ms):\n", rounds);
+    std::printf("  whole process  app %.1f  plain Qt screen %.1f  ratio %.3f (median of paired ratios %.3f)\n",
+                median(appChild.whole), median(plain.whole), whole, median(ratios));
+    std::printf("  from main()    app %.1f  plain Qt screen %.1f  ratio %.2f\n", median(appChild.fromMain),
+                median(plain.fromMain), median(appChild.fromMain) / median(plain.fromMain));
+    std::printf("  reference, not judged: bare window %.1f (from main() %.1f), app to it %.2f\n", median(bare.whole),
+                median(bare.fromMain), median(appChild.whole) / median(bare.whole));
+    std::printf("  shared libraries mapped at the first frame: app %d, plain Qt screen %d, bare window %d\n",
+                appChild.libraries, plain.libraries, bare.libraries);
+    std::printf("ratio to the plain Qt screen %.3f (limit %.2f) %s\n", whole, kPlainScreenLimit,
+                whole <= kPlainScreenLimit ? "ok" : "OVER");
     return 0;
 }

@@ -31,8 +31,10 @@ struct Stalls {
 
 // Runs the main loop until `done` holds (asked at every tick) or `limitMs` passes. `frame`,
 // when given, runs every 16 ms as a display frame would, and ends the run by returning false.
+// `gap`, when given, is told the main thread's own time (ms) of each gap as it ends, before `done`.
 inline Stalls runMeasuringStalls(const std::function<bool()> &done, qint64 limitMs = 10000,
-                                 const std::function<bool()> &frame = {})
+                                 const std::function<bool()> &frame = {},
+                                 const std::function<void(double busyMs)> &gap = {})
 {
     QElapsedTimer clock;
     clock.start();
@@ -44,6 +46,8 @@ inline Stalls runMeasuringStalls(const std::function<bool()> &done, qint64 limit
         const qint64 now = clock.nsecsElapsed(), cpu = threadCpuNs();
         worst = std::max(worst, now - last);
         worstCpu = std::max(worstCpu, cpu - lastCpu);
+        if (gap)
+            gap((cpu - lastCpu) / 1e6);
         last = now;
         lastCpu = cpu;
         if (done() || clock.elapsed() > limitMs)

@@ -199,7 +199,7 @@ private:
 
 } // namespace testing_support
 
-int main(int argc, char **argv)
+int testing_support::runTests(int argc, char **argv)
 {
     testing_support::Watchdog watchdog(testing_support::Watchdog::boundFromEnvironment());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

@@ -76,6 +76,10 @@ private:
     QtMessageHandler previous_;
 };
 
+// The test programs' main() (tests/support/TestMain.cpp): the watchdog, Google Test over the
+// application, each test with a fresh root and a clean screen.
+int runTests(int argc, char **argv);
+
 // The app root of the running test (fresh for each test).
 QString appRoot();
 // A folder under the build tree for pictures that people can look at.
