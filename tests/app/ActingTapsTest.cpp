@@ -160,8 +160,7 @@ std::shared_ptr<plat::View> tileLabel(PayingTaps &t, const std::shared_ptr<CardB
 {
     auto tile = box->cunCarArray().at(std::size_t(i));
     t.subject = box->dataArray().at(std::size_t(i))["id"].text();
-    const QRectF f = tile->convertRectToView(tile->bounds(), nullptr);
-    drag(t.app->window(), QPointF(f.center().x() + 60, f.y() + 40), QPointF(f.center().x() - 60, f.y() + 40), 4);
+    t.strokeTile(box, i);
     finishAnimations();
     return pin ? std::static_pointer_cast<plat::View>(tile->upLable()) : tile->deleteLable();
 }

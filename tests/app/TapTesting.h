@@ -43,6 +43,7 @@ public:
     QString subject;
 
     using CardScreens::push;
+    using CardScreens::strokeTile;
     using SignedInApp::app;
     using SignedInApp::requestsFor;
     using SignedInApp::signIn;

@@ -44,13 +44,20 @@ protected:
     {
         return QUrl::fromPercentEncoding(r.target).section('?', 1);
     }
-    // Opens tile i of a card box with a left stroke and taps its pin or delete label.
-    void tapTileLabel(const std::shared_ptr<CardBoxView> &box, int i, bool pin)
+    // Strokes tile i of a card box to the left, which slides its picture aside over its pin and
+    // delete labels.
+    void strokeTile(const std::shared_ptr<CardBoxView> &box, int i)
     {
         auto tile = box->cunCarArray().at(std::size_t(i));
         const QRectF f = tile->convertRectToView(tile->bounds(), nullptr);
         drag(app->window(), QPointF(f.center().x() + 60, f.y() + 40), QPointF(f.center().x() - 60, f.y() + 40), 4);
+    }
+    // Opens tile i of a card box with a left stroke and taps its pin or delete label.
+    void tapTileLabel(const std::shared_ptr<CardBoxView> &box, int i, bool pin)
+    {
+        strokeTile(box, i);
         ASSERT_TRUE(finishAnimations());
+        auto tile = box->cunCarArray().at(std::size_t(i));
         ASSERT_TRUE(tap(pin ? tile->upLable() : tile->deleteLable()));
     }
     // The titles of a card box's cards, in order.

@@ -9,7 +9,6 @@
 #include <QRegularExpression>
 
 #include <cmath>
-#include <utility>
 
 namespace sample {
 
@@ -400,10 +399,11 @@ void ServerState::releaseUpload(const QString &relative) { releasedUploads_.appe
 
 void ServerState::endUploads(bool committed)
 {
-    for (const QString &relative : std::exchange(committed ? releasedUploads_ : savedUploads_, {}))
-        removeUpload(relative);
+    const QStringList unused = committed ? releasedUploads_ : savedUploads_;
     savedUploads_.clear();
     releasedUploads_.clear();
+    for (const QString &relative : unused)
+        removeUpload(relative);
 }
 
 void ServerState::removeUpload(const QString &relative)
