@@ -5,7 +5,9 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -82,4 +84,31 @@ TEST(Repository, EveryImageNamedInTheCodeShips)
         }
     }
     EXPECT_TRUE(missing.isEmpty()) << missing.join("\n").toStdString();
+}
+
+// The icon rasteriser runs at every first build, often outside a login session (no
+// XDG_RUNTIME_DIR): it prints no warning of Qt's and writes nothing to the temporary folder.
+TEST(Repository, TheBuildsIconRasteriserWritesNothingOutsideTheBuildFolder)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString temporary = folder.path() + "/tmp";
+    ASSERT_TRUE(QDir().mkpath(temporary));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("XDG_RUNTIME_DIR");
+    environment.insert("TMPDIR", temporary);
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("ASAN_OPTIONS", "detect_leaks=0"); // as the build runs it
+
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QString::fromUtf8(build_paths::binaryDir()) + "/icon_raster",
+                  {folder.path(), kRoot + "/resources/images/Search.svg"});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitCode(), 0);
+    const QByteArray errors = process.readAllStandardError();
+    EXPECT_TRUE(errors.isEmpty()) << errors.constData();
+    EXPECT_TRUE(QFile::exists(folder.path() + "/Search@2x.png"));
+    const QStringList left = QDir(temporary).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    EXPECT_TRUE(left.isEmpty()) << qPrintable(left.join(' '));
 }

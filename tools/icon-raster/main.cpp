@@ -5,9 +5,12 @@
 //
 // writes <out dir>/<name>.png at the SVG's own size and <out dir>/<name>@2x.png at twice it, with
 // the app's own SVG drawing (what plat::Image::named draws at other scales). Each file is written
-// aside and renamed into place.
+// aside and renamed into place. Outside a login session, Qt's runtime folder is one beside the
+// program, in the build folder.
+#include "platform/core/RuntimeFolder.h"
 #include "platform/core/SvgBackend.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
@@ -32,6 +35,9 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc > 0)
+        plat::useRuntimeFolderIfNone(QFileInfo(QFile::decodeName(argv[0])).absoluteDir().absoluteFilePath(
+            QStringLiteral("icon-raster-runtime")));
     QGuiApplication app(argc, argv); // fonts, for icons with text
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() < 2) {
