@@ -14,8 +14,7 @@ void LookPassWordForm::viewDidLoad()
 {
     FuUIViewViewController::viewDidLoad();
     setTitle(QStringLiteral("找回密码"));
-    auto self = std::dynamic_pointer_cast<LookPassWordForm>(shared_from_this());
-    loginTable_ = addFormTable(self);
+    loginTable_ = addFormTable(sharedSelf(this));
 }
 
 std::shared_ptr<plat::TextField> LookPassWordForm::fieldAtRow(int row) const

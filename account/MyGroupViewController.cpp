@@ -18,7 +18,7 @@ std::shared_ptr<plat::TableViewCell> MyGroupViewController::cellForRowAtIndexPat
     auto cell = std::dynamic_pointer_cast<MyGroupTableViewCell>(tableView.dequeueReusableCellWithIdentifier(kMyGroupCell));
     if (!cell)
         cell = MyGroupTableViewCell::initWithStyle(plat::TableViewCellStyle::Default, kMyGroupCell);
-    cell->setDelegate(std::dynamic_pointer_cast<MyGroupViewController>(shared_from_this()));
+    cell->setDelegate(sharedSelf(this));
     cell->leftImg()->setImage(plat::Image::named(QStringLiteral("y.jpg")));
     cell->upLabel()->setText(QStringLiteral("泉城国际影城2D/3D电影票"));
     cell->middleLabel()->setText(QStringLiteral("数量：2名 总价：76元"));

@@ -16,6 +16,7 @@
 #include "ui/OverlayRequest.h"
 #include "ui/HeadScrollView.h"
 #include "ui/UILabelHUIAddtion.h"
+#include "ui/WebPageFit.h"
 
 HouseServiceViewController::HouseServiceViewController() : SampleListViewController(kReuseIdentifier)
 {
@@ -131,9 +132,6 @@ void HouseServiceDetailViewController::willLoadThePage() { showProgressOverlay(v
 
 void HouseServiceDetailViewController::webViewDidFinishLoad(plat::WebView &)
 {
-    auto weak = weakSelf(this);
-    hideOverlayAfterPageLoad(view(), [weak] {
-        if (auto self = weak.lock())
-            self->fitThePage();
-    });
+    layOutAfterPageLoad(*this, &HouseServiceDetailViewController::webView,
+                        [](HouseServiceDetailViewController &s, plat::WebView &) { s.fitThePage(); });
 }

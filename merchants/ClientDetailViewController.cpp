@@ -4,8 +4,6 @@
 #include "platform/core/Format.h"
 #include "platform/core/Image.h"
 #include "platform/view/Application.h"
-#include "platform/view/BarButtonItem.h"
-#include "platform/view/Button.h"
 #include "platform/view/Color.h"
 #include "platform/view/Font.h"
 #include "platform/view/GestureRecognizer.h"
@@ -13,6 +11,7 @@
 #include "platform/view/Label.h"
 #include "platform/view/ScrollView.h"
 #include "platform/widgets/ImageViewer.h"
+#include "ui/BarButtons.h"
 #include "ui/ClientBottomView.h"
 #include "ui/HUDHelpers.h"
 #include "ui/OverlayRequest.h"
@@ -34,15 +33,7 @@ void ClientDetailViewController::viewDidLoad()
 
 void ClientDetailViewController::addTheRightBtn()
 {
-    rightButton_ = plat::Button::buttonWithType(plat::ButtonType::Custom);
-    rightButton_->setFrame(QRectF(0, 0, 25, 25));
-    rightButton_->setBackgroundImage(plat::Image::named(QStringLiteral("shoucang.png")));
-    auto weak = weakSelf(this);
-    rightButton_->addTarget([weak](plat::Control &) {
-        if (auto self = weak.lock())
-            self->Share();
-    }, plat::ControlEventTouchUpInside);
-    navigationItem().setRightBarButtonItem(plat::BarButtonItem::withCustomView(rightButton_));
+    rightButton_ = setRightImageButton(*this, QStringLiteral("shoucang.png"), 25, &ClientDetailViewController::Share);
 }
 
 void ClientDetailViewController::requestData()
@@ -113,7 +104,6 @@ void ClientDetailViewController::loadTheScrollView(const plat::JsonValue &partne
 
 void ClientDetailViewController::webViewDidFinishLoad(plat::WebView &)
 {
-    auto weak = weakSelf(this);
     hideOverlayAfterPageLoad(view());
     if (!webView_ || !pictures_.empty())
         return;

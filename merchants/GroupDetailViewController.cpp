@@ -3,7 +3,6 @@
 #include "net/SecondServer.h"
 #include "platform/core/Image.h"
 #include "platform/view/Application.h"
-#include "platform/view/BarButtonItem.h"
 #include "platform/view/Button.h"
 #include "platform/view/Color.h"
 #include "platform/view/Font.h"
@@ -12,6 +11,7 @@
 #include "platform/view/NavigationController.h"
 #include "platform/view/ScrollView.h"
 #include "reservations/SubmiteOrderViewController.h"
+#include "ui/BarButtons.h"
 #include "ui/HUDHelpers.h"
 #include "ui/WebPageFit.h"
 
@@ -92,15 +92,7 @@ void GroupDetailViewController::viewDidLoad()
 
 void GroupDetailViewController::addTheRightBtn()
 {
-    rightButton_ = plat::Button::buttonWithType(plat::ButtonType::Custom);
-    rightButton_->setFrame(QRectF(0, 0, 25, 25));
-    rightButton_->setBackgroundImage(plat::Image::named(QStringLiteral("seconddetail_fav.png")));
-    auto weak = weakSelf(this);
-    rightButton_->addTarget([weak](plat::Control &) {
-        if (auto self = weak.lock())
-            self->fav();
-    }, plat::ControlEventTouchUpInside);
-    navigationItem().setRightBarButtonItem(plat::BarButtonItem::withCustomView(rightButton_));
+    rightButton_ = setRightImageButton(*this, QStringLiteral("seconddetail_fav.png"), 25, &GroupDetailViewController::fav);
 }
 
 void GroupDetailViewController::loadTheScrollView()

@@ -57,20 +57,12 @@ void ProductDetailViewController::loadTheMainScrollView()
 
 void ProductDetailViewController::webViewDidFinishLoad(plat::WebView &)
 {
-    auto weak = weakSelf(this);
-    hideOverlayAfterPageLoad(view(), [weak] {
-        if (auto self = weak.lock())
-            self->fitThePage();
-    });
-}
-
-void ProductDetailViewController::fitThePage()
-{
-    if (!webView_)
-        return;
-    const double height = fitWebViewToPage(*webView_);
-    mainScrollView_->setContentSize(
-        QSizeF(plat::Application::mainScreenBounds().width(), webView_->frame().y() + height + 15));
+    const auto layOut = [](ProductDetailViewController &s, plat::WebView &page) {
+        const double height = fitWebViewToPage(page);
+        s.mainScrollView_->setContentSize(
+            QSizeF(plat::Application::mainScreenBounds().width(), page.frame().y() + height + 15));
+    };
+    layOutAfterPageLoad(*this, &ProductDetailViewController::webView_, layOut);
 }
 
 void ProductDetailViewController::ZoomIngThePicture(plat::ImageView &imageView)

@@ -28,8 +28,6 @@ public:
     void ZoomIngThePicture(plat::ImageView &imageView) override;
 
 private:
-    void fitThePage();
-
     QString productId_;
     plat::JsonValue dic_;
     std::shared_ptr<plat::ScrollView> mainScrollView_;

@@ -1,14 +1,12 @@
 #include "news/LocalNewsDetailViewController.h"
 
-#include "platform/core/Image.h"
 #include "net/SecondServer.h"
 #include "platform/view/Application.h"
-#include "platform/view/BarButtonItem.h"
-#include "platform/view/Button.h"
 #include "platform/view/Color.h"
 #include "platform/view/Font.h"
 #include "platform/view/Label.h"
 #include "platform/view/ScrollView.h"
+#include "ui/BarButtons.h"
 #include "ui/HUDHelpers.h"
 #include "ui/OverlayRequest.h"
 #include "ui/UILabelHUIAddtion.h"
@@ -29,15 +27,7 @@ void LocalNewsDetailViewController::viewDidLoad()
 
 void LocalNewsDetailViewController::addTheRightBtn()
 {
-    rightButton_ = plat::Button::buttonWithType(plat::ButtonType::Custom);
-    rightButton_->setFrame(QRectF(0, 0, 25, 25));
-    rightButton_->setBackgroundImage(plat::Image::named(QStringLiteral("shoucang.png")));
-    auto weak = weakSelf(this);
-    rightButton_->addTarget([weak](plat::Control &) {
-        if (auto self = weak.lock())
-            self->Share();
-    }, plat::ControlEventTouchUpInside);
-    navigationItem().setRightBarButtonItem(plat::BarButtonItem::withCustomView(rightButton_));
+    rightButton_ = setRightImageButton(*this, QStringLiteral("shoucang.png"), 25, &LocalNewsDetailViewController::Share);
 }
 
 void LocalNewsDetailViewController::rquestData()

@@ -9,18 +9,14 @@
 #include "platform/view/ImageView.h"
 #include "platform/view/Label.h"
 #include "platform/view/ScrollView.h"
+#include "ui/BarButtons.h"
 
 #include <QDate>
 
 std::shared_ptr<plat::BarButtonItem> AllUI::getTheBarButtonItemImg(const QString &imageName, plat::Control::Action action,
                                                                    const QSizeF &size)
 {
-    auto button = plat::Button::buttonWithType(plat::ButtonType::Custom);
-    button->setFrame(QRectF(QPointF(0, 0), size));
-    button->setBackgroundImage(plat::Image::named(imageName), plat::ControlStateNormal);
-    if (action)
-        button->addTarget(std::move(action), plat::ControlEventTouchUpInside);
-    return plat::BarButtonItem::withCustomView(button);
+    return plat::BarButtonItem::withCustomView(imageBarButton(imageName, size, std::move(action)));
 }
 
 std::shared_ptr<plat::BarButtonItem> AllUI::getTheBarButtonItemTitle(const QString &title, plat::Control::Action action)

@@ -70,7 +70,7 @@ void TheWebViewController::viewDidLoad()
     const QSizeF panel = scrollView_->bounds().size();
     webView_ = std::make_shared<plat::WebView>(QRectF(0, 0, panel.width(), panel.height()));
     webView_->loadRequest(QUrl(urlString_));
-    webView_->setDelegate(std::dynamic_pointer_cast<TheWebViewController>(shared_from_this()));
+    webView_->setDelegate(sharedSelf(this));
     webView_->setScrollEnabled(false);
     scrollView_->addSubview(webView_);
 }

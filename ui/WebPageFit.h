@@ -3,6 +3,7 @@
 #include "platform/view/WebView.h"
 #include "ui/OverlayRequest.h"
 
+#include <functional>
 #include <memory>
 
 // Gives a loaded web view the height of its page (its body's scroll height; 0 when the page
@@ -18,16 +19,18 @@ public:
     void didFailLoadWithError(plat::WebView &webView, const plat::HttpError &error) override;
 };
 
-// What a finished page load does on `screen`, whose page loads in its web view `webView` under
-// the screen's overlay: the overlay goes (hideOverlayAfterPageLoad), then, while the screen is
-// there and still has that web view, `layOut(screen, webView)` lays the screen out around the
-// page.
-template <class Screen, class LayOut>
-void layOutAfterPageLoad(Screen &screen, std::shared_ptr<plat::WebView> Screen::*webView, LayOut layOut)
+// What a finished page load does on `screen`, whose page loads under the screen's overlay in the
+// web view that `webView` names (the screen's member or its getter): the overlay goes
+// (hideOverlayAfterPageLoad), then, while the screen is there and still has a web view,
+// `layOut(screen, webView)` lays the screen out around the page.
+template <class Screen, class WebViewOf, class LayOut>
+void layOutAfterPageLoad(Screen &screen, WebViewOf webView, LayOut layOut)
 {
     hideOverlayAfterPageLoad(screen.view(), [weak = weakSelf(&screen), webView, layOut = std::move(layOut)] {
         auto s = weak.lock();
-        if (s && (*s).*webView)
-            layOut(*s, *((*s).*webView));
+        if (!s)
+            return;
+        if (const std::shared_ptr<plat::WebView> page = std::invoke(webView, *s))
+            layOut(*s, *page);
     });
 }

@@ -7,6 +7,7 @@
 #include "reservations/SubmiteOrderViewController.h"
 
 #include "platform/view/Application.h"
+#include "platform/view/BarButtonItem.h"
 #include "platform/view/Button.h"
 #include "platform/view/ImageView.h"
 #include "platform/view/Label.h"
@@ -239,7 +240,9 @@ TEST_F(OlderMerchants, TheOlderDetailShowsItsFieldsThePageAndThreePicturesUnderI
     EXPECT_EQ(detail->scrollView()->contentSize(), QSizeF(305, page + 143 + 90));
     EXPECT_FALSE(renderToArtifact(window, "older-merchant-detail.png").isEmpty());
 
-    // A picture opens full screen; the right button does nothing.
+    // A picture opens full screen; the right button, the bar's item, does nothing.
+    ASSERT_TRUE(detail->navigationItem().rightBarButtonItem());
+    EXPECT_EQ(detail->navigationItem().rightBarButtonItem()->customView(), detail->rightButton());
     ASSERT_TRUE(tap(detail->rightButton()));
     detail->scaleTheImg(detail->pictures()[1]);
     auto viewer = findFirst<plat::ImageViewer>(window);
@@ -317,6 +320,8 @@ TEST_F(OlderMerchants, TheGroupBuyListFiltersNothingAndOpensTheDetailWhoseButton
     ASSERT_NE(detail, nullptr);
     EXPECT_EQ(detail->type(), "1");
     EXPECT_EQ(detail->title(), "团购详情");
+    ASSERT_TRUE(detail->navigationItem().rightBarButtonItem());
+    EXPECT_EQ(detail->navigationItem().rightBarButtonItem()->customView(), detail->rightButton());
     ASSERT_TRUE(waitUntil([&] { return detail->buyButton()->frame().height() == 42; }));
     const double page = detail->webView()->frame().height();
     EXPECT_EQ(detail->buyButton()->frame(), QRectF(8, detail->sumHeight() + page + 10, 305 - 16, 42));

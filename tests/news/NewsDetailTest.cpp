@@ -1,6 +1,7 @@
 #include "news/LocalNewsDetailViewController.h"
 
 #include "platform/core/UserDefaults.h"
+#include "platform/view/BarButtonItem.h"
 #include "platform/view/Button.h"
 #include "platform/view/Label.h"
 #include "platform/view/ScrollView.h"
@@ -153,6 +154,8 @@ TEST_F(NewsDetail, TheRightButtonOnlyLogs)
     ASSERT_TRUE(pageSized(detail));
     const QSizeF content = detail->scrollView()->contentSize();
     const std::size_t sent = server->requests().size();
+    ASSERT_TRUE(detail->navigationItem().rightBarButtonItem());
+    EXPECT_EQ(detail->navigationItem().rightBarButtonItem()->customView(), detail->rightButton());
     gLog.clear();
     QtMessageHandler previous = qInstallMessageHandler(recordLog);
     EXPECT_TRUE(tap(detail->rightButton()));
