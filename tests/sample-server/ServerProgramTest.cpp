@@ -478,8 +478,9 @@ TEST(SampleServerProgram, ShortOfDescriptorsAtItsStartItSaysSo)
 }
 
 // Many connections at once whose heads are refused for their size (431) cost the server the bytes
-// they send: heads of 600 headers each about what heads of the same size in one header cost, not
-// more for each other connection under way.
+// they send: heads of 600 headers each no more than heads of the same size in one header, not more
+// for each other connection under way (a scan of every connection's headers at each refusal cost
+// them twice as much and more).
 TEST(SampleServerProgram, RefusedHeadsCostTheServerTheirOwnBytes)
 {
     QTemporaryDir folder;
@@ -529,7 +530,7 @@ TEST(SampleServerProgram, RefusedHeadsCostTheServerTheirOwnBytes)
     std::printf("%d refused heads of %lld bytes: in one header %.2f s of CPU, a plain request %lld ms; in 600 headers "
                 "%.2f s, %lld ms\n",
                 kConnections, qint64(many.size()), cpuOne, plainOne, cpuMany, plainMany);
-    EXPECT_LT(cpuMany, 2 * cpuOne + 0.2);
+    EXPECT_LT(cpuMany, 1.25 * cpuOne);
 }
 
 // 32 uploads of the largest body at once: what the server keeps of them stays within the bound of
@@ -582,15 +583,15 @@ TEST(SampleServerProgram, ManyLargestUploadsAtOnceStayWithinTheirBound)
         answered += answer.startsWith("HTTP/1.1 200") ? 1 : 0;
         refused += answer.startsWith("HTTP/1.1 503") ? 1 : 0;
     }
-    std::printf("%d uploads of %lld MB at once: %d answered, %d refused; resident %ld MB before, at most %ld MB\n",
-                kUploads, kLargest >> 20, answered, refused, before / 1024, peakKB / 1024);
+    long after = 0;
+    EXPECT_TRUE(waitUntil([&] { return (after = statusKB(server.pid(), "VmRSS")) - before < 16 * 1024; }));
+    std::printf("%d uploads of %lld MB at once: %d answered, %d refused; resident %ld MB before, at most %ld MB, "
+                "%ld MB after\n",
+                kUploads, kLargest >> 20, answered, refused, before / 1024, peakKB / 1024, after / 1024);
     EXPECT_EQ(answered + refused, kUploads);
     EXPECT_GE(answered, 1);
     // The bodies kept, and room for what the allocator and the library hold on the way.
     EXPECT_LT(peakKB - before, 2 * sample::SampleServer::kMaxUploadBytes / 1024);
-    long now = 0;
-    EXPECT_TRUE(waitUntil([&] { return (now = statusKB(server.pid(), "VmRSS")) - before < 16 * 1024; }))
-        << now / 1024 << " MB resident after, " << before / 1024 << " MB before";
     QFile lines(log);
     ASSERT_TRUE(lines.open(QIODevice::ReadOnly));
     EXPECT_EQ(lines.readAll().count("POST /mobile.do?act=up -> 503\n"), refused);

@@ -231,6 +231,7 @@ struct SampleServer::Transport {
         bool held = false; // resumed by releaseHeld()
         bool refusedHere = false; // answered past the library (refuseHere)
         qint64 uploadShare = 0; // of Transport::uploadBytes, until the body is taken or the request ends
+        qint64 bodyLimit = 0;   // its declared length, or kMaxBodyBytes for chunks
     };
 
     explicit Transport(SampleServer &server) : server(server) {}
@@ -641,6 +642,7 @@ MHD_Result SampleServer::Transport::handle(MHD_Connection *connection, const cha
         const bool chunked = !codings.isEmpty();
         const qulonglong declared = length.trimmed().toULongLong(); // readable by now
         exchange->oversized = !chunked && declared > qulonglong(kMaxBodyBytes);
+        exchange->bodyLimit = chunked ? kMaxBodyBytes : qint64(std::min(declared, qulonglong(kMaxBodyBytes)));
         if ((chunked || declared > 0) && !exchange->oversized && uploadBytes >= kMaxUploadBytes)
             return refuseUpload(connection, exchange, false);
         if (m == "POST" && r.header("Content-Type").trimmed().toLower().startsWith("multipart/form-data"))
@@ -660,7 +662,10 @@ MHD_Result SampleServer::Transport::handle(MHD_Connection *connection, const cha
             return MHD_YES;
         if (!keepUpload(exchange, qint64(size)))
             return refuseUpload(connection, exchange, true);
-        exchange->request.body.append(upload, qsizetype(size));
+        QByteArray &body = exchange->request.body;
+        if (body.size() + qint64(size) > body.capacity()) // doubled as it fills, never past its length
+            body.reserve(std::min(exchange->bodyLimit, std::max(body.size() + qint64(size), 2 * body.capacity())));
+        body.append(upload, qsizetype(size));
         if (exchange->form && !exchange->formBroken)
             exchange->formBroken = MHD_post_process(exchange->form, upload, size) != MHD_YES;
         return MHD_YES;
