@@ -8,10 +8,13 @@
 #include <QElapsedTimer>
 #include <QLocale>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <ctime>
+#include <memory>
 #include <vector>
 
 #include <arpa/inet.h>
@@ -537,29 +540,44 @@ TEST(SampleServerHttp, ABadLengthIsRefusedOnItsOwnConnectionWhileOtherHeadsArriv
     EXPECT_EQ(server->requests().size(), 2u);
 }
 
+// The bodies under way are bounded together by the bytes of them that have come. An upload that
+// comes while the bound is full is refused before it is read; one whose bytes would pass it is
+// refused as they come, and what it held is let go. Each refusal is a line of the log.
 TEST(SampleServerHttp, UploadsUnderWayAreBoundedTogether)
 {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
     TestServer server;
+    server->setLogPath(folder.path() + "/requests.log");
     server->script("", sample::Reply::json({{"status", "200"}}));
-    const auto upload = [](qint64 length) {
-        return "POST /mobile.do?act=up HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\nContent-Length: "
-               + QByteArray::number(length) + "\r\n\r\n";
-    };
-    const QByteArray oneByte = "POST /mobile.do?act=up HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Length: 1\r\n\r\nx";
     constexpr qint64 kLargest = sample::SampleServer::kMaxBodyBytes;
-    // Opens an upload of the largest body and waits to be told to send it: its share is taken.
+    const auto upload = [](qint64 length, const QByteArray &fields = {}) {
+        return "POST /mobile.do?act=up HTTP/1.1\r\nHost: x\r\n" + fields + "Content-Length: " + QByteArray::number(length)
+               + "\r\n\r\n";
+    };
+    const QByteArray oneByte = upload(1, "Connection: close\r\n") + "x";
+    // Sends a chunk of the largest body and not the last chunk: the server holds its bytes. (The
+    // bytes are shared by every socket, not copied.)
+    const QByteArray largest(kLargest, 'u');
     const auto hold = [&](QTcpSocket &socket) {
         socket.connectToHost("127.0.0.1", server.port());
-        if (!socket.waitForConnected(2000))
-            return QByteArray();
-        socket.write(upload(kLargest));
-        QByteArray answer;
-        waitUntil([&] { return (answer += socket.readAll()).contains("\r\n\r\n"); });
-        return answer;
+        socket.write("POST /mobile.do?act=up HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n"
+                     + QByteArray::number(kLargest, 16) + "\r\n");
+        socket.write(largest);
+        socket.write("\r\n");
+    };
+    // Until every byte sent is held, a one-byte upload still fits.
+    const auto full = [&] {
+        return sendAndCollect(server.port(), "POST /mobile.do?act=probe HTTP/1.1\r\nHost: x\r\nContent-Length: 1\r\n"
+                                             "Connection: close\r\n\r\nx")
+            .received.startsWith("HTTP/1.1 503");
     };
     QTcpSocket holders[sample::SampleServer::kMaxUploadBytes / kLargest];
     for (QTcpSocket &socket : holders)
-        ASSERT_TRUE(hold(socket).startsWith("HTTP/1.1 100 Continue")) << "the bound is not full yet";
+        hold(socket);
+    ASSERT_TRUE(waitUntil(full, 30000));
+    for (QTcpSocket &socket : holders)
+        EXPECT_EQ(socket.bytesAvailable(), 0);
 
     // The bound is full: an upload of any size, or of a size to come, is refused before it is
     // read; a request without a body is answered.
@@ -570,35 +588,138 @@ TEST(SampleServerHttp, UploadsUnderWayAreBoundedTogether)
     };
     const Case cases[] = {
         {"one byte", oneByte, "HTTP/1.1 503"},
-        {"one byte, asking to continue", upload(1), "HTTP/1.1 503"},
+        {"one byte, asking to continue", upload(1, "Expect: 100-continue\r\n"), "HTTP/1.1 503"},
         {"chunks", "POST /mobile.do?act=up HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n1\r\nx\r\n0\r\n\r\n",
          "HTTP/1.1 503"},
         {"no body", "GET /mobile.do?act=a HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n", "HTTP/1.1 200"},
         {"an empty body", "POST /mobile.do?act=a HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\nConnection: close\r\n\r\n",
          "HTTP/1.1 200"},
     };
+    int refused = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const Exchange e = sendAndCollect(server.port(), c.request);
         EXPECT_TRUE(e.closed); // at once: within the wait
         EXPECT_TRUE(e.received.startsWith(c.statusLine)) << e.received.left(60).constData();
+        refused += e.received.startsWith("HTTP/1.1 503") ? 1 : 0;
     }
     EXPECT_EQ(server->requestsFor("up").size(), 0u);
 
-    // A client that leaves gives its share back: the next largest upload fits, and fills the bound again.
+    // A client that leaves lets go of its bytes. Two uploads then come at once, all but their last
+    // byte, with room for one: the one whose bytes pass the bound is refused as they come.
     holders[0].abort();
-    QTcpSocket next;
-    QByteArray told;
+    constexpr qint64 kTwoThirds = 2 * kLargest / 3;
+    const QByteArray allButLast = largest.left(kTwoThirds - 1);
+    QTcpSocket both[2];
+    for (QTcpSocket &socket : both) {
+        socket.connectToHost("127.0.0.1", server.port());
+        socket.write(upload(kTwoThirds));
+        socket.write(allButLast);
+    }
+    QByteArray answers[2];
     ASSERT_TRUE(waitUntil([&] {
-        next.abort();
-        return (told = hold(next)).startsWith("HTTP/1.1 100 Continue");
-    })) << told.constData();
+        for (int i = 0; i < 2; ++i)
+            answers[i] += both[i].readAll();
+        return answers[0].contains("\r\n\r\n") || answers[1].contains("\r\n\r\n");
+    }, 30000));
+    const int late = answers[0].isEmpty() ? 1 : 0;
+    EXPECT_TRUE(answers[late].startsWith("HTTP/1.1 503")) << answers[late].left(60).constData();
+    ++refused;
+    EXPECT_TRUE(waitUntil([&] { return both[late].state() == QAbstractSocket::UnconnectedState; }, 30000));
+    // The other goes on, and is answered once its last byte comes.
+    QTcpSocket &kept = both[1 - late];
+    EXPECT_EQ(kept.state(), QAbstractSocket::ConnectedState);
+    kept.write("u");
+    ASSERT_TRUE(waitUntil([&] { return (answers[1 - late] += kept.readAll()).endsWith(R"({"status":"200"})"); }, 30000));
+    EXPECT_TRUE(answers[1 - late].startsWith("HTTP/1.1 200")) << answers[1 - late].left(60).constData();
+    EXPECT_EQ(server->requestsFor("up").size(), 1u);
+
+    // The refused upload held nothing: the room of the client that left is whole again, and a
+    // largest body fills the bound once more.
+    QTcpSocket next;
+    hold(next);
+    ASSERT_TRUE(waitUntil(full, 30000));
     EXPECT_TRUE(sendAndCollect(server.port(), oneByte).received.startsWith("HTTP/1.1 503"));
-    // So does an upload that is answered.
-    holders[1].write(QByteArray(kLargest, 'u'));
+    ++refused;
+    // A body that is answered lets go of its bytes too.
+    holders[1].write("0\r\n\r\n");
     QByteArray answered;
     ASSERT_TRUE(waitUntil([&] { return (answered += holders[1].readAll()).endsWith(R"({"status":"200"})"); }, 30000));
     const Exchange after = sendAndCollect(server.port(), oneByte);
     EXPECT_TRUE(after.received.startsWith("HTTP/1.1 200")) << after.received.left(80).constData();
-    EXPECT_EQ(server->requestsFor("up").size(), 2u);
+    EXPECT_EQ(server->requestsFor("up").size(), 3u);
+
+    // One line of the log for each refused upload.
+    QFile log(folder.path() + "/requests.log");
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray lines = log.readAll();
+    EXPECT_EQ(lines.count("POST /mobile.do?act=up -> 503\n"), refused) << lines.constData();
+    EXPECT_EQ(lines.count("POST /mobile.do?act=up -> 200\n"), 3) << lines.constData();
+}
+
+// Heads that declare the largest bodies and then send them a byte at a time (by a length, in
+// chunks, or asking to continue) take no more of the bound than the bytes they sent: uploads
+// beside them are answered, and they stay open.
+TEST(SampleServerHttp, HeadsOfLargeBodiesTakeOnlyTheBytesThatCame)
+{
+    TestServer server;
+    server->script("", sample::Reply::json({{"status", "200"}}));
+    constexpr qint64 kLargest = sample::SampleServer::kMaxBodyBytes;
+    const QByteArray head = "POST /mobile.do?act=slow HTTP/1.1\r\nHost: x\r\nContent-Type: multipart/form-data; boundary=XyZ\r\n";
+    struct Kind {
+        const char *name;
+        QByteArray head;
+        const char *told; // what the head is answered at once
+    };
+    const Kind kinds[] = {
+        {"a length", head + "Content-Length: " + QByteArray::number(kLargest) + "\r\n\r\n", ""},
+        {"chunks", head + "Transfer-Encoding: chunked\r\n\r\n" + QByteArray::number(kLargest, 16) + "\r\n", ""},
+        {"asking to continue", head + "Expect: 100-continue\r\nContent-Length: " + QByteArray::number(kLargest) + "\r\n\r\n",
+         "HTTP/1.1 100 Continue\r\n\r\n"},
+    };
+    // Four of each: their declared bodies fill the bound three times over.
+    constexpr int kEach = int(sample::SampleServer::kMaxUploadBytes / kLargest);
+    std::vector<std::unique_ptr<QTcpSocket>> slow;
+    std::vector<const Kind *> kindOf;
+    for (const Kind &kind : kinds)
+        for (int i = 0; i < kEach; ++i) {
+            auto socket = std::make_unique<QTcpSocket>();
+            socket->connectToHost("127.0.0.1", server.port());
+            ASSERT_TRUE(socket->waitForConnected(2000));
+            socket->write(kind.head);
+            slow.push_back(std::move(socket));
+            kindOf.push_back(&kind);
+        }
+    ASSERT_TRUE(waitForQuiet()); // every head is in
+    std::vector<QByteArray> told(slow.size());
+    ASSERT_TRUE(waitUntil([&] {
+        bool all = true;
+        for (std::size_t i = 0; i < slow.size(); ++i)
+            all = (told[i] += slow[i]->readAll()).size() >= qsizetype(std::strlen(kindOf[i]->told)) && all;
+        return all;
+    }));
+
+    const QByteArray picture = "--XyZ\r\nContent-Disposition: form-data; name=\"img\"; filename=\"a.jpg\"\r\nContent-Type: "
+                               "image/jpeg\r\n\r\n" + QByteArray(256 * 1024, 'p') + "\r\n--XyZ--\r\n";
+    const QByteArray ordinary = "POST /mobile.do?act=up HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Type: "
+                                "multipart/form-data; boundary=XyZ\r\nContent-Length: " + QByteArray::number(picture.size())
+                                + "\r\n\r\n" + picture;
+    // A byte a round from each slow body, and an upload beside them.
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        for (const auto &socket : slow)
+            socket->write("-");
+        const Exchange e = sendAndCollect(server.port(), ordinary);
+        EXPECT_TRUE(e.received.startsWith("HTTP/1.1 200")) << e.received.left(60).constData();
+    }
+    ASSERT_EQ(server->requestsFor("up").size(), 3u);
+    EXPECT_EQ(server->requestsFor("up").back().form.size(), 1);
+    // The slow ones are still being read, told nothing more.
+    for (std::size_t i = 0; i < slow.size(); ++i) {
+        SCOPED_TRACE(kindOf[i]->name);
+        told[i] += slow[i]->readAll();
+        EXPECT_EQ(slow[i]->state(), QAbstractSocket::ConnectedState);
+        EXPECT_EQ(told[i], kindOf[i]->told);
+    }
+    EXPECT_EQ(server->requestsFor("slow").size(), 0u);
 }

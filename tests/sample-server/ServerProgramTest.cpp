@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -34,6 +35,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -152,6 +154,18 @@ public:
 
     // Sends bytes as they are; the server may have closed already, so some may not go.
     void send(const char *data, qsizetype size) { ::send(fd_, data, size_t(size), MSG_NOSIGNAL); }
+    // Sends bytes a piece at a time until all are out or the server has answered or closed, as a
+    // client that reads while it sends.
+    void sendUntilAnswered(const char *data, qsizetype size)
+    {
+        constexpr qsizetype kPiece = 256 * 1024;
+        for (qsizetype at = 0; at < size; at += kPiece) {
+            pollfd answered{fd_, POLLIN, 0};
+            if (::poll(&answered, 1, 0) != 0
+                || ::send(fd_, data + at, size_t(std::min(kPiece, size - at)), MSG_NOSIGNAL) < 0)
+                return;
+        }
+    }
     // Everything received until the server closes (or the read bound).
     QByteArray readToEnd()
     {
@@ -262,6 +276,19 @@ double cpuSeconds(pid_t pid)
     const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
     // utime and stime: fields 14 and 15 of the line, 12 and 13 after the name.
     return double(fields.value(11).toLongLong() + fields.value(12).toLongLong()) / double(::sysconf(_SC_CLK_TCK));
+}
+
+// A figure of a process's /proc status in KB ("VmRSS": resident now, "VmHWM": its peak); -1 when
+// it is gone.
+long statusKB(pid_t pid, const QByteArray &field)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(field + ":"))
+            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLong();
+    return -1;
 }
 
 // The load's requests, by what they change.
@@ -451,8 +478,9 @@ TEST(SampleServerProgram, ShortOfDescriptorsAtItsStartItSaysSo)
 }
 
 // Many connections at once whose heads are refused for their size (431) cost the server the bytes
-// they send: heads of 600 headers each about what heads of the same size in one header cost, not
-// more for each other connection under way.
+// they send: heads of 600 headers each no more than heads of the same size in one header, not more
+// for each other connection under way (a scan of every connection's headers at each refusal cost
+// them twice as much and more).
 TEST(SampleServerProgram, RefusedHeadsCostTheServerTheirOwnBytes)
 {
     QTemporaryDir folder;
@@ -502,7 +530,71 @@ TEST(SampleServerProgram, RefusedHeadsCostTheServerTheirOwnBytes)
     std::printf("%d refused heads of %lld bytes: in one header %.2f s of CPU, a plain request %lld ms; in 600 headers "
                 "%.2f s, %lld ms\n",
                 kConnections, qint64(many.size()), cpuOne, plainOne, cpuMany, plainMany);
-    EXPECT_LT(cpuMany, 2 * cpuOne + 0.2);
+    EXPECT_LT(cpuMany, 1.25 * cpuOne);
+}
+
+// 32 uploads of the largest body at once: what the server keeps of them stays within the bound of
+// the bodies under way (kMaxUploadBytes), the rest are refused as their bytes would pass it, each
+// with a line in the log, and the memory goes back once they are answered.
+TEST(SampleServerProgram, ManyLargestUploadsAtOnceStayWithinTheirBound)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ServerProgram server;
+    // Without the sanitizer's quarantine, which keeps freed blocks resident for a while.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("ASAN_OPTIONS", environment.value("ASAN_OPTIONS") + ":quarantine_size_mb=0");
+    server.setEnvironment(environment);
+    const QString log = folder.path() + "/requests.log";
+    ASSERT_TRUE(server.start(folder.path() + "/state", log)) << server.errors().constData();
+    {
+        BlockingClient warm;
+        ASSERT_TRUE(warm.connect(server.port()));
+        ASSERT_EQ(warm.get("act=index").value_or(QJsonObject()).value("status").toString(), "200");
+    }
+    const long before = statusKB(server.pid(), "VmRSS");
+    QFile peak(QStringLiteral("/proc/%1/clear_refs").arg(server.pid()));
+    ASSERT_TRUE(peak.open(QIODevice::WriteOnly));
+    ASSERT_EQ(peak.write("5"), 1); // the peak starts over from here
+    peak.close();
+
+    constexpr int kUploads = 32;
+    constexpr qint64 kLargest = sample::SampleServer::kMaxBodyBytes;
+    const QByteArray head = "POST /mobile.do?act=up HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Length: "
+                            + QByteArray::number(kLargest) + "\r\n\r\n";
+    const QByteArray body(kLargest, 'u');
+    std::vector<QByteArray> answers(kUploads);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kUploads; ++i)
+        threads.emplace_back([&, i] {
+            BlockingClient client;
+            if (!client.connect(server.port()))
+                return;
+            client.send(head.constData(), head.size());
+            client.sendUntilAnswered(body.constData(), body.size());
+            answers[i] = client.readToEnd();
+        });
+    for (std::thread &thread : threads)
+        thread.join();
+    const long peakKB = statusKB(server.pid(), "VmHWM");
+
+    int answered = 0, refused = 0;
+    for (const QByteArray &answer : answers) {
+        answered += answer.startsWith("HTTP/1.1 200") ? 1 : 0;
+        refused += answer.startsWith("HTTP/1.1 503") ? 1 : 0;
+    }
+    long after = 0;
+    EXPECT_TRUE(waitUntil([&] { return (after = statusKB(server.pid(), "VmRSS")) - before < 16 * 1024; }));
+    std::printf("%d uploads of %lld MB at once: %d answered, %d refused; resident %ld MB before, at most %ld MB, "
+                "%ld MB after\n",
+                kUploads, kLargest >> 20, answered, refused, before / 1024, peakKB / 1024, after / 1024);
+    EXPECT_EQ(answered + refused, kUploads);
+    EXPECT_GE(answered, 1);
+    // The bodies kept, and room for what the allocator and the library hold on the way.
+    EXPECT_LT(peakKB - before, 2 * sample::SampleServer::kMaxUploadBytes / 1024);
+    QFile lines(log);
+    ASSERT_TRUE(lines.open(QIODevice::ReadOnly));
+    EXPECT_EQ(lines.readAll().count("POST /mobile.do?act=up -> 503\n"), refused);
 }
 
 // Outside a login session (no XDG_RUNTIME_DIR) the program prints no warning of Qt's and writes

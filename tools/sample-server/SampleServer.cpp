@@ -229,8 +229,9 @@ struct SampleServer::Transport {
         bool formBroken = false;
         QTimer *delay = nullptr;
         bool held = false; // resumed by releaseHeld()
-        bool refusedHere = false; // answered by refuseBadLength, past the library
-        qint64 uploadShare = 0;   // of Transport::uploadBytes, until the body is taken or the request ends
+        bool refusedHere = false; // answered past the library (refuseHere)
+        qint64 uploadShare = 0; // of Transport::uploadBytes, until the body is taken or the request ends
+        qint64 bodyLimit = 0;   // its declared length, or kMaxBodyBytes for chunks
     };
 
     explicit Transport(SampleServer &server) : server(server) {}
@@ -249,8 +250,10 @@ struct SampleServer::Transport {
     MHD_Result send(MHD_Connection *connection, const Reply &reply, bool close);
     MHD_Result refuse(MHD_Connection *connection, unsigned status, const char *why,
                       const char *allow = nullptr);
+    MHD_Result refuseUpload(MHD_Connection *connection, Exchange *exchange, bool bodyComing);
     void refuseBadLength();
-    bool reserveUpload(Exchange *exchange, const QByteArray &length, bool chunked);
+    void refuseHere(Exchange *exchange, const QByteArray &status, const QByteArray &why);
+    bool keepUpload(Exchange *exchange, qint64 size);
     void releaseUpload(Exchange *exchange);
 
     SampleServer &server;
@@ -271,7 +274,7 @@ struct SampleServer::Transport {
     // library refuses a length of is among them (refuseBadLength).
     QSet<Peer *> arriving;
     QSet<Exchange *> suspended;
-    qint64 uploadBytes = 0; // the bodies of the requests under way, as their shares say
+    qint64 uploadBytes = 0; // the bytes kept of the bodies under way, as their shares say
     bool running = false, again = false, stopping = false;
 };
 
@@ -585,8 +588,14 @@ void SampleServer::Transport::resume(Exchange *exchange)
 MHD_Result SampleServer::Transport::handle(MHD_Connection *connection, const char *method, const char *version,
                                            const char *upload, size_t *uploadSize, Exchange *exchange)
 {
-    if (!exchange || stopping || exchange->refusedHere)
+    if (!exchange || stopping)
         return MHD_NO;
+    if (exchange->refusedHere) { // its answer is out
+        if (*uploadSize == 0)
+            return MHD_NO;
+        *uploadSize = 0;
+        return MHD_YES;
+    }
     if (!exchange->started) {
         exchange->started = true;
         if (exchange->peer)
@@ -627,26 +636,38 @@ MHD_Result SampleServer::Transport::handle(MHD_Connection *connection, const cha
         exchange->close = !length.isNull() && !r.header("Transfer-Encoding").isNull();
         if (QByteArray(version) == MHD_HTTP_VERSION_1_1 && r.header("Host").isNull())
             return refuse(connection, MHD_HTTP_BAD_REQUEST, "Host required");
-        if (!reserveUpload(exchange, length, !codings.isEmpty()))
-            return refuse(connection, MHD_HTTP_SERVICE_UNAVAILABLE, "too many uploads at once");
         fillFromTarget(r, exchange->target);
+        // A body past kMaxBodyBytes is thrown away as it comes. Another is refused before it is
+        // read when the bodies under way leave no room for a byte of it.
+        const bool chunked = !codings.isEmpty();
+        const qulonglong declared = length.trimmed().toULongLong(); // readable by now
+        exchange->oversized = !chunked && declared > qulonglong(kMaxBodyBytes);
+        exchange->bodyLimit = chunked ? kMaxBodyBytes : qint64(std::min(declared, qulonglong(kMaxBodyBytes)));
+        if ((chunked || declared > 0) && !exchange->oversized && uploadBytes >= kMaxUploadBytes)
+            return refuseUpload(connection, exchange, false);
         if (m == "POST" && r.header("Content-Type").trimmed().toLower().startsWith("multipart/form-data"))
             exchange->form = MHD_create_post_processor(connection, 64 * 1024, collectFormPart, &r.form);
         return MHD_YES; // the body, if any, comes next
     }
     if (*uploadSize > 0) {
-        if (!exchange->oversized && exchange->request.body.size() + qint64(*uploadSize) > kMaxBodyBytes) {
+        const size_t size = std::exchange(*uploadSize, 0);
+        if (!exchange->oversized && exchange->request.body.size() + qint64(size) > kMaxBodyBytes) {
             exchange->oversized = true; // read on and thrown away
+            releaseUpload(exchange);
             exchange->request.body = QByteArray();
             exchange->request.form.clear();
             ::malloc_trim(0);
         }
-        if (!exchange->oversized) {
-            exchange->request.body.append(upload, qsizetype(*uploadSize));
-            if (exchange->form && !exchange->formBroken)
-                exchange->formBroken = MHD_post_process(exchange->form, upload, *uploadSize) != MHD_YES;
-        }
-        *uploadSize = 0;
+        if (exchange->oversized)
+            return MHD_YES;
+        if (!keepUpload(exchange, qint64(size)))
+            return refuseUpload(connection, exchange, true);
+        QByteArray &body = exchange->request.body;
+        if (body.size() + qint64(size) > body.capacity()) // doubled as it fills, never past its length
+            body.reserve(std::min(exchange->bodyLimit, std::max(body.size() + qint64(size), 2 * body.capacity())));
+        body.append(upload, qsizetype(size));
+        if (exchange->form && !exchange->formBroken)
+            exchange->formBroken = MHD_post_process(exchange->form, upload, size) != MHD_YES;
         return MHD_YES;
     }
     if (exchange->reply) { // resumed
@@ -783,41 +804,59 @@ void SampleServer::Transport::refuseBadLength()
             continue;
         bool bad = false;
         MHD_get_connection_values(peer->connection, MHD_HEADER_KIND, findBadLength, &bad);
-        if (!bad)
-            continue;
-        exchange->refusedHere = true;
-        const QByteArray why = "bad length";
-        const QByteArray date = QLocale::c()
-                                    .toString(QDateTime::currentDateTimeUtc(), QStringLiteral("ddd, dd MMM yyyy HH:mm:ss"))
-                                    .toLatin1();
-        const QByteArray reply = "HTTP/1.1 400 Bad Request\r\nConnection: close\r\nContent-Type: text/plain\r\n"
-                                 "Content-Length: " + QByteArray::number(why.size()) + "\r\nDate: " + date
-                                 + " GMT\r\n\r\n" + why;
-        // A head this small fits the socket's empty send buffer whole.
-        (void)::send(peer->fd, reply.constData(), size_t(reply.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
-        ::shutdown(peer->fd, SHUT_WR);
+        if (bad)
+            refuseHere(exchange, "400 Bad Request", "bad length");
     }
 }
 
-// Takes the exchange's share of the upload bound: its declared length, or the whole of
-// kMaxBodyBytes for chunks of unknown total. A declared length past kMaxBodyBytes takes none: such
-// a body is thrown away as it comes. False when the share does not fit beside the bodies under way.
-bool SampleServer::Transport::reserveUpload(Exchange *exchange, const QByteArray &length, bool chunked)
+// Answers past the library: one head, then the end of sending, so that the library's own writes
+// fail. Whatever else of the request comes is thrown away (handle); the connection then closes.
+void SampleServer::Transport::refuseHere(Exchange *exchange, const QByteArray &status, const QByteArray &why)
 {
-    const qulonglong declared = length.trimmed().toULongLong(); // readable by now
-    if (!chunked && declared > qulonglong(kMaxBodyBytes)) {
-        exchange->oversized = true;
-        return true;
-    }
-    const qint64 share = chunked ? kMaxBodyBytes : qint64(declared);
-    if (share == 0)
-        return true;
-    if (uploadBytes + share > kMaxUploadBytes)
+    exchange->refusedHere = true;
+    Peer *peer = exchange->peer;
+    if (!peer || !peers.contains(peer) || peer->fd < 0)
+        return;
+    const QByteArray date = QLocale::c()
+                                .toString(QDateTime::currentDateTimeUtc(), QStringLiteral("ddd, dd MMM yyyy HH:mm:ss"))
+                                .toLatin1();
+    const QByteArray reply = "HTTP/1.1 " + status + "\r\nConnection: close\r\nContent-Type: text/plain\r\n"
+                             "Content-Length: " + QByteArray::number(why.size()) + "\r\nDate: " + date
+                             + " GMT\r\n\r\n" + why;
+    // A head this small fits the socket's empty send buffer whole.
+    (void)::send(peer->fd, reply.constData(), size_t(reply.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+    ::shutdown(peer->fd, SHUT_WR);
+}
+
+// Refuses an upload for the bound of the bodies under way (503), with a line in the log. Before
+// its body the library answers. Once its bytes come the library takes no answer, so it goes out
+// past it: the bytes kept are freed and the rest of the body is thrown away as it comes.
+MHD_Result SampleServer::Transport::refuseUpload(MHD_Connection *connection, Exchange *exchange, bool bodyComing)
+{
+    static constexpr char why[] = "too many uploads at once";
+    releaseUpload(exchange);
+    if (exchange->form)
+        MHD_destroy_post_processor(std::exchange(exchange->form, nullptr));
+    Request request = std::exchange(exchange->request, Request());
+    server.log(request, Reply::raw(why, "text/plain", MHD_HTTP_SERVICE_UNAVAILABLE));
+    if (!bodyComing)
+        return refuse(connection, MHD_HTTP_SERVICE_UNAVAILABLE, why);
+    const bool large = request.body.capacity() >= kTrimAfterBytes;
+    request = Request();
+    if (large)
+        ::malloc_trim(0);
+    refuseHere(exchange, "503 Service Unavailable", why);
+    return MHD_YES;
+}
+
+// Counts `size` more bytes of the exchange's body against the bound of the bodies under way;
+// false, counting nothing, when they do not fit.
+bool SampleServer::Transport::keepUpload(Exchange *exchange, qint64 size)
+{
+    if (uploadBytes + size > kMaxUploadBytes)
         return false;
-    uploadBytes += share;
-    exchange->uploadShare = share;
-    if (!chunked)
-        exchange->request.body.reserve(share); // filled in place, never grown by copying
+    uploadBytes += size;
+    exchange->uploadShare += size;
     return true;
 }
 

@@ -84,12 +84,14 @@ struct Reply {
 // that line.
 // A request head is bounded (kMaxHeadBytes); a body over kMaxBodyBytes is read and thrown away,
 // and answered with the envelope "500" and a message. The bodies under way are bounded together
-// (kMaxUploadBytes, each counted by its declared length up to kMaxBodyBytes, a chunked one as
-// kMaxBodyBytes): one that does not fit is answered 503 before it is read, and its connection
-// closed. A Content-Length that is no number below 2^64 - 1 is answered 400 and its connection
-// closed. Transfer codings other than a lone "chunked" are answered 501 and their connection closed. Out of descriptors, it stops accepting
-// (its listening socket is its own) and tries again a moment later and whenever a connection
-// closes.
+// (kMaxUploadBytes), each counted by the bytes of it that have come, whatever its head declares: an
+// upload that comes while the bound is full is answered 503 before it is read, and one whose bytes
+// would pass it is answered 503 as they come, what it held let go and the rest of it thrown away;
+// either connection closes, and each such refusal is a line of the log. A Content-Length that is
+// no number below 2^64 - 1 is answered 400 and its connection closed. Transfer codings other than
+// a lone "chunked" are answered 501 and their connection closed. Out of descriptors, it stops
+// accepting (its listening socket is its own) and tries again a moment later and whenever a
+// connection closes.
 class SampleServer : public QObject {
 public:
     static constexpr qsizetype kMaxHeadBytes = 64 * 1024;
