@@ -161,7 +161,8 @@ TEST_F(Footprints, AHugeTitleFromAReplyIsKeptCut)
     ASSERT_EQ(screen->dataArray().size(), 6);
     EXPECT_EQ(screen->dataArray().back().detail(), "42");
     ASSERT_TRUE(row(2));
-    EXPECT_EQ(row(2)->rTitleLable()->text(), QString(StoredValue::kMaxNameLength, 'x'));
+    ASSERT_EQ(row(2)->rTitleLable()->text().size(), StoredValue::kMaxNameLength);
+    EXPECT_TRUE(row(2)->rTitleLable()->text() == QString(StoredValue::kMaxNameLength, 'x'));
 }
 
 } // namespace

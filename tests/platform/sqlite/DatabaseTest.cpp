@@ -196,23 +196,21 @@ TEST_F(DatabaseTest, AValueSizeLimitStopsOverLongValues)
         const char *what;
         QString sql;
         QVariantList values;
-        QStringList rows; // the first column of each row read
+        QStringList rows; // the first column of each row read ("NULL" for NULL)
         bool tooBig;      // whether it then failed
     } cases[] = {
         {"a stored value past the limit", "SELECT TITLE, IMGURL FROM FootRecord ORDER BY rowid", {}, {"short"}, true},
         {"a stored value only measured", "SELECT TITLE, length(IMGURL) FROM FootRecord ORDER BY rowid", {}, {"short"}, true},
         {"a blob built past the limit", "SELECT zeroblob(?)", {limit + 1}, {}, true},
         {"a value bound past the limit", "SELECT length(?)", {QString(limit + 1, 'x')}, {}, true},
-        {"a text printed past the limit (printf gives NULL)", "SELECT printf('%.*c', ?, 'x')", {limit + 1}, {QString()}, false},
+        {"a text printed past the limit (printf gives NULL)", "SELECT printf('%.*c', ?, 'x')", {limit + 1}, {"NULL"}, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         QStringList read;
         ResultSet rows = db.executeQuery(c.sql, c.values);
-        while (rows.next()) {
-            EXPECT_EQ(rows.columnIsNull(0), c.rows.back().isNull());
-            read << rows.stringForColumnIndex(0);
-        }
+        while (rows.next())
+            read << (rows.columnIsNull(0) ? QStringLiteral("NULL") : rows.stringForColumnIndex(0));
         EXPECT_EQ(read, c.rows);
         EXPECT_EQ(db.ranOverValueSizeLimit(), c.tooBig) << db.lastErrorMessage().toStdString();
         EXPECT_FALSE(db.ranOverTimeLimit());
