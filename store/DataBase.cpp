@@ -2,12 +2,31 @@
 
 #include "platform/core/AppFolders.h"
 #include "platform/sqlite/DatabaseQueue.h"
+#include "store/StoredValue.h"
 
 #include <QDebug>
+#include <QStringList>
 
+#include <iterator>
+#include <limits>
 #include <utility>
 
 namespace {
+
+// The store's four columns, in the order of its tables, each with its kind of value.
+struct Column {
+    const char *name;
+    StoredValue::Kind kind;
+    QString (DataItem::*get)() const;
+    void (DataItem::*set)(const QString &);
+};
+
+constexpr Column kColumns[] = {
+    {"TITLE", StoredValue::Kind::Name, &DataItem::title, &DataItem::setTitle},
+    {"DETAIL", StoredValue::Kind::Value, &DataItem::detail, &DataItem::setDetail},
+    {"IMGURL", StoredValue::Kind::Link, &DataItem::imgUrl, &DataItem::setImgUrl},
+    {"TYPE", StoredValue::Kind::Value, &DataItem::type, &DataItem::setType},
+};
 
 // How the rows of one table are found for delete and update.
 struct Table {
@@ -28,6 +47,26 @@ const Table *knownTable(const QString &name)
             return &t;
     qWarning().noquote() << "DataBase: unknown table" << name;
     return nullptr;
+}
+
+// The statement that makes `table`; without `ifNotExists`, the text the file's schema keeps of it.
+QString tableSql(const QString &table, bool ifNotExists = false)
+{
+    QStringList columns;
+    for (const Column &c : kColumns)
+        columns << QString::fromLatin1(c.name) + QStringLiteral(" TEXT");
+    return QStringLiteral("CREATE TABLE %1%2 (%3)")
+        .arg(ifNotExists ? QStringLiteral("IF NOT EXISTS ") : QString(), table, columns.join(QLatin1Char(',')));
+}
+
+// The item as the table keeps it: each value bounded by its kind.
+DataItem kept(const DataItem &item, const Table &table)
+{
+    const QByteArray where = table.name.toUtf8();
+    DataItem out;
+    for (const Column &c : kColumns)
+        (out.*c.set)(StoredValue::bounded((item.*c.get)(), c.kind, where.constData(), c.name));
+    return out;
 }
 
 constexpr const char *kRanAway = "had a statement stopped at the store's time bound";
@@ -75,26 +114,39 @@ void DataBase::createTable(const QString &name)
         qWarning().noquote() << "DataBase: cannot open" << createDBPath(name);
         return;
     }
-    bool altered = false;
+    QString altered;
     dbQueue_->inDatabase([&](plat::Database &db) {
         db.setStatementTimeLimit(kStatementTimeLimit);
-        // The store makes its two tables and nothing else: a view or a trigger is no part of it.
-        plat::ResultSet made = db.executeQuery(
-            QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type IN ('view', 'trigger')"));
-        altered = made.next() && made.intForColumnIndex(0) > 0;
-        made.close();
+        db.setValueSizeLimit(kMaxValueBytes);
+        altered = alteration(db);
         for (const QString &table : {QString(kFootRecord), QString(kOldRecord)}) {
-            const QString sql = QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (TITLE TEXT,DETAIL TEXT,IMGURL TEXT,TYPE TEXT)")
-                                    .arg(table);
-            if (!altered && !db.executeUpdate(sql))
+            if (altered.isNull() && !db.executeUpdate(tableSql(table, true)))
                 qWarning().noquote() << "DataBase:" << db.lastErrorMessage();
         }
     });
-    if (altered)
-        letGo("holds a view or a trigger, which the store never makes");
+    if (!altered.isNull())
+        letGo(altered);
 }
 
-void DataBase::letGo(const char *why)
+QString DataBase::alteration(plat::Database &db)
+{
+    // Only the schema's text is read: nothing of what it declares runs.
+    plat::ResultSet schema = db.executeQuery(QStringLiteral("SELECT type, name, sql FROM sqlite_master"));
+    while (schema.next()) {
+        const QString type = schema.stringForColumnIndex(0);
+        const QString name = schema.stringForColumnIndex(1);
+        const bool ours = type == QLatin1String("table") && (name == kFootRecord || name == kOldRecord);
+        if (!ours)
+            return QStringLiteral("holds the %1 \"%2\", which the store never makes").arg(type, name);
+        if (schema.stringForColumnIndex(2) != tableSql(name))
+            return QStringLiteral("has a table \"%1\" made otherwise than the store makes it").arg(name);
+    }
+    if (db.hadError())
+        return QStringLiteral("has a schema that cannot be read (%1)").arg(db.lastErrorMessage());
+    return {};
+}
+
+void DataBase::letGo(const QString &why)
 {
     qWarning().noquote() << "DataBase:" << dbQueue_->path() << why << "- the store is closed for this run";
     dbQueue_.reset();
@@ -105,9 +157,11 @@ bool DataBase::insertMsg(const DataItem &item, const QString &tableName)
     const Table *table = knownTable(tableName);
     if (!table || !opened())
         return false;
-    return update(QStringLiteral("INSERT INTO %1 VALUES (?,?,?,?)").arg(table->name),
-                  {bound(item.title()), bound(item.detail()), bound(item.imgUrl()), bound(item.type())}, "插入成功",
-                  "插入失败");
+    const DataItem row = kept(item, *table);
+    QVariantList values;
+    for (const Column &c : kColumns)
+        values << bound((row.*c.get)());
+    return update(QStringLiteral("INSERT INTO %1 VALUES (?,?,?,?)").arg(table->name), values, "插入成功", "插入失败");
 }
 
 bool DataBase::update(const QString &sql, const QVariantList &arguments, const char *success, const char *failure)
@@ -123,7 +177,7 @@ bool DataBase::update(const QString &sql, const QVariantList &arguments, const c
         db.close();
     });
     if (ranAway)
-        letGo(kRanAway);
+        letGo(QString::fromLatin1(kRanAway));
     return ok;
 }
 
@@ -133,25 +187,54 @@ QList<DataItem> DataBase::selecetItem(const DataItem *, const QString &tableName
     const Table *table = knownTable(tableName);
     if (!table || !opened())
         return items;
+    // Each value is read no longer than its bound allows (substr counts characters, each one or
+    // two UTF-16 units), then bounded as a written one is. rowid keeps the order of insertion.
+    QStringList columns{QStringLiteral("rowid")};
+    QVariantList lengths;
+    for (const Column &c : kColumns) {
+        columns << QStringLiteral("substr(%1, 1, ?)").arg(QString::fromLatin1(c.name));
+        lengths << StoredValue::maxLength(c.kind) + 1;
+    }
+    const QString rowsAfter = QStringLiteral("SELECT %1 FROM %2 WHERE rowid > ? ORDER BY rowid")
+                                  .arg(columns.join(QStringLiteral(", ")), table->name);
+    const QString nextRow = QStringLiteral("SELECT rowid FROM %1 WHERE rowid > ? ORDER BY rowid LIMIT 1").arg(table->name);
+    const QByteArray where = table->name.toUtf8();
     bool ranAway = false;
+    int tooBig = 0;
     dbQueue_->inDatabase([&](plat::Database &db) {
         if (!db.open())
             return;
-        // rowid keeps the order of insertion explicit.
-        plat::ResultSet rows =
-            db.executeQuery(QStringLiteral("SELECT TITLE, DETAIL, IMGURL, TYPE FROM %1 ORDER BY rowid").arg(table->name));
-        while (rows.next())
-            items.append(DataItem(rows.stringForColumn(QStringLiteral("TITLE")),
-                                  rows.stringForColumn(QStringLiteral("DETAIL")),
-                                  rows.stringForColumn(QStringLiteral("IMGURL")),
-                                  rows.stringForColumn(QStringLiteral("TYPE"))));
-        rows.close();
+        long long after = std::numeric_limits<long long>::min();
+        for (;;) {
+            plat::ResultSet rows = db.executeQuery(rowsAfter, QVariantList(lengths) << after);
+            while (rows.next()) {
+                after = rows.longLongForColumnIndex(0);
+                DataItem item;
+                for (int i = 0; i < int(std::size(kColumns)); ++i) {
+                    const Column &c = kColumns[i];
+                    (item.*c.set)(StoredValue::bounded(rows.stringForColumnIndex(i + 1), c.kind, where.constData(), c.name));
+                }
+                items.append(item);
+            }
+            rows.close();
+            if (!db.ranOverValueSizeLimit())
+                break;
+            // The next row holds a value past kMaxValueBytes, which the store never writes: it is
+            // passed over unread, and the rows after it are read on.
+            plat::ResultSet next = db.executeQuery(nextRow, {after});
+            if (!next.next())
+                break;
+            after = next.longLongForColumnIndex(0);
+            ++tooBig;
+        }
         ranAway = db.ranOverTimeLimit();
         db.close();
     });
+    if (tooBig > 0)
+        qWarning("%s: %d rows with a value over %d bytes not read", where.constData(), tooBig, kMaxValueBytes);
     if (ranAway) {
         items.clear();
-        letGo(kRanAway);
+        letGo(QString::fromLatin1(kRanAway));
     }
     return items;
 }
@@ -169,8 +252,11 @@ bool DataBase::deleteItem(const DataItem &item, const QString &tableName)
     const Table *table = knownTable(tableName);
     if (!table || !opened())
         return false;
-    return update(QStringLiteral("DELETE FROM %1 WHERE %2 IS ?").arg(table->name, table->keyColumn),
-                  {bound((item.*table->key)())}, "删除成功", "删除失败");
+    const QString key = (kept(item, *table).*table->key)();
+    if (key.isNull() && !(item.*table->key)().isNull())
+        return true; // a key over its bound is in no row
+    return update(QStringLiteral("DELETE FROM %1 WHERE %2 IS ?").arg(table->name, table->keyColumn), {bound(key)},
+                  "删除成功", "删除失败");
 }
 
 bool DataBase::upDataItem(const DataItem &item, const QString &tableName)
@@ -178,19 +264,20 @@ bool DataBase::upDataItem(const DataItem &item, const QString &tableName)
     const Table *table = knownTable(tableName);
     if (!table || !opened())
         return false;
+    const DataItem row = kept(item, *table);
+    const QString key = (row.*table->key)();
+    if (key.isNull() && !(item.*table->key)().isNull())
+        return true; // a key over its bound is in no row
     // The key column stays; the other three take the item's values.
-    QStringList columns{QStringLiteral("TITLE"), QStringLiteral("DETAIL"), QStringLiteral("IMGURL"),
-                        QStringLiteral("TYPE")};
-    const QVariantList values{bound(item.title()), bound(item.detail()), bound(item.imgUrl()), bound(item.type())};
     QStringList assignments;
     QVariantList bindings;
-    for (int i = 0; i < columns.size(); ++i) {
-        if (columns[i] == table->keyColumn)
+    for (const Column &c : kColumns) {
+        if (QLatin1String(c.name) == table->keyColumn)
             continue;
-        assignments << columns[i] + QStringLiteral(" = ?");
-        bindings << values[i];
+        assignments << QString::fromLatin1(c.name) + QStringLiteral(" = ?");
+        bindings << bound((row.*c.get)());
     }
-    bindings << bound((item.*table->key)());
+    bindings << bound(key);
     return update(QStringLiteral("UPDATE %1 SET %2 WHERE %3 IS ?")
                       .arg(table->name, assignments.join(QStringLiteral(", ")), table->keyColumn),
                   bindings, "修改成功", "修改失败");

@@ -11,6 +11,7 @@
 #include <memory>
 
 namespace plat {
+class Database;
 class DatabaseQueue;
 }
 
@@ -23,18 +24,31 @@ class DatabaseQueue;
 // Before createTable() (or the first call after createTableOnFirstUse()) there is no queue:
 // writes fail and reads give an empty list.
 //
-// The file is the app's but may have been altered. A file holding a view or a trigger (the store
-// makes neither: what they run is not the store's) is let go at its open. And each statement is
-// bounded by kStatementTimeLimit (plat::Database::setStatementTimeLimit), so whatever runs away
-// (a trigger added while the file is open) keeps the caller at most that long: the call fails (a
-// read gives an empty list) and the file is let go. A file let go is logged in one line, and
-// every later call of the run fails at once, as when the file cannot be opened.
+// Every value is bounded by its kind (StoredValue) when it is written and again when it is read
+// back: the title (a card's title, a keyword) is a name, the picture path a link, the card id and
+// the type plain values. An item's key for deleteItem() and upDataItem() is bounded the same way
+// (a key that is not kept finds no row). A row holding a value over kMaxValueBytes, which the
+// store never writes, is passed over unread (one log line a read).
+//
+// The file is the app's but may have been altered. The store makes its two tables and nothing
+// else: a file holding anything else (a view, a trigger, an index, another table), or one of the
+// two made otherwise (a generated column, a constraint, a default), is let go at its open, found
+// from the schema's text alone before any statement could run what it declares; so is a file
+// whose schema cannot be read. Each statement is bounded by kStatementTimeLimit
+// (plat::Database::setStatementTimeLimit), so whatever runs away (a trigger added while the file
+// is open) keeps the caller at most that long: the call fails (a read gives an empty list) and the
+// file is let go. And no statement builds or reads a text over kMaxValueBytes
+// (plat::Database::setValueSizeLimit). A file let go is logged in one line, and every later call
+// of the run fails at once, as when the file cannot be opened.
 class DataBase {
 public:
     static constexpr plat::StringConstant kFootRecord = u"FootRecord";
     static constexpr plat::StringConstant kOldRecord = u"OldRecord";
     // Far above any statement of the store (well under a millisecond), a pause the user can bear once.
     static constexpr std::chrono::milliseconds kStatementTimeLimit{1000};
+    // Far above the longest value the store keeps (a link of 4,096 UTF-16 units is at most 12 KB
+    // of UTF-8) and above a row of four kept values.
+    static constexpr int kMaxValueBytes = 64 * 1024;
 
     // The shared store, made on first use and kept for the whole run.
     static DataBase &sharedDataBase();
@@ -74,8 +88,10 @@ private:
 
     // Opens the file createTableOnFirstUse() named, if any; whether there is a queue.
     bool opened();
+    // Why the file at its open is not as the store makes it; null when it is.
+    static QString alteration(plat::Database &db);
     // No queue for the rest of the run, logged with the reason.
-    void letGo(const char *why);
+    void letGo(const QString &why);
 
     std::shared_ptr<plat::DatabaseQueue> dbQueue_;
     QString pendingName_;

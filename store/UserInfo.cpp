@@ -2,7 +2,6 @@
 
 #include "platform/core/UserDefaults.h"
 
-#include <QTextBoundaryFinder>
 
 UserInfo &UserInfo::SharedUserfo()
 {
@@ -28,21 +27,7 @@ QString UserInfo::readOr(const char *key, const QString &fallback) const
 
 void UserInfo::write(const char *key, const QString &value, Kind kind)
 {
-    QString kept = value;
-    const qsizetype limit = kind == Kind::Link ? kMaxLinkLength : kind == Kind::Name ? kMaxNameLength : kMaxValueLength;
-    if (value.size() > limit) {
-        if (kind == Kind::Name) {
-            QTextBoundaryFinder ends(QTextBoundaryFinder::Grapheme, value);
-            ends.setPosition(limit);
-            if (!ends.isAtBoundary())
-                ends.toPreviousBoundary();
-            kept = value.left(ends.position());
-        } else {
-            kept = QString();
-        }
-        qWarning("user record: %s of %lld characters %s (at most %lld)", key, static_cast<long long>(value.size()),
-                 kind == Kind::Name ? "cut" : "not kept", static_cast<long long>(limit));
-    }
+    const QString kept = StoredValue::bounded(value, kind, "user record", key);
     // An absent value clears the key, so that it reads as absent again.
     defaults().setObject(kept.isNull() ? QVariant() : QVariant(kept), QString::fromLatin1(key));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/StoredValue.h"
+
 #include <QString>
 
 namespace plat {
@@ -9,20 +11,12 @@ class UserDefaults;
 // The user record: a typed front over the preferences. Every field is a string under its own
 // key; setters write through, save() flushes. No password is ever stored.
 //
-// Every value is bounded before it is stored, whatever it comes from (a reply, the user's
-// typing), and an over-long one is logged in one line. A link (the avatar's picture path, the
-// download address) of over kMaxLinkLength characters and any other value (ids, flags, numbers,
-// dates, cities, coordinates) of over kMaxValueLength is not kept: the field reads as absent (its
-// default), since a cut link or id would be a wrong one. The nickname, a shown name, is cut to
-// its first kMaxNameLength characters, at a character's end. So no value can take the record
-// near the preferences' read bound (UserDefaults::kMaxRecordBytes).
+// Every value is bounded by its kind before it is stored (StoredValue): the avatar's picture path
+// and the download address are links, the nickname a name, everything else a plain value; one
+// not kept reads as absent (its default). So no value can take the record near the preferences'
+// read bound (UserDefaults::kMaxRecordBytes).
 class UserInfo {
 public:
-    // In UTF-16 units.
-    static constexpr qsizetype kMaxLinkLength = 4096;
-    static constexpr qsizetype kMaxNameLength = 64;
-    static constexpr qsizetype kMaxValueLength = 256;
-
     static UserInfo &SharedUserfo();
 
     bool save();
@@ -67,7 +61,7 @@ public:
     void setUserName(const QString &value) { userName_ = value; }
 
 private:
-    enum class Kind { Link, Name, Value };
+    using Kind = StoredValue::Kind;
 
     UserInfo() = default;
     plat::UserDefaults &defaults() const;

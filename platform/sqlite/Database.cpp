@@ -42,6 +42,7 @@ bool Database::open(OpenMode mode)
     sqlite::lib().db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite::lib().db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     installTimeLimit();
+    installValueSizeLimit();
     setError(SQLITE_OK, {});
     return true;
 }
@@ -85,6 +86,23 @@ void Database::installTimeLimit()
 }
 
 bool Database::ranOverTimeLimit() const { return errorCode_ == SQLITE_INTERRUPT; }
+
+void Database::setValueSizeLimit(int bytes)
+{
+    valueSizeLimit_ = bytes;
+    installValueSizeLimit();
+}
+
+void Database::installValueSizeLimit()
+{
+    if (!db_)
+        return;
+    if (defaultValueSizeLimit_ == 0)
+        defaultValueSizeLimit_ = sqlite::lib().limit(db_, SQLITE_LIMIT_LENGTH, -1);
+    sqlite::lib().limit(db_, SQLITE_LIMIT_LENGTH, valueSizeLimit_ > 0 ? valueSizeLimit_ : defaultValueSizeLimit_);
+}
+
+bool Database::ranOverValueSizeLimit() const { return errorCode_ == SQLITE_TOOBIG; }
 
 void Database::setError(int code, const QString &message)
 {

@@ -48,6 +48,14 @@ public:
     void setStatementTimeLimit(std::chrono::milliseconds limit);
     bool ranOverTimeLimit() const;
 
+    // Bounds the size in bytes of any text or blob a statement builds or reads (SQLite's length
+    // limit, which also bounds a row and a bound value): a function building a longer one, or a
+    // column holding one, fails the statement as too big (ranOverValueSizeLimit()) without
+    // reading the value; a query's rows end there. Zero, the default, keeps SQLite's own bound
+    // (a billion bytes). Kept across close() and open().
+    void setValueSizeLimit(int bytes);
+    bool ranOverValueSizeLimit() const;
+
     // A statement that returns no rows. False on failure (see lastErrorMessage).
     bool executeUpdate(const QString &sql, const QVariantList &values = {});
     // A query; an invalid, empty result set on failure.
@@ -71,6 +79,7 @@ private:
     std::shared_ptr<ResultSet::Statement> prepare(const QString &sql, const QVariantList &values);
     void setError(int code, const QString &message);
     void installTimeLimit();
+    void installValueSizeLimit();
 
     QString path_;
     sqlite3 *db_ = nullptr;
@@ -79,6 +88,8 @@ private:
     std::vector<std::weak_ptr<ResultSet::Statement>> statements_;
     std::chrono::milliseconds timeLimit_{0};
     std::chrono::steady_clock::time_point deadline_;
+    int valueSizeLimit_ = 0;
+    int defaultValueSizeLimit_ = 0; // the library's, read at the first open
 };
 
 } // namespace plat

@@ -9,7 +9,7 @@ namespace plat::sqlite {
     X(bind_parameter_count) X(bind_text64) X(busy_timeout) X(changes) X(close) X(column_blob) \
     X(column_bytes) X(column_count) X(column_double) X(column_int) X(column_int64) X(column_name) \
     X(column_text) X(column_type) X(db_config) X(errmsg) X(errstr) X(finalize) X(get_autocommit) \
-    X(last_insert_rowid) X(open_v2) X(prepare_v2) X(progress_handler) X(step)
+    X(last_insert_rowid) X(limit) X(open_v2) X(prepare_v2) X(progress_handler) X(step)
 
 // SQLite's functions, from the library opened the first time a database is (the app does not map
 // it at start). Safe to call from any thread.

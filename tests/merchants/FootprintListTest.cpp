@@ -10,10 +10,13 @@
 #include "platform/core/Image.h"
 #include "platform/widgets/WebImage.h"
 #include "store/DataBase.h"
+#include "store/StoredValue.h"
 #include "tests/support/ControllerTesting.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/ViewTesting.h"
+
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -133,6 +136,33 @@ TEST_F(Footprints, TheClearButtonAsksAndEmptiesTheListAndTheStore)
     EXPECT_EQ(screen->listView()->numberOfRowsInSection(0), 0);
     EXPECT_TRUE(screen->dataArray().isEmpty());
     EXPECT_TRUE(DataBase::sharedDataBase().selecetItem(nullptr, DataBase::kFootRecord).isEmpty());
+}
+
+// A card title of 15 M characters, as a list reply can carry one under the client's 16 MB bound:
+// opening the card records its footprint with the title cut, so the file stays small, and the
+// footprint list, opened again, shows the cut title.
+TEST_F(Footprints, AHugeTitleFromAReplyIsKeptCut)
+{
+    auto detail = std::make_shared<MemberCardDetailViewController>();
+    detail->setClientId("42");
+    detail->setClientTitle(QString(15'000'000, 'x'));
+    detail->setImgUrl("upload/card/1.png");
+    detail->setType("1");
+    host->pushViewController(detail, false);
+    ASSERT_TRUE(finishAnimations());
+    EXPECT_LT(QFileInfo(DataBase::sharedDataBase().createDBPath("MyFootData")).size(), 64 * 1024);
+    back();
+    back();
+
+    screen = std::make_shared<SpecialProductViewController>();
+    screen->setType("3");
+    host->pushViewController(screen, false);
+    ASSERT_TRUE(finishAnimations());
+    ASSERT_EQ(screen->dataArray().size(), 6);
+    EXPECT_EQ(screen->dataArray().back().detail(), "42");
+    ASSERT_TRUE(row(2));
+    ASSERT_EQ(row(2)->rTitleLable()->text().size(), StoredValue::kMaxNameLength);
+    EXPECT_TRUE(row(2)->rTitleLable()->text() == QString(StoredValue::kMaxNameLength, 'x'));
 }
 
 } // namespace

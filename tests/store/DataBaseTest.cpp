@@ -1,4 +1,5 @@
 #include "store/DataBase.h"
+#include "store/StoredValue.h"
 
 #include "platform/core/AppFolders.h"
 #include "platform/sqlite/Database.h"
@@ -284,4 +285,164 @@ TEST_F(DataBaseTest, AFileThatRunsAwayIsLetGoForTheRun)
     store.createTableOnFirstUse("MyFootData");
     visitCard(store, card("3", "洗车卡"));
     EXPECT_EQ(titles(store.selecetItem(nullptr, kFoot)), QStringList({"洗车卡"}));
+}
+
+namespace {
+
+// A row as an older build or someone else wrote it, straight into the file.
+void writeRow(const QString &path, const QString &table, const DataItem &item)
+{
+    plat::Database file(path);
+    ASSERT_TRUE(file.open());
+    ASSERT_TRUE(file.executeUpdate("INSERT INTO " + table + " VALUES (?,?,?,?)",
+                                   {item.title(), item.detail(), item.imgUrl(), item.type()}))
+        << file.lastErrorMessage().toStdString();
+}
+
+// The longest value of the first `column` in the file, in characters.
+int longestIn(const QString &path, const QString &table, const QString &column)
+{
+    plat::Database file(path);
+    if (!file.open())
+        return -1;
+    plat::ResultSet rows = file.executeQuery("SELECT max(length(" + column + ")) FROM " + table);
+    return rows.next() ? rows.intForColumnIndex(0) : -1;
+}
+
+} // namespace
+
+// Each value is bounded by its kind when the store writes it (so the file keeps no more) and
+// again when it reads it back from a file an older build or someone else wrote: a title is cut
+// where a character ends, an over-long picture path, card id or type reads as absent. Each value
+// over its bound is logged once.
+TEST_F(DataBaseTest, ValuesAreBoundedByTheirKindWhenWrittenAndWhenReadBack)
+{
+    const QString face = QString::fromUtf8("😀"); // two UTF-16 units
+    const QString longTitle(StoredValue::kMaxNameLength, QChar(u'卡'));
+    const QString longLink = "upload/" + QString(StoredValue::kMaxLinkLength - 7, 'a');
+    const QString longId(StoredValue::kMaxValueLength, '7');
+    const struct {
+        const char *what;
+        DataItem item, reads;
+        int over; // values over their bound
+    } cases[] = {
+        {"every value at its bound", DataItem(longTitle, longId, longLink, longId),
+         DataItem(longTitle, longId, longLink, longId), 0},
+        {"every value one past it", DataItem(longTitle + "x", longId + "7", longLink + "a", longId + "7"),
+         DataItem(longTitle, {}, {}, {}), 4},
+        {"a title whose last character straddles the bound",
+         DataItem(QString(StoredValue::kMaxNameLength - 1, 'n') + face + "n", "5", "upload/5.png", "0"),
+         DataItem(QString(StoredValue::kMaxNameLength - 1, 'n'), "5", "upload/5.png", "0"), 1},
+        {"a title of 40,000 characters", DataItem(QString(40000, 'n'), "6", "upload/6.png", "1"),
+         DataItem(QString(StoredValue::kMaxNameLength, 'n'), "6", "upload/6.png", "1"), 1},
+    };
+    const QString path = store.createDBPath("MyFootData");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const bool written : {true, false}) {
+            SCOPED_TRACE(written ? "written by the store" : "in the file as another build wrote it");
+            ASSERT_TRUE(store.deleteAllTableName(kFoot));
+            testing_support::CapturedLog log;
+            if (written)
+                ASSERT_TRUE(store.insertMsg(c.item, kFoot));
+            else
+                writeRow(path, kFoot, c.item);
+            const QList<DataItem> rows = store.selecetItem(nullptr, kFoot);
+            ASSERT_EQ(rows.size(), 1);
+            EXPECT_EQ(rows[0], c.reads);
+            EXPECT_EQ(rows[0].detail().isNull(), c.reads.detail().isNull());
+            EXPECT_EQ(rows[0].imgUrl().isNull(), c.reads.imgUrl().isNull());
+            EXPECT_EQ(log.lines().size(), c.over) << log.lines().join('\n').toStdString();
+            if (written)
+                EXPECT_LE(longestIn(path, kFoot, "TITLE"), StoredValue::kMaxNameLength);
+        }
+    }
+
+    // A keyword is a name too, and a key is bounded as the stored one was: the cut keyword is found.
+    ASSERT_TRUE(store.insertMsg(keyword(QString(300, 'k')), kOld));
+    EXPECT_EQ(titles(store.selecetItem(nullptr, kOld)), QStringList({QString(StoredValue::kMaxNameLength, 'k')}));
+    ASSERT_TRUE(store.deleteItem(keyword(QString(300, 'k')), kOld));
+    EXPECT_TRUE(store.selecetItem(nullptr, kOld).isEmpty());
+    // A card id that is not kept finds no row, not those without an id.
+    ASSERT_TRUE(store.deleteAllTableName(kFoot));
+    ASSERT_TRUE(store.insertMsg(card({}, "无号卡"), kFoot));
+    ASSERT_TRUE(store.deleteItem(card(longId + "7", "长号卡"), kFoot));
+    EXPECT_EQ(titles(store.selecetItem(nullptr, kFoot)), QStringList({"无号卡"}));
+}
+
+// Files made to hold the screens: huge values, or a schema whose expressions build huge values. A
+// read (the footprint list opening) and a visit stay within the store's time bound. A row with a
+// value past kMaxValueBytes is passed over and the others are read; a schema the store never
+// makes lets the file go at its open, before anything in it runs, with one log line.
+TEST_F(DataBaseTest, TamperedFilesAreReadWithinTheBounds)
+{
+    const QString table = "CREATE TABLE FootRecord (TITLE TEXT,DETAIL TEXT,IMGURL TEXT,TYPE TEXT)";
+    const QString huge = "hex(zeroblob(10000000))"; // 20 M characters
+    const QString big = "printf('%.*c', 20000000, 'x')";
+    const auto row = [](const QString &id, const QString &title = "'卡'", const QString &img = "'upload/1.png'",
+                        const QString &type = "'0'") {
+        return QString("INSERT INTO FootRecord VALUES (%1, '%2', %3, %4)").arg(title, id, img, type);
+    };
+    const struct {
+        const char *what;
+        QStringList schema;
+        QStringList reads; // the card ids read; none when the file is let go
+        bool letGo;
+    } cases[] = {
+        {"a title of 20 M characters", {table, row("1"), row("2", huge), row("3")}, {"1", "3"}, false},
+        {"huge values in three columns",
+         {table, row("1"), row("2", huge), row("3", "'卡'", huge), row("4", "'卡'", "''", huge), row("5")},
+         {"1", "5"},
+         false},
+        {"a generated title",
+         {"CREATE TABLE FootRecord (TITLE TEXT AS (" + big + "),DETAIL TEXT,IMGURL TEXT,TYPE TEXT)",
+          "INSERT INTO FootRecord (DETAIL) VALUES ('1'), ('2'), ('3')"},
+         {},
+         true},
+        {"a stored generated column",
+         {"CREATE TABLE FootRecord (TITLE TEXT,DETAIL TEXT,IMGURL TEXT,TYPE TEXT,EXTRA AS (" + big + ") STORED)"}, {}, true},
+        {"a CHECK constraint",
+         {"CREATE TABLE FootRecord (TITLE TEXT,DETAIL TEXT,IMGURL TEXT,TYPE TEXT,CHECK (length(" + big + ") > 0))"}, {}, true},
+        {"a default", {"CREATE TABLE FootRecord (TITLE TEXT DEFAULT (" + big + "),DETAIL TEXT,IMGURL TEXT,TYPE TEXT)"}, {}, true},
+        {"an index on an expression", {table, "CREATE INDEX built ON FootRecord (length(" + big + "))"}, {}, true},
+        {"the history table made otherwise", {"CREATE TABLE OldRecord (TITLE TEXT,DETAIL TEXT,IMGURL TEXT,TYPE TEXT,X)"}, {}, true},
+        {"a table the store never makes", {table, "CREATE TABLE Other (x)"}, {}, true},
+        {"a schema too long to read",
+         {"CREATE TABLE FootRecord (TITLE TEXT /* " + QString(100000, 'x') + " */,DETAIL TEXT,IMGURL TEXT,TYPE TEXT)"},
+         {},
+         true},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString name = QStringLiteral("Tampered%1").arg(++n);
+        {
+            plat::Database file(store.createDBPath(name));
+            ASSERT_TRUE(file.open());
+            for (const QString &sql : c.schema)
+                ASSERT_TRUE(file.executeUpdate(sql)) << file.lastErrorMessage().toStdString();
+        }
+        store.createTableOnFirstUse(name);
+        testing_support::CapturedLog log;
+        QElapsedTimer held;
+        held.start();
+        const QList<DataItem> rows = store.selecetItem(nullptr, kFoot);
+        EXPECT_LT(held.elapsed(), DataBase::kStatementTimeLimit.count() + 5000); // room for a loaded machine
+        QStringList ids;
+        for (const DataItem &item : rows) {
+            ids << item.detail();
+            EXPECT_LE(item.title().size(), StoredValue::kMaxNameLength);
+        }
+        EXPECT_EQ(ids, c.reads);
+        ASSERT_EQ(log.lines().size(), 1) << log.lines().join('\n').toStdString();
+        EXPECT_EQ(!store.dbQueue(), c.letGo);
+        if (c.letGo)
+            EXPECT_TRUE(log.lines().front().contains(name));
+
+        held.restart();
+        visitCard(store, card("9", "洗车卡"));
+        EXPECT_LT(held.elapsed(), DataBase::kStatementTimeLimit.count() + 5000);
+        if (!c.letGo)
+            EXPECT_EQ(store.selecetItem(nullptr, kFoot).size(), rows.size() + 1) << "the store goes on";
+    }
 }

@@ -107,19 +107,19 @@ TEST(UserInfo, OverLongValuesAreNotKeptOrCutByTheirKind)
         QString reads;
     } cases[] = {
         {"a link at its bound", &UserInfo::setIOSDownUrl, &UserInfo::iOSDownUrl,
-         "https://x/" + QString(UserInfo::kMaxLinkLength - 10, 'a'), "https://x/" + QString(UserInfo::kMaxLinkLength - 10, 'a')},
+         "https://x/" + QString(StoredValue::kMaxLinkLength - 10, 'a'), "https://x/" + QString(StoredValue::kMaxLinkLength - 10, 'a')},
         {"a link over it", &UserInfo::setIOSDownUrl, &UserInfo::iOSDownUrl,
-         "https://x/" + QString(UserInfo::kMaxLinkLength, 'a'), QString()},
+         "https://x/" + QString(StoredValue::kMaxLinkLength, 'a'), QString()},
         {"a picture path over it", &UserInfo::setUserheadIcon, &UserInfo::userheadIcon,
-         "upload/" + QString(UserInfo::kMaxLinkLength, 'a'), QString()},
-        {"an id over its bound", &UserInfo::setUserId, &UserInfo::userId, QString(UserInfo::kMaxValueLength + 1, '7'), QString()},
+         "upload/" + QString(StoredValue::kMaxLinkLength, 'a'), QString()},
+        {"an id over its bound", &UserInfo::setUserId, &UserInfo::userId, QString(StoredValue::kMaxValueLength + 1, '7'), QString()},
         {"a level over it", &UserInfo::setUserLevel, &UserInfo::userLevel, QString(300 * 1024, '9'), "50"},
-        {"a nickname at its bound", &UserInfo::setNikename, &UserInfo::nikename, QString(UserInfo::kMaxNameLength, 'n'),
-         QString(UserInfo::kMaxNameLength, 'n')},
+        {"a nickname at its bound", &UserInfo::setNikename, &UserInfo::nikename, QString(StoredValue::kMaxNameLength, 'n'),
+         QString(StoredValue::kMaxNameLength, 'n')},
         {"a nickname over it", &UserInfo::setNikename, &UserInfo::nikename, QString(300 * 1024, 'n'),
-         QString(UserInfo::kMaxNameLength, 'n')},
+         QString(StoredValue::kMaxNameLength, 'n')},
         {"a nickname whose last character straddles the bound", &UserInfo::setNikename, &UserInfo::nikename,
-         QString(UserInfo::kMaxNameLength - 1, 'n') + face + "n", QString(UserInfo::kMaxNameLength - 1, 'n')},
+         QString(StoredValue::kMaxNameLength - 1, 'n') + face + "n", QString(StoredValue::kMaxNameLength - 1, 'n')},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -143,10 +143,10 @@ TEST(UserInfo, NoValueMakesTheRecordUnreadable)
         fields.emplace_back(f.set, f.get);
     for (const auto &[set, get] : fields) {
         (u.*set)(QString(300 * 1024, longest));
-        if ((u.*get)().size() < UserInfo::kMaxNameLength)
-            (u.*set)(QString(UserInfo::kMaxLinkLength, longest));
-        if ((u.*get)().size() < UserInfo::kMaxNameLength)
-            (u.*set)(QString(UserInfo::kMaxValueLength, longest));
+        if ((u.*get)().size() < StoredValue::kMaxNameLength)
+            (u.*set)(QString(StoredValue::kMaxLinkLength, longest));
+        if ((u.*get)().size() < StoredValue::kMaxNameLength)
+            (u.*set)(QString(StoredValue::kMaxValueLength, longest));
     }
     u.setHasLogin("1");
     u.setUserId("7");

@@ -179,6 +179,55 @@ TEST_F(DatabaseTest, AStatementTimeLimitStopsRunawayWork)
 
 }
 
+// With a value size limit, no statement builds or reads a text or blob past it: it fails as too
+// big at once, without the value being read into memory, and the rows before it were read. The
+// limit is kept across close() and open(); zero gives SQLite's own bound back.
+TEST_F(DatabaseTest, AValueSizeLimitStopsOverLongValues)
+{
+    constexpr int limit = 1 << 20;
+    ASSERT_TRUE(db.executeUpdate("INSERT INTO FootRecord VALUES ('short', '1', NULL, '0')"));
+    // 30 MB in the file: reading it whole would take that much, far past the limit.
+    ASSERT_TRUE(db.executeUpdate("INSERT INTO FootRecord VALUES ('long', '2', hex(zeroblob(15000000)), '0')"));
+    db.setValueSizeLimit(limit);
+    ASSERT_TRUE(db.close());
+    ASSERT_TRUE(db.open());
+
+    const struct {
+        const char *what;
+        QString sql;
+        QVariantList values;
+        QStringList rows; // the first column of each row read ("NULL" for NULL)
+        bool tooBig;      // whether it then failed
+    } cases[] = {
+        {"a stored value past the limit", "SELECT TITLE, IMGURL FROM FootRecord ORDER BY rowid", {}, {"short"}, true},
+        {"a stored value only measured", "SELECT TITLE, length(IMGURL) FROM FootRecord ORDER BY rowid", {}, {"short"}, true},
+        {"a blob built past the limit", "SELECT zeroblob(?)", {limit + 1}, {}, true},
+        {"a value bound past the limit", "SELECT length(?)", {QString(limit + 1, 'x')}, {}, true},
+        {"a text printed past the limit (printf gives NULL)", "SELECT printf('%.*c', ?, 'x')", {limit + 1}, {"NULL"}, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList read;
+        ResultSet rows = db.executeQuery(c.sql, c.values);
+        while (rows.next())
+            read << (rows.columnIsNull(0) ? QStringLiteral("NULL") : rows.stringForColumnIndex(0));
+        EXPECT_EQ(read, c.rows);
+        EXPECT_EQ(db.ranOverValueSizeLimit(), c.tooBig) << db.lastErrorMessage().toStdString();
+        EXPECT_FALSE(db.ranOverTimeLimit());
+    }
+
+    // At the limit a value is built; the statement after a failure succeeds.
+    ResultSet atLimit = db.executeQuery("SELECT length(zeroblob(?))", {limit});
+    ASSERT_TRUE(atLimit.next());
+    EXPECT_EQ(atLimit.intForColumnIndex(0), limit);
+    EXPECT_FALSE(db.ranOverValueSizeLimit());
+
+    db.setValueSizeLimit(0);
+    ResultSet whole = db.executeQuery("SELECT length(IMGURL) FROM FootRecord WHERE TITLE = 'long'");
+    ASSERT_TRUE(whole.next());
+    EXPECT_EQ(whole.intForColumnIndex(0), 30000000);
+}
+
 // SQL cannot rewrite the file's schema (SQLITE_DBCONFIG_DEFENSIVE), even with writable_schema.
 TEST_F(DatabaseTest, TheSchemaCannotBeRewrittenBySql)
 {

@@ -1,0 +1,21 @@
+#include "store/StoredValue.h"
+
+#include <QTextBoundaryFinder>
+
+QString StoredValue::bounded(const QString &value, Kind kind, const char *where, const char *what)
+{
+    const qsizetype limit = maxLength(kind);
+    if (value.size() <= limit)
+        return value;
+    QString kept;
+    if (kind == Kind::Name) {
+        QTextBoundaryFinder ends(QTextBoundaryFinder::Grapheme, value);
+        ends.setPosition(limit);
+        if (!ends.isAtBoundary())
+            ends.toPreviousBoundary();
+        kept = value.left(ends.position());
+    }
+    qWarning("%s: %s of %lld characters %s (at most %lld)", where, what, static_cast<long long>(value.size()),
+             kind == Kind::Name ? "cut" : "not kept", static_cast<long long>(limit));
+    return kept;
+}
