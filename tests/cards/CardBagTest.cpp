@@ -84,9 +84,13 @@ protected:
         bag->viewWillAppear(false);
         return waitForList(lists + 1);
     }
-    // The cloud cards nearest first, from the last cloud list (nothing is sent).
+    // The cloud cards nearest first, from the last cloud list (nothing is sent). No toast may be
+    // up: it takes the touches.
     QStringList nearestFirst()
     {
+        for (const auto &hud : findAll<plat::ProgressHUD>(bag->view()))
+            if (hud->isToast())
+                return {"under a toast"};
         const std::size_t lists = requestsFor("userCards").size();
         if (!tap(bag->memberCenterView()->button(2)) || !finishAnimations())
             return {"not shown"};
@@ -230,6 +234,24 @@ TEST_F(CardBag, NearestFirstShowsTheCardsAsTheServerHasThemAfterAPinOrDelete)
         ASSERT_TRUE(reload());
         EXPECT_EQ(nearestFirst(), expected); // as the server has them
         endToasts(bag->view());
+    }
+
+    // A delete the server accepts once nearest first is shown takes the card from there too.
+    {
+        const QString late = "泉城老菜馆储值卡";
+        ASSERT_TRUE(reload());
+        server->script("myCardTopOrDel", sample::Reply::slow(800));
+        const std::size_t sent = requestsFor("myCardTopOrDel").size();
+        tapTileLabel(tileOf(late), false);
+        ASSERT_TRUE(waitUntil([&] { return requestsFor("myCardTopOrDel").size() == sent + 1; }));
+        QStringList expected = nearestFirst(); // with the card, unless the reply came first
+        expected.removeAll(late);
+        ASSERT_TRUE(waitToast(bag->view(), "删除成功"));
+        ASSERT_TRUE(finishAnimations());
+        EXPECT_EQ(shownCards(), expected);
+        endToasts(bag->view());
+        EXPECT_EQ(nearestFirst(), expected);
+        server->clearScripts();
     }
 
     // Every card shown is one the server holds, and a tap opens it.
