@@ -27,6 +27,21 @@ void placeTile(const std::shared_ptr<MemberCardView> &card, double x, double y)
 }
 } // namespace
 
+void CardBoxChange::applyTo(QJsonArray &records) const
+{
+    for (qsizetype i = records.size() - 1; i >= 0; --i) {
+        if (plat::JsonValue(records.at(i))["id"].text() != id)
+            continue;
+        if (kind == Delete) {
+            records.removeAt(i);
+        } else if (records.at(i).isObject()) {
+            QJsonObject record = records.at(i).toObject();
+            record.insert("top", kind == Pin ? "1" : "0");
+            records.replace(i, record);
+        }
+    }
+}
+
 CardBoxView::CardBoxView(const QRectF &frame) : plat::View(frame) {}
 CardBoxView::~CardBoxView() = default;
 
@@ -76,38 +91,29 @@ void CardBoxView::showChanges()
 {
     // The loaded records, then each change made in turn.
     std::vector<std::size_t> places(loaded_.size());
-    std::vector<bool> pinned(loaded_.size());
+    pinned_.assign(loaded_.size(), false);
     for (std::size_t i = 0; i < loaded_.size(); ++i) {
         places[i] = i;
-        pinned[i] = loaded_[i]["top"].string() == QLatin1String("1");
+        pinned_[i] = loaded_[i]["top"].string() == QLatin1String("1");
     }
-    for (const Change &c : changes_) {
-        const auto at = std::find(places.begin(), places.end(), c.record);
-        if (at == places.end())
-            continue;
-        if (!c.pin) {
-            places.erase(at);
-            continue;
-        }
-        pinned[places.front()] = false;
-        pinned[c.record] = true;
-        std::iter_swap(places.begin(), at);
-    }
+    for (const Change &c : changes_)
+        makeChange(c, places);
 
     ++generation_;
+    shown_ = true;
     cunCarArray_.clear();
     dataArray_.clear();
     places_ = places;
     mainScrollView_->setContentSize(QSizeF(cardBoxScreenWidth(), kTileStep * double(places.size())));
     for (std::size_t place : places)
-        dataArray_.push_back(loaded_[place]);
+        dataArray_.push_back(shownRecord(place));
 
     auto weak = weakSelf(this);
     for (std::size_t i = 0; i < dataArray_.size(); ++i) {
         const plat::JsonValue &record = dataArray_[i];
         auto card = MemberCardView::initWithFrame(tileFrame(int(i)), nullptr,
                                                   plat::Color::whiteColor(), record["image"].text());
-        if (pinned[places[i]])
+        if (pinned_[places[i]])
             card->setPinned(true);
         card->deleteLable()->setHidden(true);
         card->upLable()->setHidden(true);
@@ -134,6 +140,68 @@ void CardBoxView::showChanges()
     }
 }
 
+void CardBoxView::makeChange(const Change &change, std::vector<std::size_t> &places)
+{
+    const auto at = std::find(places.begin(), places.end(), change.record);
+    if (at == places.end())
+        return;
+    places.erase(at);
+    switch (change.kind) {
+    case CardBoxChange::Delete:
+        return;
+    case CardBoxChange::Pin:
+        pinned_[change.record] = true;
+        places.insert(places.begin(), change.record);
+        return;
+    case CardBoxChange::Unpin: {
+        pinned_[change.record] = false;
+        const long long id = loaded_[change.record]["id"].longLongValue();
+        const auto before = std::find_if(places.begin(), places.end(), [this, id](std::size_t place) {
+            return !pinned_[place] && loaded_[place]["id"].longLongValue() > id;
+        });
+        places.insert(before, change.record);
+        return;
+    }
+    }
+}
+
+plat::JsonValue CardBoxView::shownRecord(std::size_t place) const
+{
+    const plat::JsonValue &record = loaded_[place];
+    if (!record.raw().isObject() || (record["top"].string() == QLatin1String("1")) == pinned_[place])
+        return record;
+    QJsonObject shown = record.object();
+    shown.insert("top", pinned_[place] ? "1" : "0");
+    return shown;
+}
+
+void CardBoxView::reorder(const std::vector<std::size_t> &places)
+{
+    std::vector<std::shared_ptr<MemberCardView>> tileAt(loaded_.size());
+    for (std::size_t i = 0; i < places_.size(); ++i)
+        tileAt[places_[i]] = cunCarArray_[i];
+    places_ = places;
+    cunCarArray_.clear();
+    dataArray_.clear();
+    for (std::size_t i = 0; i < places_.size(); ++i) {
+        cunCarArray_.push_back(tileAt[places_[i]]);
+        cunCarArray_.back()->setTag(int(i));
+        dataArray_.push_back(shownRecord(places_[i]));
+    }
+}
+
+void CardBoxView::settleTiles()
+{
+    for (std::size_t i = 0; i < cunCarArray_.size(); ++i) {
+        mainScrollView_->bringSubviewToFront(cunCarArray_[i]);
+        cunCarArray_[i]->setPinned(pinned_[places_[i]]);
+    }
+    plat::View::animate(0.2, [tiles = cunCarArray_] {
+        for (std::size_t i = 0; i < tiles.size(); ++i)
+            placeTile(tiles[i], 12.5, tileFrame(int(i)).y());
+    });
+}
+
 void CardBoxView::removeTiles()
 {
     ++generation_;
@@ -144,6 +212,7 @@ void CardBoxView::removeTiles()
 void CardBoxView::deleteTheAll()
 {
     removeTiles();
+    shown_ = false;
     changes_.clear(); // what a pending request took is no longer shown
 }
 
@@ -153,21 +222,22 @@ void CardBoxView::reload(const QJsonArray &records)
     loadTheCard(records);
 }
 
-void CardBoxView::tellDelegate(bool pin, int index)
+CardBoxView::Change CardBoxView::tellDelegate(CardBoxChange::Kind kind, int index)
 {
-    const int serial = ++changeSerial_;
-    changes_.push_back(Change{serial, pin, places_[std::size_t(index)]});
+    const Change change{++changeSerial_, kind, places_[std::size_t(index)]};
+    changes_.push_back(change);
     auto d = delegate();
     if (!d)
-        return;
+        return change;
     const plat::JsonValue record = dataArray_[std::size_t(index)];
     const std::shared_ptr<MemberCardView> card = cunCarArray_[std::size_t(index)];
-    telling_ = serial;
-    if (pin)
-        d->upTheCard(record, card);
-    else
+    telling_ = CardBoxChange{kind, record["id"].text(), change.serial};
+    if (kind == CardBoxChange::Delete)
         d->deleteTheCard(record);
-    telling_ = 0;
+    else
+        d->upTheCard(record, card);
+    telling_ = CardBoxChange{};
+    return change;
 }
 
 void CardBoxView::takeBack(int serial)
@@ -178,6 +248,25 @@ void CardBoxView::takeBack(int serial)
     changes_.erase(taken);
     removeTiles();
     showChanges();
+}
+
+void CardBoxView::keepAccepted(const CardBoxChange &change)
+{
+    const auto remembered = [&change](const Change &c) { return c.serial == change.serial; };
+    if (!shown_ || std::any_of(changes_.begin(), changes_.end(), remembered))
+        return; // emptied, or shown as it was made
+    for (std::size_t i = 0; i < dataArray_.size(); ++i) {
+        if (dataArray_[i]["id"].text() != change.id)
+            continue;
+        const std::size_t place = places_[i];
+        if (change.kind == CardBoxChange::Delete || pinned_[place] != (change.kind == CardBoxChange::Pin)) {
+            // Not one a request will take back.
+            changes_.push_back(Change{++changeSerial_, change.kind, place});
+            removeTiles();
+            showChanges();
+        }
+        return;
+    }
 }
 
 void CardBoxView::jumpToTheCardDetail(plat::GestureRecognizer &recognizer)
@@ -213,56 +302,26 @@ void CardBoxView::swipeTheCar(plat::GestureRecognizer &recognizer)
 void CardBoxView::becomeToTheFirst(const std::shared_ptr<MemberCardView> &s)
 {
     const int ks = indexOf(s.get());
-    if (ks < 0 || cunCarArray_.empty())
+    if (ks < 0 || s->isBeingDeleted())
         return;
-    std::shared_ptr<MemberCardView> c = cunCarArray_.front();
-    if (s->isBeingDeleted() || c->isBeingDeleted())
-        return;
-    tellDelegate(true, ks);
-    if (indexOf(s.get()) != ks || cunCarArray_.front() != c)
-        return; // the owner changed the box meanwhile
-
-    const double y0 = s->frame().y();
-    c->setTag(ks);
-    s->setTag(0);
-    std::swap(dataArray_[0], dataArray_[std::size_t(ks)]);
-    std::swap(places_[0], places_[std::size_t(ks)]);
-    std::swap(cunCarArray_[0], cunCarArray_[std::size_t(ks)]);
-
-    auto weak = weakSelf(this);
     const int generation = generation_;
-    plat::View::animate(
-        0.2,
-        [c, s, y0] {
-            placeTile(c, 22.5, y0);
-            slideTilePicture(s, 0);
-        },
-        [weak, c, s, generation](bool) {
-            plat::View::animate(
-                0.2,
-                [c, s] {
-                    placeTile(c, -320, c->frame().y());
-                    placeTile(s, -320, s->frame().y());
-                },
-                [weak, c, s, generation](bool) {
-                    auto self = weak.lock();
-                    if (!self || self->generation_ != generation)
-                        return;
-                    c->setPinned(false);
-                    s->setPinned(true);
-                    const int ic = self->indexOf(c.get()), is = self->indexOf(s.get());
-                    if (is >= 0)
-                        self->mainScrollView_->sendSubviewToBack(s);
-                    if (ic >= 0 && c != s)
-                        self->mainScrollView_->insertSubview(c, ic);
-                    plat::View::animate(0.2, [c, s, ic, is] {
-                        if (ic >= 0)
-                            placeTile(c, 12.5, tileFrame(ic).y());
-                        if (is >= 0)
-                            placeTile(s, 12.5, tileFrame(is).y());
-                    });
-                });
+    const Change change =
+        tellDelegate(pinned_[places_[std::size_t(ks)]] ? CardBoxChange::Unpin : CardBoxChange::Pin, ks);
+    if (generation_ != generation || indexOf(s.get()) != ks)
+        return; // the owner changed the box meanwhile
+    std::vector<std::size_t> places = places_;
+    makeChange(change, places);
+    reorder(places);
+
+    // The tile closes and leaves; then every tile goes to its place.
+    auto weak = weakSelf(this);
+    plat::View::animate(0.2, [s] { slideTilePicture(s, 0); }, [weak, s, generation](bool) {
+        plat::View::animate(0.2, [s] { placeTile(s, -320, s->frame().y()); }, [weak, generation](bool) {
+            auto self = weak.lock();
+            if (self && self->generation_ == generation)
+                self->settleTiles();
         });
+    });
 }
 
 void CardBoxView::deleteSelfFromTheBox(const std::shared_ptr<MemberCardView> &s)
@@ -271,7 +330,7 @@ void CardBoxView::deleteSelfFromTheBox(const std::shared_ptr<MemberCardView> &s)
     if (k < 0 || s->isBeingDeleted())
         return;
     s->setBeingDeleted(true);
-    tellDelegate(false, k);
+    tellDelegate(CardBoxChange::Delete, k);
 
     auto weak = weakSelf(this);
     const int generation = generation_;

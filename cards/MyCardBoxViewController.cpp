@@ -114,7 +114,10 @@ void MyCardBoxViewController::upTheCard(const plat::JsonValue &record, const std
     const auto pinned = [&](const QString &message) {
         return cardBoxView_->putBackUnlessAccepted<MyCardBoxViewController>(
             requests_, sharedSelf(this),
-            [message](MyCardBoxViewController &s, const plat::JsonValue &) { s.pinAccepted(message); });
+            [message](MyCardBoxViewController &s, const CardBoxChange &change) {
+                s.cardBoxView_->keepAccepted(change);
+                s.pinAccepted(message);
+            });
     };
     if (top == QLatin1String("0"))
         upOrDeleteOperation_ = client.upOrDeleteTheCardWithCardId(id, QStringLiteral("0"), QStringLiteral("0"),
@@ -139,7 +142,10 @@ void MyCardBoxViewController::deleteTheCard(const plat::JsonValue &record)
         record["id"].string(), QStringLiteral("1"), QStringLiteral("0"),
         cardBoxView_->putBackUnlessAccepted<MyCardBoxViewController>(
             requests_, sharedSelf(this),
-            [](MyCardBoxViewController &s, const plat::JsonValue &) { showToast(s.view(), QStringLiteral("删除成功")); }));
+            [](MyCardBoxViewController &s, const CardBoxChange &change) {
+                s.cardBoxView_->keepAccepted(change);
+                showToast(s.view(), QStringLiteral("删除成功"));
+            }));
 }
 
 AddCardCell::AddCardCell(plat::TableViewCellStyle style, const QString &reuseIdentifier)

@@ -264,7 +264,10 @@ void QORThirdViewController::upTheCard(const plat::JsonValue &record, const std:
     const auto pinned = [&](const QString &message) {
         return cardBoxView_->putBackUnlessAccepted<QORThirdViewController>(
             requests_, sharedSelf(this),
-            [message](QORThirdViewController &s, const plat::JsonValue &) { s.pinAccepted(message); });
+            [message, kind = shownType_](QORThirdViewController &s, const CardBoxChange &change) {
+                s.cardChanged(change, kind);
+                s.pinAccepted(message);
+            });
     };
     if (top == QLatin1String("0"))
         client.upOrDeleteTheCardWithCardId(id, QStringLiteral("0"), kind, pinned(QStringLiteral("置顶成功")));
@@ -288,7 +291,18 @@ void QORThirdViewController::deleteTheCard(const plat::JsonValue &record)
         record["id"].text(), QStringLiteral("1"), kind,
         cardBoxView_->putBackUnlessAccepted<QORThirdViewController>(
             requests_, sharedSelf(this),
-            [](QORThirdViewController &s, const plat::JsonValue &) { showToast(s.view(), QStringLiteral("删除成功")); }));
+            [kind = shownType_](QORThirdViewController &s, const CardBoxChange &change) {
+                s.cardChanged(change, kind);
+                showToast(s.view(), QStringLiteral("删除成功"));
+            }));
+}
+
+void QORThirdViewController::cardChanged(const CardBoxChange &change, int kind)
+{
+    if (kind == shownType_)
+        cardBoxView_->keepAccepted(change);
+    if (kind == 0)
+        change.applyTo(distanceArray_); // the nearest-first copy of the cloud cards
 }
 
 int QORThirdViewController::numberOfRowsInSection(plat::TableView &, int) { return int(classArray_.size()); }

@@ -84,6 +84,9 @@ private:
     void sendList(const std::function<RequestOperation(ReadingCompletion)> &send,
                   void (QORThirdViewController::*handle)(const plat::JsonValue &));
     void pinAccepted(const QString &message);
+    // A pin, unpin or delete of a card of kind `kind` that the server accepted, made in the box
+    // while it shows that kind and in the nearest-first copy of the cloud cards.
+    void cardChanged(const CardBoxChange &change, int kind);
 
     int type_ = 0;      // the segment selected
     int shownType_ = 0; // the kind of the cards in the box

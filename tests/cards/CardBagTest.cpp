@@ -14,8 +14,11 @@
 #include "tests/cards/CardsTesting.h"
 #include "tests/support/HudTesting.h"
 #include "tests/support/TextTesting.h"
+#include "tools/sample-server/SqliteDb.h"
 
 #include <QJsonArray>
+
+#include <optional>
 
 namespace {
 
@@ -64,6 +67,35 @@ protected:
         const std::size_t lists = requestsFor("userCards").size() + requestsFor("myCards").size();
         tapSegment(index);
         return waitForList(lists + 1);
+    }
+    // The titles as the tiles show them, a pinned one's marked "^".
+    QStringList shownCards() const
+    {
+        QStringList out;
+        for (const auto &tile : bag->cardBoxView()->cunCarArray())
+            out << tile->titleLable()->text() + (tile->upImg()->isHidden() ? "" : "^");
+        return out;
+    }
+    int tileOf(const QString &title) const { return int(titles().indexOf(title)); }
+    // Reads the segment's list again, as an appearance does.
+    bool reload()
+    {
+        const std::size_t lists = requestsFor("userCards").size() + requestsFor("myCards").size();
+        bag->viewWillAppear(false);
+        return waitForList(lists + 1);
+    }
+    // The cloud cards nearest first, from the last cloud list (nothing is sent). No toast may be
+    // up: it takes the touches.
+    QStringList nearestFirst()
+    {
+        for (const auto &hud : findAll<plat::ProgressHUD>(bag->view()))
+            if (hud->isToast())
+                return {"under a toast"};
+        const std::size_t lists = requestsFor("userCards").size();
+        if (!tap(bag->memberCenterView()->button(2)) || !finishAnimations())
+            return {"not shown"};
+        EXPECT_EQ(requestsFor("userCards").size(), lists);
+        return shownCards();
     }
     // Which tiles show the pin mark.
     QList<bool> pinMarks() const
@@ -147,6 +179,147 @@ TEST_F(CardBag, NearestFirstOrdersTheLastReplyWithoutSending)
     ASSERT_TRUE(tap(bag->memberCenterView()->button(2)));
     EXPECT_EQ(requestsFor("userCards").size(), before + 1);
     EXPECT_EQ(titles(), (QStringList{"c", "d", "b", "a"})); // equal distances in reverse reply order
+}
+
+// Nearest first shows the cloud cards as the server has them after the screen's own pins and
+// deletes: a deleted card never comes back, a pin's mark shows, and a pin or delete that fails or
+// is refused changes nothing. The list after a fresh read from the server is the same.
+TEST_F(CardBag, NearestFirstShowsTheCardsAsTheServerHasThemAfterAPinOrDelete)
+{
+    const QString deleted = "泉城老菜馆优惠卡", pinned = "台东步行街火锅储值卡";
+    struct Case {
+        const char *name;
+        QString title;
+        bool pin;
+        std::optional<sample::Reply> reply; // none: the server's own
+    };
+    const Case cases[] = {
+        {"refused delete", deleted, false, sample::Reply::json({{"status", "500"}})},
+        {"dropped delete", deleted, false, sample::Reply::drop()},
+        {"refused pin", pinned, true, sample::Reply::json({{"status", "500"}})},
+        {"delete", deleted, false, std::nullopt},
+        {"pin", pinned, true, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(reload());
+        const QStringList before = nearestFirst();
+        ASSERT_TRUE(before.contains(c.title));
+        ASSERT_TRUE(reload());
+        if (c.reply)
+            server->script("myCardTopOrDel", *c.reply);
+        // The list read again once a pin's toast has gone is refused, so that nearest first
+        // shows what the screen kept.
+        server->script("userCards", sample::Reply::json({{"status", "500"}}));
+        const std::size_t lists = requestsFor("userCards").size(), sent = requestsFor("myCardTopOrDel").size();
+        tapTileLabel(tileOf(c.title), c.pin);
+        ASSERT_TRUE(waitUntil([&] { return requestsFor("myCardTopOrDel").size() == sent + 1; }));
+        if (!c.reply) {
+            ASSERT_TRUE(waitToast(bag->view(), c.pin ? "置顶成功" : "删除成功"));
+        }
+        ASSERT_TRUE(waitForQuiet());
+        endToasts(bag->view());
+        if (!c.reply && c.pin) {
+            ASSERT_TRUE(waitForList(lists + 1));
+        }
+        ASSERT_TRUE(finishAnimations());
+
+        QStringList expected = before;
+        if (!c.reply && c.pin)
+            expected[expected.indexOf(c.title)] += "^";
+        else if (!c.reply)
+            expected.removeAll(c.title);
+        EXPECT_EQ(nearestFirst(), expected);
+        server->clearScripts();
+        ASSERT_TRUE(reload());
+        EXPECT_EQ(nearestFirst(), expected); // as the server has them
+        endToasts(bag->view());
+    }
+
+    // A delete the server accepts once nearest first is shown takes the card from there too.
+    {
+        const QString late = "泉城老菜馆储值卡";
+        ASSERT_TRUE(reload());
+        server->script("myCardTopOrDel", sample::Reply::slow(800));
+        const std::size_t sent = requestsFor("myCardTopOrDel").size();
+        tapTileLabel(tileOf(late), false);
+        ASSERT_TRUE(waitUntil([&] { return requestsFor("myCardTopOrDel").size() == sent + 1; }));
+        QStringList expected = nearestFirst(); // with the card, unless the reply came first
+        expected.removeAll(late);
+        ASSERT_TRUE(waitToast(bag->view(), "删除成功"));
+        ASSERT_TRUE(finishAnimations());
+        EXPECT_EQ(shownCards(), expected);
+        endToasts(bag->view());
+        EXPECT_EQ(nearestFirst(), expected);
+        server->clearScripts();
+    }
+
+    // Every card shown is one the server holds, and a tap opens it.
+    for (const auto &record : bag->cardBoxView()->dataArray())
+        EXPECT_EQ(client.status("pCardDetail", {{"code", record["code"].text()}, {"state", "1"}}), "200")
+            << record["title"].text().toStdString();
+    const auto first = bag->cardBoxView()->dataArray().at(0);
+    bag->cardBoxView()->mainScrollView()->setContentOffset(QPointF(0, 0));
+    ASSERT_TRUE(tap(bag->cardBoxView()->cunCarArray().at(0)));
+    ASSERT_TRUE(finishAnimations());
+    ASSERT_TRUE(waitForQuiet());
+    auto detail = std::dynamic_pointer_cast<MyCardDetailViewController>(tabNav(2)->topViewController());
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->cId(), first["code"].text());
+    ASSERT_FALSE(requestsFor("pCardDetail").empty());
+    EXPECT_EQ(requestsFor("pCardDetail").back().value("code"), first["code"].text());
+}
+
+// Each pin puts its card first, above the cards pinned before it, and an unpin puts the card
+// back among the unpinned ones in their order, in both lists: the box at once (the list read
+// once the toast has gone is refused here) and the server's list read afterwards alike.
+TEST_F(CardBag, TheLatestPinComesFirstInBothListsAndAnUnpinGoesBackInOrder)
+{
+    {
+        sample::SqliteDb db;
+        ASSERT_TRUE(db.open(server.dataDir() + "/state.sqlite"));
+        ASSERT_TRUE(db.exec("INSERT INTO local_cards (uid, title, code, front, side) VALUES (?, '崂山书店借书卡', 'L3', '', '')",
+                            {userId}));
+    }
+    const QString a = "栈桥海鲜楼打折卡^", b = "泉城老菜馆优惠卡", c = "泉城老菜馆储值卡", d = "芙蓉街小吃坊计次卡",
+                  e = "台东步行街火锅储值卡", f = "崂山茶园优惠卡", g = "趵突泉美发沙龙打折卡", h = "栈桥海鲜楼计次卡";
+    const QString y = "云岫商城购物卡^", q = "岱青超市会员卡", n = "崂山书店借书卡";
+    struct Step {
+        QString title;
+        QStringList after;
+    };
+    struct List {
+        int segment;
+        QStringList seeded;
+        std::vector<Step> steps;
+    };
+    const List lists[] = {
+        {0, {a, b, c, d, e, f, g, h},
+         {{e, {e + "^", a, b, c, d, f, g, h}}, {f, {f + "^", e + "^", a, b, c, d, g, h}}, {e, {f + "^", a, b, c, d, e, g, h}}}},
+        {1, {y, q, n}, {{q, {q + "^", y, n}}, {n, {n + "^", q + "^", y}}, {q, {n + "^", y, q}}}},
+    };
+    for (const List &list : lists) {
+        SCOPED_TRACE(list.segment);
+        const QString act = list.segment == 0 ? "userCards" : "myCards";
+        if (bag->type() != list.segment) {
+            ASSERT_TRUE(tapSegmentAndWait(list.segment));
+        }
+        EXPECT_EQ(shownCards(), list.seeded);
+        for (const Step &step : list.steps) {
+            SCOPED_TRACE(step.title.toStdString());
+            const bool unpin = shownCards().contains(step.title + "^");
+            server->script(act, sample::Reply::json({{"status", "500"}}));
+            const std::size_t lists = requestsFor("userCards").size() + requestsFor("myCards").size();
+            tapTileLabel(tileOf(step.title), true);
+            ASSERT_TRUE(waitToast(bag->view(), unpin ? "取消置顶成功" : "置顶成功"));
+            endToasts(bag->view());
+            ASSERT_TRUE(waitForList(lists + 1));
+            EXPECT_EQ(shownCards(), step.after) << "as the box made it";
+            server->clearScripts();
+            ASSERT_TRUE(reload());
+            EXPECT_EQ(shownCards(), step.after) << "as the server has it";
+        }
+    }
 }
 
 TEST_F(CardBag, ALateReplyForAnotherSegmentIsDropped)

@@ -20,10 +20,12 @@ using namespace testing_support;
 
 struct CardBoxOwner : CardBoxViewDelegate {
     QStringList opened, pinned, deleted;
+    QStringList pinnedTops; // the "top" of each record told to upTheCard
     void jumpToTheMemberCardDetailView(const plat::JsonValue &record) override { opened << record["id"].text(); }
     void upTheCard(const plat::JsonValue &record, const std::shared_ptr<MemberCardView> &) override
     {
         pinned << record["id"].text();
+        pinnedTops << record["top"].text();
     }
     void deleteTheCard(const plat::JsonValue &record) override { deleted << record["id"].text(); }
 };
@@ -40,13 +42,27 @@ QJsonArray boxRecords(int n, int firstId = 1)
     return out;
 }
 
+// Records by id in the order given; "^" after an id marks it pinned ("5^").
+QJsonArray boxRecords(const QStringList &ids)
+{
+    QJsonArray out;
+    for (QString id : ids) {
+        const bool pinned = id.endsWith('^');
+        id.remove('^');
+        out.append(QJsonObject{{"id", id}, {"title", QStringLiteral("卡") + id}, {"image", ""}, {"state", "0"},
+                               {"top", pinned ? "1" : "0"}});
+    }
+    return out;
+}
+
 class CardBox : public ::testing::Test {
 protected:
-    void load(int n)
+    void load(int n) { load(boxRecords(n)); }
+    void load(const QJsonArray &records)
     {
         window = std::make_shared<plat::Window>();
         window->setBackgroundColor(plat::Color::whiteColor());
-        box = CardBoxView::initWithFrame(QRectF(0, 64, 320, 568 - 64), boxRecords(n));
+        box = CardBoxView::initWithFrame(QRectF(0, 64, 320, 568 - 64), records);
         owner = std::make_shared<CardBoxOwner>();
         box->setDelegate(owner);
         window->addSubview(box);
@@ -61,6 +77,19 @@ protected:
             out << r["id"].text();
         return out;
     }
+    // The ids as the tiles show them, a pinned one's marked "^"; a record's "top" that says
+    // otherwise than its tile is marked "?".
+    QStringList marked() const
+    {
+        QStringList out;
+        for (std::size_t i = 0; i < box->cunCarArray().size(); ++i) {
+            const bool mark = !tile(int(i))->upImg()->isHidden();
+            const bool top = box->dataArray()[i]["top"].text() == "1";
+            out << ids()[int(i)] + (mark ? "^" : "") + (mark != top ? "?" : "");
+        }
+        return out;
+    }
+    int indexOfId(const QString &id) const { return int(ids().indexOf(id)); }
     // Tiles, tags, records, titles, places and stacking all in step.
     void expectInStep(const QStringList &expectedIds) const
     {
@@ -152,21 +181,48 @@ TEST_F(CardBox, PinningMovesTheTileToTheTopAndKeepsTheListsInStep)
         int tapped;
         QStringList after;
     };
-    for (const Case &c : {Case{0, {"1", "2", "3", "4"}}, Case{2, {"3", "2", "1", "4"}}}) {
+    // Card 2 is pinned: it keeps its mark, below the latest pin.
+    for (const Case &c : {Case{0, {"1^", "2^", "3", "4"}}, Case{2, {"3^", "1", "2^", "4"}}}) {
         SCOPED_TRACE(c.tapped);
         load(4);
         const QString id = QString::number(c.tapped + 1);
         tapLabel(c.tapped, true);
         EXPECT_EQ(owner->pinned, QStringList{id});
         ASSERT_TRUE(finishAnimations());
-        expectInStep(c.after);
-        EXPECT_FALSE(tile(0)->upImg()->isHidden());
+        QStringList after = c.after;
+        expectInStep(after.replaceInStrings("^", ""));
+        EXPECT_EQ(marked(), c.after);
         EXPECT_EQ(tile(0)->upLable()->text(), "取消置顶");
         EXPECT_EQ(tile(0)->cardBgImgView()->frame().x(), 0);
-        if (c.tapped != 0) {
-            EXPECT_TRUE(tile(c.tapped)->upImg()->isHidden());
-        }
-        EXPECT_EQ(tapEach(), c.after);
+        EXPECT_EQ(tapEach(), after);
+    }
+}
+
+// Over records in the server's order (the pinned ones first, the latest pin first, then the
+// others by id), each pin and unpin leaves the box in the order the server then answers; the
+// record told to the owner says which one it is.
+TEST_F(CardBox, PinsAndUnpinsKeepTheServersOrder)
+{
+    struct Step {
+        QString id;
+        QStringList after;
+    };
+    const Step steps[] = {
+        {"4", {"4^", "5^", "2^", "1", "3"}}, {"3", {"3^", "4^", "5^", "2^", "1"}}, {"5", {"3^", "4^", "2^", "1", "5"}},
+        {"3", {"4^", "2^", "1", "3", "5"}},  {"2", {"4^", "1", "2", "3", "5"}},    {"5", {"5^", "4^", "1", "2", "3"}},
+    };
+    load(boxRecords({"5^", "2^", "1", "3", "4"}));
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.id.toStdString());
+        const bool wasPinned = marked().contains(step.id + "^");
+        owner->pinnedTops.clear();
+        tapLabel(indexOfId(step.id), true);
+        EXPECT_EQ(owner->pinnedTops, QStringList{wasPinned ? "1" : "0"});
+        ASSERT_TRUE(finishAnimations());
+        EXPECT_EQ(marked(), step.after);
+        QStringList after = step.after;
+        expectInStep(after.replaceInStrings("^", ""));
+        EXPECT_EQ(tapEach(), after);
     }
 }
 
@@ -224,8 +280,8 @@ TEST_F(CardBox, AReloadOrAPinDuringADeletionKeepsTheOtherRecords)
     tile(2)->changeToFirst();
     ASSERT_TRUE(finishAnimations());
     EXPECT_EQ(owner->pinned, QStringList{"3"});
-    expectInStep({"3", "2", "1"});
-    EXPECT_EQ(tapEach(), (QStringList{"3", "2", "1"}));
+    expectInStep({"3", "1", "2"});
+    EXPECT_EQ(tapEach(), (QStringList{"3", "1", "2"}));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "cards/CardBoxView.h"
 #include "platform/view/Label.h"
+#include "platform/view/ScrollView.h"
 #include "platform/view/Window.h"
 #include "store/UserInfo.h"
 #include "tests/support/AppTesting.h"
@@ -45,10 +46,11 @@ protected:
         return QUrl::fromPercentEncoding(r.target).section('?', 1);
     }
     // Strokes tile i of a card box to the left, which slides its picture aside over its pin and
-    // delete labels.
+    // delete labels; the box is scrolled to show the whole tile first.
     void strokeTile(const std::shared_ptr<CardBoxView> &box, int i)
     {
         auto tile = box->cunCarArray().at(std::size_t(i));
+        box->mainScrollView()->scrollRectToVisible(tile->frame(), false);
         const QRectF f = tile->convertRectToView(tile->bounds(), nullptr);
         drag(app->window(), QPointF(f.center().x() + 60, f.y() + 40), QPointF(f.center().x() - 60, f.y() + 40), 4);
     }

@@ -10,6 +10,11 @@ namespace {
 
 const char *const kKindNames[] = {"优惠卡", "打折卡", "计次卡", "储值卡"};
 
+// The order of both card lists: the pinned cards first, the latest pin first (a pin of an older
+// server, turn 0, after those), then the others by id. `top` stays 0 or 1; an unpin leaves the
+// turn, which counts only while the card is pinned.
+const char *const kPinnedFirst = "top DESC, top * pin_turn DESC, id";
+
 bool matches(const QJsonObject &item, const ServerState &state, const QString &key, const QString &value)
 {
     if (value.isEmpty())
@@ -341,7 +346,7 @@ void installCardActions(SampleServer &server, const StatePtr &state)
         else if (!cls.isEmpty() && cls != "0" && cls != "全部类型")
             kinds = {"none"};
         QJsonArray rows;
-        for (const QVariantMap &b : db.query("SELECT * FROM bag WHERE uid = ? ORDER BY top DESC, id", {uid})) {
+        for (const QVariantMap &b : db.query(QStringLiteral("SELECT * FROM bag WHERE uid = ? ORDER BY %1").arg(kPinnedFirst), {uid})) {
             const QJsonObject card = state->card(str(b.value("card")));
             if (card.isEmpty() || (!kinds.isEmpty() && !kinds.contains(card.value("state").toString()))
                 || (!title.isEmpty() && !card.value("title").toString().contains(title, Qt::CaseInsensitive)))
@@ -382,8 +387,9 @@ void installCardActions(SampleServer &server, const StatePtr &state)
         const qint64 uid = state->userId(r.value("id"));
         QJsonArray rows;
         for (const QVariantMap &c :
-             db.query("SELECT * FROM local_cards WHERE uid = ? AND (? = '' OR title LIKE '%' || ? || '%') "
-                      "ORDER BY top DESC, id",
+             db.query(QStringLiteral("SELECT * FROM local_cards WHERE uid = ? AND (? = '' OR title LIKE '%' || ? || '%') "
+                                     "ORDER BY %1")
+                          .arg(kPinnedFirst),
                       {uid, r.value("title"), r.value("title")}))
             rows.append(QJsonObject{{"id", str(c.value("id"))},
                                     {"title", str(c.value("title"))},
@@ -405,12 +411,16 @@ void installCardActions(SampleServer &server, const StatePtr &state)
         return ok({{"card", card}});
     });
 
-    // Pin (state "0") or delete (state "1") a card of the local list (type "0") or the bag (type "1").
+    // Pin (state "0"; it becomes the latest pin) or delete (state "1") a card of the local list
+    // (type "0") or the bag (type "1").
     setWritingAction(server, state, "myCardTopOrDel", fail("500"), [state, &db](const Request &r) {
         const QString table = r.value("type") == "1" ? "bag" : "local_cards";
         const qint64 id = r.value("id").toLongLong();
         if (r.value("state") == "0") {
-            db.exec(QStringLiteral("UPDATE %1 SET top = 1 WHERE id = ?").arg(table), {id});
+            db.exec(QStringLiteral("UPDATE %1 SET top = 1, pin_turn = (SELECT COALESCE(MAX(pin_turn), 0) + 1 FROM %1) "
+                                   "WHERE id = ?")
+                        .arg(table),
+                    {id});
         } else if (r.value("state") == "1") {
             // A local card's photos go with it.
             if (table == QLatin1String("local_cards"))

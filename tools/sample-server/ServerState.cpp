@@ -21,9 +21,10 @@ CREATE TABLE IF NOT EXISTS codes (phone TEXT PRIMARY KEY, code TEXT NOT NULL, cr
 CREATE TABLE IF NOT EXISTS favourites (id INTEGER PRIMARY KEY, uid INTEGER NOT NULL, item TEXT NOT NULL,
   state TEXT NOT NULL, UNIQUE (uid, item, state));
 CREATE TABLE IF NOT EXISTS bag (id INTEGER PRIMARY KEY, uid INTEGER NOT NULL, card TEXT NOT NULL, code TEXT UNIQUE,
-  cents INTEGER NOT NULL DEFAULT 0, top INTEGER NOT NULL DEFAULT 0, created TEXT, UNIQUE (uid, card));
+  cents INTEGER NOT NULL DEFAULT 0, top INTEGER NOT NULL DEFAULT 0, pin_turn INTEGER NOT NULL DEFAULT 0, created TEXT,
+  UNIQUE (uid, card));
 CREATE TABLE IF NOT EXISTS local_cards (id INTEGER PRIMARY KEY, uid INTEGER NOT NULL, title TEXT, code TEXT,
-  remark TEXT, front TEXT, side TEXT, top INTEGER NOT NULL DEFAULT 0, created TEXT);
+  remark TEXT, front TEXT, side TEXT, top INTEGER NOT NULL DEFAULT 0, pin_turn INTEGER NOT NULL DEFAULT 0, created TEXT);
 CREATE TABLE IF NOT EXISTS bindings (id INTEGER PRIMARY KEY, uid INTEGER, card TEXT, mobile TEXT, number TEXT,
   remark TEXT, state TEXT, created TEXT);
 CREATE TABLE IF NOT EXISTS orders (id INTEGER PRIMARY KEY, ordernum TEXT UNIQUE NOT NULL, uid INTEGER NOT NULL,
@@ -179,6 +180,10 @@ bool ServerState::open(const QString &dir, const QString &seedDir, QString *erro
             db.exec(QStringLiteral("UPDATE %1 SET cents = CAST(ROUND(%2 * 100) AS INTEGER)").arg(table, yuan));
         }
     }
+    // Nor had it the turn of a pin: its pinned cards come after those pinned since.
+    for (const char *table : {"bag", "local_cards"})
+        if (!db.scalar(QStringLiteral("SELECT 1 FROM pragma_table_info('%1') WHERE name = 'pin_turn'").arg(table)).isValid())
+            db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN pin_turn INTEGER NOT NULL DEFAULT 0").arg(table));
     if (!moving.commit()) {
         if (error)
             *error = "database: " + db.lastError();
