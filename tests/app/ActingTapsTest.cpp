@@ -382,7 +382,8 @@ std::vector<Way> formWays()
     add({"签到",
          [](PayingTaps &t) {
              auto s = t.push(std::make_shared<TodaySignViewController>());
-             EXPECT_TRUE(waitUntil([&] { return !overlayShown(s->view()); }));
+             // The calendar comes with a read of its own, behind no overlay.
+             EXPECT_TRUE(waitUntil([&] { return s->jLeadPlanView() && !overlayShown(s->view()); }));
              finishAnimations();
              // The sign button: the one button on the picture at the top.
              auto buttons = findAll<plat::Button>(s->mainScrollView());
