@@ -22,7 +22,7 @@ public:
 // What a finished page load does on `screen`, whose page loads under the screen's overlay in the
 // web view that `webView` names (the screen's member or its getter): the overlay goes
 // (hideOverlayAfterPageLoad), then, while the screen is there and still has a web view,
-// `layOut(screen, webView)` lays the screen out around the page.
+// `layOut(screen, thatWebView)` lays the screen out around the page.
 template <class Screen, class WebViewOf, class LayOut>
 void layOutAfterPageLoad(Screen &screen, WebViewOf webView, LayOut layOut)
 {
