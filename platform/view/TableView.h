@@ -199,6 +199,7 @@ private:
     void cellTouchCancelled(ListCell &cell) override;
     void cellTapped(ListCell &cell) override;
     void handleSwipe();
+    void deleteTapped(TableViewCell &cell);
     void hideDeleteButton();
 
     TableViewStyle style_;
