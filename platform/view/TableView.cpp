@@ -898,8 +898,7 @@ void TableView::handleSwipe()
     });
 }
 
-// The delete is a tap of the rows, as a row's own tap is: what it starts holds the rows, not the
-// button, which goes with the row.
+// A tap of the rows, not of the delete button, which goes with the row.
 void TableView::deleteTapped(TableViewCell &cell)
 {
     if (tapTarget_.isHeld())
