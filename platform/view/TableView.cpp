@@ -856,8 +856,10 @@ void TableView::cellTouchCancelled(ListCell &cell)
 
 void TableView::cellTapped(ListCell &cell)
 {
-    if (tapTarget_.isHeld())
-        return; // what a row's tap started still runs
+    if (tapTarget_.isHeld()) {
+        cells_.unhighlight(cell); // what a row's tap started still runs
+        return;
+    }
     auto self = shared_from_this();
     TapScope tap(tapTarget_);
     auto dl = tableDelegate_.lock();
@@ -891,14 +893,22 @@ void TableView::handleSwipe()
     cell->showDeleteButton(title, [weakTable, weakCell] {
         auto table = weakTable.lock();
         auto c = weakCell.lock();
-        if (!table || !c)
-            return;
-        const auto at = table->indexPathForCell(*c);
-        table->hideDeleteButton();
-        auto source = table->dataSource_.lock();
-        if (at && source)
-            source->commitEditingStyle(*table, TableViewCellEditingStyle::Delete, *at);
+        if (table && c)
+            table->deleteTapped(*c);
     });
+}
+
+// A tap of the rows, not of the delete button, which goes with the row.
+void TableView::deleteTapped(TableViewCell &cell)
+{
+    if (tapTarget_.isHeld())
+        return; // what a row's tap started still runs
+    TapScope tap(tapTarget_);
+    const auto at = indexPathForCell(cell);
+    hideDeleteButton();
+    auto source = dataSource_.lock();
+    if (at && source)
+        source->commitEditingStyle(*this, TableViewCellEditingStyle::Delete, *at);
 }
 
 void TableView::hideDeleteButton()

@@ -45,6 +45,8 @@ public:
     // source implements commitEditingStyle; C++ cannot ask that, so a data source that commits
     // deletes says so here (default: not editable).
     virtual bool canEditRowAtIndexPath(TableView &tableView, const IndexPath &indexPath);
+    // Runs as a tap of the table's rows, as didSelectRowAtIndexPath does: what it holds
+    // (holdCurrentTap) holds the rows, and a delete tapped while they are held does nothing.
     virtual void commitEditingStyle(TableView &tableView, TableViewCellEditingStyle style, const IndexPath &indexPath);
 };
 
@@ -199,6 +201,7 @@ private:
     void cellTouchCancelled(ListCell &cell) override;
     void cellTapped(ListCell &cell) override;
     void handleSwipe();
+    void deleteTapped(TableViewCell &cell);
     void hideDeleteButton();
 
     TableViewStyle style_;

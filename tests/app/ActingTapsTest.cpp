@@ -34,6 +34,7 @@
 #include <QDate>
 #include <QJsonArray>
 
+#include <array>
 #include <cstdio>
 
 namespace {
@@ -54,6 +55,9 @@ struct Way {
     // Reaches the button on the opened screen, for each tap (a swipe shows a row's delete button,
     // a stroke a card's labels): what `open` gave is then only where the screen shows.
     std::function<std::shared_ptr<plat::View>(PayingTaps &)> reach = {};
+    // Reads the taps must not send: the details of what lies under the button once the first tap
+    // has acted (a row that slides up under a swipe's delete).
+    QStringList opensNothing = {};
 };
 
 // A value of the seeded server's state.
@@ -207,8 +211,10 @@ std::vector<Way> formWays()
     std::vector<Way> ways;
     const auto add = [&](Case c, std::function<QStringList(PayingTaps &)> shown = {},
                          std::function<bool(PayingTaps &)> done = {},
-                         std::function<std::shared_ptr<plat::View>(PayingTaps &)> reach = {}) {
-        ways.push_back(Way{std::move(c), false, {}, std::move(shown), std::move(done), std::move(reach)});
+                         std::function<std::shared_ptr<plat::View>(PayingTaps &)> reach = {},
+                         QStringList opensNothing = {}) {
+        ways.push_back(Way{std::move(c), false, {}, std::move(shown), std::move(done), std::move(reach),
+                           std::move(opensNothing)});
     };
 
     add({"登录",
@@ -349,7 +355,8 @@ std::vector<Way> formWays()
             auto s = top<FirstMessageViewController>(t);
             return s ? rowTitles(s->listView()) : QStringList{"gone"};
         },
-        {}, [](PayingTaps &t) { return deleteButtonOfRow(t, top<FirstMessageViewController>(t)->listView(), 0); });
+        {}, [](PayingTaps &t) { return deleteButtonOfRow(t, top<FirstMessageViewController>(t)->listView(), 0); },
+        {"notice"});
     add({"收藏 左滑删除",
          [](PayingTaps &t) {
              for (const char *item : {"1", "2"})
@@ -365,7 +372,8 @@ std::vector<Way> formWays()
             auto s = top<MyFavListViewController>(t);
             return s ? rowTitles(s->listView()) : QStringList{"gone"};
         },
-        {}, [](PayingTaps &t) { return deleteButtonOfRow(t, top<MyFavListViewController>(t)->listView(), 0); });
+        {}, [](PayingTaps &t) { return deleteButtonOfRow(t, top<MyFavListViewController>(t)->listView(), 0); },
+        {"partnerDetail", "cardORActDetail"});
 
     add({"写评论 提交 (导航栏)",
          [](PayingTaps &t) {
@@ -577,6 +585,13 @@ TEST_P(ActingTaps, OneRequestGivenBackOneLineThenTheWholeSuccess)
     // is on its way (a 500 or a drop that came between them would make the third a new tap).
     ScriptedFault scripted(server, c.act, fault, ScriptedFault::Timing::HeldUntilReleased);
     const std::size_t before = count(c.act);
+    const auto opened = [&] {
+        std::size_t n = 0;
+        for (const QString &read : w.opensNothing)
+            n += count(read);
+        return n;
+    };
+    const std::size_t openedBefore = opened();
     const qsizetype toastsBefore = toastsShown(outcomeView).size();
     // The taps that send: the button's, or its confirmation's when it opens one. With `replied`,
     // the second tap waits until the first one's reply is in.
@@ -600,6 +615,8 @@ TEST_P(ActingTaps, OneRequestGivenBackOneLineThenTheWholeSuccess)
     const std::size_t sent = count(c.act) - before;
     EXPECT_EQ(toastsShown(outcomeView).mid(toastsBefore), QStringList{requestFailedText()});
     EXPECT_EQ(sent, 1u) << "one request for three taps";
+    const std::size_t openedFailing = opened() - openedBefore;
+    EXPECT_EQ(openedFailing, 0u) << "nothing under the button opens";
     const bool givenBack = shown() == shownBefore;
     EXPECT_EQ(shown(), shownBefore) << "the screen is given back as it was";
     endToasts(outcomeView);
@@ -613,9 +630,9 @@ TEST_P(ActingTaps, OneRequestGivenBackOneLineThenTheWholeSuccess)
         ASSERT_TRUE(button);
     }
     // A double tap against a server that answers at once: the second tap comes after the reply,
-    // while the screen shows its outcome, 150 or 300 ms after the first (each row meets both gaps
-    // over its three faults).
-    const int gapMs = std::get<1>(GetParam()) == 1 ? 300 : 150;
+    // while the screen shows its outcome, 150, 300 or 60 ms after the first (each row meets the
+    // three gaps over its three faults).
+    const int gapMs = std::array{150, 300, 60}.at(std::size_t(std::get<1>(GetParam())));
     tapToSend(2, gapMs, w.afterPayment ? std::function<bool()>() : [&] {
         return count(c.act) > healed && plat::HttpClient::everyClientsRunningCount() == 0;
     });
@@ -634,12 +651,17 @@ TEST_P(ActingTaps, OneRequestGivenBackOneLineThenTheWholeSuccess)
     const bool confirms = c.pays || QLatin1String(c.name) == QLatin1String("免费领取会员卡");
     const std::size_t oneIntent = w.afterPayment ? 1u : c.creates + (confirms ? 1u : 0u); // an order's create and confirm
     EXPECT_EQ(count(c.act) - healed, oneIntent);
+    const std::size_t openedHealed = opened() - openedBefore - openedFailing;
+    EXPECT_EQ(openedHealed, 0u) << "nothing under the button opens";
     c.check(*this);
+    const QString openedText = w.opensNothing.isEmpty() ? QString()
+        : QStringLiteral(" | %1 read(s) of what lies under: %2 failing, %3 healed")
+              .arg(w.opensNothing.join('/')).arg(openedFailing).arg(openedHealed);
     std::printf("[acting] %s | %s | %s | %zu request(s) for 3 taps | %s | healed, 2 taps %d ms apart: %zu request(s) "
-                "(one intent: %zu), %s%s\n",
+                "(one intent: %zu), %s%s%s\n",
                 row.act.c_str(), c.name, faultName(fault), sent, givenBack ? "given back" : "NOT given back", gapMs,
                 std::size_t(count(c.act) - healed), oneIntent, said.isEmpty() ? "done" : qPrintable(said.join(QStringLiteral(", "))),
-                HasFailure() ? " (FAILED)" : ", server state changed");
+                HasFailure() ? " (FAILED)" : ", server state changed", qPrintable(openedText));
     endToasts(outcomeView);
 }
 

@@ -21,6 +21,9 @@ struct Source : plat::TableViewDataSource, plat::TableViewDelegate {
     QStringList index;
     std::function<std::optional<double>(const IndexPath &)> height;
     bool editable = false;
+    // Selecting and committing hold the tap that did them, as an acting request does, until released.
+    bool holdsActs = false;
+    std::vector<std::unique_ptr<plat::TapHold>> holds;
     QString deleteTitle;
     int created = 0;
     std::vector<IndexPath> selections, deselections, commits;
@@ -51,6 +54,8 @@ struct Source : plat::TableViewDataSource, plat::TableViewDelegate {
     void commitEditingStyle(TableView &table, plat::TableViewCellEditingStyle, const IndexPath &ip) override
     {
         commits.push_back(ip);
+        if (holdsActs)
+            holds.push_back(plat::holdCurrentTap());
         --rows[size_t(ip.section)];
         table.deleteRowsAtIndexPaths({ip}, plat::TableViewRowAnimation::Fade);
     }
@@ -62,7 +67,12 @@ struct Source : plat::TableViewDataSource, plat::TableViewDelegate {
     {
         return deleteTitle;
     }
-    void didSelectRowAtIndexPath(TableView &, const IndexPath &ip) override { selections.push_back(ip); }
+    void didSelectRowAtIndexPath(TableView &, const IndexPath &ip) override
+    {
+        selections.push_back(ip);
+        if (holdsActs)
+            holds.push_back(plat::holdCurrentTap());
+    }
     void didDeselectRowAtIndexPath(TableView &, const IndexPath &ip) override { deselections.push_back(ip); }
 };
 
@@ -240,6 +250,60 @@ TEST(TableView, SwipeShowsDeleteAndCommits)
     EXPECT_EQ(f.source->commits, (std::vector<IndexPath>{{0, 1}}));
     EXPECT_EQ(f.table->numberOfRowsInSection(0), 19);
     EXPECT_EQ(f.table->cellForRowAtIndexPath({0, 1})->textLabel()->text(), "0.2"); // the old row 2 moved up
+}
+
+// A delete from a row's swipe is a tap of the rows, as a row's own tap is: while what either started
+// runs, a tap on a row selects nothing (the second tap of a quick double tap on 删除 lands on the
+// row that slid up under it) and a delete commits nothing; once it ends the rows act again.
+TEST(TableView, ADeleteHoldsTheRowsAsARowTapDoes)
+{
+    enum class Act { TapRowUnderDelete, Delete };
+    const struct Case {
+        const char *name;
+        Act first, then;
+    } cases[] = {
+        {"delete, then a tap on the row that slid up", Act::Delete, Act::TapRowUnderDelete},
+        {"delete, then another row's delete", Act::Delete, Act::Delete},
+        {"a row's tap, then a row's delete", Act::TapRowUnderDelete, Act::Delete},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        f.source->editable = true;
+        f.source->holdsActs = true;
+        f.attach();
+        const auto acts = [&] { return f.source->selections.size() + f.source->commits.size(); };
+        // On row 1's delete button when it shows, at the row's right end.
+        const QPointF underDelete(300, f.rowCentre({0, 1}).y());
+        const auto act = [&](Act a) {
+            if (a == Act::TapRowUnderDelete) {
+                tapAt(f.window, underDelete);
+                return;
+            }
+            const QPointF row = f.rowCentre({0, 1});
+            drag(f.window, row + QPointF(100, 0), row - QPointF(60, 0), 6);
+            ASSERT_TRUE(findButton(f.table, "删除"));
+            tapAt(f.window, underDelete);
+        };
+        act(c.first);
+        ASSERT_EQ(acts(), 1u);
+        ASSERT_EQ(f.source->holds.size(), 1u);
+        ASSERT_TRUE(f.source->holds.back()) << "the act runs inside the table's tap";
+        {
+            testing_support::HeldClock clock;
+            clock.advance(0.06);
+            act(c.then);
+        }
+        EXPECT_EQ(acts(), 1u) << "held: the rows do nothing";
+        EXPECT_EQ(f.source->holds.size(), 1u);
+        for (auto &cell : f.table->visibleCells())
+            EXPECT_FALSE(cell->isHighlighted()) << cell->textLabel()->text().toStdString();
+
+        f.source->holds.clear();
+        act(c.then);
+        EXPECT_EQ(acts(), 2u) << "released: the rows act again";
+        f.source->holds.clear();
+    }
 }
 
 // Inserts and deletes move the shown cells and the selection with their rows.
