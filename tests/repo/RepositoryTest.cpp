@@ -2,12 +2,12 @@
 #include "platform/core/AppFolders.h"
 #include "platform/core/BuildPaths.h"
 #include "platform/core/Image.h"
+#include "tests/support/TestSupport.h"
 
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -90,25 +90,21 @@ TEST(Repository, EveryImageNamedInTheCodeShips)
 // XDG_RUNTIME_DIR): it prints no warning of Qt's and writes nothing to the temporary folder.
 TEST(Repository, TheBuildsIconRasteriserWritesNothingOutsideTheBuildFolder)
 {
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const QString temporary = folder.path() + "/tmp";
-    ASSERT_TRUE(QDir().mkpath(temporary));
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove("XDG_RUNTIME_DIR");
-    environment.insert("TMPDIR", temporary);
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    testing_support::OutsideALoginSession session;
+    ASSERT_TRUE(session.folder.isValid());
+    const QString folder = session.folder.path();
+    QProcessEnvironment environment = session.environment;
     environment.insert("ASAN_OPTIONS", "detect_leaks=0"); // as the build runs it
 
     QProcess process;
     process.setProcessEnvironment(environment);
     process.start(QString::fromUtf8(build_paths::binaryDir()) + "/icon_raster",
-                  {folder.path(), kRoot + "/resources/images/Search.svg"});
+                  {folder, kRoot + "/resources/images/Search.svg"});
     ASSERT_TRUE(process.waitForFinished(30000));
     EXPECT_EQ(process.exitCode(), 0);
     const QByteArray errors = process.readAllStandardError();
     EXPECT_TRUE(errors.isEmpty()) << errors.constData();
-    EXPECT_TRUE(QFile::exists(folder.path() + "/Search@2x.png"));
-    const QStringList left = QDir(temporary).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    EXPECT_TRUE(QFile::exists(folder + "/Search@2x.png"));
+    const QStringList left = session.leftInTemporary();
     EXPECT_TRUE(left.isEmpty()) << qPrintable(left.join(' '));
 }

@@ -602,14 +602,11 @@ TEST(SampleServerProgram, ManyLargestUploadsAtOnceStayWithinTheirBound)
 // GUI application), nor when it only prints its help or refuses an option.
 TEST(SampleServerProgram, OutsideALoginSessionItWritesNothingToTheTemporaryFolder)
 {
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const QString temporary = folder.path() + "/tmp";
-    ASSERT_TRUE(QDir().mkpath(temporary));
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove("XDG_RUNTIME_DIR");
-    environment.insert("TMPDIR", temporary);
-    const auto leftInTemporary = [&] { return QDir(temporary).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot); };
+    testing_support::OutsideALoginSession session;
+    ASSERT_TRUE(session.folder.isValid());
+    const QTemporaryDir &folder = session.folder;
+    const QProcessEnvironment &environment = session.environment;
+    const auto leftInTemporary = [&] { return session.leftInTemporary(); };
 
     {
         ServerProgram server;

@@ -436,13 +436,16 @@ TEST_F(DataBaseTest, TamperedFilesAreReadWithinTheBounds)
         EXPECT_EQ(ids, c.reads);
         ASSERT_EQ(log.lines().size(), 1) << log.lines().join('\n').toStdString();
         EXPECT_EQ(!store.dbQueue(), c.letGo);
-        if (c.letGo)
+        if (c.letGo) {
+            ASSERT_FALSE(log.lines().isEmpty());
             EXPECT_TRUE(log.lines().front().contains(name));
+        }
 
         held.restart();
         visitCard(store, card("9", "洗车卡"));
         EXPECT_LT(held.elapsed(), DataBase::kStatementTimeLimit.count() + 5000);
-        if (!c.letGo)
+        if (!c.letGo) {
             EXPECT_EQ(store.selecetItem(nullptr, kFoot).size(), rows.size() + 1) << "the store goes on";
+        }
     }
 }

@@ -233,3 +233,16 @@ QByteArray testing_support::pngOf(int width, int height, const QColor &color)
     image.fill(color);
     return pngOf(image);
 }
+
+testing_support::OutsideALoginSession::OutsideALoginSession()
+    : environment(QProcessEnvironment::systemEnvironment()), temporary_(folder.path() + "/tmp")
+{
+    QDir().mkpath(temporary_);
+    environment.remove("XDG_RUNTIME_DIR");
+    environment.insert("TMPDIR", temporary_);
+}
+
+QStringList testing_support::OutsideALoginSession::leftInTemporary() const
+{
+    return QDir(temporary_).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}

@@ -3,8 +3,10 @@
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QtGlobal>
 
 #include <functional>
@@ -74,6 +76,21 @@ public:
 
 private:
     QtMessageHandler previous_;
+};
+
+// The environment of a start outside a login session, for a program the test runs: no
+// XDG_RUNTIME_DIR, and TMPDIR a new empty folder in `folder`, so that the test can tell what the
+// program left there.
+class OutsideALoginSession {
+public:
+    OutsideALoginSession();
+    QTemporaryDir folder;
+    QProcessEnvironment environment;
+    // What the program left in the temporary folder.
+    QStringList leftInTemporary() const;
+
+private:
+    QString temporary_;
 };
 
 // The test programs' main() (tests/support/TestMain.cpp): the watchdog, Google Test over the
