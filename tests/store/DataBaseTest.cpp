@@ -353,8 +353,9 @@ TEST_F(DataBaseTest, ValuesAreBoundedByTheirKindWhenWrittenAndWhenReadBack)
             EXPECT_EQ(rows[0].detail().isNull(), c.reads.detail().isNull());
             EXPECT_EQ(rows[0].imgUrl().isNull(), c.reads.imgUrl().isNull());
             EXPECT_EQ(log.lines().size(), c.over) << log.lines().join('\n').toStdString();
-            if (written)
+            if (written) {
                 EXPECT_LE(longestIn(path, kFoot, "TITLE"), StoredValue::kMaxNameLength);
+            }
         }
     }
 
