@@ -42,6 +42,25 @@ QList<QTextLayout::FormatRange> formatsOf(const AttributedString &s, int shift =
     }
     return out;
 }
+
+// The most characters one line `width` wide can show in `font`, generously: glyphs as narrow as
+// a twentieth of the line's height, of up to four characters each.
+qsizetype charsPerLine(double width, const QFont &font)
+{
+    const double narrowest = QFontMetricsF(font).height() / 20;
+    return 64 + 4 * qsizetype(std::ceil(width / narrowest));
+}
+
+// The font of the text with the smallest lines.
+QFont smallestFont(const QFont &font, const AttributedString *attributed)
+{
+    QFont out = font;
+    if (attributed)
+        for (const auto &run : attributed->runs())
+            if (run.font && QFontMetricsF(*run.font).height() < QFontMetricsF(out).height())
+                out = *run.font;
+    return out;
+}
 } // namespace
 
 Label::Label() : TextAttributes(Font::systemFontOfSize(17))
@@ -135,11 +154,20 @@ Label::Layout Label::layText(const QString &text, const QFont &font, const Attri
                              LineBreakMode breakMode, double width, int maxLines, double maxHeight)
 {
     Layout out;
-    out.text = text;
+    // Lines bounded in number and width show at most a start of the text: only that is laid out.
+    qsizetype laid = text.size();
+    if (width > 0 && (maxLines > 0 || maxHeight > 0)) {
+        const QFont smallest = smallestFont(font, attributed);
+        qsizetype lines = maxLines > 0 ? maxLines : laid;
+        if (maxHeight > 0)
+            lines = std::min(lines, qsizetype(2 * maxHeight / QFontMetricsF(smallest).height()) + 1);
+        laid = std::min(laid, lines * charsPerLine(width, smallest));
+    }
+    out.text = text.left(laid);
     out.text.replace(QChar('\n'), QChar::LineSeparator);
     out.layout = std::make_shared<QTextLayout>(out.text, font);
     if (attributed)
-        out.layout->setFormats(formatsOf(*attributed));
+        out.layout->setFormats(formatsOf(*attributed, 0, int(laid)));
     QTextOption option;
     if (maxLines == 1)
         option.setWrapMode(QTextOption::NoWrap);
@@ -167,7 +195,7 @@ Label::Layout Label::layText(const QString &text, const QFont &font, const Attri
     }
     out.layout->endLayout();
     out.height = y;
-    out.truncated = end < out.text.size();
+    out.truncated = end < text.size();
     return out;
 }
 
@@ -204,8 +232,10 @@ double Label::fitScale(double width) const
 {
     if (!adjusts_ || lines_ != 1)
         return 1.0;
-    const double natural = lay(0, 1, 0).width;
-    return natural > width ? std::max(minScale_ > 0 ? minScale_ : 0.05, width / natural) : 1.0;
+    const double smallest = minScale_ > 0 ? minScale_ : 0.05;
+    // Laid out as far as the smallest font could show: a longer text shrinks to that anyway.
+    const double natural = lay(width / smallest, 1, 0).width;
+    return natural > width ? std::max(smallest, width / natural) : 1.0;
 }
 
 // A last line is shortened with "…" when the text goes on past it or it is wider than the
@@ -220,13 +250,17 @@ bool Label::shortensLastLine(const Layout &l, double width) const
 QString Label::shortenedLastLine(const Layout &l, double width) const
 {
     const int start = l.layout->lineAt(l.lineCount - 1).textStart();
-    QString rest = l.text.mid(start);
-    rest.replace(QChar::LineSeparator, QChar(' '));
     QFont lineFont = font();
     if (attributed_)
         for (const auto &run : attributed_->runs())
             if (run.font && run.start <= start && start < run.start + run.length)
                 lineFont = *run.font;
+    // The rest of the text, of a long one only both ends: more than the line can show of either.
+    const QString all = text();
+    const qsizetype keep = charsPerLine(width, lineFont);
+    QString rest = all.size() - start > 2 * keep ? all.mid(start, keep) + all.right(keep) : all.mid(start);
+    rest.replace(QChar('\n'), QChar(' '));
+    rest.replace(QChar::LineSeparator, QChar(' '));
     const Qt::TextElideMode mode = breakMode_ == LineBreakMode::TruncateHead ? Qt::ElideLeft
         : breakMode_ == LineBreakMode::TruncateMiddle                        ? Qt::ElideMiddle
                                                                              : Qt::ElideRight;

@@ -17,8 +17,10 @@ enum class LineBreakMode { WordWrap, CharWrap, Clip, TruncateHead, TruncateTail,
 // when numberOfLines is not 1 (0 means as many as fit); the text block is centred vertically in
 // the bounds. A last visible line that cannot show the rest of the text, or is wider than the
 // bounds, ends with "…" (at its head or middle in those truncating modes) in every mode but Clip,
-// which cuts it. Defaults: system font 17, black, left, one line, truncating tail, clear
-// background, no touches.
+// which cuts it. Lines bounded in number or height, at a width, lay out only the start of the text
+// they could show (a head or middle cut also takes its end), so a huge text costs no more than a
+// long one. Defaults: system font 17, black, left, one line, truncating tail, clear background,
+// no touches.
 class Label : public View, public TextAttributes {
 public:
     Label();
@@ -44,7 +46,8 @@ public:
     std::optional<AttributedString> attributedText() const { return attributed_; }
     void setAttributedText(const AttributedString &text);
 
-    // The text's size wrapped at size.width (unbounded when 0), within numberOfLines, rounded up.
+    // The text's size wrapped at size.width (unbounded when 0), within numberOfLines, rounded up
+    // (of the start laid out, when a width and numberOfLines bound it).
     QSizeF sizeThatFits(const QSizeF &size) const override;
     // What sizeThatFits gives a label of this plain text, font, mode and line count at `width`,
     // measured without making a view (a list measures its rows' heights with it).

@@ -12,6 +12,7 @@
 #include "ui/TmrSegMentView.h"
 #include "tests/support/HudTesting.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -233,6 +234,30 @@ TEST_F(NearbyTab, RepliesSentBeforeAResetAreDropped)
     EXPECT_EQ(nearby->dataArray().size(), qingdao);
     EXPECT_EQ(nearby->pager()->currentPage(), 2);
     EXPECT_FALSE(overlayShown(nearby->view()));
+}
+
+TEST_F(NearbyTab, AHugeCardTitleInAReplyOpensTheListCut)
+{
+    QJsonObject card = cardRow(1);
+    card["title"] = QString(15'000'000, 'x');
+    const QJsonObject group{{"name", "泉城老菜馆"}, {"range", "0.5"}, {"dataList", QJsonArray{card}}};
+    (*server)->script("cardList",
+                      sample::Reply::json({{"status", "200"}, {"totalPage", "1"}, {"dataList", QJsonArray{group}}}));
+    QElapsedTimer clock;
+    clock.start();
+    show();
+    ASSERT_TRUE(waitUntil([&] { return nearby->dataArray().size() == 1; }));
+    ASSERT_TRUE(settled());
+    auto cell = std::dynamic_pointer_cast<MemCarCell>(
+        nearby->listView()->cellForRowAtIndexPath(plat::IndexPath::indexPathForRow(0, 0)));
+    ASSERT_TRUE(cell);
+    const QStringList lines = cell->titleLabel()->visibleLines();
+    window->renderToImage(1);
+    EXPECT_LT(clock.elapsed(), 10'000);
+    EXPECT_EQ(cell->titleLabel()->text().size(), 15'000'000);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].startsWith("xxx"));
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("…")));
 }
 
 class CardList : public HomeListTest {

@@ -2,6 +2,8 @@
 #include "platform/view/Label.h"
 #include "tests/support/TestSupport.h"
 
+#include <QElapsedTimer>
+
 #include <gtest/gtest.h>
 
 TEST(Label, SizeThatFitsWrapsAndLimitsLines)
@@ -111,5 +113,64 @@ TEST(Label, ACutLineEndsWithAnEllipsisInsideTheBounds)
         }
         // What is shown is the text's start: nothing is left out before the cut.
         EXPECT_TRUE(c.text.startsWith(lines.join(QString()).remove(QStringLiteral("…")))) << lines.join('|').toStdString();
+    }
+}
+
+// A label that can show a few lines of a text of millions of characters lays out no more than
+// it can show, quickly, and still shows the text as cut: its start, or its end when cut at the head.
+TEST(Label, AHugeTextIsLaidOutOnlyAsFarAsItCanShow)
+{
+    using Mode = plat::LineBreakMode;
+    const QString words = QStringLiteral("济南 card ").repeated(500'000);
+    const QString run(3'000'000, 'x');
+    const struct {
+        const char *name;
+        Mode mode;
+        int lines;
+        QRectF frame;
+        bool adjusts;
+        const QString &text;
+    } cases[] = {
+        {"one line", Mode::TruncateTail, 1, {0, 0, 101, 15}, false, run},
+        {"one line of words", Mode::TruncateTail, 1, {0, 0, 101, 15}, false, words},
+        {"one line cut at the head", Mode::TruncateHead, 1, {0, 0, 101, 15}, false, words},
+        {"one line cut in the middle", Mode::TruncateMiddle, 1, {0, 0, 101, 15}, false, words},
+        {"one line that shrinks", Mode::TruncateTail, 1, {0, 0, 101, 15}, true, run},
+        {"two lines", Mode::WordWrap, 2, {0, 0, 166, 40}, false, words},
+        {"two lines of one run", Mode::CharWrap, 2, {0, 0, 166, 40}, false, run},
+        {"a fixed height", Mode::WordWrap, 0, {0, 0, 166, 60}, false, words},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto label = std::make_shared<plat::Label>(c.frame);
+        label->setFont(plat::Font::systemFontOfSize(13));
+        label->setNumberOfLines(c.lines);
+        label->setLineBreakMode(c.mode);
+        label->setAdjustsFontSizeToFitWidth(c.adjusts);
+        label->setMinimumScaleFactor(0.5);
+        QElapsedTimer clock;
+        clock.start();
+        label->setText(c.text);
+        const QStringList lines = label->visibleLines();
+        label->renderToImage(1);
+        EXPECT_LT(clock.elapsed(), 1500);
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_LE(lines.size(), c.lines > 0 ? c.lines : 4);
+        // Lines lose their spaces at the breaks: compared without spaces.
+        const auto bare = [](QString s) { return s.remove(' '); };
+        const QString shown = bare(lines.join(QString()));
+        const QString start = bare(c.text.left(4 * shown.size())), end = bare(c.text.right(4 * shown.size()));
+        if (c.mode == Mode::TruncateHead) {
+            EXPECT_TRUE(shown.startsWith(QStringLiteral("…"))) << shown.toStdString();
+            EXPECT_TRUE(end.endsWith(shown.mid(1))) << shown.toStdString();
+        } else if (c.mode == Mode::TruncateMiddle) {
+            const qsizetype dots = shown.indexOf(QStringLiteral("…"));
+            ASSERT_GT(dots, 0) << shown.toStdString();
+            EXPECT_TRUE(start.startsWith(shown.left(dots))) << shown.toStdString();
+            EXPECT_TRUE(end.endsWith(shown.mid(dots + 1))) << shown.toStdString();
+        } else {
+            EXPECT_TRUE(shown.endsWith(QStringLiteral("…"))) << shown.toStdString();
+            EXPECT_TRUE(start.startsWith(shown.chopped(1))) << shown.toStdString();
+        }
     }
 }
