@@ -17,6 +17,7 @@
 #include "platform/view/NavigationController.h"
 #include "platform/view/NavigationItem.h"
 #include "platform/view/Switch.h"
+#include "store/AccountSession.h"
 #include "store/UserInfo.h"
 #include "ui/ScreenTable.h"
 #include "ui/TheWebViewController.h"
@@ -171,11 +172,8 @@ void QORPersonInformationViewController::clickedButtonAtIndex(plat::AlertView &,
         return;
     if (navgitionItemButton_)
         navgitionItemButton_->setTitle(QStringLiteral("登录"));
-    UserInfo &user = UserInfo::SharedUserfo();
-    user.setHasLogin(QStringLiteral("0"));
-    user.setUserheadIcon(QString());
-    user.setNikename(QString());
-    user.save();
+    auto self = sharedSelf(this);
+    AccountSession::end();
     plat::NotificationCenter::defaultCenter().postNotificationName(QStringLiteral("changRootView"));
 }
 

@@ -14,6 +14,7 @@
 #include "platform/view/Label.h"
 #include "platform/view/NavigationController.h"
 #include "platform/view/Switch.h"
+#include "store/AccountSession.h"
 #include "store/UserInfo.h"
 #include "ui/AllUI.h"
 #include "ui/HUDHelpers.h"
@@ -94,12 +95,10 @@ void TheSetViewController::clickedButtonAtIndex(plat::AlertView &, int buttonInd
 {
     if (buttonIndex == 0)
         return;
-    UserInfo &user = UserInfo::SharedUserfo();
-    user.setHasLogin(QStringLiteral("0"));
-    user.save();
-    navgitionItemButton_->setTitle(QStringLiteral("登录"));
     // Keeps this screen alive through the pop below.
     auto self = shared_from_this();
+    AccountSession::end();
+    navgitionItemButton_->setTitle(QStringLiteral("登录"));
     plat::NotificationCenter::defaultCenter().postNotificationName(QStringLiteral("ChangeTheSelectViewControllerIsFirst"));
     // The screens of the signed-in user above the tab's root go with the logout.
     if (auto nav = navigationController())

@@ -13,8 +13,9 @@ class Button;
 
 // Settings: clear the image caches, share the app (while sharing is on), the push switch and
 // four information pages; the navigation-bar button logs out (after a confirmation) or opens
-// the login screen. A logout clears the login flag, selects the home tab and takes this
-// screen's stack back to its root, so no personal screen stays open for the signed-out user.
+// the login screen. A logout ends the account's session (store/AccountSession.h: the shell is
+// built anew, so no screen of the signed-out user stays), selects the home tab and takes this
+// screen's stack back to its root.
 class TheSetViewController : public FuUIViewViewController,
                              public plat::TableViewDataSource,
                              public plat::TableViewDelegate,

@@ -23,6 +23,7 @@
 #include "platform/widgets/KeyboardManager.h"
 #include "platform/view/Color.h"
 #include "platform/view/Window.h"
+#include "store/AccountSession.h"
 #include "store/CityDataBase.h"
 #include "store/DataBase.h"
 #include "store/UserInfo.h"
@@ -156,6 +157,20 @@ void AppDelegate::_startObserverNSNotificationCenter()
     center.addObserver(self, QStringLiteral("ACTDingjingOrder"), call(&AppDelegate::orderTheActDingjin));
     center.addObserver(self, QStringLiteral("ACTQuanKuanOrder"), call(&AppDelegate::orderTheActQuanKuan));
     center.addObserver(self, QStringLiteral("ChangeToTheSecondModel"), call(&AppDelegate::theSelectIsSecondMode));
+    center.addObserver(self, kAccountSessionEnded, call(&AppDelegate::accountSessionEnded));
+}
+
+void AppDelegate::accountSessionEnded()
+{
+    // Every screen of the signed-out account goes with the shell it is on: a new shell, at the
+    // home tab, holds nothing of it. What the old one presented goes first.
+    clearPendingPayments();
+    if (mainVC_) {
+        if (mainVC_->presentedViewController())
+            mainVC_->dismissViewControllerAnimated(false);
+        mainVC_->setDelegate({});
+    }
+    loadTheRootController();
 }
 
 void AppDelegate::_tryToEnableLocationService()
@@ -450,5 +465,5 @@ void AppDelegate::willTerminate()
     // they have (a signed-out user stays signed out).
     UserInfo &user = UserInfo::SharedUserfo();
     if (user.autoLogin() == QLatin1String("0"))
-        user.setHasLogin(QStringLiteral("0"));
+        user.signOut();
 }

@@ -51,6 +51,9 @@ public:
     bool shouldSelectViewController(plat::TabBarController &tabBarController,
                                     const plat::ViewControllerPtr &controller) override;
 
+    // A logout (store/AccountSession.h): the pending payments dropped, the tab shell built anew.
+    void accountSessionEnded();
+
     // Tab switches on request.
     void changeTheSelectController();
     void theSelectIsSecondMode();

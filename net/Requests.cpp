@@ -3,11 +3,12 @@
 #include "net/Actions.h"
 
 #include "platform/net/HttpOperation.h"
+#include "store/AccountSession.h"
 
 #include <algorithm>
 
 RequestCompletionBlock::RequestCompletionBlock(Requests &owner, Replied replied)
-    : owner_(&owner), replied_(std::move(replied))
+    : owner_(&owner), session_(AccountSession::current()), replied_(std::move(replied))
 {
 }
 
@@ -29,14 +30,18 @@ void RequestCompletionBlock::addUndo(Undo undo)
         undo_.push_back(std::move(undo));
 }
 
+bool RequestCompletionBlock::sessionEnded() const { return session_ != AccountSession::current(); }
+
 void RequestCompletionBlock::replied(const plat::JsonValue &reply) const
 {
-    if (replied_)
+    if (replied_ && !sessionEnded())
         replied_(reply);
 }
 
 void RequestCompletionBlock::failed() const
 {
+    if (sessionEnded())
+        return;
     for (const Undo &undo : undo_)
         undo();
 }

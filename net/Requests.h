@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <cstdint>
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -34,6 +36,10 @@ using ActingCompletion = Completion<RequestKind::Acting>;
 // acting request is sent once on a connection of its own and never again, names what its failure
 // undoes when it is made, and keeps the tap that sent it inert until it ends and its screen has
 // shown how (platform/core/TapHold.h).
+//
+// A completion belongs to the account session it was made in (store/AccountSession.h): once that
+// session has ended (a logout), neither its reply nor its failure runs, so nothing the signed-out
+// account asked for lands on a screen of the next one.
 class RequestCompletionBlock {
 public:
     using Replied = std::function<void(const plat::JsonValue &reply)>;
@@ -51,7 +57,10 @@ protected:
     void addUndo(Undo undo);
 
 private:
+    bool sessionEnded() const;
+
     Requests *owner_ = nullptr;
+    std::uint64_t session_;
     Replied replied_;
     std::vector<Undo> undo_;
 };

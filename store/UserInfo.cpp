@@ -34,6 +34,14 @@ void UserInfo::write(const char *key, const QString &value, Kind kind)
 
 QString UserInfo::hasLogin() const { return readOr("hasLogin", "0"); }
 void UserInfo::setHasLogin(const QString &v) { write("hasLogin", v); }
+void UserInfo::signOut()
+{
+    setHasLogin(QStringLiteral("0"));
+    for (const char *key : {"userId", "nowPhone", "nikename", "userheadIcon", "userLeve", "score", "sex", "birthday",
+                            "isshare"})
+        write(key, QString());
+    userName_.clear();
+}
 QString UserInfo::autoLogin() const { return readOr("autoLogin", "1"); }
 void UserInfo::setAutoLogin(const QString &v) { write("autoLogin", v); }
 QString UserInfo::userId() const { return read("userId"); }

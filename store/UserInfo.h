@@ -23,6 +23,10 @@ public:
 
     QString hasLogin() const;      // "1" signed in, "0" (default) signed out
     void setHasLogin(const QString &value);
+    // Signs out and drops what the record holds of the account (its id, phone, profile, level,
+    // points, sharing); the device's settings (remember-me, city, position) stay. A logout goes
+    // through AccountSession::end, which calls this.
+    void signOut();
     QString autoLogin() const;     // remember-me, default "1"
     void setAutoLogin(const QString &value);
     QString userId() const;        // null when absent

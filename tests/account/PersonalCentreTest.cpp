@@ -164,9 +164,10 @@ TEST_F(PersonalCentre, UnusedLogoutButtonSignsOutOnConfirmation)
     EXPECT_EQ(currentAlert()->message(), "您确定要退出吗？");
     ASSERT_TRUE(tapAlertButton("确定"));
     EXPECT_EQ(user.hasLogin(), "0");
-    EXPECT_EQ(user.nikename(), "昵称"); // emptied: the record's default
+    // The account is dropped from the record: the name reads as the default.
+    EXPECT_EQ(user.nikename(), "昵称");
     EXPECT_EQ(user.userheadIcon(), "");
-    EXPECT_EQ(user.userId(), "7");
+    EXPECT_EQ(user.userId(), "");
     EXPECT_EQ(posted, 1);
     EXPECT_EQ(centre->navgitionItemButton()->currentTitle(), "登录");
 

@@ -319,22 +319,28 @@ TEST_F(Logout, CancellingChangesNothing)
     EXPECT_EQ(discover->viewControllers().size(), 3u);
 }
 
-TEST_F(Logout, ConfirmingSignsOutSelectsHomeAndEmptiesTheDiscoverStack)
+TEST_F(Logout, ConfirmingSignsOutAndBuildsANewShellAtHome)
 {
-    std::weak_ptr<plat::ViewController> weakSettings = settings, weakPersonal = personal;
+    std::weak_ptr<plat::ViewController> weakSettings = settings, weakPersonal = personal, weakTabs = tabs;
     ASSERT_TRUE(tap(settings->navgitionItemButton()));
     ASSERT_TRUE(tapAlertButton("退出"));
     ASSERT_TRUE(finishAnimations());
 
+    // The record keeps nothing of the account.
     UserInfo &user = UserInfo::SharedUserfo();
     EXPECT_EQ(user.hasLogin(), "0");
-    EXPECT_EQ(user.userId(), "1");
-    EXPECT_EQ(user.nikename(), "泉城小王");
-    EXPECT_EQ(tabs->selectedIndex(), 0);
-    // No personal screen stays behind for the signed-out user.
-    ASSERT_EQ(discover->viewControllers().size(), 1u);
+    EXPECT_EQ(user.userId(), "");
+    EXPECT_EQ(user.nikename(), "昵称");
+    // A new shell at the home tab; the old one and every screen on it are gone.
+    ASSERT_TRUE(app->mainVC());
+    EXPECT_NE(app->mainVC(), tabs);
+    EXPECT_EQ(app->mainVC()->selectedIndex(), 0);
+    EXPECT_EQ(app->window()->rootViewController(), app->mainVC());
+    tabs.reset();
+    discover.reset();
     settings.reset();
     personal.reset();
+    EXPECT_TRUE(weakTabs.expired());
     EXPECT_TRUE(weakSettings.expired());
     EXPECT_TRUE(weakPersonal.expired());
 }

@@ -20,12 +20,14 @@
 #include "platform/view/Label.h"
 #include "platform/view/NavigationController.h"
 #include "platform/view/TableView.h"
+#include "store/AccountSession.h"
 #include "store/DataBase.h"
 #include "platform/view/TabBarController.h"
 #include "platform/view/Window.h"
 #include "platform/widgets/WebImage.h"
 #include "store/UserInfo.h"
 #include "tests/sample-server/Client.h"
+#include "tests/support/AppTesting.h"
 #include "tests/support/ControllerTesting.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/TestSupport.h"
@@ -67,38 +69,19 @@ protected:
     void TearDown() override { plat::setApplicationDelegate(nullptr); }
 
     std::shared_ptr<plat::TabBarController> tabs() const { return app->mainVC(); }
-    // The login screen presented over the selected tab, or null.
-    std::shared_ptr<QORLoginViewController> presentedLogin() const
+    std::shared_ptr<QORLoginViewController> presentedLogin() const { return testing_support::presentedLogin(tabs()); }
+    static std::shared_ptr<plat::TextField> field(const std::shared_ptr<QORLoginViewController> &login, int row)
     {
-        auto nav = std::dynamic_pointer_cast<FuNavigationViewController>(tabs()->selectedViewController()->presentedViewController());
-        return nav ? std::dynamic_pointer_cast<QORLoginViewController>(nav->topViewController()) : nullptr;
+        return testing_support::loginField(login, row);
     }
-    std::shared_ptr<plat::TextField> field(const std::shared_ptr<QORLoginViewController> &login, int row) const
-    {
-        auto cell = std::dynamic_pointer_cast<LoginInputrCell>(
-            login->loginTable()->cellForRowAtIndexPath(plat::IndexPath::indexPathForRow(row, 0)));
-        return cell ? cell->inputTextField() : nullptr;
-    }
-
-    // Logs in through the card bag's gate, as a person does; true once the card bag is shown.
     bool logInAtTheCardBag(const QString &phone, const QString &password)
     {
-        if (!tapTab(tabs(), 2) || !finishAnimations())
-            return false;
-        auto login = presentedLogin();
-        if (!login)
-            return false;
-        typeText(field(login, 0), phone);
-        typeText(field(login, 1), password);
-        return tap(findButton(login->view(), "登录")) && waitUntil([&] { return tabs()->selectedIndex() == 2; })
-               && finishAnimations();
+        return testing_support::logInAtTheCardBag(tabs(), phone, password);
     }
-    // The settings' logout: the flag cleared and saved, the home tab selected.
+    // The settings' logout: the session ends, a new shell shows the home tab.
     void logOut()
     {
-        UserInfo::SharedUserfo().setHasLogin("0");
-        UserInfo::SharedUserfo().save();
-        plat::NotificationCenter::defaultCenter().postNotificationName("ChangeTheSelectViewControllerIsFirst");
+        AccountSession::end();
         finishAnimations();
     }
     std::shared_ptr<plat::NavigationController> tab(int index) const
@@ -269,11 +252,11 @@ TEST_F(AppShell, LaunchBuildsTheFourTabsAndRegistersItsObservers)
                 QFileInfo::exists(plat::AppFolders::documentPath("MyFootData.sqlite")) ||
                 QFileInfo::exists(plat::AppFolders::documentPath("MyFootData.db")));
 
-    // Nine observers of the delegate.
+    // Ten observers of the delegate.
     auto &center = plat::NotificationCenter::defaultCenter();
     const std::size_t withDelegate = center.observerCount();
     center.removeObserver(app.get());
-    EXPECT_EQ(withDelegate - center.observerCount(), 9u);
+    EXPECT_EQ(withDelegate - center.observerCount(), 10u);
 
     EXPECT_FALSE(renderToArtifact(app->window(), "app-shell.png").isEmpty());
 }

@@ -19,6 +19,8 @@ using namespace testing_support;
 
 class CardScreens : public SignedInApp {
 protected:
+    using SignedInApp::SignedInApp;
+
     void SetUp() override
     {
         // The position as the launch's own fix stores it (it may arrive during a test).

@@ -2,9 +2,12 @@
 
 #include "platform/core/TapHold.h"
 #include "platform/net/HttpOperation.h"
+#include "store/AccountSession.h"
 #include "store/UserInfo.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/TestSupport.h"
+
+#include <QJsonArray>
 
 #include <gtest/gtest.h>
 
@@ -194,6 +197,33 @@ TEST_F(RequestClient, RepliesReachTheCompletionOnlyOnSuccess)
     EXPECT_TRUE(empty.isAbsent());
     client.loginWithUserName("a", "b", ignored()); // no completion: still sent
     EXPECT_TRUE(server.waitForRequests(5));
+}
+
+// A request belongs to the account session it was sent in: once a logout has ended it, neither
+// its reply nor its failure runs, however it ends; a request of the next session is answered.
+TEST_F(RequestClient, NothingOfAnEndedSessionRuns)
+{
+    Reply heldReply = Reply::json({{"status", "200"}, {"dataList", QJsonArray{QJsonObject{{"id", "1"}}}}});
+    heldReply.held = true;
+    Reply heldRefusal = Reply::raw("x", "text/plain", 500);
+    heldRefusal.held = true;
+    server->script("collectList", heldReply);
+    server->script("addCollect", heldRefusal);
+    int ran = 0;
+    const auto count = [&](const plat::JsonValue &) { ++ran; };
+    client.myFavListWithUserId("9", "1", RequestCompletionBlock::reading(owner, count));
+    client.favSomeThingWithUserId("9", "1", "0", RequestCompletionBlock::acting(owner, count, [&] { ++ran; }));
+    ASSERT_TRUE(server.waitForRequests(2));
+
+    AccountSession::end();
+    server->releaseHeld();
+    ASSERT_TRUE(waitForQuiet());
+    EXPECT_EQ(ran, 0);
+
+    server->clearScripts();
+    server->script("collectList", Reply::json({{"status", "200"}}));
+    client.myFavListWithUserId("9", "1", RequestCompletionBlock::reading(owner, count));
+    EXPECT_TRUE(waitUntil([&] { return ran == 1; }));
 }
 
 // Each action's kind is its declaration's; the other kind's completion does not convert to it.

@@ -3,6 +3,8 @@
 // signed in and the merchant's payment keys set, and the payment sheet answered by taps: the
 // base of the fixtures of screens that pay.
 
+#include "account/LoginInputrCell.h"
+#include "account/QORLoginViewController.h"
 #include "app/AppDelegate.h"
 #include "net/LQHttpClient.h"
 #include "platform/core/UserDefaults.h"
@@ -18,14 +20,46 @@
 #include "tests/support/TestKeys.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/TextTesting.h"
 #include "tests/support/ViewTesting.h"
+#include "ui/FuNavigationViewController.h"
 
 #include <gtest/gtest.h>
 
 namespace testing_support {
 
+// The login screen presented over the selected tab, or null.
+inline std::shared_ptr<QORLoginViewController> presentedLogin(const std::shared_ptr<plat::TabBarController> &tabs)
+{
+    auto nav = std::dynamic_pointer_cast<FuNavigationViewController>(tabs->selectedViewController()->presentedViewController());
+    return nav ? std::dynamic_pointer_cast<QORLoginViewController>(nav->topViewController()) : nullptr;
+}
+// The login screen's field of `row` (0 the phone, 1 the password).
+inline std::shared_ptr<plat::TextField> loginField(const std::shared_ptr<QORLoginViewController> &login, int row)
+{
+    auto cell = std::dynamic_pointer_cast<LoginInputrCell>(
+        login->loginTable()->cellForRowAtIndexPath(plat::IndexPath::indexPathForRow(row, 0)));
+    return cell ? cell->inputTextField() : nullptr;
+}
+// Logs in through the card bag's gate, as a person does; true once the card bag is shown.
+inline bool logInAtTheCardBag(const std::shared_ptr<plat::TabBarController> &tabs, const QString &phone,
+                              const QString &password)
+{
+    if (!tapTab(tabs, 2) || !finishAnimations())
+        return false;
+    auto login = presentedLogin(tabs);
+    if (!login)
+        return false;
+    typeText(loginField(login, 0), phone);
+    typeText(loginField(login, 1), password);
+    return tap(findButton(login->view(), "登录")) && waitUntil([&] { return tabs->selectedIndex() == 2; })
+           && finishAnimations();
+}
+
 class SignedInApp : public ::testing::Test {
 protected:
+    explicit SignedInApp(TestServer::Mode mode = TestServer::Mode::Seeded) : server(mode) {}
+
     void SetUp() override
     {
         LQHttpClient::ShareLQHttpClient().setServerRoot(server.baseUrl());

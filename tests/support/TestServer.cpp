@@ -7,10 +7,11 @@ namespace testing_support {
 
 TestServer::TestServer(Mode mode) : server_(std::make_unique<sample::SampleServer>())
 {
-    if (mode == Mode::Seeded) {
+    if (mode != Mode::Scripted) {
         dataDir_ = std::make_unique<QTemporaryDir>();
         QString error;
-        if (!sample::installSeedActions(*server_, dataDir_->path(), sample::defaultSeedDir(), &error))
+        if (!sample::installSeedActions(*server_, dataDir_->path(), sample::defaultSeedDir(), &error,
+                                        mode == Mode::Demo))
             qFatal("seeded test server: %s", qPrintable(error));
     }
     server_->listenLocal(0);

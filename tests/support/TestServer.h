@@ -11,10 +11,11 @@ namespace testing_support {
 // The sample server in-process on a free port of 127.0.0.1, recording every request.
 class TestServer {
 public:
-    enum class Mode { Scripted, Seeded };
+    enum class Mode { Scripted, Seeded, Demo };
 
     // Scripted: no actions until a test sets or scripts them. Seeded: every action of the app
-    // from the seed data, with a fresh state database in a temporary folder.
+    // from the seed data, with a fresh state database in a temporary folder. Demo: seeded, and the
+    // demo account has its orders, favourites and reviews, as the program's state folder has.
     explicit TestServer(Mode mode = Mode::Scripted);
     ~TestServer();
 

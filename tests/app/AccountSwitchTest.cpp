@@ -1,0 +1,325 @@
+// One account never sees another's data: every screen that shows an account's data, opened by
+// the demo account, then the settings' logout and a second account logged in at the card bag's
+// gate. The second account sees only its own data (none: it is new), whatever its first reads
+// answer, and a reply the first account asked for that comes after the switch lands nowhere.
+
+#include "account/ChangeInfoViewController.h"
+#include "account/FirstMessageViewController.h"
+#include "account/MyAccountListViewController.h"
+#include "account/MyCommentListViewController.h"
+#include "account/MyFavListViewController.h"
+#include "account/QORPersonInformationViewController.h"
+#include "account/TheSetViewController.h"
+#include "cards/JIfenShopViewController.h"
+#include "cards/MyCardDetailViewController.h"
+#include "cards/MyJiFenViewController.h"
+#include "cards/MyLocalCardDetailViewController.h"
+#include "cards/QORThirdViewController.h"
+#include "cards/TodaySignViewController.h"
+#include "platform/view/Button.h"
+#include "platform/view/Label.h"
+#include "platform/view/TextField.h"
+#include "store/AccountSession.h"
+#include "tests/cards/CardsTesting.h"
+
+#include <QJsonArray>
+#include <QSet>
+
+using namespace cards_testing;
+
+namespace account_switch {
+
+constexpr const char *kFirstPhone = "13800000000";
+constexpr const char *kFirstPassword = "123456";
+constexpr const char *kSecondPhone = "13912345678";
+constexpr const char *kSecondPassword = "pw123";
+
+class AccountSwitch : public CardScreens {
+public:
+    using CardScreens::push;
+    using SignedInApp::app;
+    using SignedInApp::client;
+    using SignedInApp::tabNav;
+    using SignedInApp::userId;
+
+    // Waits for what the last step set off; while replies are held, only for its animations.
+    bool settle() { return holding ? finishAnimations() : waitForQuiet() && finishAnimations() && waitForQuiet(); }
+    bool holding = false;
+
+protected:
+    AccountSwitch() : CardScreens(TestServer::Mode::Demo) {}
+
+    void SetUp() override
+    {
+        CardScreens::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_EQ(client.status("userSendRandomCode", {{"mobilePhone", kSecondPhone}}), "200");
+        ASSERT_EQ(client.status("register", {{"username", kSecondPhone}, {"password", kSecondPassword}}), "200");
+        // The demo account logged in as a person logs in, so its record is the login's.
+        AccountSession::end();
+        ASSERT_TRUE(finishAnimations());
+        ASSERT_TRUE(logIn(kFirstPhone, kFirstPassword));
+        ASSERT_EQ(UserInfo::SharedUserfo().userId(), userId);
+    }
+
+    bool logIn(const QString &phone, const QString &password)
+    {
+        return logInAtTheCardBag(app->mainVC(), phone, password) && settle();
+    }
+    // The settings' logout, as a person does it: 发现's stack, 设置, 退出, confirmed.
+    void logOutInSettings()
+    {
+        auto settings = push(std::make_shared<TheSetViewController>(), 3);
+        ASSERT_TRUE(tap(settings->navgitionItemButton()));
+        ASSERT_TRUE(tapAlertButton("退出"));
+        ASSERT_TRUE(finishAnimations());
+        ASSERT_EQ(UserInfo::SharedUserfo().hasLogin(), "0");
+    }
+
+    // Every text the window shows: labels, button titles, field texts, on views that are shown.
+    QSet<QString> shownTexts() const
+    {
+        QSet<QString> texts;
+        auto add = [&](const std::shared_ptr<plat::View> &view, const QString &text) {
+            if (!text.trimmed().isEmpty() && isShown(view))
+                texts.insert(text);
+        };
+        auto window = app->window();
+        for (const auto &label : findAll<plat::Label>(window))
+            add(label, label->text());
+        for (const auto &button : findAll<plat::Button>(window))
+            add(button, button->currentTitle());
+        for (const auto &field : findAll<plat::TextField>(window))
+            add(field, field->text());
+        return texts;
+    }
+};
+
+// Opens a screen for the account signed in now and returns it (the card bag: its tab's root).
+using Open = std::function<std::shared_ptr<plat::ViewController>(AccountSwitch &)>;
+
+std::shared_ptr<QORThirdViewController> cardBag(AccountSwitch &t, int segment)
+{
+    // Selected anew, so that it reads its lists again.
+    if (t.app->mainVC()->selectedIndex() == 2)
+        t.app->mainVC()->setSelectedIndex(0);
+    t.app->mainVC()->setSelectedIndex(2);
+    auto bag = std::dynamic_pointer_cast<QORThirdViewController>(t.tabNav(2)->viewControllers().front());
+    EXPECT_TRUE(bag && t.settle());
+    if (bag && segment == 1) {
+        bag->segClick(1);
+        EXPECT_TRUE(t.settle());
+    }
+    return bag;
+}
+
+template <class T>
+Open pushed(std::function<void(T &)> set = {})
+{
+    return [set](AccountSwitch &t) -> std::shared_ptr<plat::ViewController> {
+        auto screen = std::make_shared<T>();
+        if (set)
+            set(*screen);
+        t.push(screen, 3);
+        EXPECT_TRUE(t.settle());
+        return screen;
+    };
+}
+
+struct Screen {
+    const char *name;
+    Open open;
+    // Where the second account looks for the same data, when it cannot open the screen itself (a
+    // detail of the first account's card): the list the detail came from.
+    Open lookAgain = {};
+    bool reads = true; // asks the server for what it shows
+    // Shows something of the first account that the second's would not (a list of notices or
+    // goods is the same for everyone): the check of what leaks needs some.
+    bool ownData = true;
+};
+
+const std::vector<Screen> &screens()
+{
+    static const std::vector<Screen> all = {
+        {"CloudCards", [](AccountSwitch &t) { return cardBag(t, 0); }},
+        {"NearestFirst",
+         [](AccountSwitch &t) {
+             auto bag = cardBag(t, 0);
+             bag->goToTheThressClasses(2);
+             EXPECT_TRUE(t.settle());
+             return bag;
+         }},
+        {"CloudSearch",
+         [](AccountSwitch &t) {
+             auto bag = cardBag(t, 0);
+             bag->searchTheText(QStringLiteral("卡"));
+             EXPECT_TRUE(t.settle());
+             return bag;
+         }},
+        {"LocalCards", [](AccountSwitch &t) { return cardBag(t, 1); }},
+        {"LocalSearch",
+         [](AccountSwitch &t) {
+             auto bag = cardBag(t, 1);
+             bag->searchTheCardWithString(QStringLiteral("卡"));
+             EXPECT_TRUE(t.settle());
+             return bag;
+         }},
+        {"CardDetail",
+         [](AccountSwitch &t) {
+             const QJsonObject bag = t.client.act("userCards", {{"id", t.userId}, {"title", ""}, {"classId", ""}});
+             const QJsonObject card = bag.value("dataList").toArray().first().toObject();
+             return pushed<MyCardDetailViewController>([&](MyCardDetailViewController &s) {
+                 s.setCId(card.value("code").toString());
+                 s.setCardId(card.value("id").toString());
+             })(t);
+         },
+         [](AccountSwitch &t) { return cardBag(t, 0); }},
+        {"LocalCardDetail",
+         [](AccountSwitch &t) {
+             const QJsonArray local =
+                 t.client.act("myCards", {{"id", t.userId}, {"title", ""}}).value("dataList").toArray();
+             const QString id = local.first().toObject().value("id").toString();
+             return pushed<MyLocalCardDetailViewController>([&](MyLocalCardDetailViewController &s) { s.setCardId(id); })(t);
+         },
+         [](AccountSwitch &t) { return cardBag(t, 1); }},
+        {"Points", pushed<MyJiFenViewController>()},
+        {"PointsShop", pushed<JIfenShopViewController>(), {}, true, false},
+        {"SignIn", pushed<TodaySignViewController>()},
+        {"Orders", pushed<MyAccountListViewController>()},
+        {"Favourites", pushed<MyFavListViewController>()},
+        {"Messages", pushed<FirstMessageViewController>(), {}, true, false},
+        {"Reviews", pushed<MyCommentListViewController>()},
+        {"PersonalCentre", pushed<QORPersonInformationViewController>(), {}, false},
+        {"Profile", pushed<ChangeInfoViewController>(), {}, false},
+    };
+    return all;
+}
+
+// How the second account's first reads are answered: as the server has them (a new account's
+// "no data"), refused, dropped; or with the first account's reads of the screen, sent again just
+// before the logout, answered only after the second account has logged in.
+enum class Reads { AsStored, Refused, Dropped, FirstsHeld };
+
+struct Case {
+    Screen screen;
+    Reads reads;
+};
+
+class AccountSwitchCase : public AccountSwitch, public ::testing::WithParamInterface<Case> {};
+
+TEST_P(AccountSwitchCase, TheNextAccountSeesNothingOfTheFirst)
+{
+    const Case &c = GetParam();
+    const Open lookAgain = c.screen.lookAgain ? c.screen.lookAgain : c.screen.open;
+
+    // The first account's screen, and what it shows.
+    auto first = c.screen.open(*this);
+    ASSERT_TRUE(first);
+    const QSet<QString> firstShows = shownTexts();
+    std::vector<std::weak_ptr<plat::ViewController>> gone = {first, app->mainVC()};
+    if (c.reads == Reads::FirstsHeld) {
+        sample::Reply held;
+        held.kind = sample::Reply::Kind::Normal;
+        held.held = true;
+        server->script("", held);
+        holding = true;
+        const std::size_t before = server->requests().size();
+        gone.push_back(c.screen.open(*this));
+        ASSERT_TRUE(waitUntil([&] { return server->requests().size() > before; }));
+        server->clearScripts();
+        holding = false;
+    }
+    logOutInSettings();
+    ASSERT_FALSE(HasFatalFailure());
+    // Every screen of the first account has gone, and with it what it asked for.
+    first.reset();
+    for (const auto &screen : gone)
+        EXPECT_TRUE(screen.expired());
+
+    server->script("plogin", sample::Reply::slow(0));
+    if (c.reads == Reads::Refused)
+        server->script("", sample::Reply::json({{"status", "500"}}, 500));
+    else if (c.reads == Reads::Dropped)
+        server->script("", sample::Reply::drop());
+    ASSERT_TRUE(logIn(kSecondPhone, kSecondPassword));
+    auto second = lookAgain(*this);
+    ASSERT_TRUE(second);
+    if (c.reads == Reads::FirstsHeld) {
+        server->releaseHeld();
+        ASSERT_TRUE(settle());
+    }
+    const QSet<QString> secondShows = shownTexts();
+
+    // The first account's own texts: those the second account's screen does not show once its
+    // reads come as stored.
+    server->clearScripts();
+    second.reset();
+    auto healthy = lookAgain(*this);
+    const QSet<QString> firstsOwn = firstShows - shownTexts();
+    if (c.screen.ownData)
+        ASSERT_FALSE(firstsOwn.isEmpty()) << "the screen showed nothing of the first account";
+    const QSet<QString> leaked = secondShows & firstsOwn;
+    EXPECT_TRUE(leaked.isEmpty()) << leaked.values().join(" | ").toStdString();
+
+    // The first account back: its data again.
+    if (c.reads == Reads::AsStored && c.screen.ownData) {
+        healthy.reset();
+        logOutInSettings();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(logIn(kFirstPhone, kFirstPassword));
+        auto again = c.screen.open(*this);
+        EXPECT_EQ(shownTexts() & firstsOwn, firstsOwn);
+    }
+}
+
+std::vector<Case> cases()
+{
+    std::vector<Case> out;
+    for (const Screen &s : screens())
+        for (Reads r : {Reads::AsStored, Reads::Refused, Reads::Dropped, Reads::FirstsHeld})
+            if (r != Reads::FirstsHeld || s.reads)
+                out.push_back({s, r});
+    return out;
+}
+
+std::string caseName(const ::testing::TestParamInfo<Case> &info)
+{
+    static const char *const reads[] = {"AsStored", "Refused", "Dropped", "FirstsHeld"};
+    return std::string(info.param.screen.name) + "_" + reads[int(info.param.reads)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, AccountSwitchCase, ::testing::ValuesIn(cases()), caseName);
+
+// The card bag through the switch, as the user sees it: the first account's cards, the second
+// account's empty bag (its lists "no data"), the first account's cards again.
+TEST_F(AccountSwitch, TheCardBagFollowsTheAccount)
+{
+    auto bag = cardBag(*this, 0);
+    ASSERT_TRUE(bag);
+    const QStringList firstCards = boxTitles(*bag->cardBoxView());
+    ASSERT_FALSE(firstCards.isEmpty());
+    bag.reset();
+
+    const std::pair<const char *, const char *> logins[] = {{kSecondPhone, kSecondPassword},
+                                                            {kFirstPhone, kFirstPassword}};
+    for (const auto &[phone, password] : logins) {
+        SCOPED_TRACE(phone);
+        logOutInSettings();
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(UserInfo::SharedUserfo().userId(), "");
+        ASSERT_TRUE(logIn(phone, password));
+        for (int segment : {0, 1}) {
+            auto shown = cardBag(*this, segment);
+            ASSERT_TRUE(shown);
+            if (QString::fromLatin1(phone) == kSecondPhone) {
+                EXPECT_TRUE(boxTitles(*shown->cardBoxView()).isEmpty());
+                EXPECT_TRUE(shown->distanceArray().isEmpty());
+            } else if (segment == 0) {
+                EXPECT_EQ(boxTitles(*shown->cardBoxView()), firstCards);
+            }
+        }
+    }
+}
+
+} // namespace account_switch
