@@ -176,7 +176,6 @@ void ChangeInfoViewController::clickedButtonAtIndex(plat::ActionSheet &actionShe
 
 void ChangeInfoViewController::presentImagePicker(plat::ImagePickerSourceType source)
 {
-    // Without a camera the picker offers the photo library instead.
     auto picker = plat::ImagePickerController::make();
     picker->setSourceType(source);
     picker->setAllowsEditing(true);

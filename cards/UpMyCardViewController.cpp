@@ -10,10 +10,6 @@
 #include "ui/AllUI.h"
 #include "ui/HUDHelpers.h"
 #include "ui/OverlayRequest.h"
-#include "ui/UIAlertViewHUIAddtion.h"
-
-namespace {
-} // namespace
 
 UpMyCardViewController::UpMyCardViewController() = default;
 UpMyCardViewController::~UpMyCardViewController() = default;
@@ -108,12 +104,6 @@ void UpMyCardViewController::clickedButtonAtIndex(plat::ActionSheet &actionSheet
     if (title == QStringLiteral("相册")) {
         presentPicker(plat::ImagePickerSourceType::PhotoLibrary);
     } else if (title == QStringLiteral("拍照")) {
-        // Without a camera nothing opens; the person is told why.
-        if (!plat::ImagePickerController::isSourceTypeAvailable(plat::ImagePickerSourceType::Camera)) {
-            UIAlertViewHUIAddtion::showAlertWithTitle(QStringLiteral("提示"), QStringLiteral("没有可用的摄像头"),
-                                                      QStringLiteral("确定"));
-            return;
-        }
         presentPicker(plat::ImagePickerSourceType::Camera);
     }
 }

@@ -288,7 +288,9 @@ void QORFirstViewController::changTheCityNow(const plat::Notification &notificat
     dataArray_.clear();
     isFirst_ = true;
     ++generation_;
-    reuqestData();
+    // Off screen (under the city list, behind another tab) the next appearance asks.
+    if (isVisible())
+        reuqestData();
 }
 
 void QORFirstViewController::refreshTheCount(const plat::Notification &notification)

@@ -1,8 +1,11 @@
 #include "platform/device/CaptureDevice.h"
 
+#include "platform/core/AppFolders.h"
 #include "platform/core/Module.h"
 #include "platform/device/CameraBackend.h"
 
+#include <QDir>
+#include <QFile>
 #include <QImageReader>
 #include <QTimer>
 
@@ -11,16 +14,36 @@
 namespace plat {
 
 namespace {
-std::shared_ptr<CaptureDevice> &testingDevice()
+// What tests put in place of the machine's camera.
+struct TestingCamera {
+    bool set = false;
+    std::shared_ptr<CaptureDevice> device; // null with `set`: no camera
+};
+TestingCamera &testingCamera()
 {
-    static std::shared_ptr<CaptureDevice> device;
-    return device;
+    static TestingCamera camera;
+    return camera;
+}
+
+// GStreamer, under Qt Multimedia, writes its plugin registry to the user's cache folder unless
+// the environment names the file; it goes in the app's caches instead. A registry the user named
+// is left as it is.
+void keepMediaRegistryInCaches()
+{
+    if (qEnvironmentVariableIsSet("GST_REGISTRY_1_0") || qEnvironmentVariableIsSet("GST_REGISTRY"))
+        return;
+    const QString folder = AppFolders::caches() + QStringLiteral("/gstreamer-1.0");
+    QDir().mkpath(folder);
+    qputenv("GST_REGISTRY_1_0", QFile::encodeName(folder + QStringLiteral("/registry.bin")));
 }
 
 // The camera module's factory, resolved once; null when the module cannot be found.
 CameraBackendFactory cameraFactory()
 {
-    static const auto factory = moduleFunction<CameraBackendFactory>("qorvane_camera", kCameraBackendFactoryName);
+    static const auto factory = [] {
+        keepMediaRegistryInCaches();
+        return moduleFunction<CameraBackendFactory>("qorvane_camera", kCameraBackendFactoryName);
+    }();
     return factory;
 }
 
@@ -58,8 +81,8 @@ QImage CaptureFrame::toImage() const
 
 std::shared_ptr<CaptureDevice> CaptureDevice::defaultVideoDevice()
 {
-    if (testingDevice())
-        return testingDevice();
+    if (testingCamera().set)
+        return testingCamera().device;
     const CameraBackendFactory factory = cameraFactory();
     std::unique_ptr<CameraBackend> backend(factory ? factory() : nullptr);
     if (!backend)
@@ -69,8 +92,10 @@ std::shared_ptr<CaptureDevice> CaptureDevice::defaultVideoDevice()
 
 void CaptureDevice::setDefaultVideoDeviceForTesting(std::shared_ptr<CaptureDevice> device)
 {
-    testingDevice() = std::move(device);
+    testingCamera() = {device != nullptr, std::move(device)};
 }
+
+void CaptureDevice::setNoVideoDeviceForTesting() { testingCamera() = {true, nullptr}; }
 
 void CaptureDevice::setTorchMode(TorchMode mode)
 {

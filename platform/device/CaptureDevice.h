@@ -27,12 +27,16 @@ public:
 
     virtual ~CaptureDevice() = default;
 
-    // The default camera; null when the machine has none. A stand-in set for tests wins.
+    // The default camera; null when the machine has none. A stand-in set for tests wins. The
+    // first call loads the camera module (Qt Multimedia), whose media framework keeps its files
+    // in the app's caches.
     static std::shared_ptr<CaptureDevice> defaultVideoDevice();
     // The default camera, else the PictureFeeder (the same one while anything holds it, so a
     // picture chosen stays across capture sessions): a scanner then reads codes from pictures.
     static std::shared_ptr<CaptureDevice> defaultVideoDeviceOrPictureFeed();
     static void setDefaultVideoDeviceForTesting(std::shared_ptr<CaptureDevice> device); // null restores
+    // For tests: the machine has no camera, until the next setDefaultVideoDeviceForTesting.
+    static void setNoVideoDeviceForTesting();
 
     virtual QString localizedName() const = 0;
     virtual bool hasTorch() const = 0;

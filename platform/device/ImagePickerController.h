@@ -35,7 +35,8 @@ public:
 // The system's picture picker, presented modally by the caller, which dismisses it from the
 // delegate's calls. The photo library source shows the library's thumbnails in a grid of
 // pages (a tap picks the photo); the camera source shows the default camera's picture with a
-// "拍照" button. "取消" calls imagePickerControllerDidCancel.
+// "拍照" button, or the photo library's grid where the machine has no camera, so that a screen
+// opens the camera source without asking first. "取消" calls imagePickerControllerDidCancel.
 class ImagePickerController : public NavigationController {
 public:
     ImagePickerController();

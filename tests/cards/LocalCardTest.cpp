@@ -3,12 +3,18 @@
 #include "cards/MyLocalCardDetailViewController.h"
 #include "cards/UpMyCardViewController.h"
 
+#include "account/ChangeInfoViewController.h"
+
 #include "cards/QORThirdViewController.h"
+#include "platform/core/AppFolders.h"
 #include "platform/core/Image.h"
+#include "platform/core/UserDefaults.h"
 #include "platform/device/CaptureDevice.h"
 #include "platform/device/ImagePickerController.h"
 #include "platform/view/ActionSheet.h"
 #include "platform/view/Button.h"
+#include "platform/view/Label.h"
+#include "platform/view/NavigationController.h"
 #include "platform/view/ImageView.h"
 #include "platform/view/TextField.h"
 #include "platform/widgets/ImageViewer.h"
@@ -16,10 +22,16 @@
 #include "tests/support/HudTesting.h"
 #include "tests/support/TextTesting.h"
 #include "tools/sample-server/Multipart.h"
+#include "ui/FuNavigationViewController.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
 #include <QImage>
 #include <QJsonArray>
+#include <QProcess>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -335,24 +347,136 @@ TEST_F(LocalCards, UploadReportsAFailingOrUnreadableReply)
     }
 }
 
-TEST_F(LocalCards, CameraSlotTakesACameraPhotoAndWithoutACameraSaysSo)
+// A picture of the picker's grid that a tap picks, or null.
+std::shared_ptr<plat::ImageView> pickerThumbnail(const std::shared_ptr<plat::ImagePickerController> &picker)
 {
-    auto screen = push(std::make_shared<UpMyCardViewController>());
-    // No camera on this machine: the person is told and nothing opens.
-    if (!plat::CaptureDevice::defaultVideoDevice()) {
-        ASSERT_TRUE(tap(screen->leftBtn()));
+    for (auto &v : findAll<plat::ImageView>(picker->view()))
+        if (v->isUserInteractionEnabled() && v->image())
+            return v;
+    return nullptr;
+}
+
+// What a presented picker shows a person: its screen's title and every text of its view, once
+// its pictures are there.
+QStringList pickerSays(const std::shared_ptr<plat::ImagePickerController> &picker)
+{
+    EXPECT_TRUE(waitUntil([&] { return pickerThumbnail(picker) != nullptr; }));
+    QStringList texts{picker->topViewController()->title()};
+    for (const auto &label : findAll<plat::Label>(picker->view()))
+        if (isShown(label) && !label->text().isEmpty())
+            texts << label->text();
+    return texts;
+}
+
+// Without a camera the card photo's "拍照" and the avatar's "手机拍照" show the same: the camera
+// picker standing in with the picture folder, whose picture fills the slot or the avatar. With a
+// camera "拍照" takes the camera's picture.
+TEST_F(LocalCards, WithoutACameraBothCameraChoicesShowThePictureFolder)
+{
+    QTemporaryDir photos;
+    ASSERT_TRUE(picture(Qt::green).save(photos.filePath("card.png")));
+    plat::UserDefaults::standardUserDefaults().setObject(photos.path(), "photos/folder");
+    plat::CaptureDevice::setNoVideoDeviceForTesting();
+    const auto pickFromFolder = [](const std::shared_ptr<plat::ImagePickerController> &picker) {
+        ASSERT_TRUE(tap(pickerThumbnail(picker)));
         ASSERT_TRUE(finishAnimations());
-        ASSERT_TRUE(tapActionSheetButton("拍照"));
-        ASSERT_TRUE(finishAnimations());
-        EXPECT_FALSE(screen->presentedViewController());
-        ASSERT_TRUE(currentAlert());
-        EXPECT_EQ(currentAlert()->message(), "没有可用的摄像头");
-        ASSERT_TRUE(tapAlertButton("确定"));
-    }
+    };
+
+    auto card = push(std::make_shared<UpMyCardViewController>());
+    ASSERT_TRUE(tap(card->leftBtn()));
+    ASSERT_TRUE(finishAnimations());
+    ASSERT_TRUE(tapActionSheetButton("拍照"));
+    ASSERT_TRUE(finishAnimations());
+    EXPECT_FALSE(currentAlert());
+    auto picker = std::dynamic_pointer_cast<plat::ImagePickerController>(card->presentedViewController());
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(picker->sourceType(), plat::ImagePickerSourceType::Camera);
+    const QStringList cardSays = pickerSays(picker);
+    EXPECT_EQ(cardSays.front(), "照片");
+    EXPECT_FALSE(renderToArtifact(app->window(), "upload-card-no-camera.png").isEmpty());
+    pickFromFolder(picker);
+    EXPECT_FALSE(card->presentedViewController());
+    EXPECT_TRUE(card->leftData().startsWith("\xff\xd8\xff"));
+    tabNav(0)->popViewControllerAnimated(false);
+    ASSERT_TRUE(finishAnimations());
+
+    auto editor = push(std::make_shared<ChangeInfoViewController>());
+    ASSERT_TRUE(tap(editor->tabelview()->cellForRowAtIndexPath(plat::IndexPath::indexPathForRow(0, 0))));
+    ASSERT_TRUE(finishAnimations());
+    ASSERT_TRUE(tapActionSheetButton("手机拍照"));
+    ASSERT_TRUE(finishAnimations());
+    EXPECT_FALSE(currentAlert());
+    picker = std::dynamic_pointer_cast<plat::ImagePickerController>(editor->presentedViewController());
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(picker->sourceType(), plat::ImagePickerSourceType::Camera);
+    EXPECT_EQ(pickerSays(picker), cardSays);
+    EXPECT_FALSE(renderToArtifact(app->window(), "avatar-no-camera.png").isEmpty());
+    pickFromFolder(picker);
+    EXPECT_FALSE(editor->presentedViewController());
+    EXPECT_FALSE(editor->imgData().isEmpty());
+    tabNav(0)->popViewControllerAnimated(false);
+    ASSERT_TRUE(finishAnimations());
+
+    card = push(std::make_shared<UpMyCardViewController>());
     plat::CaptureDevice::setDefaultVideoDeviceForTesting(std::make_shared<plat::FrameFeeder>());
-    pickPhoto(screen, false, picture(Qt::yellow), "拍照");
-    EXPECT_TRUE(screen->leftData().isEmpty());
-    EXPECT_FALSE(screen->rightData().isEmpty());
+    pickPhoto(card, false, picture(Qt::yellow), "拍照");
+    EXPECT_TRUE(card->leftData().isEmpty());
+    EXPECT_FALSE(card->rightData().isEmpty());
+}
+
+// The first camera of a run, in a program of its own whose user folders are all in one temporary
+// folder: the card photo's "拍照" writes nothing outside the app root. The media framework's
+// registry is in the app's caches.
+TEST(CardPhotoCamera, WritesNothingOutsideTheAppRoot)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString root = folder.filePath("root");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "TMPDIR"}) {
+        ASSERT_TRUE(QDir().mkpath(folder.filePath(name)));
+        environment.insert(name, folder.filePath(name));
+    }
+    for (const char *name : {"GST_REGISTRY", "GST_REGISTRY_1_0", "GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX"})
+        environment.remove(name);
+    environment.insert("QORVANE_HOME", root);
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(QCoreApplication::applicationFilePath(),
+                  {"--gtest_also_run_disabled_tests", "--gtest_filter=CardPhotoCamera.DISABLED_OpensTheCamera"});
+    ASSERT_TRUE(program.waitForFinished(120000));
+    const QByteArray output = program.readAll();
+    ASSERT_EQ(program.exitCode(), 0) << output.constData();
+    ASSERT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.constData();
+
+    QStringList outside;
+    QDirIterator it(folder.path(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (!path.startsWith(root + "/"))
+            outside << path.mid(folder.path().size() + 1);
+    }
+    EXPECT_TRUE(outside.isEmpty()) << qPrintable(outside.join(' '));
+    EXPECT_FALSE(QDir(root + "/Library/Caches/gstreamer-1.0").entryList(QDir::Files).isEmpty());
+}
+
+// Run by the test above only, as a program of its own.
+TEST(CardPhotoCamera, DISABLED_OpensTheCamera)
+{
+    plat::AppFolders::setRoot(qEnvironmentVariable("QORVANE_HOME"));
+    auto card = std::make_shared<UpMyCardViewController>();
+    auto nav = FuNavigationViewController::initWithRootViewController(card);
+    auto window = showInWindow(nav);
+    ASSERT_TRUE(tap(card->leftBtn()));
+    ASSERT_TRUE(finishAnimations());
+    ASSERT_TRUE(tapActionSheetButton("拍照"));
+    ASSERT_TRUE(finishAnimations());
+    auto picker = std::dynamic_pointer_cast<plat::ImagePickerController>(card->presentedViewController());
+    ASSERT_TRUE(picker);
+    ASSERT_TRUE(tap(findButton(picker->navigationBar(), "取消")));
+    ASSERT_TRUE(finishAnimations());
+    EXPECT_FALSE(card->presentedViewController());
 }
 
 } // namespace

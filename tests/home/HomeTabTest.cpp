@@ -9,6 +9,7 @@
 #include "home/ASRDialogViewController.h"
 #include "home/FirstListViewController.h"
 #include "home/MoreViewController.h"
+#include "home/QORSecondViewController.h"
 #include "home/SearchViewController.h"
 #include "location/CityListViewController.h"
 #include "merchants/QORClientDetailViewController.h"
@@ -18,6 +19,7 @@
 #include "platform/device/ShareKit.h"
 #include "platform/view/Button.h"
 #include "platform/view/Label.h"
+#include "platform/view/TabBarController.h"
 #include "platform/view/ScrollView.h"
 #include "platform/view/TableView.h"
 #include "platform/view/Window.h"
@@ -229,6 +231,76 @@ TEST_F(HomeTab, AReplySentBeforeACityChangeIsDropped)
     EXPECT_EQ(home->buildCount(), 1);
     EXPECT_EQ((*server)->requestsFor("index").back().value("cityId"), "青岛");
     EXPECT_EQ(home->dataArray().front()["title"].string(), "栈桥海鲜楼周末狂欢");
+}
+
+// A city chosen in the list, as a person chooses it, with the nearby tab loaded: one request of
+// each kind, and both tabs show the new city.
+TEST_F(HomeTab, ACityChosenInTheListAsksEachTabOnce)
+{
+    home = std::make_shared<QORFirstViewController>();
+    nav = FuNavigationViewController::initWithRootViewController(home);
+    auto nearby = std::make_shared<QORSecondViewController>();
+    auto tabs = std::make_shared<plat::TabBarController>();
+    tabs->setViewControllers({nav, FuNavigationViewController::initWithRootViewController(nearby)});
+    window = showInWindow(tabs);
+    ASSERT_TRUE(built(1));
+    ASSERT_TRUE(tapTab(tabs, 1));
+    ASSERT_TRUE(waitUntil([&] { return !nearby->dataArray().isEmpty(); }));
+    ASSERT_TRUE(tapTab(tabs, 0));
+    ASSERT_TRUE(waitUntil([&] { return indexRequests() == 2; }));
+    ASSERT_TRUE(waitForQuiet());
+
+    ASSERT_TRUE(tap(home->navBarView()->regionLabel()));
+    std::shared_ptr<RegionView> overlay;
+    ASSERT_TRUE(waitUntil([&] { return (overlay = findFirst<RegionView>(home->view())) != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return findAll<plat::ProgressHUD>(window).empty(); }));
+    ASSERT_TRUE(tap(overlay->currentLabel()));
+    auto list = top<CityListViewController>();
+    ASSERT_TRUE(list);
+    int section = -1, row = -1;
+    for (int g = 0; g < list->cityData().size() && row < 0; ++g)
+        for (int r = 0; r < list->cityData()[g].size(); ++r)
+            if (list->cityData()[g][r].cityName() == "青岛") {
+                section = g + 2; // after the located city and the hot cities
+                row = r;
+                break;
+            }
+    ASSERT_GE(row, 0);
+    const auto ip = plat::IndexPath::indexPathForRow(row, section);
+    list->tableView()->scrollToRowAtIndexPath(ip, plat::TableViewScrollPosition::Middle, false);
+    list->tableView()->layoutIfNeeded();
+
+    (*server)->clearRequests();
+    ASSERT_TRUE(tap(list->tableView()->cellForRowAtIndexPath(ip)));
+    ASSERT_TRUE(finishAnimations());
+    EXPECT_EQ(top<plat::ViewController>(), home);
+    ASSERT_TRUE(built(2));
+    ASSERT_TRUE(waitUntil([&] { return !nearby->dataArray().isEmpty(); }));
+    ASSERT_TRUE(waitForQuiet());
+    QStringList acts;
+    for (const sample::Request &r : (*server)->requests())
+        if (r.has("act"))
+            acts << r.act();
+    acts.sort();
+    EXPECT_EQ(acts, QStringList({"cardList", "categorys", "index"}));
+    EXPECT_EQ((*server)->requestsFor("index").front().value("cityId"), "青岛");
+    EXPECT_EQ(home->navBarView()->regionLabel()->text(), "青岛");
+    EXPECT_EQ(home->dataArray().front()["title"].string(), "栈桥海鲜楼周末狂欢");
+    EXPECT_EQ((*server)->requestsFor("cardList").front().values("city").front(), "青岛");
+
+    // Chosen while the home tab is behind another tab: it asks when it is shown again.
+    ASSERT_TRUE(tapTab(tabs, 1));
+    (*server)->clearRequests();
+    UserInfo::SharedUserfo().setSelectCity("济南");
+    plat::NotificationCenter::defaultCenter().postNotificationName("ChangeCityNow", QString("济南"));
+    ASSERT_TRUE(waitUntil([&] { return !(*server)->requestsFor("cardList").empty(); }));
+    ASSERT_TRUE(waitForQuiet());
+    EXPECT_EQ(indexRequests(), 0u);
+    ASSERT_TRUE(tapTab(tabs, 0));
+    ASSERT_TRUE(built(3));
+    ASSERT_TRUE(waitForQuiet());
+    EXPECT_EQ(indexRequests(), 1u);
+    EXPECT_EQ(home->navBarView()->regionLabel()->text(), "济南");
 }
 
 TEST_F(HomeTab, RowsBannerAndTilesOpenWhatTheyShow)
