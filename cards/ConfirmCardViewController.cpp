@@ -6,11 +6,11 @@
 #include "platform/device/CaptureVideoPreviewView.h"
 #include "platform/device/CodeReader.h"
 #include "platform/view/Application.h"
-#include "platform/view/BarButtonItem.h"
 #include "platform/view/Button.h"
 #include "platform/view/Color.h"
 #include "platform/view/ImageView.h"
 #include "platform/view/Label.h"
+#include "ui/BarButtons.h"
 
 #include <QDebug>
 
@@ -49,15 +49,8 @@ void ConfirmCardViewController::viewDidLoad()
     line_->setImage(plat::Image::named(QStringLiteral("greenline@2x.png")));
     view()->addSubview(line_);
 
-    button_ = plat::Button::buttonWithType(plat::ButtonType::System);
-    button_->setFrame(QRectF(0, 0, 26, 26));
-    button_->setBackgroundImage(plat::Image::named(QStringLiteral("n_flash@2x.png")));
-    auto weak = weakSelf(this);
-    button_->addTarget([weak](plat::Control &) {
-        if (auto self = weak.lock())
-            self->buttonClick();
-    }, plat::ControlEventTouchUpInside);
-    navigationItem().setRightBarButtonItem(plat::BarButtonItem::withCustomView(button_));
+    button_ = setRightImageButton(*this, QStringLiteral("n_flash@2x.png"), 26, &ConfirmCardViewController::buttonClick,
+                                  plat::ButtonType::System);
 
     num_ = 0;
     upOrdown_ = false;

@@ -9,6 +9,7 @@
 #include "platform/view/Switch.h"
 #include "store/UserInfo.h"
 #include "ui/HUDHelpers.h"
+#include "ui/Money.h"
 #include "ui/OverlayRequest.h"
 #include "ui/UILabelHUIAddtion.h"
 
@@ -201,6 +202,11 @@ void JiZhangViewController::resposeTheUpLeftText(const QString &upLeft, const QS
             content = downLeft;
             money = downRight;
         }
+    }
+    // Sent as typed, or refused here: never an amount other than the one shown in the field.
+    if (const auto cents = Money::cents(money); !cents || *cents == 0) {
+        showToast(view(), QStringLiteral("请输入正确的金额"));
+        return;
     }
     storing_ = true;
     auto stored = [state](JiZhangViewController &s, const plat::JsonValue &reply) {

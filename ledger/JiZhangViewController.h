@@ -19,8 +19,10 @@ class Switch;
 // The ledger entry screen: the kind chooser in the title ("收入", "支出", "欠款"), the day
 // button (today at first) with the date panel, the debt direction switch ("我欠别人") and the
 // input rows. "完成" checks the fields, stores the entry with userBillAdd and, after the toast
-// "记录成功", posts "refreshTheData" with the entry's state ("0", "1", "3" or "4"). One store is
-// on its way at a time; the screen keeps its fields after a store.
+// "记录成功", posts "refreshTheData" with the entry's state ("0", "1", "3" or "4"). The amount is
+// sent as typed when it is a non-zero amount of money (ui/Money.h: "88.8", "12.34"); any other
+// text ("1a2") shows "请输入正确的金额" and sends nothing. One store is on its way at a time; the
+// screen keeps its fields after a store.
 class JiZhangViewController : public FuUIViewViewController,
                               public HuTuAccountViewDelegate,
                               public TmrDatePickViewDelegate,

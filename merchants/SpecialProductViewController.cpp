@@ -6,13 +6,13 @@
 #include "platform/core/Format.h"
 #include "platform/core/Image.h"
 #include "platform/view/Application.h"
-#include "platform/view/BarButtonItem.h"
 #include "platform/view/Button.h"
 #include "platform/view/Color.h"
 #include "platform/view/NavigationController.h"
 #include "platform/widgets/WebImage.h"
 #include "store/DataBase.h"
 #include "store/UserInfo.h"
+#include "ui/BarButtons.h"
 #include "ui/HUDHelpers.h"
 #include "ui/ListPager.h"
 #include "platform/core/StringConstant.h"
@@ -89,16 +89,8 @@ void SpecialProductViewController::pageReplied(const plat::JsonValue &reply)
 
 void SpecialProductViewController::loadTheNavButton()
 {
-    auto button = plat::Button::buttonWithType(plat::ButtonType::System);
-    button->setFrame(QRectF(0, 0, 26, 26));
-    button->setBackgroundColor(plat::Color::clearColor());
-    button->setBackgroundImage(plat::Image::named(QStringLiteral("clear")));
-    auto weak = weakSelf(this);
-    button->addTarget([weak](plat::Control &) {
-        if (auto self = weak.lock())
-            self->clearTheOldFoot();
-    }, plat::ControlEventTouchUpInside);
-    navigationItem().setRightBarButtonItem(plat::BarButtonItem::withCustomView(button));
+    setRightImageButton(*this, QStringLiteral("clear"), 26, &SpecialProductViewController::clearTheOldFoot,
+                        plat::ButtonType::System);
 }
 
 void SpecialProductViewController::clearTheOldFoot()

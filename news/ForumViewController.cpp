@@ -3,11 +3,11 @@
 #include "news/PublishForumViewController.h"
 #include "platform/core/Image.h"
 #include "platform/view/Application.h"
-#include "platform/view/BarButtonItem.h"
 #include "platform/view/Color.h"
 #include "platform/view/Font.h"
 #include "platform/view/NavigationController.h"
 #include "platform/widgets/KeyboardManager.h"
+#include "ui/BarButtons.h"
 #include "ui/HUDHelpers.h"
 #include "platform/core/StringConstant.h"
 
@@ -108,15 +108,7 @@ void ForumViewController::viewDidLoad()
         drafts_ << QString();
     }
 
-    rightButton_ = plat::Button::buttonWithType(plat::ButtonType::Custom);
-    rightButton_->setFrame(QRectF(0, 0, 23, 23));
-    rightButton_->setBackgroundImage(plat::Image::named(QStringLiteral("edit")));
-    auto weak = weakSelf(this);
-    rightButton_->addTarget([weak](plat::Control &) {
-        if (auto self = weak.lock())
-            self->publishYourNeed();
-    }, plat::ControlEventTouchUpInside);
-    navigationItem().setRightBarButtonItem(plat::BarButtonItem::withCustomView(rightButton_));
+    rightButton_ = setRightImageButton(*this, QStringLiteral("edit"), 23, &ForumViewController::publishYourNeed);
 
     const QRectF screen = plat::Application::mainScreenBounds();
     listView_ = std::make_shared<plat::TableView>(QRectF(0, 0, screen.width(), screen.height() - 64),

@@ -345,13 +345,10 @@ void CollectionView::cellTouchCancelled(ListCell &cell)
 
 void CollectionView::cellTapped(ListCell &cell)
 {
-    if (tapTarget_.isHeld())
-        return; // what an item's tap started still runs
     auto self = shared_from_this();
-    TapScope tap(tapTarget_);
     auto dl = collectionDelegate_.lock();
     cells_.tap(
-        cell, [&](const IndexPath &old) { if (dl) dl->didDeselectItemAtIndexPath(*this, old); },
+        tapTarget_, cell, [&](const IndexPath &old) { if (dl) dl->didDeselectItemAtIndexPath(*this, old); },
         [&](const IndexPath &ip) { if (dl) dl->didSelectItemAtIndexPath(*this, ip); });
 }
 

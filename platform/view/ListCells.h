@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/TapHold.h"
 #include "platform/view/IndexPath.h"
 #include "platform/view/ListCell.h"
 #include "platform/view/ReusePool.h"
@@ -156,12 +157,16 @@ public:
             cell->setHighlighted(false);
         highlighted_.reset();
     }
-    // A tap selects the cell's index path: `deselected` hears the previous selection go, then
-    // `selected` the new one.
+    // A tap of the list's cells (`target`) selects the cell's index path: `deselected` hears the
+    // previous selection go, then `selected` the new one, both inside the tap. While what an
+    // earlier tap started still runs (`target` is held) it only takes the cell's highlight back.
     using Tell = std::function<void(const IndexPath &)>;
-    void tap(ListCell &cell, const Tell &deselected, const Tell &selected)
+    void tap(const TapTarget &target, ListCell &cell, const Tell &deselected, const Tell &selected)
     {
         unhighlight(cell);
+        if (target.isHeld())
+            return;
+        TapScope scope(target);
         const auto ip = indexPathOf(cell);
         if (!ip || !allowsSelection)
             return;

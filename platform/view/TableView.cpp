@@ -856,15 +856,10 @@ void TableView::cellTouchCancelled(ListCell &cell)
 
 void TableView::cellTapped(ListCell &cell)
 {
-    if (tapTarget_.isHeld()) {
-        cells_.unhighlight(cell); // what a row's tap started still runs
-        return;
-    }
     auto self = shared_from_this();
-    TapScope tap(tapTarget_);
     auto dl = tableDelegate_.lock();
     cells_.tap(
-        cell, [&](const IndexPath &old) { if (dl) dl->didDeselectRowAtIndexPath(*this, old); },
+        tapTarget_, cell, [&](const IndexPath &old) { if (dl) dl->didDeselectRowAtIndexPath(*this, old); },
         [&](const IndexPath &ip) { if (dl) dl->didSelectRowAtIndexPath(*this, ip); });
 }
 

@@ -62,9 +62,8 @@ public:
 
 } // namespace
 
-// Checks each change the person makes before the editor applies it: the keyboard type's
-// characters, then the delegate's shouldChangeCharactersInRange. An invalid answer makes the
-// editor undo the change.
+// Asks the delegate's shouldChangeCharactersInRange about each change the person makes before
+// the editor applies it. An invalid answer makes the editor undo the change.
 class TextField::Validator : public QValidator {
 public:
     Validator(QObject *parent, TextField *field) : QValidator(parent), field_(field) {}
@@ -91,16 +90,14 @@ public:
             ++suffix;
         const TextRange range{int(prefix), int(old.size() - prefix - suffix)};
         const QString replacement = input.mid(prefix, input.size() - prefix - suffix);
-        State state = allowedCharacters(replacement) ? Acceptable : Invalid;
-        if (state == Acceptable) {
-            if (auto d = field_->delegate()) {
-                // The delegate sees the text as it was before the change.
-                field_->validating_ = true;
-                const bool ok = d->shouldChangeCharactersInRange(*field_, range, replacement);
-                if (field_)
-                    field_->validating_ = false;
-                state = ok ? Acceptable : Invalid;
-            }
+        State state = Acceptable;
+        if (auto d = field_->delegate()) {
+            // The delegate sees the text as it was before the change.
+            field_->validating_ = true;
+            const bool ok = d->shouldChangeCharactersInRange(*field_, range, replacement);
+            if (field_)
+                field_->validating_ = false;
+            state = ok ? Acceptable : Invalid;
         }
         if (!field_) // the delegate let the field go
             return Invalid;
@@ -108,20 +105,6 @@ public:
         self->askedNew_ = input;
         self->asked_ = state;
         return state;
-    }
-
-    bool allowedCharacters(const QString &text) const
-    {
-        const KeyboardType type = field_->keyboardType_;
-        if (type != KeyboardType::NumberPad && type != KeyboardType::PhonePad)
-            return true;
-        for (QChar c : text) {
-            const bool digit = c >= u'0' && c <= u'9';
-            const bool dial = type == KeyboardType::PhonePad && (c == u'+' || c == u'*' || c == u'#');
-            if (!digit && !dial)
-                return false;
-        }
-        return true;
     }
 };
 

@@ -52,7 +52,9 @@ public:
 // changes and the clear button, not setText), EditingDidEnd and, on the return key when the
 // delegate's textFieldShouldReturn agrees, EditingDidEndOnExit (a field with a target for it
 // then resigns, as the phone's keyboard does). The placeholder is drawn grey while the text is
-// empty. Number and phone pads only let digits (and "+*#" for the phone) in.
+// empty. The keyboard type only tells an on-screen keyboard what to offer (Qt's input-method
+// hints): the field keeps whatever a keyboard types or a paste brings, as a phone's field does
+// under a hardware keyboard, so a screen that wants a number checks the text it reads.
 class TextField : public Control, public TextAttributes {
 public:
     TextField();

@@ -73,8 +73,44 @@ TEST_F(EntryScreen, OpensOnIncomeForToday)
     EXPECT_EQ(rows()->textField2()->frame(), QRectF(189, 0, 123, 33));
     for (const auto &amount : {rows()->textField2(), rows()->textField4()})
         EXPECT_EQ(amount->keyboardType(), plat::KeyboardType::NumberPad);
-    typeText(rows()->textField2(), "1a2.5");
-    EXPECT_EQ(rows()->textField2()->text(), "125") << "the number pad gives digits only";
+}
+
+// What is typed in an amount field is sent as typed, or refused on the screen with nothing sent:
+// never an amount made of the digits around a character left out.
+TEST_F(EntryScreen, AnAmountIsSentAsTypedOrRefused)
+{
+    TestServer server;
+    useServer(server);
+    server->script("userBillAdd", sample::Reply::json({{"status", "200"}}));
+    open();
+    const struct Case {
+        const char *typed;
+        const char *sent; // none: "请输入正确的金额" and nothing sent
+    } cases[] = {
+        {"88.8", "88.8"}, {"12.34", "12.34"}, {"25", "25"}, {"0.5", "0.5"},
+        {"1a2", nullptr}, {"1.2.3", nullptr}, {"12.345", nullptr}, {"-5", nullptr}, {"0", nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        rows()->textField1()->setText("午饭");
+        rows()->textField2()->setText(QString());
+        typeText(rows()->textField2(), c.typed);
+        EXPECT_EQ(rows()->textField2()->text(), QString(c.typed)) << "the field keeps what was typed";
+        const std::size_t before = adds(server).size();
+        ASSERT_TRUE(done());
+        if (c.sent) {
+            ASSERT_TRUE(waitUntil([&] { return adds(server).size() == before + 1; }));
+            EXPECT_EQ(adds(server).back().value("money"), QString(c.sent));
+        } else {
+            EXPECT_TRUE(waitToast(entry->view(), "请输入正确的金额"));
+            EXPECT_EQ(rows()->textField2()->text(), QString(c.typed)) << "the field keeps its text";
+            if (QString(c.typed) == "1a2" && finishAnimations())
+                EXPECT_FALSE(renderToArtifact(window, "entry-amount-refused.png").isEmpty());
+        }
+        ASSERT_TRUE(waitUntil([&] { return quiet(entry->view()); }));
+        ASSERT_TRUE(waitForQuiet());
+        EXPECT_EQ(adds(server).size(), before + (c.sent ? 1 : 0));
+    }
 }
 
 // Kind and direction decide the state sent and the row that is read.

@@ -323,18 +323,20 @@ TEST_F(LedgerScreen, EntriesStoredOnTheEntryScreenSwitchTheSegment)
     ASSERT_TRUE(waitUntil([&] { return !ledger->rightDataArray().isEmpty(); }));
     ASSERT_TRUE(settled());
 
-    // An income while the debt memo is shown.
+    // An income while the debt memo is shown, its amount typed with a decimal: stored as typed,
+    // its row whole yuan, the total exact.
     ASSERT_TRUE(tap(ledger->button()));
     ASSERT_TRUE(finishAnimations());
     auto entry = std::dynamic_pointer_cast<JiZhangViewController>(host->topViewController());
     ASSERT_TRUE(entry);
     typeText(entry->theHUTUView()->textField1(), "红包");
-    typeText(entry->theHUTUView()->textField2(), "88");
+    typeText(entry->theHUTUView()->textField2(), "88.8");
     ASSERT_TRUE(tap(entry->theHUTUView()->doneButton()));
     ASSERT_TRUE(waitUntil([&] { return ledger->segment()->selectedSegmentIndex() == 0; }));
+    EXPECT_EQ(server->requestsFor("userBillAdd").at(0).value("money"), "88.8");
     EXPECT_EQ(ledger->type(), "0");
-    ASSERT_TRUE(waitUntil([&] { return shown().filter(" 红包 +88元").size() == 1; }));
-    EXPECT_EQ(income(), "9314.80");
+    ASSERT_TRUE(waitUntil([&] { return shown().filter(" 红包 +89元").size() == 1; }));
+    EXPECT_EQ(income(), "9315.60");
 
     // A debt while the flow is shown: the debt memo, each section once.
     ASSERT_TRUE(waitUntil([&] { return quiet(entry->view()); }));

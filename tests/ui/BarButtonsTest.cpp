@@ -19,13 +19,21 @@ TEST(BarButtons, TheRightImageButtonIsTheBarsItemAndActsOnItsScreen)
     struct Case {
         const char *image;
         double side;
+        plat::ButtonType type;
     };
-    const Case cases[] = {{"shoucang.png", 25}, {"seconddetail_fav.png", 25}, {"edit", 23}};
+    const Case cases[] = {{"shoucang.png", 25, plat::ButtonType::Custom},
+                          {"seconddetail_fav.png", 25, plat::ButtonType::Custom},
+                          {"edit", 23, plat::ButtonType::Custom},
+                          {"clear", 26, plat::ButtonType::System}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.image);
         auto screen = std::make_shared<CountingScreen>();
-        auto button = setRightImageButton(*screen, QString::fromLatin1(c.image), c.side, &CountingScreen::count);
+        auto button = c.type == plat::ButtonType::Custom
+                          ? setRightImageButton(*screen, QString::fromLatin1(c.image), c.side, &CountingScreen::count)
+                          : setRightImageButton(*screen, QString::fromLatin1(c.image), c.side, &CountingScreen::count,
+                                                c.type);
         ASSERT_TRUE(button);
+        EXPECT_EQ(button->buttonType(), c.type);
         ASSERT_TRUE(screen->navigationItem().rightBarButtonItem());
         EXPECT_EQ(screen->navigationItem().rightBarButtonItem()->customView(), button);
         EXPECT_EQ(button->frame(), QRectF(0, 0, c.side, c.side));

@@ -34,6 +34,9 @@ struct Grid : plat::CollectionViewDataSource, plat::CollectionViewDelegate {
     std::vector<int> items{12};
     std::function<std::optional<QSizeF>(const IndexPath &)> size;
     std::vector<IndexPath> selections, deselections;
+    // Selecting holds the tap that did it, as an acting request does, until released.
+    bool holdsTaps = false;
+    std::vector<std::unique_ptr<plat::TapHold>> holds;
     int created = 0;
     int numberOfSectionsInCollectionView(CollectionView &) override { return int(items.size()); }
     int numberOfItemsInSection(CollectionView &, int s) override { return items[size_t(s)]; }
@@ -48,7 +51,12 @@ struct Grid : plat::CollectionViewDataSource, plat::CollectionViewDelegate {
     {
         return size ? size(ip) : std::nullopt;
     }
-    void didSelectItemAtIndexPath(CollectionView &, const IndexPath &ip) override { selections.push_back(ip); }
+    void didSelectItemAtIndexPath(CollectionView &, const IndexPath &ip) override
+    {
+        selections.push_back(ip);
+        if (holdsTaps)
+            holds.push_back(plat::holdCurrentTap());
+    }
     void didDeselectItemAtIndexPath(CollectionView &, const IndexPath &ip) override { deselections.push_back(ip); }
 };
 
@@ -200,6 +208,33 @@ TEST(CollectionView, PressHighlightsDragCancelsTapMovesSelection)
     f.window->layoutIfNeeded();
     for (auto &cell : f.cv->visibleCells())
         EXPECT_FALSE(cell->isSelected());
+}
+
+// While what an item's tap started still runs, a tap on an item selects nothing and leaves no
+// highlight; once it ends the items act again.
+TEST(CollectionView, ATapWhileHeldLeavesNoHighlight)
+{
+    CollectionFixture f;
+    f.grid->items = {6};
+    f.grid->holdsTaps = true;
+    f.layout->itemSize = QSizeF(100, 100);
+    f.attach();
+    ASSERT_TRUE(tap(f.cv->cellForItemAtIndexPath({0, 1})));
+    ASSERT_EQ(f.grid->holds.size(), 1u);
+    ASSERT_TRUE(f.grid->holds.back()) << "the selection runs inside the item's tap";
+    for (const IndexPath ip : {IndexPath{0, 4}, IndexPath{0, 1}}) {
+        auto cell = f.cv->cellForItemAtIndexPath(ip);
+        ASSERT_TRUE(tap(cell));
+        EXPECT_FALSE(cell->isHighlighted()) << ip.item();
+    }
+    EXPECT_EQ(f.grid->selections, (std::vector<IndexPath>{{0, 1}})) << "held: the items do nothing";
+    EXPECT_FALSE(f.cv->cellForItemAtIndexPath({0, 4})->isSelected());
+
+    f.grid->holds.clear();
+    ASSERT_TRUE(tap(f.cv->cellForItemAtIndexPath({0, 4})));
+    EXPECT_EQ(f.grid->selections, (std::vector<IndexPath>{{0, 1}, {0, 4}})) << "released: the items act again";
+    EXPECT_FALSE(f.cv->cellForItemAtIndexPath({0, 4})->isHighlighted());
+    f.grid->holds.clear();
 }
 
 TEST(CollectionView, Renders)

@@ -9,6 +9,8 @@
 #include "tests/support/TextTesting.h"
 #include "tests/support/ViewTesting.h"
 
+#include <QCoreApplication>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QTextEdit>
 
@@ -105,26 +107,36 @@ TEST_F(FieldFixture, DelegateCanVetoChanges)
     EXPECT_EQ(field->text(), "abcd");
 }
 
-TEST_F(FieldFixture, KeyboardTypesFilterCharacters)
+// The keyboard type is a hint to an on-screen keyboard: what a key types or an input method
+// commits in one go is kept as it came, never with a character left out and its neighbours joined.
+TEST_F(FieldFixture, KeyboardTypesAreHintsAndKeepWhatIsTyped)
 {
     struct Case {
         plat::KeyboardType type;
-        QString typed, expected;
+        QString typed;
+        Qt::InputMethodHints hints;
     };
     const Case cases[] = {
-        {plat::KeyboardType::NumberPad, "1a2-3 4", "1234"},
-        {plat::KeyboardType::PhonePad, "+86 138*#a", "+86138*#"},
-        {plat::KeyboardType::EmailAddress, "a@b.cn", "a@b.cn"},
-        {plat::KeyboardType::Default, "a 1", "a 1"},
+        {plat::KeyboardType::NumberPad, "88.8", Qt::ImhDigitsOnly},
+        {plat::KeyboardType::NumberPad, "1a2-3 4", Qt::ImhDigitsOnly},
+        {plat::KeyboardType::PhonePad, "+86 138*#a", Qt::ImhDialableCharactersOnly},
+        {plat::KeyboardType::DecimalPad, "12.34", Qt::ImhFormattedNumbersOnly},
+        {plat::KeyboardType::EmailAddress, "a@b.cn", Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase},
+        {plat::KeyboardType::Default, "a 1", Qt::ImhNone},
     };
     for (const auto &c : cases) {
-        field->setText(QString());
+        SCOPED_TRACE(c.typed.toStdString());
         field->setKeyboardType(c.type);
+        EXPECT_EQ(field->lineEdit()->inputMethodHints(), c.hints);
+        field->setText(QString());
         typeText(field, c.typed);
-        EXPECT_EQ(field->text(), c.expected) << c.typed.toStdString();
+        EXPECT_EQ(field->text(), c.typed) << "key by key";
+        field->setText(QString());
+        QInputMethodEvent commit;
+        commit.setCommitString(c.typed);
+        QCoreApplication::sendEvent(field->lineEdit(), &commit);
+        EXPECT_EQ(field->text(), c.typed) << "in one commit";
     }
-    field->setKeyboardType(plat::KeyboardType::NumberPad);
-    EXPECT_TRUE(field->lineEdit()->inputMethodHints() & Qt::ImhDigitsOnly);
 }
 
 TEST_F(FieldFixture, SecureEntryHidesTextInRendering)
