@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
+#include <cstdio>
 
 #include <signal.h>
 #include <unistd.h>
@@ -151,47 +151,57 @@ using namespace run_script_test;
 // refused with exit status 2 before anything is installed, built or started.
 TEST(RunScript, EndsWithItsServerSayingWhyAndLeavesNothingRunning)
 {
-    QTcpServer holder; // another program on 8090, the port named when one is taken, unless one holds it already
-    holder.listen(QHostAddress::LocalHost, 8090);
     enum class Kill { Never, AsItListens, WhileTheAppRuns };
     struct Case {
         const char *name;
-        QString port;
+        QString port; // "free": one nobody listens on; "held": one this test holds, as another program would
         Kill kill;
         bool stateFolderAFile;
         int exitCode;
-        QString says; // a pattern of the script's standard error
+        QString says; // a pattern of the script's standard error, %1 the port
         bool appStarts, built;
     };
+    const QString stopped = "^run: the sample server stopped \\(killed by SIGKILL\\), so scripts/run stops\\.\\n$";
+    const QString taken = "^run: the sample server could not start \\(exit status 1\\): cannot listen on 127\\.0\\.0\\.1:%1: "
+                          "the port is taken by another program; QORVANE_PORT=(?!%1 )\\d+ scripts/run takes port \\d+ "
+                          "instead\\.\\n$";
     const QString refused = "^run: QORVANE_PORT takes a number from 1 to 65535, not '%1'\\.\\n$";
     const Case cases[] = {
-        {"the server killed as it says it listens", freePort(), Kill::AsItListens, false, 1,
-         "^run: the sample server stopped \\(killed by SIGKILL\\), so scripts/run stops\\.\\n$", false, true},
-        {"the server killed while the app runs", freePort(), Kill::WhileTheAppRuns, false, 1,
-         "^run: the sample server stopped \\(killed by SIGKILL\\), so scripts/run stops\\.\\n$", true, true},
-        {"its port taken", "8090", Kill::Never, false, 1,
-         "^run: the sample server could not start \\(exit status 1\\): cannot listen on 127\\.0\\.0\\.1:8090: the port is "
-         "taken by another program; QORVANE_PORT=(?!8090 )\\d+ scripts/run takes port \\d+ instead\\.\\n$",
-         false, true},
-        {"its state folder a file", freePort(), Kill::Never, true, 1,
+        {"the server killed as it says it listens", "free", Kill::AsItListens, false, 1, stopped, false, true},
+        {"the server killed while the app runs", "free", Kill::WhileTheAppRuns, false, 1, stopped, true, true},
+        {"its port taken", "held", Kill::Never, false, 1, taken, false, true},
+        // The port named for one taken, taken itself.
+        {"its port 8090 taken", "8090", Kill::Never, false, 1, taken, false, true},
+        {"its state folder a file", "free", Kill::Never, true, 1,
          "^run: the sample server could not start \\(exit status 1\\): cannot make the state folder .*/sample-server-data: "
          "Not a directory\\.\\n$",
          false, true},
-        {"port 99999", "99999", Kill::Never, false, 2, refused.arg("99999"), false, false},
-        {"port 65536", "65536", Kill::Never, false, 2, refused.arg("65536"), false, false},
-        {"port 0", "0", Kill::Never, false, 2, refused.arg("0"), false, false},
-        {"port 8080x", "8080x", Kill::Never, false, 2, refused.arg("8080x"), false, false},
+        {"port 99999", "99999", Kill::Never, false, 2, refused, false, false},
+        {"port 65536", "65536", Kill::Never, false, 2, refused, false, false},
+        {"port 0", "0", Kill::Never, false, 2, refused, false, false},
+        {"port 8080x", "8080x", Kill::Never, false, 2, refused, false, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         RunScript run;
         ASSERT_TRUE(run.valid());
-        ASSERT_FALSE(c.port.isEmpty());
+        QTcpServer holder;
+        QString port = c.port;
+        if (port == "free") {
+            port = freePort();
+        } else if (port == "held") {
+            ASSERT_TRUE(holder.listen(QHostAddress::LocalHost));
+            port = QString::number(holder.serverPort());
+        } else if (port == "8090" && !holder.listen(QHostAddress::LocalHost, 8090)) {
+            std::printf("%s: skipped, as another program holds 8090, maybe this test elsewhere\n", c.name);
+            continue;
+        }
+        ASSERT_FALSE(port.isEmpty());
         if (c.stateFolderAFile) {
             QFile file(run.home() + "/sample-server-data");
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         }
-        run.start(c.port);
+        run.start(port);
         if (c.kill != Kill::Never) {
             ASSERT_TRUE(waitUntil([&] {
                 return !run.running()
@@ -207,14 +217,14 @@ TEST(RunScript, EndsWithItsServerSayingWhyAndLeavesNothingRunning)
         EXPECT_TRUE(waitUntil([&] { return !run.running() || (appRefused && QFileInfo::exists(run.appStarted())); }, 60000));
         EXPECT_EQ(run.exitCode(), c.exitCode);
         const QString errors = QString::fromUtf8(run.errors());
-        EXPECT_TRUE(QRegularExpression(c.says).match(errors).hasMatch()) << qPrintable(errors);
+        EXPECT_TRUE(QRegularExpression(c.says.arg(port)).match(errors).hasMatch()) << qPrintable(errors);
         if (c.kill == Kill::Never) {
             EXPECT_EQ(QFileInfo::exists(run.appStarted()), c.appStarts);
         }
         if (c.kill == Kill::WhileTheAppRuns) {
             QFile args(run.appStarted());
             ASSERT_TRUE(args.open(QIODevice::ReadOnly));
-            EXPECT_TRUE(args.readAll().contains("--server http://127.0.0.1:" + c.port.toLatin1() + "/"));
+            EXPECT_TRUE(args.readAll().contains("--server http://127.0.0.1:" + port.toLatin1() + "/"));
         }
         EXPECT_EQ(run.ran("setup"), c.built);
         EXPECT_EQ(run.ran("build"), c.built);

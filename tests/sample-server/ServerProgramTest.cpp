@@ -672,8 +672,9 @@ TEST(SampleServerProgram, APortOutsideOneTo65535IsRefusedBeforeAnythingIsMade)
         SCOPED_TRACE(port);
         const Ended ended = runToEnd({"--port", QString::fromLatin1(port), "--data", data, "--log", log}, session.environment);
         EXPECT_EQ(ended.exitCode, 2) << ended.errors.constData();
-        EXPECT_EQ(ended.errors, "sample-server: --port takes a number from 1 to 65535, or 0 for a free one, not '"
-                                    + QByteArray(port) + "'\n");
+        EXPECT_EQ(QString::fromLocal8Bit(ended.errors),
+                  "sample-server: --port takes a number from 1 to 65535, or 0 for a free one, not '" + QString::fromLatin1(port)
+                      + "'\n");
         EXPECT_FALSE(QFileInfo::exists(data));
         EXPECT_FALSE(QFileInfo::exists(log));
         EXPECT_EQ(session.leftInTemporary(), QStringList());
