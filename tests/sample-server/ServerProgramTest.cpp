@@ -1,6 +1,6 @@
 // The sample server as a program of its own: its books after being killed mid-payment, its wait
 // for a descriptor at a limit of 8, its start short of descriptors, the work that refused heads
-// cost it, and what it writes outside a login session.
+// cost it, what it writes outside a login session, and the starts it refuses or cannot make.
 #include "platform/core/BuildPaths.h"
 #include "tests/sample-server/Client.h"
 #include "tools/sample-server/SampleServer.h"
@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
@@ -107,6 +108,29 @@ private:
     QByteArray errors_;
     quint16 port_ = 0;
 };
+
+// The program run with `arguments` until it ends, or until it says it listens (it is then killed).
+struct Ended {
+    int exitCode = -1; // -1: it listened, or did not end by itself
+    QByteArray errors;
+};
+Ended runToEnd(const QStringList &arguments, const QProcessEnvironment &environment)
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QString::fromUtf8(build_paths::binaryDir()) + "/tools/sample-server/sample-server", arguments);
+    Ended ended;
+    waitUntil([&] {
+        ended.errors += process.readAllStandardError();
+        return process.state() == QProcess::NotRunning || ended.errors.contains("listening on");
+    }, 60000);
+    if (process.state() == QProcess::NotRunning && process.exitStatus() == QProcess::NormalExit)
+        ended.exitCode = process.exitCode();
+    process.kill();
+    process.waitForFinished(20000);
+    ended.errors += process.readAllStandardError();
+    return ended;
+}
 
 // A blocking HTTP/1.1 client on one kept connection, for a thread of its own.
 class BlockingClient {
@@ -632,5 +656,74 @@ TEST(SampleServerProgram, OutsideALoginSessionItWritesNothingToTheTemporaryFolde
         const QByteArray errors = process.readAllStandardError();
         EXPECT_FALSE(errors.contains("QStandardPaths")) << option << ": " << errors.constData();
         EXPECT_EQ(leftInTemporary(), QStringList()) << option;
+    }
+}
+
+// A port that is not a number from 1 to 65535 (0 asks for a free one) is refused with a line that
+// names it, exit status 2, before anything is made: no state folder, no log, nothing in the
+// temporary folder.
+TEST(SampleServerProgram, APortOutsideOneTo65535IsRefusedBeforeAnythingIsMade)
+{
+    testing_support::OutsideALoginSession session;
+    ASSERT_TRUE(session.folder.isValid());
+    const QString data = session.folder.path() + "/state";
+    const QString log = session.folder.path() + "/requests.log";
+    for (const char *port : {"99999", "65536", "-1", "8080x", "0x1f90", ""}) {
+        SCOPED_TRACE(port);
+        const Ended ended = runToEnd({"--port", QString::fromLatin1(port), "--data", data, "--log", log}, session.environment);
+        EXPECT_EQ(ended.exitCode, 2) << ended.errors.constData();
+        EXPECT_EQ(QString::fromLocal8Bit(ended.errors),
+                  "sample-server: --port takes a number from 1 to 65535, or 0 for a free one, not '" + QString::fromLatin1(port)
+                      + "'\n");
+        EXPECT_FALSE(QFileInfo::exists(data));
+        EXPECT_FALSE(QFileInfo::exists(log));
+        EXPECT_EQ(session.leftInTemporary(), QStringList());
+    }
+}
+
+// A start that fails says why in one line and exits 1, and writes nothing outside its state folder
+// and its log: a state folder or a runtime folder that cannot be made stops it before Qt starts,
+// which would make a runtime folder of its own in the temporary folder.
+TEST(SampleServerProgram, AStartThatFailsSaysWhyAndWritesNothingOutsideItsFolder)
+{
+    QTcpServer holder; // another program's hold on a port
+    ASSERT_TRUE(holder.listen(QHostAddress::LocalHost));
+    const QString taken = QString::number(holder.serverPort());
+    struct Case {
+        const char *name;
+        std::function<QString(const QString &folder)> prepare; // makes the folder's obstacle, returns the state folder
+        QString port;
+        std::function<QString(const QString &data)> says;
+    };
+    const auto file = [](const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly);
+    };
+    const Case cases[] = {
+        {"the state folder is a file", [&](const QString &folder) { file(folder + "/state"); return folder + "/state"; },
+         "0", [](const QString &data) { return "cannot make the state folder " + data + ": Not a directory"; }},
+        {"the state folder is under a file",
+         [&](const QString &folder) { file(folder + "/file"); return folder + "/file/state"; }, "0",
+         [](const QString &data) { return "cannot make the state folder " + data + ": Not a directory"; }},
+        {"its runtime folder is a file",
+         [&](const QString &folder) {
+             QDir().mkpath(folder + "/state");
+             file(folder + "/state/runtime");
+             return folder + "/state";
+         },
+         "0", [](const QString &data) { return "cannot make Qt's runtime folder " + data + "/runtime"; }},
+        {"the port is taken", [](const QString &folder) { return folder + "/state"; }, taken,
+         [&](const QString &) { return "cannot listen on 127.0.0.1:" + taken + ": the port is taken by another program"; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::OutsideALoginSession session;
+        ASSERT_TRUE(session.folder.isValid());
+        const QString data = c.prepare(session.folder.path());
+        const Ended ended = runToEnd({"--port", c.port, "--data", data, "--log", session.folder.path() + "/requests.log"},
+                                     session.environment);
+        EXPECT_EQ(ended.exitCode, 1) << ended.errors.constData();
+        EXPECT_EQ(QString::fromLocal8Bit(ended.errors), "sample-server: " + c.says(data) + "\n");
+        EXPECT_EQ(session.leftInTemporary(), QStringList());
     }
 }

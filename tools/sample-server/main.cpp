@@ -4,15 +4,25 @@
 #include "tools/sample-server/SeedActions.h"
 
 #include <QCommandLineParser>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <memory>
+#include <optional>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -64,6 +74,59 @@ bool enoughDescriptors()
     return false;
 }
 
+// The port --port names: a number from 1 to 65535, or 0 for a free one; nothing for anything else.
+std::optional<quint16> portNamed(const QString &text)
+{
+    if (text.isEmpty() || !std::all_of(text.begin(), text.end(), [](QChar c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    bool ok = false;
+    const uint port = text.toUInt(&ok);
+    if (!ok || port > 65535)
+        return std::nullopt;
+    return quint16(port);
+}
+
+// Makes the state folder, and Qt's runtime folder in it when the session names none; says why not.
+// Called before Qt starts, which otherwise makes a runtime folder of its own in the temporary folder.
+bool makeStateFolder(const QString &dataDir)
+{
+    std::error_code error;
+    std::filesystem::create_directories(QFile::encodeName(dataDir).toStdString(), error);
+    if (error) {
+        std::fprintf(stderr, "sample-server: cannot make the state folder %s: %s\n", qPrintable(dataDir),
+                     error.message().c_str());
+        return false;
+    }
+    const QString runtime = QDir(dataDir).absoluteFilePath("runtime");
+    if (!plat::useRuntimeFolderIfNone(runtime)) {
+        std::fprintf(stderr, "sample-server: cannot make Qt's runtime folder %s\n", qPrintable(runtime));
+        return false;
+    }
+    return true;
+}
+
+// Why 127.0.0.1:port cannot be listened on, found by trying again with a socket bound as the
+// server binds its own; empty when that one can.
+QString whyNotListening(quint16 port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return {};
+    const int on = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int error = 0;
+    if (::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 || ::listen(fd, 1) != 0)
+        error = errno;
+    ::close(fd);
+    if (error == EADDRINUSE)
+        return QStringLiteral("the port is taken by another program");
+    return error ? QString::fromLocal8Bit(std::strerror(error)) : QString();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -73,7 +136,8 @@ int main(int argc, char **argv)
     QCommandLineParser parser;
     parser.setApplicationDescription("Sample application server for the Qorvane app");
     parser.addHelpOption();
-    QCommandLineOption portOption("port", "Port on 127.0.0.1 (default 8080).", "port", "8080");
+    QCommandLineOption portOption("port", "Port on 127.0.0.1, 1 to 65535, or 0 for a free one (default 8080).", "port",
+                                  "8080");
     QCommandLineOption logOption("log", "Request log file ('-' for standard error).", "file", "-");
     QCommandLineOption dataOption("data", "State folder (created from the seed when empty; default a temporary one).",
                                   "dir");
@@ -104,6 +168,27 @@ int main(int argc, char **argv)
         return 2;
     }
 
+    // The command line is checked whole before anything is made.
+    const std::optional<quint16> port = portNamed(parser.value(portOption));
+    if (!port) {
+        std::fprintf(stderr, "sample-server: --port takes a number from 1 to 65535, or 0 for a free one, not '%s'\n",
+                     qPrintable(parser.value(portOption)));
+        return 2;
+    }
+    const auto milliseconds = [&](const QCommandLineOption &option) -> std::optional<int> {
+        bool ok = false;
+        const double value = parser.value(option).toDouble(&ok);
+        if (!ok || value <= 0 || value > 3600) {
+            std::fprintf(stderr, "sample-server: --%s takes seconds from 0 to 3600\n", qPrintable(option.names().first()));
+            return std::nullopt;
+        }
+        return int(value * 1000);
+    };
+    const std::optional<int> idleMs = milliseconds(idleOption);
+    const std::optional<int> requestMs = idleMs ? milliseconds(requestOption) : std::nullopt;
+    if (!requestMs)
+        return 2;
+
     std::unique_ptr<QTemporaryDir> temporary;
     QString dataDir = parser.value(dataOption);
     if (dataDir.isEmpty()) {
@@ -111,24 +196,16 @@ int main(int argc, char **argv)
         dataDir = temporary->path();
     }
 
-    // Pictures are drawn with fonts, which need a GUI application; it never shows a window. Its
-    // runtime folder, when the session names none, is kept in the state folder.
-    plat::useRuntimeFolderIfNone(QDir(dataDir).absoluteFilePath("runtime"));
+    // Qt's runtime folder, when the session names none, is kept in the state folder.
+    if (!makeStateFolder(dataDir))
+        return 1;
+    // Pictures are drawn with fonts, which need a GUI application; it never shows a window.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
 
-    const auto seconds = [&](const QCommandLineOption &option) {
-        bool ok = false;
-        const double value = parser.value(option).toDouble(&ok);
-        if (!ok || value <= 0 || value > 3600) {
-            std::fprintf(stderr, "sample-server: --%s takes seconds from 0 to 3600\n", qPrintable(option.names().first()));
-            std::exit(2);
-        }
-        return int(value * 1000);
-    };
     sample::SampleServer server;
-    server.setTimeouts(seconds(idleOption), seconds(requestOption));
+    server.setTimeouts(*idleMs, *requestMs);
     server.setRequestLimit(256); // a long run keeps only its latest requests
     server.setLogPath(parser.value(logOption));
     QString error;
@@ -141,11 +218,14 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "sample-server: %s\n", qPrintable(error));
             return 2;
         }
-    const quint16 port = server.listenLocal(quint16(parser.value(portOption).toUInt()));
-    if (!port) {
-        std::fprintf(stderr, "sample-server: cannot listen on 127.0.0.1:%s\n", qPrintable(parser.value(portOption)));
+    const quint16 listening = server.listenLocal(*port);
+    if (!listening) {
+        const QString why = whyNotListening(*port);
+        std::fprintf(stderr, "sample-server: cannot listen on 127.0.0.1:%u%s%s\n", unsigned(*port), why.isEmpty() ? "" : ": ",
+                     qPrintable(why));
         return 1;
     }
-    std::fprintf(stderr, "sample-server: listening on http://127.0.0.1:%u/ (data: %s)\n", port, qPrintable(dataDir));
+    std::fprintf(stderr, "sample-server: listening on http://127.0.0.1:%u/ (data: %s)\n", unsigned(listening),
+                 qPrintable(dataDir));
     return app.exec();
 }
