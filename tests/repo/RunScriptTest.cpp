@@ -133,12 +133,7 @@ private:
     pid_t session_id_ = 0;
 };
 
-// A port nobody listens on at the moment.
-QString freePort()
-{
-    QTcpServer probe;
-    return probe.listen(QHostAddress::LocalHost) ? QString::number(probe.serverPort()) : QString();
-}
+QString freePort() { return QString::number(testing_support::freeLocalPort()); }
 
 } // namespace run_script_test
 

@@ -52,11 +52,22 @@ public:
 
     // With `shell`, a shell runs those commands first and then becomes the program (to open
     // descriptors or set limits for the program alone). False when the program ends before it
-    // listens.
+    // listens; a port found free that another program took first is tried again with another.
     bool start(const QString &dataDir, const QString &log, const QString &shell = {})
     {
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            const qsizetype said = errors_.size();
+            if (startOn(testing_support::freeLocalPort(), dataDir, log, shell))
+                return true;
+            if (!errors_.mid(said).contains("the port is taken"))
+                return false;
+        }
+        return false;
+    }
+    bool startOn(quint16 port, const QString &dataDir, const QString &log, const QString &shell)
+    {
         const QString program = QString::fromUtf8(build_paths::binaryDir()) + "/tools/sample-server/sample-server";
-        const QStringList arguments{"--port", "0", "--data", dataDir, "--log", log};
+        const QStringList arguments{"--port", QString::number(port), "--data", dataDir, "--log", log};
         if (!shell.isEmpty()) {
             process_.setProgram("/bin/sh");
             process_.setArguments(QStringList{"-c", shell + "; exec \"$0\" \"$@\"", program} + arguments);
@@ -659,7 +670,7 @@ TEST(SampleServerProgram, OutsideALoginSessionItWritesNothingToTheTemporaryFolde
     }
 }
 
-// A port that is not a number from 1 to 65535 (0 asks for a free one) is refused with a line that
+// A port that is not a number from 1 to 65535 is refused with a line that
 // names it, exit status 2, before anything is made: no state folder, no log, nothing in the
 // temporary folder.
 TEST(SampleServerProgram, APortOutsideOneTo65535IsRefusedBeforeAnythingIsMade)
@@ -668,12 +679,12 @@ TEST(SampleServerProgram, APortOutsideOneTo65535IsRefusedBeforeAnythingIsMade)
     ASSERT_TRUE(session.folder.isValid());
     const QString data = session.folder.path() + "/state";
     const QString log = session.folder.path() + "/requests.log";
-    for (const char *port : {"99999", "65536", "-1", "8080x", "0x1f90", ""}) {
+    for (const char *port : {"99999", "65536", "0", "-1", "8080x", "0x1f90", ""}) {
         SCOPED_TRACE(port);
         const Ended ended = runToEnd({"--port", QString::fromLatin1(port), "--data", data, "--log", log}, session.environment);
         EXPECT_EQ(ended.exitCode, 2) << ended.errors.constData();
         EXPECT_EQ(QString::fromLocal8Bit(ended.errors),
-                  "sample-server: --port takes a number from 1 to 65535, or 0 for a free one, not '" + QString::fromLatin1(port)
+                  "sample-server: --port takes a number from 1 to 65535, not '" + QString::fromLatin1(port)
                       + "'\n");
         EXPECT_FALSE(QFileInfo::exists(data));
         EXPECT_FALSE(QFileInfo::exists(log));
@@ -699,11 +710,13 @@ TEST(SampleServerProgram, AStartThatFailsSaysWhyAndWritesNothingOutsideItsFolder
         QFile f(path);
         return f.open(QIODevice::WriteOnly);
     };
+    // A port nobody holds: the start fails before it would listen.
+    const QString free = QString::number(testing_support::freeLocalPort());
     const Case cases[] = {
         {"the state folder is a file", [&](const QString &folder) { file(folder + "/state"); return folder + "/state"; },
-         "0", [](const QString &data) { return "cannot make the state folder " + data + ": Not a directory"; }},
+         free, [](const QString &data) { return "cannot make the state folder " + data + ": Not a directory"; }},
         {"the state folder is under a file",
-         [&](const QString &folder) { file(folder + "/file"); return folder + "/file/state"; }, "0",
+         [&](const QString &folder) { file(folder + "/file"); return folder + "/file/state"; }, free,
          [](const QString &data) { return "cannot make the state folder " + data + ": Not a directory"; }},
         {"its runtime folder is a file",
          [&](const QString &folder) {
@@ -711,7 +724,7 @@ TEST(SampleServerProgram, AStartThatFailsSaysWhyAndWritesNothingOutsideItsFolder
              file(folder + "/state/runtime");
              return folder + "/state";
          },
-         "0", [](const QString &data) { return "cannot make Qt's runtime folder " + data + "/runtime"; }},
+         free, [](const QString &data) { return "cannot make Qt's runtime folder " + data + "/runtime"; }},
         {"the port is taken", [](const QString &folder) { return folder + "/state"; }, taken,
          [&](const QString &) { return "cannot listen on 127.0.0.1:" + taken + ": the port is taken by another program"; }},
     };

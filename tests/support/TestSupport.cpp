@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QEventLoop>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -74,6 +75,12 @@ bool waitPastDelay(double seconds, int timeoutMs)
     // A coarse timer (Qt's default kind) may fire up to 5 % late.
     past.start(int(seconds * 1060.0) + 2);
     return waitUntil([&] { return fired; }, timeoutMs);
+}
+
+quint16 freeLocalPort()
+{
+    QTcpServer probe;
+    return probe.listen(QHostAddress::LocalHost) ? probe.serverPort() : 0;
 }
 
 void spin(int ms)

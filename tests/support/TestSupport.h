@@ -33,6 +33,9 @@ bool waitForQuiet(int timeoutMs = 20000);
 // is 6 % longer). For a check that such a timer does nothing more, or for a gesture's interval (a
 // double tap's) to run out.
 bool waitPastDelay(double seconds, int timeoutMs = 20000);
+// A port of 127.0.0.1 that nobody listens on at the moment; 0 when none could be found. Another
+// program may take it before it is used, so a start that finds it taken tries another.
+quint16 freeLocalPort();
 // Turns the event loop for `ms` of real time. Only where real time is the point, said beside it.
 void spin(int ms);
 

@@ -74,14 +74,14 @@ bool enoughDescriptors()
     return false;
 }
 
-// The port --port names: a number from 1 to 65535, or 0 for a free one; nothing for anything else.
+// The port --port names: a number from 1 to 65535; nothing for anything else.
 std::optional<quint16> portNamed(const QString &text)
 {
     if (text.isEmpty() || !std::all_of(text.begin(), text.end(), [](QChar c) { return c >= '0' && c <= '9'; }))
         return std::nullopt;
     bool ok = false;
     const uint port = text.toUInt(&ok);
-    if (!ok || port > 65535)
+    if (!ok || port < 1 || port > 65535)
         return std::nullopt;
     return quint16(port);
 }
@@ -136,8 +136,7 @@ int main(int argc, char **argv)
     QCommandLineParser parser;
     parser.setApplicationDescription("Sample application server for the Qorvane app");
     parser.addHelpOption();
-    QCommandLineOption portOption("port", "Port on 127.0.0.1, 1 to 65535, or 0 for a free one (default 8080).", "port",
-                                  "8080");
+    QCommandLineOption portOption("port", "Port on 127.0.0.1, 1 to 65535 (default 8080).", "port", "8080");
     QCommandLineOption logOption("log", "Request log file ('-' for standard error).", "file", "-");
     QCommandLineOption dataOption("data", "State folder (created from the seed when empty; default a temporary one).",
                                   "dir");
@@ -171,7 +170,7 @@ int main(int argc, char **argv)
     // The command line is checked whole before anything is made.
     const std::optional<quint16> port = portNamed(parser.value(portOption));
     if (!port) {
-        std::fprintf(stderr, "sample-server: --port takes a number from 1 to 65535, or 0 for a free one, not '%s'\n",
+        std::fprintf(stderr, "sample-server: --port takes a number from 1 to 65535, not '%s'\n",
                      qPrintable(parser.value(portOption)));
         return 2;
     }
