@@ -283,11 +283,13 @@ std::vector<Case> cases()
     return out;
 }
 
-std::string caseName(const ::testing::TestParamInfo<Case> &info)
+std::string nameOf(const Case &c)
 {
     static const char *const reads[] = {"AsStored", "Refused", "Dropped", "FirstsHeld"};
-    return std::string(info.param.screen.name) + "_" + reads[int(info.param.reads)];
+    return std::string(c.screen.name) + "_" + reads[int(c.reads)];
 }
+std::string caseName(const ::testing::TestParamInfo<Case> &info) { return nameOf(info.param); }
+void PrintTo(const Case &c, std::ostream *os) { *os << nameOf(c); }
 
 INSTANTIATE_TEST_SUITE_P(Screens, AccountSwitchCase, ::testing::ValuesIn(cases()), caseName);
 
