@@ -333,6 +333,9 @@ TEST_F(DataBaseTest, ValuesAreBoundedByTheirKindWhenWrittenAndWhenReadBack)
         {"a title whose last character straddles the bound",
          DataItem(QString(StoredValue::kMaxNameLength - 1, 'n') + face + "n", "5", "upload/5.png", "0"),
          DataItem(QString(StoredValue::kMaxNameLength - 1, 'n'), "5", "upload/5.png", "0"), 1},
+        {"a title whose last letter takes a mark past the bound",
+         DataItem(QString(StoredValue::kMaxNameLength, 'n') + QChar(0x0301) + "n", "5", "upload/5.png", "0"),
+         DataItem(QString(StoredValue::kMaxNameLength - 1, 'n'), "5", "upload/5.png", "0"), 1},
         {"a title of 40,000 characters", DataItem(QString(40000, 'n'), "6", "upload/6.png", "1"),
          DataItem(QString(StoredValue::kMaxNameLength, 'n'), "6", "upload/6.png", "1"), 1},
     };
