@@ -8,6 +8,7 @@
 #include "platform/view/ActionSheet.h"
 #include "platform/view/BarButtonItem.h"
 #include "platform/core/Image.h"
+#include "platform/sqlite/Database.h"
 #include "platform/widgets/WebImage.h"
 #include "store/DataBase.h"
 #include "store/StoredValue.h"
@@ -139,6 +140,36 @@ TEST_F(Footprints, TheClearButtonAsksAndEmptiesTheListAndTheStore)
     EXPECT_EQ(screen->listView()->numberOfRowsInSection(0), 0);
     EXPECT_TRUE(screen->dataArray().isEmpty());
     EXPECT_TRUE(DataBase::sharedDataBase().selecetItem(nullptr, DataBase::kFootRecord).isEmpty());
+}
+
+// A footprint file let go at its open (here one that ANALYZE left its statistics in) gives way to a
+// new store in the same run: the next card opened is recorded and 历史足迹 shows it.
+TEST_F(Footprints, AFileLetGoGivesWayToANewStoreAtOnce)
+{
+    DataBase &store = DataBase::sharedDataBase();
+    {
+        plat::Database file(store.createDBPath("MyFootData"));
+        ASSERT_TRUE(file.open());
+        ASSERT_TRUE(file.executeUpdate("ANALYZE"));
+    }
+    store.createTableOnFirstUse("MyFootData");
+    auto detail = std::make_shared<MemberCardDetailViewController>();
+    detail->setClientId("42");
+    detail->setClientTitle("新卡");
+    detail->setImgUrl("upload/card/1.png");
+    host->pushViewController(detail, false);
+    ASSERT_TRUE(finishAnimations());
+    back();
+    back();
+
+    screen = std::make_shared<SpecialProductViewController>();
+    screen->setType("3");
+    host->pushViewController(screen, false);
+    ASSERT_TRUE(finishAnimations());
+    ASSERT_EQ(screen->dataArray().size(), 1);
+    ASSERT_TRUE(row(0));
+    EXPECT_EQ(row(0)->lTitleLable()->text(), "新卡");
+    EXPECT_TRUE(QFileInfo::exists(store.createDBPath("MyFootData") + QString(DataBase::kLetGoSuffix)));
 }
 
 // Card titles of millions of characters, as a list reply can carry them under the client's 16 MB
