@@ -157,15 +157,16 @@ void DataBase::letGo(const QString &why)
     const QString path = dbQueue_->path();
     const QString aside = path + QString(kLetGoSuffix);
     dbQueue_.reset(); // closes the file
-    QString outcome;
-    if (!setAside(path, aside)) {
-        outcome = QStringLiteral("- it cannot be set aside, so the store is closed for this run");
-    } else if (const QString altered = openFile(path); !altered.isNull()) {
-        dbQueue_.reset();
-        outcome = QStringLiteral("- set aside as %1, but the new file %2, so the store is closed for this run").arg(aside, altered);
-    } else {
-        outcome = QStringLiteral("- set aside as %1; a new store starts").arg(aside);
+    QString outcome = QStringLiteral("- it cannot be set aside");
+    if (setAside(path, aside)) {
+        outcome = QStringLiteral("- set aside as %1").arg(aside);
+        const QString altered = openFile(path);
+        if (!altered.isNull()) {
+            dbQueue_.reset();
+            outcome += QStringLiteral(", but the new file %1").arg(altered);
+        }
     }
+    outcome += dbQueue_ ? QStringLiteral("; a new store starts") : QStringLiteral(", so the store is closed for this run");
     qWarning().noquote() << "DataBase:" << path << why << outcome;
 }
 

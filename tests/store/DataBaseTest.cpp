@@ -377,6 +377,25 @@ TEST_F(DataBaseTest, AFileLetGoIsSetAsideAndANewStoreStarts)
         EXPECT_EQ(titles(nextStart.selecetItem(nullptr, kFoot)), QStringList({"洗车卡"}));
         EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join('\n').toStdString();
     }
+
+    // A file that cannot be set aside (a folder holds the name beside it) is not read either: the
+    // store is closed for the run, and the file stays as it was.
+    QFile::remove(path + QString(DataBase::kLetGoSuffix));
+    ASSERT_TRUE(QDir().mkpath(path + QString(DataBase::kLetGoSuffix) + "/kept"));
+    {
+        plat::Database file(path);
+        ASSERT_TRUE(file.open());
+        ASSERT_TRUE(file.executeUpdate("CREATE INDEX byCard ON FootRecord (DETAIL)"));
+    }
+    store.createTableOnFirstUse(name);
+    testing_support::CapturedLog log;
+    EXPECT_TRUE(store.selecetItem(nullptr, kFoot).isEmpty());
+    EXPECT_FALSE(store.insertMsg(keyword("火锅"), kOld));
+    EXPECT_FALSE(store.dbQueue());
+    EXPECT_EQ(log.lines().size(), 1) << log.lines().join('\n').toStdString();
+    DataBase nextStart;
+    nextStart.createTable(name);
+    EXPECT_FALSE(nextStart.dbQueue()) << "the altered file is still there";
 }
 
 namespace {
