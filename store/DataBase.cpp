@@ -5,6 +5,7 @@
 #include "store/StoredValue.h"
 
 #include <QDebug>
+#include <QFile>
 #include <QStringList>
 
 #include <iterator>
@@ -109,10 +110,16 @@ bool DataBase::opened()
 void DataBase::createTable(const QString &name)
 {
     pendingName_.clear();
-    dbQueue_ = plat::DatabaseQueue::databaseQueueWithPath(createDBPath(name));
+    if (const QString altered = openFile(createDBPath(name)); !altered.isNull())
+        letGo(altered);
+}
+
+QString DataBase::openFile(const QString &path)
+{
+    dbQueue_ = plat::DatabaseQueue::databaseQueueWithPath(path);
     if (!dbQueue_) {
-        qWarning().noquote() << "DataBase: cannot open" << createDBPath(name);
-        return;
+        qWarning().noquote() << "DataBase: cannot open" << path;
+        return {};
     }
     QString altered;
     dbQueue_->inDatabase([&](plat::Database &db) {
@@ -124,8 +131,7 @@ void DataBase::createTable(const QString &name)
                 qWarning().noquote() << "DataBase:" << db.lastErrorMessage();
         }
     });
-    if (!altered.isNull())
-        letGo(altered);
+    return altered;
 }
 
 QString DataBase::alteration(plat::Database &db)
@@ -148,8 +154,37 @@ QString DataBase::alteration(plat::Database &db)
 
 void DataBase::letGo(const QString &why)
 {
-    qWarning().noquote() << "DataBase:" << dbQueue_->path() << why << "- the store is closed for this run";
-    dbQueue_.reset();
+    const QString path = dbQueue_->path();
+    const QString aside = path + QString(kLetGoSuffix);
+    dbQueue_.reset(); // closes the file
+    QString outcome = QStringLiteral("- it cannot be set aside");
+    if (setAside(path, aside)) {
+        outcome = QStringLiteral("- set aside as %1").arg(aside);
+        const QString altered = openFile(path);
+        if (!altered.isNull()) {
+            dbQueue_.reset();
+            outcome += QStringLiteral(", but the new file %1").arg(altered);
+        }
+    }
+    outcome += dbQueue_ ? QStringLiteral("; a new store starts") : QStringLiteral(", so the store is closed for this run");
+    qWarning().noquote() << "DataBase:" << path << why << outcome;
+}
+
+bool DataBase::setAside(const QString &path, const QString &aside)
+{
+    // The file goes with the journals SQLite keeps beside it, so that none of them is taken for
+    // the new file's; the file set aside before goes with its own.
+    static const char *const companions[] = {"", "-journal", "-wal", "-shm"};
+    for (const char *companion : companions)
+        QFile::remove(aside + QLatin1String(companion));
+    if (!QFile::rename(path, aside))
+        return false;
+    for (const char *companion : companions) {
+        const QString from = path + QLatin1String(companion);
+        if (*companion && QFile::exists(from) && !QFile::rename(from, aside + QLatin1String(companion)))
+            QFile::remove(from);
+    }
+    return true;
 }
 
 bool DataBase::insertMsg(const DataItem &item, const QString &tableName)

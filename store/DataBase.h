@@ -38,12 +38,20 @@ class DatabaseQueue;
 // (plat::Database::setStatementTimeLimit), so whatever runs away (a trigger added while the file
 // is open) keeps the caller at most that long: the call fails (a read gives an empty list) and the
 // file is let go. And no statement builds or reads a text over kMaxValueBytes
-// (plat::Database::setValueSizeLimit). A file let go is logged in one line, and every later call
-// of the run fails at once, as when the file cannot be opened.
+// (plat::Database::setValueSizeLimit).
+//
+// A file let go is set aside, renamed to its name followed by kLetGoSuffix (replacing the one set
+// aside before: only the latest is kept), and a new file with the two empty tables takes its
+// place at once; this is logged in one line. The call that found the file altered at its open
+// then runs on the new file; one stopped at the time bound fails, and the calls after it run on
+// the new file. A file that cannot be set aside (or a new one that cannot be made) leaves the
+// store closed for the run: every later call fails at once, as when the file cannot be opened.
 class DataBase {
 public:
     static constexpr plat::StringConstant kFootRecord = u"FootRecord";
     static constexpr plat::StringConstant kOldRecord = u"OldRecord";
+    // Follows a file's name when the file is set aside.
+    static constexpr plat::StringConstant kLetGoSuffix = u".let-go";
     // Far above any statement of the store (well under a millisecond), a pause the user can bear once.
     static constexpr std::chrono::milliseconds kStatementTimeLimit{1000};
     // Far above the longest value the store keeps (a link of 4,096 UTF-16 units is at most 12 KB
@@ -88,10 +96,16 @@ private:
 
     // Opens the file createTableOnFirstUse() named, if any; whether there is a queue.
     bool opened();
+    // Opens the file at `path` and, unless it is altered, makes both tables; why it is altered,
+    // or null (also when it cannot be opened: then there is no queue).
+    QString openFile(const QString &path);
     // Why the file at its open is not as the store makes it; null when it is.
     static QString alteration(plat::Database &db);
-    // No queue for the rest of the run, logged with the reason.
+    // Sets the open file aside and opens a new one in its place, logged in one line with `why`.
     void letGo(const QString &why);
+    // Moves the file at `path` (and its journals) to `aside`, replacing what was there; false
+    // when the file stays where it is.
+    static bool setAside(const QString &path, const QString &aside);
 
     std::shared_ptr<plat::DatabaseQueue> dbQueue_;
     QString pendingName_;

@@ -9,7 +9,9 @@ QString StoredValue::bounded(const QString &value, Kind kind, const char *where,
         return value;
     QString kept;
     if (kind == Kind::Name) {
-        QTextBoundaryFinder ends(QTextBoundaryFinder::Grapheme, value);
+        // Whether a character ends at the bound depends on what comes before it and on the one
+        // character after it alone: the finder reads no further, whatever the value's length.
+        QTextBoundaryFinder ends(QTextBoundaryFinder::Grapheme, QStringView(value).left(limit + 2));
         ends.setPosition(limit);
         if (!ends.isAtBoundary())
             ends.toPreviousBoundary();

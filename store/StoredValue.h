@@ -11,7 +11,8 @@
 // value (ids, flags, numbers, dates, cities, coordinates) of over kMaxValueLength is not kept: it
 // reads as absent (a null QString), since a cut link or id would be a wrong one. A name, shown
 // as it stands (a nickname, a card title, a search keyword), is cut to its first kMaxNameLength
-// characters, at a character's end. Each value over its bound is logged in one line.
+// characters, at a character's end. Each value over its bound is logged in one line. Bounding
+// costs what is kept, not the value's length: nothing past the bound's next character is read.
 class StoredValue {
 public:
     enum class Kind { Link, Name, Value };

@@ -293,8 +293,9 @@ TEST_F(CardDetail, FootprintsKeepOneRowPerIdWhateverItsKind)
     EXPECT_EQ(rows[2].detail(), "4");
 }
 
-// A footprint file altered with an endless trigger holds the screen at most the store's bound,
-// once: the card opens and works, nothing is recorded, and the log says so in one line.
+// A footprint file altered with an endless trigger does not hold the screen: found at its open, it
+// is set aside and the log says so in one line; the card opens and works, and its footprint is
+// recorded in the new store.
 TEST_F(CardDetail, AFootprintFileWithAnEndlessTriggerDoesNotHoldTheScreen)
 {
     {
@@ -311,7 +312,7 @@ TEST_F(CardDetail, AFootprintFileWithAnEndlessTriggerDoesNotHoldTheScreen)
     QElapsedTimer held;
     held.start();
     screen->view(); // loads it: the footprint is recorded here
-    EXPECT_LT(held.elapsed(), DataBase::kStatementTimeLimit.count() + 5000); // room for a loaded machine
+    EXPECT_LT(held.elapsed(), DataBase::kStatementTimeLimit.count() / 2); // well before its time bound
     EXPECT_EQ(log.lines("DataBase").size(), 1) << log.lines().join('\n').toStdString();
 
     push(screen);
@@ -319,7 +320,8 @@ TEST_F(CardDetail, AFootprintFileWithAnEndlessTriggerDoesNotHoldTheScreen)
     finishAnimations();
     ASSERT_TRUE(tap(screen->getCardButton()));
     ASSERT_TRUE(waitToast(screen->view(), "领取成功"));
-    EXPECT_TRUE(footprints().isEmpty());
+    ASSERT_EQ(footprints().size(), 1);
+    EXPECT_EQ(footprints().front().detail(), "5");
     EXPECT_EQ(log.lines("DataBase").size(), 1);
 }
 

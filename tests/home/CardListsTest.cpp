@@ -12,7 +12,6 @@
 #include "ui/TmrSegMentView.h"
 #include "tests/support/HudTesting.h"
 
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -236,6 +235,10 @@ TEST_F(NearbyTab, RepliesSentBeforeAResetAreDropped)
     EXPECT_FALSE(overlayShown(nearby->view()));
 }
 
+// A card title of 15 M characters, as a list reply can carry one under the client's 16 MB bound:
+// the list opens with the title's start on one cut line, and the main thread lays out only what
+// that line shows. In the sanitized build that takes about 0.1 s of the main thread and 130 MB at
+// most (the reply's body and its parse included); laying out the whole title took 6 s and 860 MB.
 TEST_F(NearbyTab, AHugeCardTitleInAReplyOpensTheListCut)
 {
     QJsonObject card = cardRow(1);
@@ -243,17 +246,24 @@ TEST_F(NearbyTab, AHugeCardTitleInAReplyOpensTheListCut)
     const QJsonObject group{{"name", "泉城老菜馆"}, {"range", "0.5"}, {"dataList", QJsonArray{card}}};
     (*server)->script("cardList",
                       sample::Reply::json({{"status", "200"}, {"totalPage", "1"}, {"dataList", QJsonArray{group}}}));
-    QElapsedTimer clock;
-    clock.start();
-    show();
-    ASSERT_TRUE(waitUntil([&] { return nearby->dataArray().size() == 1; }));
-    ASSERT_TRUE(settled());
-    auto cell = std::dynamic_pointer_cast<MemCarCell>(
-        nearby->listView()->cellForRowAtIndexPath(plat::IndexPath::indexPathForRow(0, 0)));
+    std::shared_ptr<MemCarCell> cell;
+    QStringList lines;
+    double mainThreadMs = 0;
+    const double grownMb = peakResidentGrowthMb([&] {
+        mainThreadMs = threadCpuMs([&] {
+            show();
+            ASSERT_TRUE(waitUntil([&] { return nearby->dataArray().size() == 1; }));
+            ASSERT_TRUE(settled());
+            cell = std::dynamic_pointer_cast<MemCarCell>(
+                nearby->listView()->cellForRowAtIndexPath(plat::IndexPath::indexPathForRow(0, 0)));
+            ASSERT_TRUE(cell);
+            lines = cell->titleLabel()->visibleLines();
+            window->renderToImage(1);
+        });
+    });
     ASSERT_TRUE(cell);
-    const QStringList lines = cell->titleLabel()->visibleLines();
-    window->renderToImage(1);
-    EXPECT_LT(clock.elapsed(), 10'000);
+    EXPECT_LT(mainThreadMs, 1000);
+    EXPECT_LT(grownMb, 300);
     EXPECT_EQ(cell->titleLabel()->text().size(), 15'000'000);
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines[0].startsWith("xxx"));

@@ -8,6 +8,7 @@
 #include "platform/view/ActionSheet.h"
 #include "platform/view/BarButtonItem.h"
 #include "platform/core/Image.h"
+#include "platform/sqlite/Database.h"
 #include "platform/widgets/WebImage.h"
 #include "store/DataBase.h"
 #include "store/StoredValue.h"
@@ -16,7 +17,10 @@
 #include "tests/support/TestSupport.h"
 #include "tests/support/ViewTesting.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
+
+#include <cstdio>
 
 #include <gtest/gtest.h>
 
@@ -138,19 +142,23 @@ TEST_F(Footprints, TheClearButtonAsksAndEmptiesTheListAndTheStore)
     EXPECT_TRUE(DataBase::sharedDataBase().selecetItem(nullptr, DataBase::kFootRecord).isEmpty());
 }
 
-// A card title of 15 M characters, as a list reply can carry one under the client's 16 MB bound:
-// opening the card records its footprint with the title cut, so the file stays small, and the
-// footprint list, opened again, shows the cut title.
-TEST_F(Footprints, AHugeTitleFromAReplyIsKeptCut)
+// A footprint file let go at its open (here one that ANALYZE left its statistics in) gives way to a
+// new store in the same run: the next card opened is recorded and 历史足迹 shows it.
+TEST_F(Footprints, AFileLetGoGivesWayToANewStoreAtOnce)
 {
+    DataBase &store = DataBase::sharedDataBase();
+    {
+        plat::Database file(store.createDBPath("MyFootData"));
+        ASSERT_TRUE(file.open());
+        ASSERT_TRUE(file.executeUpdate("ANALYZE"));
+    }
+    store.createTableOnFirstUse("MyFootData");
     auto detail = std::make_shared<MemberCardDetailViewController>();
     detail->setClientId("42");
-    detail->setClientTitle(QString(15'000'000, 'x'));
+    detail->setClientTitle("新卡");
     detail->setImgUrl("upload/card/1.png");
-    detail->setType("1");
     host->pushViewController(detail, false);
     ASSERT_TRUE(finishAnimations());
-    EXPECT_LT(QFileInfo(DataBase::sharedDataBase().createDBPath("MyFootData")).size(), 64 * 1024);
     back();
     back();
 
@@ -158,11 +166,79 @@ TEST_F(Footprints, AHugeTitleFromAReplyIsKeptCut)
     screen->setType("3");
     host->pushViewController(screen, false);
     ASSERT_TRUE(finishAnimations());
-    ASSERT_EQ(screen->dataArray().size(), 6);
-    EXPECT_EQ(screen->dataArray().back().detail(), "42");
-    ASSERT_TRUE(row(2));
-    ASSERT_EQ(row(2)->rTitleLable()->text().size(), StoredValue::kMaxNameLength);
-    EXPECT_TRUE(row(2)->rTitleLable()->text() == QString(StoredValue::kMaxNameLength, 'x'));
+    ASSERT_EQ(screen->dataArray().size(), 1);
+    ASSERT_TRUE(row(0));
+    EXPECT_EQ(row(0)->lTitleLable()->text(), "新卡");
+    EXPECT_TRUE(QFileInfo::exists(store.createDBPath("MyFootData") + QString(DataBase::kLetGoSuffix)));
+}
+
+// Card titles of millions of characters, as a list reply can carry them under the client's 16 MB
+// bound: opening the card records its footprint with the title cut, so the file stays small, at a
+// cost that does not grow with the title; the footprint list, opened again, shows the cut titles.
+TEST_F(Footprints, AHugeTitleFromAReplyIsKeptCut)
+{
+    const struct {
+        const char *what;
+        QString title;
+    } cases[] = {
+        {"a short title", "短卡"}, // the cost of opening a card
+        {"15 M characters of one letter", QString(15'000'000, 'x')},
+        {"10.6 M characters of two scripts in turn", QStringLiteral("aб").repeated(5'300'000)},
+    };
+    struct Cost {
+        double cpuMs = 0, wallMs = 0, grownMb = 0; // main thread; resident memory at its highest
+    };
+    const auto open = [&](const QString &id, const QString &title) {
+        auto detail = std::make_shared<MemberCardDetailViewController>();
+        detail->setClientId(id);
+        detail->setClientTitle(title);
+        detail->setImgUrl("upload/card/1.png");
+        detail->setType("1");
+        Cost cost;
+        QElapsedTimer wall;
+        wall.start();
+        cost.grownMb = peakResidentGrowthMb([&] {
+            cost.cpuMs = threadCpuMs([&] {
+                host->pushViewController(detail, false);
+                EXPECT_TRUE(finishAnimations());
+            });
+        });
+        cost.wallMs = double(wall.nsecsElapsed()) / 1e6;
+        back();
+        return cost;
+    };
+    open("40", "短卡"); // the first opening loads what every later one uses
+    Cost shortTitle;
+    int id = 41;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Cost cost = open(QString::number(id++), c.title);
+        std::printf("[ figures  ] %-40s main thread %6.1f ms (%6.1f ms wall), resident memory +%6.1f MB at most\n", c.what,
+                    cost.cpuMs, cost.wallMs, cost.grownMb);
+        if (&c == &cases[0]) {
+            shortTitle = cost;
+            continue;
+        }
+        EXPECT_LT(cost.cpuMs - shortTitle.cpuMs, 50);
+        EXPECT_LT(cost.grownMb - shortTitle.grownMb, 20);
+        EXPECT_LT(QFileInfo(DataBase::sharedDataBase().createDBPath("MyFootData")).size(), 64 * 1024);
+    }
+    back();
+
+    screen = std::make_shared<SpecialProductViewController>();
+    screen->setType("3");
+    host->pushViewController(screen, false);
+    ASSERT_TRUE(finishAnimations());
+    ASSERT_EQ(screen->dataArray().size(), 9);
+    EXPECT_EQ(screen->dataArray().back().detail(), "43");
+    screen->listView()->scrollToRowAtIndexPath(plat::IndexPath::indexPathForRow(4, 0), plat::TableViewScrollPosition::Bottom,
+                                               false);
+    ASSERT_TRUE(row(3) && row(4));
+    const QString x = row(3)->rTitleLable()->text(), ab = row(4)->lTitleLable()->text();
+    ASSERT_EQ(x.size(), StoredValue::kMaxNameLength);
+    EXPECT_TRUE(x == QString(StoredValue::kMaxNameLength, 'x'));
+    ASSERT_EQ(ab.size(), StoredValue::kMaxNameLength);
+    EXPECT_TRUE(ab == QStringLiteral("aб").repeated(StoredValue::kMaxNameLength / 2));
 }
 
 } // namespace

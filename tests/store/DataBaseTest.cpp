@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstdio>
+#include <functional>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -41,6 +43,28 @@ QStringList titles(const QList<DataItem> &items)
     for (const DataItem &item : items)
         out << item.title();
     return out;
+}
+
+// What a call of the store costs: the time its caller waits and the rise of resident memory at
+// its highest.
+struct Cost {
+    double wallMs = 0, grownMb = 0;
+};
+
+// A call on a file made to hold it takes a few milliseconds and under 1 MB (in the sanitized
+// build); one that reached the store's time bound would take a whole second, and one that read
+// or built a huge value 60 to 300 ms and 80 to 120 MB.
+constexpr double kHeldMs = DataBase::kStatementTimeLimit.count() / 4.0;
+constexpr double kGrownMb = 20;
+
+Cost costOf(const std::function<void()> &call)
+{
+    Cost cost;
+    QElapsedTimer wall;
+    wall.start();
+    cost.grownMb = testing_support::peakResidentGrowthMb(call);
+    cost.wallMs = double(wall.nsecsElapsed()) / 1e6;
+    return cost;
 }
 
 class DataBaseTest : public ::testing::Test {
@@ -223,11 +247,12 @@ TEST_F(DataBaseTest, CallsFromSeveralThreadsAreSerialised)
     }
 }
 
-// A file altered to run away holds a caller at most the store's bound, once: one line is logged,
-// the visit records nothing, and the store lets the file go for the run, so later calls fail at
-// once. A view or a trigger there at the open is found then; one added while the file is open is
-// stopped at the bound. An unaltered file works again on the next start.
-TEST_F(DataBaseTest, AFileThatRunsAwayIsLetGoForTheRun)
+// A file altered to run away holds a caller at most the store's bound, once: one line is logged
+// and the file is set aside with what it held, and a new store goes on at once. A view or a
+// trigger there at the open is found then, before the visit reads anything, so the visit is
+// recorded in the new store; one added while the file is open is stopped at the bound, and that
+// visit records nothing.
+TEST_F(DataBaseTest, AFileThatRunsAwayIsSetAsideAndANewStoreStarts)
 {
     const QString endless = "WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r)";
     const QString table = "CREATE TABLE FootRecord (TITLE TEXT,DETAIL TEXT,IMGURL TEXT,TYPE TEXT)";
@@ -236,12 +261,18 @@ TEST_F(DataBaseTest, AFileThatRunsAwayIsLetGoForTheRun)
     const struct {
         const char *what;
         QStringList atOpen, whileOpen;
-        int tables; // afterwards: none is made in an altered file
+        int tables; // in the file set aside: none is made in an altered file
+        QStringList visited; // the footprints afterwards
+        bool held; // whether the visit waits for the time bound
     } cases[] = {
-        {"an endless trigger on insert", {table, trigger}, {}, 1},
+        {"an endless trigger on insert", {table, trigger}, {}, 1, {"洗车卡"}, false},
         {"an endless view named as the table",
-         {"CREATE VIEW FootRecord AS " + endless + " SELECT 'x' AS TITLE, n AS DETAIL, '' AS IMGURL, '0' AS TYPE FROM r"}, {}, 0},
-        {"an endless trigger added while the file is open", {table}, {trigger}, 2},
+         {"CREATE VIEW FootRecord AS " + endless + " SELECT 'x' AS TITLE, n AS DETAIL, '' AS IMGURL, '0' AS TYPE FROM r"},
+         {},
+         0,
+         {"洗车卡"},
+         false},
+        {"an endless trigger added while the file is open", {table}, {trigger}, 2, {}, true},
     };
     const auto alter = [&](const QString &name, const QStringList &schema) {
         plat::Database file(store.createDBPath(name));
@@ -260,17 +291,17 @@ TEST_F(DataBaseTest, AFileThatRunsAwayIsLetGoForTheRun)
             alter(name, c.whileOpen);
         }
         testing_support::CapturedLog log;
-        QElapsedTimer held;
-        held.start();
-        visitCard(store, card("3", "洗车卡"));
-        EXPECT_LT(held.elapsed(), DataBase::kStatementTimeLimit.count() + 5000); // room for a loaded machine
-        EXPECT_FALSE(store.dbQueue());
-        EXPECT_FALSE(store.insertMsg(keyword("火锅"), kOld));
-        EXPECT_TRUE(store.selecetItem(nullptr, kFoot).isEmpty());
+        const Cost visit = costOf([&] { visitCard(store, card("3", "洗车卡")); });
+        EXPECT_LT(visit.wallMs, c.held ? DataBase::kStatementTimeLimit.count() + kHeldMs : kHeldMs);
         ASSERT_EQ(log.lines().size(), 1) << log.lines().join('\n').toStdString();
         EXPECT_TRUE(log.lines().front().contains(name));
+        EXPECT_TRUE(store.dbQueue());
+        EXPECT_TRUE(store.insertMsg(keyword("火锅"), kOld));
+        EXPECT_EQ(titles(store.selecetItem(nullptr, kOld)), QStringList({"火锅"}));
+        EXPECT_EQ(titles(store.selecetItem(nullptr, kFoot)), c.visited);
+        EXPECT_EQ(log.lines().size(), 1);
 
-        plat::Database file(store.createDBPath(name));
+        plat::Database file(store.createDBPath(name) + QString(DataBase::kLetGoSuffix));
         ASSERT_TRUE(file.open(plat::Database::OpenMode::ReadOnly));
         plat::ResultSet rows = file.executeQuery("SELECT count(*) FROM sqlite_master WHERE type = 'table'");
         ASSERT_TRUE(rows.next());
@@ -281,10 +312,90 @@ TEST_F(DataBaseTest, AFileThatRunsAwayIsLetGoForTheRun)
         ASSERT_TRUE(footprints.next());
         EXPECT_EQ(footprints.intForColumnIndex(0), 0);
     }
+}
 
-    store.createTableOnFirstUse("MyFootData");
-    visitCard(store, card("3", "洗车卡"));
-    EXPECT_EQ(titles(store.selecetItem(nullptr, kFoot)), QStringList({"洗车卡"}));
+// A file let go at its open, for whatever it holds that the store never makes, harmful or not, is
+// set aside beside its name as it was, and a new store takes its place at once: the call that
+// found it and every later one work, footprints and search history alike, and the next start
+// keeps them. Only the latest file let go is kept aside.
+TEST_F(DataBaseTest, AFileLetGoIsSetAsideAndANewStoreStarts)
+{
+    const QString table = "CREATE TABLE FootRecord (TITLE TEXT,DETAIL TEXT,IMGURL TEXT,TYPE TEXT)";
+    const QString history = "CREATE TABLE OldRecord (TITLE TEXT,DETAIL TEXT,IMGURL TEXT,TYPE TEXT)";
+    const QString row = "INSERT INTO FootRecord VALUES ('旧卡', '1', 'upload/1.png', '0')";
+    const struct {
+        const char *what;
+        QStringList schema; // none: the file holds `bytes`
+        QByteArray bytes;
+    } cases[] = {
+        {"an extra index", {table, history, row, "CREATE INDEX byCard ON FootRecord (DETAIL)"}, {}},
+        {"the statistics ANALYZE keeps", {table, history, row, "ANALYZE"}, {}},
+        {"other spacing", {"CREATE TABLE FootRecord (TITLE TEXT, DETAIL TEXT, IMGURL TEXT, TYPE TEXT)", history, row}, {}},
+        {"other case", {"CREATE TABLE FootRecord (title text,detail text,imgurl text,type text)", history, row}, {}},
+        {"not a database", {}, QByteArray("not a database ").repeated(1000)},
+    };
+    const QString name = "LetGoData";
+    const QString path = store.createDBPath(name);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(path);
+        if (c.schema.isEmpty()) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.bytes);
+        } else {
+            plat::Database file(path);
+            ASSERT_TRUE(file.open());
+            for (const QString &sql : c.schema)
+                ASSERT_TRUE(file.executeUpdate(sql)) << file.lastErrorMessage().toStdString();
+        }
+        QFile altered(path);
+        ASSERT_TRUE(altered.open(QIODevice::ReadOnly));
+        const QByteArray before = altered.readAll();
+        altered.close();
+
+        store.createTableOnFirstUse(name);
+        {
+            testing_support::CapturedLog log;
+            visitCard(store, card("3", "洗车卡"));
+            ASSERT_EQ(log.lines().size(), 1) << log.lines().join('\n').toStdString();
+            EXPECT_TRUE(log.lines().front().contains(path));
+        }
+        ASSERT_TRUE(store.insertMsg(keyword("火锅"), kOld));
+        EXPECT_EQ(titles(store.selecetItem(nullptr, kFoot)), QStringList({"洗车卡"}));
+        EXPECT_EQ(titles(store.selecetItem(nullptr, kOld)), QStringList({"火锅"}));
+
+        QFile aside(path + QString(DataBase::kLetGoSuffix));
+        ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(aside.readAll() == before);
+        EXPECT_EQ(QDir(plat::AppFolders::documents()).entryList({name + "*"}, QDir::Files),
+                  QStringList({name, name + QString(DataBase::kLetGoSuffix)}));
+
+        testing_support::CapturedLog log;
+        DataBase nextStart;
+        nextStart.createTable(name);
+        EXPECT_EQ(titles(nextStart.selecetItem(nullptr, kFoot)), QStringList({"洗车卡"}));
+        EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join('\n').toStdString();
+    }
+
+    // A file that cannot be set aside (a folder holds the name beside it) is not read either: the
+    // store is closed for the run, and the file stays as it was.
+    QFile::remove(path + QString(DataBase::kLetGoSuffix));
+    ASSERT_TRUE(QDir().mkpath(path + QString(DataBase::kLetGoSuffix) + "/kept"));
+    {
+        plat::Database file(path);
+        ASSERT_TRUE(file.open());
+        ASSERT_TRUE(file.executeUpdate("CREATE INDEX byCard ON FootRecord (DETAIL)"));
+    }
+    store.createTableOnFirstUse(name);
+    testing_support::CapturedLog log;
+    EXPECT_TRUE(store.selecetItem(nullptr, kFoot).isEmpty());
+    EXPECT_FALSE(store.insertMsg(keyword("火锅"), kOld));
+    EXPECT_FALSE(store.dbQueue());
+    EXPECT_EQ(log.lines().size(), 1) << log.lines().join('\n').toStdString();
+    DataBase nextStart;
+    nextStart.createTable(name);
+    EXPECT_FALSE(nextStart.dbQueue()) << "the altered file is still there";
 }
 
 namespace {
@@ -333,6 +444,9 @@ TEST_F(DataBaseTest, ValuesAreBoundedByTheirKindWhenWrittenAndWhenReadBack)
         {"a title whose last character straddles the bound",
          DataItem(QString(StoredValue::kMaxNameLength - 1, 'n') + face + "n", "5", "upload/5.png", "0"),
          DataItem(QString(StoredValue::kMaxNameLength - 1, 'n'), "5", "upload/5.png", "0"), 1},
+        {"a title whose last letter takes a mark past the bound",
+         DataItem(QString(StoredValue::kMaxNameLength, 'n') + QChar(0x0301) + "n", "5", "upload/5.png", "0"),
+         DataItem(QString(StoredValue::kMaxNameLength - 1, 'n'), "5", "upload/5.png", "0"), 1},
         {"a title of 40,000 characters", DataItem(QString(40000, 'n'), "6", "upload/6.png", "1"),
          DataItem(QString(StoredValue::kMaxNameLength, 'n'), "6", "upload/6.png", "1"), 1},
     };
@@ -372,11 +486,13 @@ TEST_F(DataBaseTest, ValuesAreBoundedByTheirKindWhenWrittenAndWhenReadBack)
 }
 
 // Files made to hold the screens: huge values, or a schema whose expressions build huge values. A
-// read (the footprint list opening) and a visit stay within the store's time bound. A row with a
-// value past kMaxValueBytes is passed over and the others are read; a schema the store never
-// makes lets the file go at its open, before anything in it runs, with one log line.
+// read (the footprint list opening) and a visit never come near the store's time bound, nor read
+// or build a huge value. A row with a value past kMaxValueBytes is passed over and the others are
+// read; a schema the store never makes lets the file go at its open, before anything in it runs,
+// with one log line, and the visit is recorded in the new store.
 TEST_F(DataBaseTest, TamperedFilesAreReadWithinTheBounds)
 {
+    const double kHeldMs = 250, kGrownMb = 20;
     const QString table = "CREATE TABLE FootRecord (TITLE TEXT,DETAIL TEXT,IMGURL TEXT,TYPE TEXT)";
     const QString huge = "hex(zeroblob(10000000))"; // 20 M characters
     const QString big = "printf('%.*c', 20000000, 'x')";
@@ -425,10 +541,8 @@ TEST_F(DataBaseTest, TamperedFilesAreReadWithinTheBounds)
         }
         store.createTableOnFirstUse(name);
         testing_support::CapturedLog log;
-        QElapsedTimer held;
-        held.start();
-        const QList<DataItem> rows = store.selecetItem(nullptr, kFoot);
-        EXPECT_LT(held.elapsed(), DataBase::kStatementTimeLimit.count() + 5000); // room for a loaded machine
+        QList<DataItem> rows;
+        const Cost read = costOf([&] { rows = store.selecetItem(nullptr, kFoot); });
         QStringList ids;
         for (const DataItem &item : rows) {
             ids << item.detail();
@@ -436,17 +550,18 @@ TEST_F(DataBaseTest, TamperedFilesAreReadWithinTheBounds)
         }
         EXPECT_EQ(ids, c.reads);
         ASSERT_EQ(log.lines().size(), 1) << log.lines().join('\n').toStdString();
-        EXPECT_EQ(!store.dbQueue(), c.letGo);
+        EXPECT_EQ(QFileInfo::exists(store.createDBPath(name) + QString(DataBase::kLetGoSuffix)), c.letGo);
         if (c.letGo) {
-            ASSERT_FALSE(log.lines().isEmpty());
             EXPECT_TRUE(log.lines().front().contains(name));
         }
 
-        held.restart();
-        visitCard(store, card("9", "洗车卡"));
-        EXPECT_LT(held.elapsed(), DataBase::kStatementTimeLimit.count() + 5000);
-        if (!c.letGo) {
-            EXPECT_EQ(store.selecetItem(nullptr, kFoot).size(), rows.size() + 1) << "the store goes on";
+        const Cost visit = costOf([&] { visitCard(store, card("9", "洗车卡")); });
+        EXPECT_EQ(store.selecetItem(nullptr, kFoot).size(), rows.size() + 1) << "the store goes on";
+        std::printf("[ figures  ] %-34s read %6.1f ms, +%5.1f MB; visit %6.1f ms, +%5.1f MB\n", c.what, read.wallMs,
+                    read.grownMb, visit.wallMs, visit.grownMb);
+        for (const Cost &cost : {read, visit}) {
+            EXPECT_LT(cost.wallMs, kHeldMs);
+            EXPECT_LT(cost.grownMb, kGrownMb);
         }
     }
 }

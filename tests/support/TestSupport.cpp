@@ -105,6 +105,32 @@ double threadCpuMs(const std::function<void()> &step)
 }
 
 namespace {
+// A field of /proc/self/status in kB ("VmRSS", "VmHWM"), or -1.
+double statusKb(const QByteArray &field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').front().toDouble();
+    return -1;
+}
+} // namespace
+
+double peakResidentGrowthMb(const std::function<void()> &step)
+{
+    const double before = statusKb("VmRSS");
+    QFile reset(QStringLiteral("/proc/self/clear_refs"));
+    // "5" sets the high-water mark to the present resident size.
+    const bool wasReset = reset.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && reset.write("5") == 1;
+    reset.close();
+    EXPECT_TRUE(wasReset) << "the resident high-water mark cannot be reset";
+    step();
+    return (statusKb("VmHWM") - before) / 1024.0;
+}
+
+namespace {
 std::mutex capturedMutex;
 QStringList capturedLines;
 

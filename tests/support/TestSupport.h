@@ -44,6 +44,11 @@ void spin(int ms);
 // still lengthen it (shared caches, a core's other thread) by up to several times.
 double threadCpuMs(const std::function<void()> &step);
 
+// Runs `step` and returns how far the process's resident memory rose above what it was before, at
+// its highest during the step, in MB: the kernel's high-water mark, reset to the present first. A
+// step's transient copies count even when freed before it returns; other threads' work counts too.
+double peakResidentGrowthMb(const std::function<void()> &step);
+
 // How fast the animation clock runs in a test unless the test sets it: slides and fades take a
 // fifth of their time. A test that times an animation or a fade sets it back to 1
 // (plat::AnimationEngine::instance().setSpeed(1)); the next test starts at this speed again.
