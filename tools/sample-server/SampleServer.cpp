@@ -22,6 +22,7 @@
 #include <microhttpd.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -218,7 +219,8 @@ struct SampleServer::Transport {
         qint64 bodyLimit = 0;   // its declared length, or kMaxBodyBytes for chunks
         bool chunked = false;
         bool fed = false;       // body bytes came since the last look for long chunk lines
-        int starvedTurns = 0;   // turns in a row its socket had bytes waiting and it was fed none
+        int starvedTurns = 0;   // turns in a row it was fed nothing and the library took nothing of its socket
+        qint64 waiting = 0;     // its socket's unread bytes (and 1 for its client's end) at the last look
     };
 
     explicit Transport(SampleServer &server) : server(server) {}
@@ -295,8 +297,8 @@ constexpr qsizetype kLeastSpare = 64 * 1024;
 // waits kIdleRestMs: it asks for them while it holds a chunk line that fills its read buffer.
 constexpr int kIdleTurnsBeforeRest = 16;
 constexpr int kIdleRestMs = 5;
-// Turns in a row a chunked body's socket has bytes waiting that the library leaves there: its
-// chunk line does not fit in the library's read buffer.
+// Turns in a row a chunked body is fed nothing while the library leaves its socket's bytes there:
+// its chunk line does not fit in the library's read buffer.
 constexpr int kStarvedTurnsBeforeRefusal = 4;
 
 // A Content-Length the library reads: digits only, below 2^64 - 1 (which it takes for "unknown").
@@ -948,16 +950,22 @@ void SampleServer::Transport::bodyFreed(qsizetype capacity)
 // 64 KB beside its head, until the line ends. A longer line fills the buffer: the library then
 // neither reads the connection nor answers, and asks for turn after turn until its inactivity bound
 // (30 s), even after the client has gone. Such a body is one whose socket keeps bytes waiting through
-// turns that feed it nothing: it is answered 400 past the library, what it held is let go, and the
-// library is given a 1 s inactivity bound to close it by.
+// turns that feed it nothing and take none of them (a line the library can hold it reads on): it is
+// answered 400 past the library, what it held is let go, and the library is given a 1 s inactivity
+// bound to close it by.
 void SampleServer::Transport::refuseLongChunkLines()
 {
     for (auto it = chunkedBodies.begin(); it != chunkedBodies.end();) {
         Exchange *exchange = *it;
         Peer *peer = exchange->peer;
-        pollfd waiting{peer && peers.contains(peer) ? peer->fd : -1, POLLIN | POLLRDHUP, 0};
-        const bool starved = !std::exchange(exchange->fed, false) && waiting.fd >= 0 && ::poll(&waiting, 1, 0) > 0
-                             && (waiting.revents & (POLLIN | POLLRDHUP | POLLHUP));
+        const int fd = peer && peers.contains(peer) ? peer->fd : -1;
+        int unread = 0;
+        pollfd end{fd, POLLRDHUP, 0};
+        const qint64 waiting = fd < 0 || ::ioctl(fd, FIONREAD, &unread) != 0
+                                   ? 0
+                                   : unread + (::poll(&end, 1, 0) > 0 && (end.revents & (POLLRDHUP | POLLHUP)) ? 1 : 0);
+        const bool starved = !std::exchange(exchange->fed, false) && waiting > 0 && waiting >= exchange->waiting;
+        exchange->waiting = waiting;
         exchange->starvedTurns = starved ? exchange->starvedTurns + 1 : 0;
         if (exchange->starvedTurns < kStarvedTurnsBeforeRefusal) {
             ++it;
