@@ -886,20 +886,19 @@ bool SampleServer::Transport::keepUpload(Exchange *exchange, qint64 size)
 }
 
 // Appends bytes counted by keepUpload to the exchange's body. A body of a declared length is given
-// all of it at once (a spare's memory, or new) while the bound has room for the rest of it beside
-// the bytes of the bodies under way and what they hold past them: it is then filled in place.
-// Another (chunks, or no room) doubles as it fills, up to its length, holding past its bytes at
-// most as many again. So what the bodies hold past their bytes (setAsideBytes) stays within the
-// bound, or within the bytes that came.
+// all of it at once, a spare's memory or new while the bound has room for the rest of it beside the
+// bytes of the bodies under way, what they hold past them and the spares: it is then filled in
+// place. Another (chunks, or no room) doubles as it fills, up to its length, holding past its
+// bytes at most as many again. So what the bodies hold past their bytes (setAsideBytes) and the
+// spares stay within the bound, or within the bytes that came.
 void SampleServer::Transport::keepBody(Exchange *exchange, const char *upload, qint64 size)
 {
     QByteArray &body = exchange->request.body;
     const qint64 needed = body.size() + size;
     if (needed > body.capacity()) {
-        const qint64 room = kMaxUploadBytes - uploadBytes - setAsideBytes;
+        const qint64 room = kMaxUploadBytes - uploadBytes - setAsideBytes - spareBytes;
         const auto spare = std::find_if(spares.begin(), spares.end(), [&](const QByteArray &s) {
-            return s.capacity() >= exchange->bodyLimit && s.capacity() <= 2 * exchange->bodyLimit
-                   && s.capacity() - needed <= room;
+            return s.capacity() >= exchange->bodyLimit && s.capacity() <= 2 * exchange->bodyLimit;
         });
         if (!exchange->chunked && spare != spares.end()) {
             spareBytes -= spare->capacity();
@@ -926,11 +925,13 @@ void SampleServer::Transport::releaseUpload(Exchange *exchange)
 }
 
 // An answered body that nothing else holds waits for the next body to fill its memory, while the
-// spares stay within kSpareBytes; else it is freed.
+// spares stay within kSpareBytes and, with what the bodies under way hold past their bytes, within
+// the bound; else it is freed.
 void SampleServer::Transport::bodyDone(QByteArray body)
 {
     const qsizetype capacity = body.capacity();
-    if (body.isDetached() && capacity >= kLeastSpare && spareBytes + capacity <= kSpareBytes && !stopping) {
+    if (body.isDetached() && capacity >= kLeastSpare && spareBytes + capacity <= kSpareBytes
+        && uploadBytes + setAsideBytes + spareBytes + capacity <= kMaxUploadBytes && !stopping) {
         spareBytes += capacity;
         spares.push_back(std::move(body));
     }
