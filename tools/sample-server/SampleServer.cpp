@@ -284,11 +284,13 @@ struct SampleServer::Transport {
 namespace {
 // How long accepting rests after running out of descriptors, unless a connection closes first.
 constexpr int kAcceptRetryMs = 100;
-// Once bodies of this many bytes in all are freed and no other is freed for kTrimDelayMs, the
+// Once bodies of this many bytes in all are freed and no other body ends for kTrimDelayMs, the
 // allocator gives its free memory back to the system: the memory of a burst of uploads is otherwise
 // kept for good (glibc's mmap threshold rises to the largest block freed, so later bodies come from
-// the heap). Waiting for the pause spares a burst the page faults of memory given back and taken again.
+// the heap). Waiting for the pause spares a burst the page faults of memory given back and taken
+// again; past kTrimAtOnceBytes freed, the memory goes back at once.
 constexpr qint64 kTrimAfterBytes = 256 * 1024;
+constexpr qint64 kTrimAtOnceBytes = SampleServer::kMaxBodyBytes;
 constexpr int kTrimDelayMs = 100;
 // The memory of answered bodies kept for the next ones, at most, and the least body kept so.
 constexpr qint64 kSpareBytes = SampleServer::kMaxBodyBytes;
@@ -934,8 +936,11 @@ void SampleServer::Transport::bodyDone(QByteArray body)
         && uploadBytes + setAsideBytes + spareBytes + capacity <= kMaxUploadBytes && !stopping) {
         spareBytes += capacity;
         spares.push_back(std::move(body));
+        if (!stopping)
+            trimTimer.start(); // the spares go with the trim
+        return;
     }
-    bodyFreed(capacity); // the spares too go with the trim
+    bodyFreed(capacity);
 }
 
 // A body of `capacity` bytes was freed: the allocator's free memory goes back to the system once
@@ -943,8 +948,12 @@ void SampleServer::Transport::bodyDone(QByteArray body)
 void SampleServer::Transport::bodyFreed(qsizetype capacity)
 {
     freedSinceTrim += capacity;
-    if (freedSinceTrim >= kTrimAfterBytes && !stopping)
+    if (freedSinceTrim >= kTrimAtOnceBytes) {
+        freedSinceTrim = 0;
+        ::malloc_trim(0);
+    } else if (freedSinceTrim >= kTrimAfterBytes && !stopping) {
         trimTimer.start();
+    }
 }
 
 // The library keeps a chunk line (the size and its extensions) in the connection's read buffer, the
