@@ -215,7 +215,7 @@ struct SampleServer::Transport {
         bool held = false; // resumed by releaseHeld()
         bool refusedHere = false; // answered past the library (refuseHere)
         qint64 uploadShare = 0; // of Transport::uploadBytes, until the body is taken or the request ends
-        qint64 setAside = 0;    // of Transport::setAsideBytes, likewise
+        qint64 setAside = 0;    // its body's capacity past its size: of Transport::setAsideBytes, likewise
         qint64 bodyLimit = 0;   // its declared length, or kMaxBodyBytes for chunks
         bool chunked = false;
         bool fed = false;       // body bytes came since the last look for long chunk lines
@@ -276,7 +276,7 @@ struct SampleServer::Transport {
     QSet<Peer *> arriving;
     QSet<Exchange *> suspended;
     qint64 uploadBytes = 0; // the bytes kept of the bodies under way, as their shares say
-    qint64 setAsideBytes = 0; // the room taken ahead of their bytes for declared lengths
+    qint64 setAsideBytes = 0; // the memory they hold past those bytes (keepBody)
     QSet<Exchange *> chunkedBodies; // the chunked bodies under way
     bool running = false, again = false, stopping = false;
 };
