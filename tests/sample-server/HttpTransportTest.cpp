@@ -723,3 +723,81 @@ TEST(SampleServerHttp, HeadsOfLargeBodiesTakeOnlyTheBytesThatCame)
     }
     EXPECT_EQ(server->requestsFor("slow").size(), 0u);
 }
+
+// A chunk line (its size and extensions) longer than the library's read buffer can hold beside the
+// head is answered 400 at once, and the server spends no core on it while the library closes the
+// connection, whether the client waits or has gone. A long line the buffer holds is read.
+TEST(SampleServerHttp, AChunkLineTheLibraryCannotHoldIsRefusedAtOnce)
+{
+    TestServer server;
+    server->script("", sample::Reply::json({{"status", "200"}}));
+    const QByteArray head = "POST /mobile.do?act=up HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n";
+    const QByteArray rest = "\r\nhello\r\n0\r\n\r\n";
+    struct Case {
+        const char *name;
+        QByteArray line;
+        bool leaves; // the client closes right after sending
+        const char *statusLine;
+    };
+    const Case cases[] = {
+        {"a long extension", "5;" + QByteArray(70000, 'e'), false, "HTTP/1.1 400"},
+        {"a long size of leading zeros", QByteArray(70000, '0') + "5", false, "HTTP/1.1 400"},
+        {"a long extension, its client gone", "5;" + QByteArray(70000, 'e'), true, nullptr},
+        {"an extension the buffer holds", "5;" + QByteArray(30000, 'e'), false, "HTTP/1.1 200"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        server->clearRequests();
+        const int descriptors = openDescriptors();
+        const double cpuBefore = cpuSeconds();
+        QElapsedTimer wall;
+        wall.start();
+        QTcpSocket socket;
+        socket.connectToHost("127.0.0.1", server.port());
+        ASSERT_TRUE(socket.waitForConnected(2000));
+        socket.write(head + c.line + rest);
+        if (c.leaves) {
+            ASSERT_TRUE(waitUntil([&] { return socket.bytesToWrite() == 0; }));
+            socket.close();
+        } else {
+            QByteArray answer;
+            ASSERT_TRUE(waitUntil([&] { return (answer += socket.readAll()).contains("\r\n\r\n"); }, 5000));
+            EXPECT_TRUE(answer.startsWith(c.statusLine)) << answer.left(60).constData();
+            EXPECT_EQ(server->requests().size(), QByteArray(c.statusLine) == "HTTP/1.1 200" ? 1u : 0u);
+            socket.close();
+        }
+        // The server lets the connection go, taking no core meanwhile.
+        EXPECT_TRUE(waitUntil([&] { return openDescriptors() <= descriptors; }, 10000));
+        const double cpu = cpuSeconds() - cpuBefore;
+        EXPECT_LT(cpu, 0.1 + 0.5 * double(wall.elapsed()) / 1000) << cpu << " s of CPU in " << wall.elapsed() << " ms";
+    }
+    const Exchange after = sendAndCollect(server.port(), "GET /mobile.do?act=a HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+    EXPECT_TRUE(after.received.startsWith("HTTP/1.1 200")) << after.received.left(60).constData();
+}
+
+// The parts of a form are the body's own bytes, not copies of them.
+TEST(SampleServerHttp, FormPartsShareTheBodysBytes)
+{
+    TestServer server;
+    server->script("", sample::Reply::json({{"status", "200"}}));
+    const QByteArray picture(200 * 1024, 'p');
+    const QByteArray form = "--XyZ\r\nContent-Disposition: form-data; name=\"id\"\r\n\r\n7\r\n--XyZ\r\nContent-Disposition: "
+                            "form-data; name=\"img\"; filename=\"a.jpg\"\r\nContent-Type: image/jpeg\r\n\r\n"
+                            + picture + "\r\n--XyZ--\r\n";
+    const Exchange e = sendAndCollect(server.port(), "POST /mobile.do?act=up HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
+                                                     "Content-Type: multipart/form-data; boundary=XyZ\r\nContent-Length: "
+                                                     + QByteArray::number(form.size()) + "\r\n\r\n" + form);
+    ASSERT_TRUE(e.received.startsWith("HTTP/1.1 200")) << e.received.left(60).constData();
+    ASSERT_EQ(server->requests().size(), 1u);
+    const sample::Request &r = server->requests().back();
+    ASSERT_TRUE(r.formRead);
+    ASSERT_EQ(r.form.size(), 2);
+    EXPECT_EQ(r.form[0].data, "7");
+    EXPECT_EQ(r.form[1].data, picture);
+    EXPECT_EQ(r.form[1].fileName, "a.jpg");
+    for (const sample::FormPart &part : r.form) {
+        SCOPED_TRACE(part.name.toStdString());
+        EXPECT_GE(part.data.constData(), r.body.constData());
+        EXPECT_LE(part.data.constData() + part.data.size(), r.body.constData() + r.body.size());
+    }
+}

@@ -19,6 +19,18 @@ QByteArray parameter(const QByteArray &header, const QByteArray &key)
     return {};
 }
 
+// `length` bytes of `whole` from `from` on, sharing its bytes rather than copying them.
+QByteArray slice(const QByteArray &whole, qsizetype from, qsizetype length)
+{
+    if (length <= 0)
+        return {};
+    QByteArray part = whole;
+    QByteArray::DataPointer &bytes = part.data_ptr();
+    bytes.ptr += from;
+    bytes.size = length;
+    return part;
+}
+
 } // namespace
 
 bool parseMultipart(const QByteArray &contentType, const QByteArray &body, QList<FormPart> *parts)
@@ -30,6 +42,7 @@ bool parseMultipart(const QByteArray &contentType, const QByteArray &body, QList
     if (boundary.isEmpty() || boundary.size() > 200)
         return false;
     const QByteArray delimiter = "--" + boundary;
+    const QByteArray partEnd = "\r\n" + delimiter;
     qsizetype pos = body.indexOf(delimiter);
     if (pos < 0)
         return false;
@@ -44,7 +57,7 @@ bool parseMultipart(const QByteArray &contentType, const QByteArray &body, QList
         const qsizetype headerEnd = body.indexOf("\r\n\r\n", pos);
         if (headerEnd < 0)
             return false;
-        const qsizetype next = body.indexOf("\r\n" + delimiter, headerEnd + 4);
+        const qsizetype next = body.indexOf(partEnd, headerEnd + 4);
         if (next < 0)
             return false;
         FormPart part;
@@ -64,7 +77,7 @@ bool parseMultipart(const QByteArray &contentType, const QByteArray &body, QList
                 part.contentType = value;
             }
         }
-        part.data = body.mid(headerEnd + 4, next - headerEnd - 4);
+        part.data = slice(body, headerEnd + 4, next - headerEnd - 4);
         out.append(part);
         pos = next + 2;
     }

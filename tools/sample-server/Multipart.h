@@ -8,10 +8,10 @@
 
 namespace sample {
 
-// Splits a recorded multipart/form-data body by the boundary of its Content-Type header, for
-// tests that read what a client sent (the server's actions take Request::form, which the HTTP
-// library splits on the live connection). Returns false (and no parts) when the header names no
-// boundary or the body is not well formed.
+// Splits a multipart/form-data body by the boundary of its Content-Type header: the server's
+// Request::form, and tests that read what a client sent. The parts' data share the body's bytes
+// rather than copy them. Returns false (and no parts) when the header names no boundary or the body
+// is not well formed.
 bool parseMultipart(const QByteArray &contentType, const QByteArray &body, QList<FormPart> *parts);
 
 // The first part named `name`, or null.

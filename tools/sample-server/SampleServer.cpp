@@ -1,5 +1,7 @@
 #include "tools/sample-server/SampleServer.h"
 
+#include "tools/sample-server/Multipart.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QJsonArray>
@@ -20,6 +22,7 @@
 #include <microhttpd.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -176,23 +179,6 @@ void fillFromTarget(Request &r, const QByteArray &target)
     }
 }
 
-// A piece of a form part: a new part starts at offset 0, later pieces of it follow.
-MHD_Result collectFormPart(void *cls, MHD_ValueKind, const char *key, const char *fileName, const char *contentType,
-                           const char *, const char *data, uint64_t offset, size_t size)
-{
-    auto *parts = static_cast<QList<FormPart> *>(cls);
-    if (offset == 0 || parts->isEmpty()) {
-        FormPart part;
-        part.name = QString::fromUtf8(key ? key : "");
-        part.isFile = fileName != nullptr;
-        part.fileName = QString::fromUtf8(fileName ? fileName : "");
-        part.contentType = contentType ? QByteArray(contentType) : QByteArray();
-        parts->append(part);
-    }
-    parts->last().data.append(data, qsizetype(size));
-    return MHD_YES;
-}
-
 MHD_Result collectHeader(void *cls, MHD_ValueKind, const char *key, const char *value)
 {
     static_cast<QList<QPair<QByteArray, QByteArray>> *>(cls)->append({QByteArray(key), QByteArray(value)});
@@ -225,13 +211,16 @@ struct SampleServer::Transport {
         bool suspended = false;
         bool abandon = false; // resumed only to be closed
         bool close = false;   // the connection ends after the answer
-        MHD_PostProcessor *form = nullptr; // splits a multipart body as it arrives
-        bool formBroken = false;
         QTimer *delay = nullptr;
         bool held = false; // resumed by releaseHeld()
         bool refusedHere = false; // answered past the library (refuseHere)
         qint64 uploadShare = 0; // of Transport::uploadBytes, until the body is taken or the request ends
+        qint64 setAside = 0;    // its body's capacity past its size: of Transport::setAsideBytes, likewise
         qint64 bodyLimit = 0;   // its declared length, or kMaxBodyBytes for chunks
+        bool chunked = false;
+        bool fed = false;       // body bytes came since the last look for long chunk lines
+        int starvedTurns = 0;   // turns in a row it was fed nothing and the library took nothing of its socket
+        qint64 waiting = 0;     // its socket's unread bytes (and 1 for its client's end) at the last look
     };
 
     explicit Transport(SampleServer &server) : server(server) {}
@@ -254,7 +243,11 @@ struct SampleServer::Transport {
     void refuseBadLength();
     void refuseHere(Exchange *exchange, const QByteArray &status, const QByteArray &why);
     bool keepUpload(Exchange *exchange, qint64 size);
+    void keepBody(Exchange *exchange, const char *upload, qint64 size);
     void releaseUpload(Exchange *exchange);
+    void bodyFreed(qsizetype capacity);
+    void bodyDone(QByteArray body);
+    void refuseLongChunkLines();
 
     SampleServer &server;
     MHD_Daemon *daemon = nullptr;
@@ -269,21 +262,46 @@ struct SampleServer::Transport {
     bool starved = false; // out of descriptors since the last connection accepted
     QTimer libraryTimer; // when the library next wants a turn
     QTimer sweepTimer;   // the idle and request bounds
+    QTimer trimTimer;    // gives the allocator's free memory back once uploads pause
+    qint64 freedSinceTrim = 0;
+    // Bodies answered and given up by the record, whose memory the next bodies fill again: freshly
+    // allocated, their pages would be faulted in anew for each body. Dropped with the trim.
+    std::vector<QByteArray> spares;
+    qint64 spareBytes = 0;
+    quint64 calls = 0;   // of the handler, to tell the library's idle turns from its work
+    int idleTurns = 0;   // turns in a row the library asked for at once and that called nothing
     QSet<Peer *> peers;
     // The connections whose request line came and whose head is still arriving: the one the
     // library refuses a length of is among them (refuseBadLength).
     QSet<Peer *> arriving;
     QSet<Exchange *> suspended;
     qint64 uploadBytes = 0; // the bytes kept of the bodies under way, as their shares say
+    qint64 setAsideBytes = 0; // the memory they hold past those bytes (keepBody)
+    QSet<Exchange *> chunkedBodies; // the chunked bodies under way
     bool running = false, again = false, stopping = false;
 };
 
 namespace {
 // How long accepting rests after running out of descriptors, unless a connection closes first.
 constexpr int kAcceptRetryMs = 100;
-// A body this large, once freed, has the allocator give its free memory back to the system: the
-// memory of a burst of uploads is otherwise kept for good.
-constexpr qsizetype kTrimAfterBytes = 1024 * 1024;
+// Once bodies of this many bytes in all are freed and no other body ends for kTrimDelayMs, the
+// allocator gives its free memory back to the system: the memory of a burst of uploads is otherwise
+// kept for good (glibc's mmap threshold rises to the largest block freed, so later bodies come from
+// the heap). Waiting for the pause spares a burst the page faults of memory given back and taken
+// again; past kTrimAtOnceBytes freed, the memory goes back at once.
+constexpr qint64 kTrimAfterBytes = 256 * 1024;
+constexpr qint64 kTrimAtOnceBytes = SampleServer::kMaxBodyBytes;
+constexpr int kTrimDelayMs = 100;
+// The memory of answered bodies kept for the next ones, at most, and the least body kept so.
+constexpr qint64 kSpareBytes = SampleServer::kMaxBodyBytes;
+constexpr qsizetype kLeastSpare = 64 * 1024;
+// Turns in a row that the library asks for at once and that call nothing before the next such turn
+// waits kIdleRestMs: it asks for them while it holds a chunk line that fills its read buffer.
+constexpr int kIdleTurnsBeforeRest = 16;
+constexpr int kIdleRestMs = 5;
+// Turns in a row a chunked body is fed nothing while the library leaves its socket's bytes there:
+// its chunk line does not fit in the library's read buffer.
+constexpr int kStarvedTurnsBeforeRefusal = 4;
 
 // A Content-Length the library reads: digits only, below 2^64 - 1 (which it takes for "unknown").
 bool lengthReadable(const QByteArray &value)
@@ -364,19 +382,17 @@ bool SampleServer::Transport::start(quint16 port)
         t->suspended.remove(exchange);
         t->releaseUpload(exchange);
         delete exchange->delay;
-        if (exchange->form)
-            MHD_destroy_post_processor(exchange->form);
+        t->chunkedBodies.remove(exchange);
         if (exchange->peer && t->peers.contains(exchange->peer)) {
             exchange->peer->phase = Peer::Phase::Waiting;
             exchange->peer->since = Clock::now();
             exchange->peer->current = nullptr;
             t->arriving.remove(exchange->peer);
         }
-        const bool large = exchange->request.body.capacity() >= kTrimAfterBytes;
+        const qsizetype capacity = exchange->request.body.capacity(); // of a client that left during its upload
         delete exchange;
         *context = nullptr;
-        if (large) // a client that left during its upload
-            ::malloc_trim(0);
+        t->bodyFreed(capacity);
     };
     auto notify = +[](void *cls, MHD_Connection *connection, void **context, MHD_ConnectionNotificationCode code) {
         auto *t = static_cast<Transport *>(cls);
@@ -443,6 +459,14 @@ bool SampleServer::Transport::start(quint16 port)
     sweepTimer.setInterval(std::clamp(std::min(server.idleTimeoutMs_, server.requestTimeoutMs_) / 4, 10, 250));
     QObject::connect(&sweepTimer, &QTimer::timeout, &server, [this] { sweep(); });
     sweepTimer.start();
+    trimTimer.setSingleShot(true);
+    trimTimer.setInterval(kTrimDelayMs);
+    QObject::connect(&trimTimer, &QTimer::timeout, &server, [this] {
+        freedSinceTrim = 0;
+        spares.clear();
+        spareBytes = 0;
+        ::malloc_trim(0);
+    });
     run();
     return true;
 }
@@ -457,6 +481,7 @@ void SampleServer::Transport::stop()
     acceptTimer.stop();
     libraryTimer.stop();
     sweepTimer.stop();
+    trimTimer.stop();
     // Suspended requests are let go first: the library closes them with the rest.
     for (Exchange *exchange : std::as_const(suspended)) {
         exchange->abandon = true;
@@ -525,21 +550,34 @@ void SampleServer::Transport::run()
         return;
     }
     running = true;
+    const quint64 callsBefore = calls;
+    const qint64 endlessBefore = server.endlessBytes_;
     do {
         again = false;
         MHD_run(daemon);
     } while (again);
     running = false;
+    const bool called = calls != callsBefore || server.endlessBytes_ != endlessBefore;
+    MHD_UNSIGNED_LONG_LONG ms = 0;
+    const bool timed = MHD_get_timeout(daemon, &ms) == MHD_YES;
+    idleTurns = timed && ms == 0 && !called ? idleTurns + 1 : 0;
+    if (timed && ms == 0 && !chunkedBodies.isEmpty())
+        refuseLongChunkLines();
     schedule();
 }
 
+// The library's next turn when it asks for one. Turns it asks for at once that call nothing come
+// from a connection it holds without reading or writing it (refuseLongChunkLines); after a few in a
+// row they rest, so that such a connection never takes a core until it is closed.
 void SampleServer::Transport::schedule()
 {
     MHD_UNSIGNED_LONG_LONG ms = 0;
-    if (MHD_get_timeout(daemon, &ms) == MHD_YES)
-        libraryTimer.start(int(std::min<MHD_UNSIGNED_LONG_LONG>(ms, 60000)));
-    else
+    if (MHD_get_timeout(daemon, &ms) != MHD_YES)
         libraryTimer.stop();
+    else if (ms == 0 && idleTurns >= kIdleTurnsBeforeRest)
+        libraryTimer.start(kIdleRestMs);
+    else
+        libraryTimer.start(int(std::min<MHD_UNSIGNED_LONG_LONG>(ms, 60000)));
 }
 
 // Closes the connections past a bound, and those whose client left while their answer waits.
@@ -590,6 +628,9 @@ MHD_Result SampleServer::Transport::handle(MHD_Connection *connection, const cha
 {
     if (!exchange || stopping)
         return MHD_NO;
+    ++calls;
+    if (*uploadSize > 0)
+        exchange->fed = true;
     if (exchange->refusedHere) { // its answer is out
         if (*uploadSize == 0)
             return MHD_NO;
@@ -645,8 +686,9 @@ MHD_Result SampleServer::Transport::handle(MHD_Connection *connection, const cha
         exchange->bodyLimit = chunked ? kMaxBodyBytes : qint64(std::min(declared, qulonglong(kMaxBodyBytes)));
         if ((chunked || declared > 0) && !exchange->oversized && uploadBytes >= kMaxUploadBytes)
             return refuseUpload(connection, exchange, false);
-        if (m == "POST" && r.header("Content-Type").trimmed().toLower().startsWith("multipart/form-data"))
-            exchange->form = MHD_create_post_processor(connection, 64 * 1024, collectFormPart, &r.form);
+        exchange->chunked = chunked;
+        if (chunked)
+            chunkedBodies.insert(exchange);
         return MHD_YES; // the body, if any, comes next
     }
     if (*uploadSize > 0) {
@@ -654,20 +696,13 @@ MHD_Result SampleServer::Transport::handle(MHD_Connection *connection, const cha
         if (!exchange->oversized && exchange->request.body.size() + qint64(size) > kMaxBodyBytes) {
             exchange->oversized = true; // read on and thrown away
             releaseUpload(exchange);
-            exchange->request.body = QByteArray();
-            exchange->request.form.clear();
-            ::malloc_trim(0);
+            bodyFreed(std::exchange(exchange->request.body, QByteArray()).capacity());
         }
         if (exchange->oversized)
             return MHD_YES;
         if (!keepUpload(exchange, qint64(size)))
             return refuseUpload(connection, exchange, true);
-        QByteArray &body = exchange->request.body;
-        if (body.size() + qint64(size) > body.capacity()) // doubled as it fills, never past its length
-            body.reserve(std::min(exchange->bodyLimit, std::max(body.size() + qint64(size), 2 * body.capacity())));
-        body.append(upload, qsizetype(size));
-        if (exchange->form && !exchange->formBroken)
-            exchange->formBroken = MHD_post_process(exchange->form, upload, size) != MHD_YES;
+        keepBody(exchange, upload, qint64(size));
         return MHD_YES;
     }
     if (exchange->reply) { // resumed
@@ -685,22 +720,19 @@ MHD_Result SampleServer::Transport::handle(MHD_Connection *connection, const cha
         exchange->peer->phase = Peer::Phase::Answering;
         exchange->peer->since = Clock::now();
     }
-    if (exchange->form) { // the form is whole only when its closing boundary came
-        const bool whole = MHD_destroy_post_processor(exchange->form) == MHD_YES;
-        exchange->form = nullptr;
-        exchange->request.formRead = whole && !exchange->formBroken;
-    }
-    if (!exchange->request.formRead)
-        exchange->request.form.clear();
+    chunkedBodies.remove(exchange);
     releaseUpload(exchange);
     Request request = std::move(exchange->request);
     exchange->request = Request();
-    const bool large = request.body.capacity() >= kTrimAfterBytes;
+    if (request.method == "POST") // its parts are the body's bytes, not copies
+        request.formRead = parseMultipart(request.header("Content-Type"), request.body, &request.form);
     Reply reply = exchange->oversized ? Reply::json(envelope("500", {{"msg", "请求过大"}})) : server.answer(request);
     server.log(request, reply);
+    if (server.requestLimit_ > 0) { // a bounded record keeps no bodies: this one's memory serves the next
+        request.form.clear();
+        bodyDone(std::exchange(request.body, QByteArray()));
+    }
     server.record(std::move(request));
-    if (large) // its copies are freed by now, unless the record keeps bodies
-        ::malloc_trim(0);
 
     if (reply.kind == Reply::Kind::NoAnswer || reply.delayMs > 0 || reply.held) {
         exchange->suspended = true;
@@ -835,16 +867,11 @@ MHD_Result SampleServer::Transport::refuseUpload(MHD_Connection *connection, Exc
 {
     static constexpr char why[] = "too many uploads at once";
     releaseUpload(exchange);
-    if (exchange->form)
-        MHD_destroy_post_processor(std::exchange(exchange->form, nullptr));
     Request request = std::exchange(exchange->request, Request());
     server.log(request, Reply::raw(why, "text/plain", MHD_HTTP_SERVICE_UNAVAILABLE));
     if (!bodyComing)
         return refuse(connection, MHD_HTTP_SERVICE_UNAVAILABLE, why);
-    const bool large = request.body.capacity() >= kTrimAfterBytes;
-    request = Request();
-    if (large)
-        ::malloc_trim(0);
+    bodyFreed(std::exchange(request, Request()).body.capacity());
     refuseHere(exchange, "503 Service Unavailable", why);
     return MHD_YES;
 }
@@ -860,9 +887,108 @@ bool SampleServer::Transport::keepUpload(Exchange *exchange, qint64 size)
     return true;
 }
 
+// Appends bytes counted by keepUpload to the exchange's body. A body of a declared length is given
+// all of it at once, a spare's memory or new while the bound has room for the rest of it beside the
+// bytes of the bodies under way, what they hold past them and the spares: it is then filled in
+// place. Another (chunks, or no room) doubles as it fills, up to its length, holding past its
+// bytes at most as many again. So what the bodies hold past their bytes (setAsideBytes) and the
+// spares stay within the bound, or within the bytes that came.
+void SampleServer::Transport::keepBody(Exchange *exchange, const char *upload, qint64 size)
+{
+    QByteArray &body = exchange->request.body;
+    const qint64 needed = body.size() + size;
+    if (needed > body.capacity()) {
+        const qint64 room = kMaxUploadBytes - uploadBytes - setAsideBytes - spareBytes;
+        const auto spare = std::find_if(spares.begin(), spares.end(), [&](const QByteArray &s) {
+            return s.capacity() >= exchange->bodyLimit && s.capacity() <= 2 * exchange->bodyLimit;
+        });
+        if (!exchange->chunked && spare != spares.end()) {
+            spareBytes -= spare->capacity();
+            QByteArray kept = std::exchange(body, std::move(*spare));
+            spares.erase(spare);
+            body.resize(0);
+            body.append(kept);
+        } else if (!exchange->chunked && exchange->bodyLimit - needed <= room) {
+            body.reserve(exchange->bodyLimit);
+        } else {
+            body.reserve(std::min(exchange->bodyLimit, std::max(needed, 2 * body.capacity())));
+        }
+    }
+    body.append(upload, qsizetype(size));
+    const qint64 aside = body.capacity() - body.size();
+    setAsideBytes += aside - exchange->setAside;
+    exchange->setAside = aside;
+}
+
 void SampleServer::Transport::releaseUpload(Exchange *exchange)
 {
     uploadBytes -= std::exchange(exchange->uploadShare, 0);
+    setAsideBytes -= std::exchange(exchange->setAside, 0);
+}
+
+// An answered body that nothing else holds waits for the next body to fill its memory, while the
+// spares stay within kSpareBytes and, with what the bodies under way hold past their bytes, within
+// the bound; else it is freed.
+void SampleServer::Transport::bodyDone(QByteArray body)
+{
+    const qsizetype capacity = body.capacity();
+    if (body.isDetached() && capacity >= kLeastSpare && spareBytes + capacity <= kSpareBytes
+        && uploadBytes + setAsideBytes + spareBytes + capacity <= kMaxUploadBytes && !stopping) {
+        spareBytes += capacity;
+        spares.push_back(std::move(body));
+        if (!stopping)
+            trimTimer.start(); // the spares go with the trim
+        return;
+    }
+    bodyFreed(capacity);
+}
+
+// A body of `capacity` bytes was freed: the allocator's free memory goes back to the system once
+// uploads pause (kTrimDelayMs).
+void SampleServer::Transport::bodyFreed(qsizetype capacity)
+{
+    freedSinceTrim += capacity;
+    if (freedSinceTrim >= kTrimAtOnceBytes) {
+        freedSinceTrim = 0;
+        ::malloc_trim(0);
+    } else if (freedSinceTrim >= kTrimAfterBytes && !stopping) {
+        trimTimer.start();
+    }
+}
+
+// The library keeps a chunk line (the size and its extensions) in the connection's read buffer, the
+// 64 KB beside its head, until the line ends. A longer line fills the buffer: the library then
+// neither reads the connection nor answers, and asks for turn after turn until its inactivity bound
+// (30 s), even after the client has gone. Such a body is one whose socket keeps bytes waiting through
+// turns that feed it nothing and take none of them (a line the library can hold it reads on): it is
+// answered 400 past the library, what it held is let go, and the library is given a 1 s inactivity
+// bound to close it by.
+void SampleServer::Transport::refuseLongChunkLines()
+{
+    for (auto it = chunkedBodies.begin(); it != chunkedBodies.end();) {
+        Exchange *exchange = *it;
+        Peer *peer = exchange->peer;
+        const int fd = peer && peers.contains(peer) ? peer->fd : -1;
+        int unread = 0;
+        pollfd end{fd, POLLRDHUP, 0};
+        const qint64 waiting = fd < 0 || ::ioctl(fd, FIONREAD, &unread) != 0
+                                   ? 0
+                                   : unread + (::poll(&end, 1, 0) > 0 && (end.revents & (POLLRDHUP | POLLHUP)) ? 1 : 0);
+        const bool starved = !std::exchange(exchange->fed, false) && waiting > 0 && waiting >= exchange->waiting;
+        exchange->waiting = waiting;
+        exchange->starvedTurns = starved ? exchange->starvedTurns + 1 : 0;
+        if (exchange->starvedTurns < kStarvedTurnsBeforeRefusal) {
+            ++it;
+            continue;
+        }
+        it = chunkedBodies.erase(it);
+        if (!exchange->refusedHere) { // else answered already (503)
+            releaseUpload(exchange);
+            bodyFreed(std::exchange(exchange->request, Request()).body.capacity());
+            refuseHere(exchange, "400 Bad Request", "chunk line too long");
+        }
+        MHD_set_connection_option(peer->connection, MHD_CONNECTION_OPTION_TIMEOUT, 1u);
+    }
 }
 
 SampleServer::SampleServer(QObject *parent) : QObject(parent) {}

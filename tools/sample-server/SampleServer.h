@@ -21,7 +21,7 @@ struct FormPart {
     QString name;
     QString fileName; // empty for a text part
     QByteArray contentType;
-    QByteArray data;
+    QByteArray data; // shares the body's bytes (parseMultipart): not followed by a '\0'
     bool isFile = false;
 };
 
@@ -33,8 +33,8 @@ struct Request {
     QList<QPair<QString, QString>> query; // in the order sent
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
-    // A multipart/form-data body's parts, split by the HTTP library's post processor as the body
-    // arrived; `formRead` is false when the body was no such form or not well formed.
+    // A POST's multipart/form-data body split into its parts once the body is whole
+    // (parseMultipart); `formRead` is false when the body was no such form or not well formed.
     QList<FormPart> form;
     bool formRead = false;
 
@@ -87,7 +87,10 @@ struct Reply {
 // (kMaxUploadBytes), each counted by the bytes of it that have come, whatever its head declares: an
 // upload that comes while the bound is full is answered 503 before it is read, and one whose bytes
 // would pass it is answered 503 as they come, what it held let go and the rest of it thrown away;
-// either connection closes, and each such refusal is a line of the log. A Content-Length that is
+// either connection closes, and each such refusal is a line of the log. The memory the bodies hold
+// past their bytes (room taken for a declared length, filled in place) stays within the same
+// bound. A chunk line (size and extensions) that does not fit in the connection's kMaxHeadBytes
+// beside its head is answered 400 and its connection closed. A Content-Length that is
 // no number below 2^64 - 1 is answered 400 and its connection closed. Transfer codings other than
 // a lone "chunked" are answered 501 and their connection closed. Out of descriptors, it stops
 // accepting (its listening socket is its own) and tries again a moment later and whenever a
