@@ -114,6 +114,19 @@ std::shared_ptr<QORThirdViewController> cardBag(AccountSwitch &t, int segment)
     return bag;
 }
 
+// The card bag's segment, and then what `then` does in it.
+Open cardBagThen(int segment, std::function<void(QORThirdViewController &)> then)
+{
+    return [segment, then](AccountSwitch &t) -> std::shared_ptr<plat::ViewController> {
+        auto bag = cardBag(t, segment);
+        if (bag) {
+            then(*bag);
+            EXPECT_TRUE(t.settle());
+        }
+        return bag;
+    };
+}
+
 template <class T>
 Open pushed(std::function<void(T &)> set = {})
 {
@@ -143,28 +156,11 @@ const std::vector<Screen> &screens()
 {
     static const std::vector<Screen> all = {
         {"CloudCards", [](AccountSwitch &t) { return cardBag(t, 0); }},
-        {"NearestFirst",
-         [](AccountSwitch &t) {
-             auto bag = cardBag(t, 0);
-             bag->goToTheThressClasses(2);
-             EXPECT_TRUE(t.settle());
-             return bag;
-         }},
-        {"CloudSearch",
-         [](AccountSwitch &t) {
-             auto bag = cardBag(t, 0);
-             bag->searchTheText(QStringLiteral("卡"));
-             EXPECT_TRUE(t.settle());
-             return bag;
-         }},
+        {"NearestFirst", cardBagThen(0, [](QORThirdViewController &bag) { bag.goToTheThressClasses(2); })},
+        {"CloudSearch", cardBagThen(0, [](QORThirdViewController &bag) { bag.searchTheText(QStringLiteral("卡")); })},
         {"LocalCards", [](AccountSwitch &t) { return cardBag(t, 1); }},
         {"LocalSearch",
-         [](AccountSwitch &t) {
-             auto bag = cardBag(t, 1);
-             bag->searchTheCardWithString(QStringLiteral("卡"));
-             EXPECT_TRUE(t.settle());
-             return bag;
-         }},
+         cardBagThen(1, [](QORThirdViewController &bag) { bag.searchTheCardWithString(QStringLiteral("卡")); })},
         {"CardDetail",
          [](AccountSwitch &t) {
              const QJsonObject bag = t.client.act("userCards", {{"id", t.userId}, {"title", ""}, {"classId", ""}});
