@@ -661,8 +661,8 @@ TEST(SampleServerHttp, UploadsUnderWayAreBoundedTogether)
 }
 
 // Heads that declare the largest bodies and then send them a byte at a time (by a length, in
-// chunks, or asking to continue) take no more of the bound than the bytes they sent: uploads
-// beside them are answered, and they stay open.
+// chunks, or asking to continue) take no more of the bound than the bytes they sent and their
+// connections' memory: uploads beside them are answered, and they stay open.
 TEST(SampleServerHttp, HeadsOfLargeBodiesTakeOnlyTheBytesThatCame)
 {
     TestServer server;

@@ -891,10 +891,10 @@ bool SampleServer::Transport::keepUpload(Exchange *exchange, qint64 size)
     return true;
 }
 
-// Counts the memory the library holds for the exchange's connection (its pool of kMaxHeadBytes, in
-// which the body's bytes are read before they are handed over, and which it zeroes when done)
-// against the bound of the bodies under way, until the request ends: a connection still reading a
-// refused body holds it too. False, counting nothing, when it does not fit.
+// Counts the library's memory for the exchange's connection against the bound of the bodies under
+// way, until the request ends: its pool of kMaxHeadBytes, which holds the head and into which the
+// body is read before the handler gets it, so that a body's passing leaves it resident. A connection
+// still reading a refused body holds it too. False, counting nothing, when it does not fit.
 bool SampleServer::Transport::keepConnection(Exchange *exchange)
 {
     if (uploadBytes + kMaxHeadBytes > kMaxUploadBytes)
