@@ -540,9 +540,10 @@ TEST(SampleServerHttp, ABadLengthIsRefusedOnItsOwnConnectionWhileOtherHeadsArriv
     EXPECT_EQ(server->requests().size(), 2u);
 }
 
-// The bodies under way are bounded together by the bytes of them that have come. An upload that
-// comes while the bound is full is refused before it is read; one whose bytes would pass it is
-// refused as they come, and what it held is let go. Each refusal is a line of the log.
+// The bodies under way are bounded together by the bytes of them that have come and their
+// connections' memory. An upload that comes while the bound is full is refused before it is read;
+// one whose bytes would pass it is refused as they come, and what it held is let go. Each refusal
+// is a line of the log.
 TEST(SampleServerHttp, UploadsUnderWayAreBoundedTogether)
 {
     QTemporaryDir folder;
@@ -556,14 +557,16 @@ TEST(SampleServerHttp, UploadsUnderWayAreBoundedTogether)
                + "\r\n\r\n";
     };
     const QByteArray oneByte = upload(1, "Connection: close\r\n") + "x";
-    // Sends a chunk of the largest body and not the last chunk: the server holds its bytes. (The
-    // bytes are shared by every socket, not copied.)
+    // Sends a chunk and not the last chunk: the server holds its bytes, which with its connection's
+    // memory (kMaxHeadBytes) take a quarter of the bound. (The bytes are shared by every socket,
+    // not copied.)
     const QByteArray largest(kLargest, 'u');
+    const QByteArray quarter = largest.left(kLargest - sample::SampleServer::kMaxHeadBytes);
     const auto hold = [&](QTcpSocket &socket) {
         socket.connectToHost("127.0.0.1", server.port());
         socket.write("POST /mobile.do?act=up HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n"
-                     + QByteArray::number(kLargest, 16) + "\r\n");
-        socket.write(largest);
+                     + QByteArray::number(quarter.size(), 16) + "\r\n");
+        socket.write(quarter);
         socket.write("\r\n");
     };
     // Until every byte sent is held, a one-byte upload still fits.
@@ -635,7 +638,7 @@ TEST(SampleServerHttp, UploadsUnderWayAreBoundedTogether)
     EXPECT_EQ(server->requestsFor("up").size(), 1u);
 
     // The refused upload held nothing: the room of the client that left is whole again, and a
-    // largest body fills the bound once more.
+    // holder fills the bound once more.
     QTcpSocket next;
     hold(next);
     ASSERT_TRUE(waitUntil(full, 30000));
@@ -658,8 +661,8 @@ TEST(SampleServerHttp, UploadsUnderWayAreBoundedTogether)
 }
 
 // Heads that declare the largest bodies and then send them a byte at a time (by a length, in
-// chunks, or asking to continue) take no more of the bound than the bytes they sent: uploads
-// beside them are answered, and they stay open.
+// chunks, or asking to continue) take no more of the bound than the bytes they sent and their
+// connections' memory: uploads beside them are answered, and they stay open.
 TEST(SampleServerHttp, HeadsOfLargeBodiesTakeOnlyTheBytesThatCame)
 {
     TestServer server;

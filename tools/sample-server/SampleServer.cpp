@@ -215,6 +215,7 @@ struct SampleServer::Transport {
         bool held = false; // resumed by releaseHeld()
         bool refusedHere = false; // answered past the library (refuseHere)
         qint64 uploadShare = 0; // of Transport::uploadBytes, until the body is taken or the request ends
+        qint64 connectionShare = 0; // its connection's memory: of Transport::uploadBytes, until the request ends
         qint64 setAside = 0;    // its body's capacity past its size: of Transport::setAsideBytes, likewise
         qint64 bodyLimit = 0;   // its declared length, or kMaxBodyBytes for chunks
         bool chunked = false;
@@ -243,6 +244,7 @@ struct SampleServer::Transport {
     void refuseBadLength();
     void refuseHere(Exchange *exchange, const QByteArray &status, const QByteArray &why);
     bool keepUpload(Exchange *exchange, qint64 size);
+    bool keepConnection(Exchange *exchange);
     void keepBody(Exchange *exchange, const char *upload, qint64 size);
     void releaseUpload(Exchange *exchange);
     void bodyFreed(qsizetype capacity);
@@ -275,7 +277,8 @@ struct SampleServer::Transport {
     // library refuses a length of is among them (refuseBadLength).
     QSet<Peer *> arriving;
     QSet<Exchange *> suspended;
-    qint64 uploadBytes = 0; // the bytes kept of the bodies under way, as their shares say
+    // The bytes kept of the bodies under way and the memory of their connections, as their shares say.
+    qint64 uploadBytes = 0;
     qint64 setAsideBytes = 0; // the memory they hold past those bytes (keepBody)
     QSet<Exchange *> chunkedBodies; // the chunked bodies under way
     bool running = false, again = false, stopping = false;
@@ -381,6 +384,7 @@ bool SampleServer::Transport::start(quint16 port)
             return;
         t->suspended.remove(exchange);
         t->releaseUpload(exchange);
+        t->uploadBytes -= std::exchange(exchange->connectionShare, 0);
         delete exchange->delay;
         t->chunkedBodies.remove(exchange);
         if (exchange->peer && t->peers.contains(exchange->peer)) {
@@ -679,12 +683,12 @@ MHD_Result SampleServer::Transport::handle(MHD_Connection *connection, const cha
             return refuse(connection, MHD_HTTP_BAD_REQUEST, "Host required");
         fillFromTarget(r, exchange->target);
         // A body past kMaxBodyBytes is thrown away as it comes. Another is refused before it is
-        // read when the bodies under way leave no room for a byte of it.
+        // read when the bodies under way leave no room for its connection's memory.
         const bool chunked = !codings.isEmpty();
         const qulonglong declared = length.trimmed().toULongLong(); // readable by now
         exchange->oversized = !chunked && declared > qulonglong(kMaxBodyBytes);
         exchange->bodyLimit = chunked ? kMaxBodyBytes : qint64(std::min(declared, qulonglong(kMaxBodyBytes)));
-        if ((chunked || declared > 0) && !exchange->oversized && uploadBytes >= kMaxUploadBytes)
+        if ((chunked || declared > 0) && !exchange->oversized && !keepConnection(exchange))
             return refuseUpload(connection, exchange, false);
         exchange->chunked = chunked;
         if (chunked)
@@ -884,6 +888,19 @@ bool SampleServer::Transport::keepUpload(Exchange *exchange, qint64 size)
         return false;
     uploadBytes += size;
     exchange->uploadShare += size;
+    return true;
+}
+
+// Counts the library's memory for the exchange's connection against the bound of the bodies under
+// way, until the request ends: its pool of kMaxHeadBytes, which holds the head and into which the
+// body is read before the handler gets it, so that a body's passing leaves it resident. A connection
+// still reading a refused body holds it too. False, counting nothing, when it does not fit.
+bool SampleServer::Transport::keepConnection(Exchange *exchange)
+{
+    if (uploadBytes + kMaxHeadBytes > kMaxUploadBytes)
+        return false;
+    uploadBytes += kMaxHeadBytes;
+    exchange->connectionShare = kMaxHeadBytes;
     return true;
 }
 

@@ -84,10 +84,11 @@ struct Reply {
 // that line.
 // A request head is bounded (kMaxHeadBytes); a body over kMaxBodyBytes is read and thrown away,
 // and answered with the envelope "500" and a message. The bodies under way are bounded together
-// (kMaxUploadBytes), each counted by the bytes of it that have come, whatever its head declares: an
-// upload that comes while the bound is full is answered 503 before it is read, and one whose bytes
-// would pass it is answered 503 as they come, what it held let go and the rest of it thrown away;
-// either connection closes, and each such refusal is a line of the log. The memory the bodies hold
+// (kMaxUploadBytes), each counted by the bytes of it that have come, whatever its head declares, and
+// by the library's memory for its connection (kMaxHeadBytes) from its head until the request ends:
+// an upload that comes while the bound has no room for that memory is answered 503 before it is
+// read, and one whose bytes would pass it is answered 503 as they come, its bytes let go and the rest
+// of it thrown away; either connection closes, and each such refusal is a line of the log. The memory the bodies hold
 // past their bytes (room taken for a declared length, filled in place) stays within the same
 // bound. A chunk line (size and extensions) that does not fit in the connection's kMaxHeadBytes
 // beside its head is answered 400 and its connection closed. A Content-Length that is
