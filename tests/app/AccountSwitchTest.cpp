@@ -253,8 +253,9 @@ TEST_P(AccountSwitchCase, TheNextAccountSeesNothingOfTheFirst)
     second.reset();
     auto healthy = lookAgain(*this);
     const QSet<QString> firstsOwn = firstShows - shownTexts();
-    if (c.screen.ownData)
+    if (c.screen.ownData) {
         ASSERT_FALSE(firstsOwn.isEmpty()) << "the screen showed nothing of the first account";
+    }
     const QSet<QString> leaked = secondShows & firstsOwn;
     EXPECT_TRUE(leaked.isEmpty()) << leaked.values().join(" | ").toStdString();
 

@@ -104,8 +104,9 @@ TEST_F(EntryScreen, AnAmountIsSentAsTypedOrRefused)
         } else {
             EXPECT_TRUE(waitToast(entry->view(), "请输入正确的金额"));
             EXPECT_EQ(rows()->textField2()->text(), QString(c.typed)) << "the field keeps its text";
-            if (QString(c.typed) == "1a2" && finishAnimations())
+            if (QString(c.typed) == "1a2" && finishAnimations()) {
                 EXPECT_FALSE(renderToArtifact(window, "entry-amount-refused.png").isEmpty());
+            }
         }
         ASSERT_TRUE(waitUntil([&] { return quiet(entry->view()); }));
         ASSERT_TRUE(waitForQuiet());

@@ -313,19 +313,6 @@ double cpuSeconds(pid_t pid)
     return double(fields.value(11).toLongLong() + fields.value(12).toLongLong()) / double(::sysconf(_SC_CLK_TCK));
 }
 
-// A figure of a process's /proc status in KB ("VmRSS": resident now, "VmHWM": its peak); -1 when
-// it is gone.
-long statusKB(pid_t pid, const QByteArray &field)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(field + ":"))
-            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
 // The load's requests, by what they change.
 enum class Step { TopUpOrder, TopUpConfirm, Payment, CardOrder, CardConfirm, Count };
 const char *const kStepNames[] = {"top-up order", "top-up confirmation", "payment from the balance", "card order",
@@ -587,11 +574,8 @@ TEST(SampleServerProgram, ManyLargestUploadsAtOnceStayWithinTheirBound)
         ASSERT_TRUE(warm.connect(server.port()));
         ASSERT_EQ(warm.get("act=index").value_or(QJsonObject()).value("status").toString(), "200");
     }
-    const long before = statusKB(server.pid(), "VmRSS");
-    QFile peak(QStringLiteral("/proc/%1/clear_refs").arg(server.pid()));
-    ASSERT_TRUE(peak.open(QIODevice::WriteOnly));
-    ASSERT_EQ(peak.write("5"), 1); // the peak starts over from here
-    peak.close();
+    const long before = testing_support::statusKB(server.pid(), "VmRSS");
+    ASSERT_TRUE(testing_support::resetResidentPeak(server.pid())); // the peak starts over from here
 
     constexpr int kUploads = 32;
     constexpr qint64 kLargest = sample::SampleServer::kMaxBodyBytes;
@@ -611,7 +595,7 @@ TEST(SampleServerProgram, ManyLargestUploadsAtOnceStayWithinTheirBound)
         });
     for (std::thread &thread : threads)
         thread.join();
-    const long peakKB = statusKB(server.pid(), "VmHWM");
+    const long peakKB = testing_support::statusKB(server.pid(), "VmHWM");
 
     int answered = 0, refused = 0;
     for (const QByteArray &answer : answers) {
@@ -619,7 +603,7 @@ TEST(SampleServerProgram, ManyLargestUploadsAtOnceStayWithinTheirBound)
         refused += answer.startsWith("HTTP/1.1 503") ? 1 : 0;
     }
     long after = 0;
-    EXPECT_TRUE(waitUntil([&] { return (after = statusKB(server.pid(), "VmRSS")) - before < 16 * 1024; }));
+    EXPECT_TRUE(waitUntil([&] { return (after = testing_support::statusKB(server.pid(), "VmRSS")) - before < 16 * 1024; }));
     std::printf("%d uploads of %lld MB at once: %d answered, %d refused; resident %ld MB before, at most %ld MB, "
                 "%ld MB after\n",
                 kUploads, kLargest >> 20, answered, refused, before / 1024, peakKB / 1024, after / 1024);

@@ -33,6 +33,8 @@
 #include <memory>
 #include <mutex>
 
+#include <unistd.h>
+
 namespace testing_support {
 
 namespace {
@@ -104,30 +106,31 @@ double threadCpuMs(const std::function<void()> &step)
     return now() - start;
 }
 
-namespace {
-// A field of /proc/self/status in kB ("VmRSS", "VmHWM"), or -1.
-double statusKb(const QByteArray &field)
+long statusKB(pid_t pid, const QByteArray &field)
 {
-    QFile status(QStringLiteral("/proc/self/status"));
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(field + ':'))
-            return line.mid(field.size() + 1).trimmed().split(' ').front().toDouble();
+        if (line.startsWith(field + ":"))
+            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLong();
     return -1;
 }
-} // namespace
+
+bool resetResidentPeak(pid_t pid)
+{
+    QFile reset(QStringLiteral("/proc/%1/clear_refs").arg(pid));
+    // "5" sets the high-water mark to the present resident size.
+    return reset.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && reset.write("5") == 1;
+}
 
 double peakResidentGrowthMb(const std::function<void()> &step)
 {
-    const double before = statusKb("VmRSS");
-    QFile reset(QStringLiteral("/proc/self/clear_refs"));
-    // "5" sets the high-water mark to the present resident size.
-    const bool wasReset = reset.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && reset.write("5") == 1;
-    reset.close();
-    EXPECT_TRUE(wasReset) << "the resident high-water mark cannot be reset";
+    const pid_t self = ::getpid();
+    const long before = statusKB(self, "VmRSS");
+    EXPECT_TRUE(resetResidentPeak(self)) << "the resident high-water mark cannot be reset";
     step();
-    return (statusKb("VmHWM") - before) / 1024.0;
+    return double(statusKB(self, "VmHWM") - before) / 1024.0;
 }
 
 namespace {

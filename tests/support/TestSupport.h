@@ -15,6 +15,8 @@
 // Test failures print texts as text, not as lists of UTF-16 units.
 inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
 
+#include <sys/types.h>
+
 namespace testing_support {
 
 // Turns the event loop until `condition` holds or `timeoutMs` passes. Returns the condition. The
@@ -44,6 +46,11 @@ void spin(int ms);
 // still lengthen it (shared caches, a core's other thread) by up to several times.
 double threadCpuMs(const std::function<void()> &step);
 
+// A figure of a process's /proc status in KB ("VmRSS": resident now, "VmHWM": its peak); -1 when
+// it is gone.
+long statusKB(pid_t pid, const QByteArray &field);
+// Starts a process's resident peak (VmHWM) over from its resident size now; false when it cannot.
+bool resetResidentPeak(pid_t pid);
 // Runs `step` and returns how far the process's resident memory rose above what it was before, at
 // its highest during the step, in MB: the kernel's high-water mark, reset to the present first. A
 // step's transient copies count even when freed before it returns; other threads' work counts too.

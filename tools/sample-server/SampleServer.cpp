@@ -953,8 +953,7 @@ void SampleServer::Transport::bodyDone(QByteArray body)
         && uploadBytes + setAsideBytes + spareBytes + capacity <= kMaxUploadBytes && !stopping) {
         spareBytes += capacity;
         spares.push_back(std::move(body));
-        if (!stopping)
-            trimTimer.start(); // the spares go with the trim
+        trimTimer.start(); // the spares go with the trim
         return;
     }
     bodyFreed(capacity);
