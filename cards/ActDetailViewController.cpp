@@ -154,11 +154,11 @@ void ActDetailViewController::sell(int tag)
 {
     const ActPayment &kind = kActPayments[tag];
     PaidOrder::Sale sale;
-    sale.create = [this, tag](ActingCompletion done) {
+    sale.create = [this, tag](PayingCompletion done) {
         return LQHttpClient::ShareLQHttpClient().takePartIntTheActivitWithState(
             QStringLiteral("0"), QString::number(tag), dic_["id"].text(), actUserId(), QString(""), std::move(done));
     };
-    sale.confirm = [this, tag](ActingCompletion done) {
+    sale.confirm = [this, tag](PayingCompletion done) {
         return LQHttpClient::ShareLQHttpClient().takePartIntTheActivitWithState(
             QStringLiteral("1"), QString::number(tag), dic_["id"].text(), actUserId(), orders_[tag].orderNumber(),
             std::move(done));

@@ -64,17 +64,51 @@ void DuiHuanViewController::requestData()
     LQHttpClient::ShareLQHttpClient().theIntegralDetail(
         QStringLiteral("1"), cId_, UserInfo::SharedUserfo().userId(), QStringLiteral(""),
         // The item's detail goes out as its redeeming does (sent once); a failure only takes the
-        // overlay down.
-        behindOverlay(view(), RequestCompletionBlock::acting(
-                                  requests_,
-                                  replyAfterOverlay(weakSelf(this),
-                                                    [](DuiHuanViewController &s, const plat::JsonValue &reply) {
-                                                        if (reply["status"].string() != QLatin1String("200"))
-                                                            return;
-                                                        s.dic_ = reply["integral"];
-                                                        s.loadTheMainScrollView();
-                                                    }),
+        // overlay down. It
+        // moves nothing, so no answer is a failure.
+        behindOverlay(view(), RequestCompletionBlock::paying(
+                                  RequestCompletionBlock::acting(
+                                      requests_,
+                                      replyAfterOverlay(weakSelf(this),
+                                                        [](DuiHuanViewController &s, const plat::JsonValue &reply) {
+                                                            if (reply["status"].string() != QLatin1String("200"))
+                                                                return;
+                                                            s.dic_ = reply["integral"];
+                                                            s.loadTheMainScrollView();
+                                                        }),
+                                      {}),
                                   {})));
+}
+
+void DuiHuanViewController::recheckTheRedeeming(int scoreBefore)
+{
+    // The item again, with the account's points as the server holds them: points gone down by
+    // the item's price are the item redeemed.
+    LQHttpClient::ShareLQHttpClient().theIntegralDetail(
+        QStringLiteral("1"), cId_, UserInfo::SharedUserfo().userId(), QStringLiteral(""),
+        RequestCompletionBlock::paying(
+            RequestCompletionBlock::acting(
+                requests_,
+                onScreen(weakSelf(this),
+                         [scoreBefore](DuiHuanViewController &s, const plat::JsonValue &reply) {
+                             if (reply["status"].string() != QLatin1String("200"))
+                                 return;
+                             s.dic_ = reply["integral"];
+                             const int credit = s.dic_["credit"].text().toInt();
+                             if (credit > 0 && s.dic_["score"].text().toInt() <= scoreBefore - credit)
+                                 s.showRedeemed();
+                         }),
+                {}),
+            {}));
+}
+
+void DuiHuanViewController::showRedeemed()
+{
+    // Disabled at once, so no tap during the toast can redeem the item again.
+    redeemed_ = true;
+    button_->setBackgroundColor(plat::Color::grayColor());
+    button_->setUserInteractionEnabled(false);
+    button_->setTitle(QStringLiteral("已兑换"));
 }
 
 void DuiHuanViewController::loadTheMainScrollView()
@@ -181,11 +215,16 @@ void DuiHuanViewController::chongzhi(int tag)
     if (tag != 1 || redeeming_ || redeemed_)
         return;
     redeeming_ = true;
+    const int scoreBefore = dic_["score"].text().toInt();
     LQHttpClient::ShareLQHttpClient().theIntegralDetail(
         QStringLiteral("0"), cId_, UserInfo::SharedUserfo().userId(), QStringLiteral(""),
-        actBehindOverlay<DuiHuanViewController>(requests_, sharedSelf(this), QString(),
-                                                &DuiHuanViewController::redeemReplied,
-                                                [](DuiHuanViewController &s) { s.redeeming_ = false; }));
+        RequestCompletionBlock::paying(
+            actBehindOverlay<DuiHuanViewController>(requests_, sharedSelf(this), QString(),
+                                                    &DuiHuanViewController::redeemReplied,
+                                                    [](DuiHuanViewController &s) { s.redeeming_ = false; }),
+            recheckOnScreen<DuiHuanViewController>(weakSelf(this), [scoreBefore](DuiHuanViewController &s) {
+                s.recheckTheRedeeming(scoreBefore);
+            })));
 }
 
 void DuiHuanViewController::redeemReplied(const plat::JsonValue &reply)
@@ -193,11 +232,7 @@ void DuiHuanViewController::redeemReplied(const plat::JsonValue &reply)
     redeeming_ = false;
     const QString status = reply["status"].string();
     if (status == QLatin1String("200")) {
-        // Disabled at once, so no tap during the toast can redeem the item again.
-        redeemed_ = true;
-        button_->setBackgroundColor(plat::Color::grayColor());
-        button_->setUserInteractionEnabled(false);
-        button_->setTitle(QStringLiteral("已兑换"));
+        showRedeemed();
         showToast(view(), QStringLiteral("兑换成功"));
     } else if (status == QLatin1String("503")) {
         showToast(view(), QStringLiteral("兑换积分不足"));

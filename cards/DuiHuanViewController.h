@@ -49,6 +49,9 @@ public:
 private:
     void closeTheInputView();
     void redeemReplied(const plat::JsonValue &reply);
+    // After a redeeming that got no answer: the item and the points again.
+    void recheckTheRedeeming(int scoreBefore);
+    void showRedeemed();
 
     QString cId_, sTitle_;
     plat::JsonValue dic_;

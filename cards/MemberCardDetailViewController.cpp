@@ -178,7 +178,7 @@ QString MemberCardDetailViewController::orderId() const { return order_.waitingO
 void MemberCardDetailViewController::sellTheCard()
 {
     PaidOrder::Sale sale;
-    sale.create = [this](ActingCompletion done) {
+    sale.create = [this](PayingCompletion done) {
         return LQHttpClient::ShareLQHttpClient().gettHeCardWithUserId(userIdOrEmpty(), card()["id"].text(),
                                                                       QStringLiteral("0"), QString(""), std::move(done));
     };
@@ -188,7 +188,7 @@ void MemberCardDetailViewController::sellTheCard()
             return QString();
         return status == QLatin1String("506") ? QStringLiteral("此会员卡已经领取") : QStringLiteral("购买订单生成失败");
     };
-    sale.confirm = [this](ActingCompletion done) {
+    sale.confirm = [this](PayingCompletion done) {
         return LQHttpClient::ShareLQHttpClient().gettHeCardWithUserId(
             userIdOrEmpty(), card()["id"].text(), QStringLiteral("1"), order_.orderNumber(), std::move(done));
     };

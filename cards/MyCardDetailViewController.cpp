@@ -257,18 +257,20 @@ void MyCardDetailViewController::pay(const QString &money)
     paying_ = true;
     LQHttpClient::ShareLQHttpClient().fukuanUserTheCardId(
         dic_["id"].text(), money,
-        actBehindOverlay<MyCardScreen>(
-            requests_, sharedSelf(this), QString(),
-            [](MyCardScreen &s, const plat::JsonValue &reply) {
-                s.paying_ = false;
-                const QString status = reply["status"].string();
-                if (status == QLatin1String("200")) {
-                    showToast(s.view(), QStringLiteral("支付成功"));
-                    s.refreshCard();
-                } else if (status == QLatin1String("502"))
-                    showToast(s.view(), QStringLiteral("余额不足"));
-            },
-            [](MyCardScreen &s) { s.paying_ = false; }));
+        RequestCompletionBlock::paying(
+            actBehindOverlay<MyCardScreen>(
+                requests_, sharedSelf(this), QString(),
+                [](MyCardScreen &s, const plat::JsonValue &reply) {
+                    s.paying_ = false;
+                    const QString status = reply["status"].string();
+                    if (status == QLatin1String("200")) {
+                        showToast(s.view(), QStringLiteral("支付成功"));
+                        s.refreshCard();
+                    } else if (status == QLatin1String("502"))
+                        showToast(s.view(), QStringLiteral("余额不足"));
+                },
+                [](MyCardScreen &s) { s.paying_ = false; }),
+            recheckOnScreen<MyCardScreen>(weakSelf(this), [](MyCardScreen &s) { s.refreshCard(); })));
 }
 
 void MyCardDetailViewController::topUp(const QString &money)
@@ -288,13 +290,13 @@ void MyCardDetailViewController::sellTopUps()
     };
     PaidOrder::Sale sale;
     // The order is made with its amount, so the server credits what the order states.
-    sale.create = [this, userId](ActingCompletion done) {
+    sale.create = [this, userId](PayingCompletion done) {
         return LQHttpClient::ShareLQHttpClient().chongzhiForMemberCardWithUserId(
             userId(), dic_["id"].text(), QStringLiteral("0"), QString(""), topUpMoney_, std::move(done));
     };
     // The amount is fixed with the order: it is what is paid and confirmed.
     sale.order = [this](const plat::JsonValue &reply) { return std::pair{reply["ordernum"].text(), topUpMoney_}; };
-    sale.confirm = [this, userId](ActingCompletion done) {
+    sale.confirm = [this, userId](PayingCompletion done) {
         closePanel();
         return LQHttpClient::ShareLQHttpClient().chongzhiForMemberCardWithUserId(
             userId(), dic_["id"].text(), QStringLiteral("0"), order_.orderNumber(), order_.amount(), std::move(done));
@@ -312,6 +314,7 @@ void MyCardDetailViewController::sellTopUps()
     sale.confirmingText = QStringLiteral("正在充值");
     sale.failedText = QStringLiteral("充值订单生成失败");
     sale.zeroIsFree = false;
+    sale.paidList = QStringLiteral("1");
     order_.sell(shared_from_this(), std::move(sale));
 }
 

@@ -1,6 +1,7 @@
 #include "cards/TodaySignViewController.h"
 
 #include "cards/JIfenShopViewController.h"
+#include "platform/core/Json.h"
 #include "platform/core/Format.h"
 #include "platform/core/Image.h"
 #include "platform/view/Application.h"
@@ -17,6 +18,8 @@
 #include "ui/HUDHelpers.h"
 #include "ui/OverlayRequest.h"
 #include "ui/UILabelHUIAddtion.h"
+
+#include <QDate>
 
 namespace {
 } // namespace
@@ -101,12 +104,39 @@ void TodaySignViewController::loadTheUI()
 
 void TodaySignViewController::requestTheSignUpRecord()
 {
-    auto weak = weakSelf(this);
     LQHttpClient::ShareLQHttpClient().theSignUpRecordWithUserId(
-        UserInfo::SharedUserfo().userId(), RequestCompletionBlock::reading(requests_, [weak](const plat::JsonValue &reply) {
-            auto self = weak.lock();
-            if (!self || self->jLeadPlanView_)
-                return;
+        UserInfo::SharedUserfo().userId(),
+        RequestCompletionBlock::reading(requests_, onScreen(weakSelf(this), [](TodaySignViewController &s, const plat::JsonValue &reply) {
+            if (!s.jLeadPlanView_)
+                s.showTheSignUpRecord(reply);
+        })));
+}
+
+void TodaySignViewController::recheckTheSignUp()
+{
+    // The days as the server holds them; today among them is a sign-in done.
+    LQHttpClient::ShareLQHttpClient().theSignUpRecordWithUserId(
+        UserInfo::SharedUserfo().userId(),
+        RequestCompletionBlock::reading(requests_, onScreen(weakSelf(this), [](TodaySignViewController &s, const plat::JsonValue &reply) {
+            if (s.jLeadPlanView_) {
+                s.jLeadPlanView_->view()->removeFromSuperview();
+                s.jLeadPlanView_.reset();
+            }
+            s.showTheSignUpRecord(reply);
+            const plat::JsonValue list = reply["dataList"];
+            for (qsizetype i = 0; list.isArray() && i < list.count(); ++i)
+                if (list[i].intValue() == QDate::currentDate().day()) {
+                    s.loadTheSuccessImg();
+                    return;
+                }
+        })));
+}
+
+void TodaySignViewController::showTheSignUpRecord(const plat::JsonValue &reply)
+{
+    auto self = sharedSelf(this);
+    {
+        {
             const double w = plat::Application::mainScreenBounds().width();
             auto calendar = std::make_shared<JLeadPlanViewController>();
             QVariantList days;
@@ -122,7 +152,8 @@ void TodaySignViewController::requestTheSignUpRecord()
             calendar->setDelegate(std::static_pointer_cast<JLeadPlanViewControllerDelegate>(self));
             self->mainScrollView_->setContentSize(QSizeF(w, 568));
             self->jLeadPlanView_ = calendar;
-        }));
+        }
+    }
 }
 
 void TodaySignViewController::signUpToday()
@@ -131,16 +162,18 @@ void TodaySignViewController::signUpToday()
     auto self = sharedSelf(this);
     LQHttpClient::ShareLQHttpClient().signupTodayWithUserId(
         UserInfo::SharedUserfo().userId(),
-        actBehindOverlay<TodaySignViewController>(
-            requests_, self, QString(),
-            [](TodaySignViewController &s, const plat::JsonValue &reply) {
-                const QString status = reply["status"].string();
-                if (status == QLatin1String("200"))
-                    s.loadTheSuccessImg();
-                else if (status == QLatin1String("504"))
-                    showToast(s.view(), QStringLiteral("不可重复签到"));
-            },
-            {}));
+        RequestCompletionBlock::paying(
+            actBehindOverlay<TodaySignViewController>(
+                requests_, self, QString(),
+                [](TodaySignViewController &s, const plat::JsonValue &reply) {
+                    const QString status = reply["status"].string();
+                    if (status == QLatin1String("200"))
+                        s.loadTheSuccessImg();
+                    else if (status == QLatin1String("504"))
+                        showToast(s.view(), QStringLiteral("不可重复签到"));
+                },
+                {}),
+            recheckOnScreen<TodaySignViewController>(self, [](TodaySignViewController &s) { s.recheckTheSignUp(); })));
 }
 
 void TodaySignViewController::loadTheSuccessImg()

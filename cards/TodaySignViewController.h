@@ -37,6 +37,11 @@ public:
     std::shared_ptr<plat::ImageView> headImg() const { return headImg_; }
 
 private:
+    // Builds the month's calendar from a record of the days signed in.
+    void showTheSignUpRecord(const plat::JsonValue &reply);
+    // After a sign-in that got no answer: the record again, and the stamp when today is in it.
+    void recheckTheSignUp();
+
     std::shared_ptr<plat::ScrollView> mainScrollView_;
     std::shared_ptr<plat::ImageView> img_;
     std::shared_ptr<plat::ImageView> headImg_;

@@ -10,11 +10,12 @@
 #include <string_view>
 
 // Every action the app sends to the application server, with its kind. This table is the one
-// place that says whether an action reads or acts: a request method of LQHttpClient takes
-// `CompletionFor<"act">`, the completion of its action's kind, so a reading completion handed to
-// an acting action (or the reverse) does not compile. An action that creates, pays, submits,
-// deletes, pins, favourites, signs in or uploads acts, even where one of its states only reads
-// (`integralOrder` reads an item's detail and redeems it).
+// place that says whether an action reads, acts or pays: a request method of LQHttpClient takes
+// `CompletionFor<"act">`, the completion of its action's kind, so a completion of another kind
+// does not compile. An action that creates, submits, deletes, pins, favourites, signs in or
+// uploads acts; one that moves money or points pays (it acts, and says what its unknown end reads
+// again), even where one of its states only reads or only makes an order (`integralOrder` reads
+// an item's detail and redeems it).
 struct ActionDeclaration {
     std::string_view act;
     RequestKind kind;
@@ -40,7 +41,7 @@ inline constexpr ActionDeclaration kActions[] = {
     {"partnerList", RequestKind::Reading},
     {"otherDetail", RequestKind::Reading},
     {"integral", RequestKind::Reading},
-    {"integralOrder", RequestKind::Acting},
+    {"integralOrder", RequestKind::Paying},
     {"applist", RequestKind::Reading},
     {"userBillList", RequestKind::Reading},
     {"userBillAdd", RequestKind::Acting},
@@ -51,18 +52,18 @@ inline constexpr ActionDeclaration kActions[] = {
     {"cardList", RequestKind::Reading},
     {"cardORActList", RequestKind::Reading},
     {"cardORActDetail", RequestKind::Reading},
-    {"daysign", RequestKind::Acting},
+    {"daysign", RequestKind::Paying},
     {"daysignList", RequestKind::Reading},
     {"addCollect", RequestKind::Acting},
     {"category", RequestKind::Reading},
     {"feedback", RequestKind::Acting},
-    {"receiveCard", RequestKind::Acting},
-    {"recharge", RequestKind::Acting},
-    {"otherOrder", RequestKind::Acting},
-    {"actOrder", RequestKind::Acting},
+    {"receiveCard", RequestKind::Paying},
+    {"recharge", RequestKind::Paying},
+    {"otherOrder", RequestKind::Paying},
+    {"actOrder", RequestKind::Paying},
     {"notice", RequestKind::Reading},
     {"recommend", RequestKind::Acting},
-    {"useCard", RequestKind::Acting},
+    {"useCard", RequestKind::Paying},
     {"categorys", RequestKind::Reading},
     {"searchClass", RequestKind::Reading},
     {"cates", RequestKind::Reading},

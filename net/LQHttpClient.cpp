@@ -92,7 +92,7 @@ RequestOperation LQHttpClient::startUpload(const QString &act, const QueryItems 
 
 RequestOperation LQHttpClient::run(plat::HttpRequest request, RequestCompletionBlock completion, RequestKind kind)
 {
-    const bool acting = kind == RequestKind::Acting;
+    const bool acting = acts(kind);
     request.sendOnce = acting;
     Requests *owner = completion.owner();
     // One end of the two runs, once. An acting request's tap stays held until the screen has
@@ -103,16 +103,24 @@ RequestOperation LQHttpClient::run(plat::HttpRequest request, RequestCompletionB
         RequestCompletionBlock completion;
         std::shared_ptr<plat::TapHold> tap;
     };
-    auto end = std::make_shared<End>(End{std::move(completion), acting ? plat::holdCurrentTap() : nullptr});
+    // A read that rechecks a paying tap keeps that tap's hold instead.
+    std::shared_ptr<plat::TapHold> tap = completion.recheckHold();
+    if (acting)
+        if (std::shared_ptr<plat::TapHold> held = plat::holdCurrentTap())
+            tap = std::move(held);
+    auto end = std::make_shared<End>(End{std::move(completion), std::move(tap)});
     RequestOperation operation = http_->startJSONOperation(
         request,
         [end](const plat::HttpOperationPtr &, const plat::JsonValue &reply) {
             const plat::OutcomeScope outcome(std::move(end->tap));
             end->completion.replied(reply);
         },
-        [end](const plat::HttpOperationPtr &, const plat::HttpError &) {
+        [end, acting](const plat::HttpOperationPtr &, const plat::HttpError &error) {
             const plat::OutcomeScope outcome(std::move(end->tap));
-            end->completion.failed();
+            if (acting && error.outcomeUnknown())
+                end->completion.unknown();
+            else
+                end->completion.failed();
         });
     if (owner)
         owner->adopt(operation);

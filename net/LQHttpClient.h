@@ -65,7 +65,7 @@ public:
     RequestOperation sendWithPictures(const QueryItems &fields, const QList<PicturePart> &pictures,
                                       CompletionFor<Act> completion)
     {
-        static_assert(kindOfAction<Act>() == RequestKind::Acting, "an upload acts");
+        static_assert(acts(kindOfAction<Act>()), "an upload acts");
         return startUpload(QString::fromLatin1(Act.view()), fields, pictures, std::move(completion));
     }
 

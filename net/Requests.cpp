@@ -2,14 +2,37 @@
 
 #include "net/Actions.h"
 
+#include "platform/core/TapHold.h"
 #include "platform/net/HttpOperation.h"
 #include "store/AccountSession.h"
 
 #include <algorithm>
+#include <utility>
+
+namespace {
+// While a recheck runs: the hold of the tap whose paying request ended unknown, which the reads it
+// sends keep.
+std::shared_ptr<plat::TapHold> &rechecking()
+{
+    static std::shared_ptr<plat::TapHold> hold;
+    return hold;
+}
+} // namespace
 
 RequestCompletionBlock::RequestCompletionBlock(Requests &owner, Replied replied)
-    : owner_(&owner), session_(AccountSession::current()), replied_(std::move(replied))
+    : owner_(&owner), session_(AccountSession::current()), replied_(std::move(replied)), recheckHold_(rechecking())
 {
+}
+
+RequestCompletionBlock::RequestCompletionBlock(RequestCompletionBlock acting, Recheck recheck)
+    : RequestCompletionBlock(std::move(acting))
+{
+    recheck_ = std::move(recheck);
+}
+
+PayingCompletion RequestCompletionBlock::paying(ActingCompletion acting, Recheck recheck)
+{
+    return PayingCompletion(std::move(acting), std::move(recheck));
 }
 
 ReadingCompletion RequestCompletionBlock::reading(Requests &owner, Replied replied)
@@ -38,12 +61,42 @@ void RequestCompletionBlock::replied(const plat::JsonValue &reply) const
         replied_(reply);
 }
 
+void RequestCompletionBlock::addFailureOnly(Undo only)
+{
+    if (only)
+        failureOnly_.push_back(std::move(only));
+}
+
+void RequestCompletionBlock::giveBack() const
+{
+    for (const Undo &undo : undo_)
+        undo();
+}
+
 void RequestCompletionBlock::failed() const
 {
     if (sessionEnded())
         return;
-    for (const Undo &undo : undo_)
-        undo();
+    giveBack();
+    for (const Undo &only : failureOnly_)
+        only();
+}
+
+void RequestCompletionBlock::unknown() const
+{
+    if (!recheck_) {
+        failed();
+        return;
+    }
+    if (sessionEnded())
+        return;
+    giveBack();
+    // The reads the recheck sends keep the tap held (the outcome's hold, taken by their completions).
+    struct Scope {
+        std::shared_ptr<plat::TapHold> previous = std::exchange(rechecking(), plat::keepOutcomeHold());
+        ~Scope() { rechecking() = std::move(previous); }
+    } scope;
+    recheck_();
 }
 
 Requests::~Requests() { cancelAll(); }
@@ -70,6 +123,7 @@ void Requests::adopt(const RequestOperation &operation)
 }
 
 QString requestFailedText() { return QStringLiteral("网络不给力，请稍后再试"); }
+QString requestUnknownText() { return QStringLiteral("结果未知，正在查询最新状态"); }
 
 std::optional<RequestKind> kindOfAction(QStringView act)
 {

@@ -213,12 +213,15 @@ void OrderDannerDetailViewController::buyTheDanner()
     requestOperation_ = LQHttpClient::ShareLQHttpClient().orderDannerWithState(
         QStringLiteral("0"), QStringLiteral("0"), dic_["id"].text(), user.userId(), content,
         Money::text(sumPrice_), QStringLiteral(""),
-        actBehindOverlay<OrderDannerDetailViewController>(
-            requests_, self, QStringLiteral("正在生成购买订单"),
-            [pairs, content](OrderDannerDetailViewController &s, const plat::JsonValue &reply) {
-                s.createReplied(reply, pairs, content);
-            },
-            [](OrderDannerDetailViewController &s) { s.creating_ = false; }));
+        // An order not yet paid moves nothing: its unknown end is a failure.
+        RequestCompletionBlock::paying(
+            actBehindOverlay<OrderDannerDetailViewController>(
+                requests_, self, QStringLiteral("正在生成购买订单"),
+                [pairs, content](OrderDannerDetailViewController &s, const plat::JsonValue &reply) {
+                    s.createReplied(reply, pairs, content);
+                },
+                [](OrderDannerDetailViewController &s) { s.creating_ = false; }),
+            {}));
 }
 
 void OrderDannerDetailViewController::createReplied(const plat::JsonValue &reply, const QList<DannerPair> &pairs,

@@ -153,7 +153,7 @@ void OrderDannerViewController::thedannerDetail()
 void OrderDannerViewController::sellTheMeal()
 {
     PaidOrder::Sale sale;
-    sale.confirm = [this](ActingCompletion done) {
+    sale.confirm = [this](PayingCompletion done) {
         return requestOperation_ = LQHttpClient::ShareLQHttpClient().orderDannerWithState(
                    QStringLiteral("1"), QStringLiteral("0"), clientId_, UserInfo::SharedUserfo().userId(), content_,
                    sumPrice_, order_.orderNumber(), std::move(done));

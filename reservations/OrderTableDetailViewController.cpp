@@ -305,13 +305,13 @@ void OrderTableDetailViewController::submite()
 void OrderTableDetailViewController::sellTheBooking()
 {
     PaidOrder::Sale sale;
-    sale.create = [this](ActingCompletion done) {
+    sale.create = [this](PayingCompletion done) {
         return requestOperation_ = LQHttpClient::ShareLQHttpClient().orderDannerWithState(
                    QStringLiteral("0"), QStringLiteral("1"), clientId_, UserInfo::SharedUserfo().userId(),
                    orderContent_, money_, QStringLiteral(""), std::move(done));
     };
     // Nothing to pay: confirmed at once, without the hub.
-    sale.confirm = [this](ActingCompletion done) {
+    sale.confirm = [this](PayingCompletion done) {
         return requestOperation_ = LQHttpClient::ShareLQHttpClient().orderDannerWithState(
                    QStringLiteral("1"), QStringLiteral("1"), clientId_, UserInfo::SharedUserfo().userId(),
                    orderContent_, money_, order_.orderNumber(), std::move(done));

@@ -11,7 +11,7 @@ std::function<void()> showOverlayUntilFailure(const std::shared_ptr<plat::View> 
                                               int animationType, RequestKind kind)
 {
     auto hud = showProgressOverlay(view, text, animationType);
-    if (hud && kind == RequestKind::Acting)
+    if (hud && acts(kind))
         hud->setTag(kActionOverlayTag);
     std::weak_ptr<plat::ProgressHUD> weak = hud;
     return [weak] {

@@ -85,6 +85,45 @@ RequestCompletionBlock::Undo tapFailed(std::weak_ptr<Screen> weak, std::function
     };
 }
 
+// What a tap's request gives back on the screen when it ends without an answer: `undo` (what
+// the tap made busy).
+template <class Screen>
+RequestCompletionBlock::Undo undoOnScreen(std::weak_ptr<Screen> weak, std::function<void(Screen &)> undo)
+{
+    if (!undo)
+        return {};
+    return [weak = std::move(weak), undo = std::move(undo)] {
+        if (auto self = weak.lock())
+            undo(*self);
+    };
+}
+
+// The line requestFailedText() as a toast on the screen.
+template <class Screen>
+RequestCompletionBlock::Undo sayFailedOnScreen(std::weak_ptr<Screen> weak)
+{
+    return [weak = std::move(weak)] {
+        if (auto self = weak.lock())
+            showToast(self->view(), requestFailedText());
+    };
+}
+
+// What a paying request's unknown end does on the screen: says requestUnknownText() in one line,
+// then `reread` on the screen, which sends the reads that show what the server now holds (the
+// tap stays held until they have ended).
+template <class Screen>
+RequestCompletionBlock::Recheck recheckOnScreen(std::weak_ptr<Screen> weak, std::function<void(Screen &)> reread)
+{
+    return [weak = std::move(weak), reread = std::move(reread)] {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        showToast(self->view(), requestUnknownText());
+        if (reread)
+            reread(*self);
+    };
+}
+
 // A screen's acting request (sent once) whose failure runs `undo` on the screen and says in one
 // line that the tap did not go through; `replied` goes to the screen as onScreen.
 template <class Screen, class Replied>
@@ -92,7 +131,8 @@ ActingCompletion actOnScreen(Requests &owner, const std::shared_ptr<Screen> &scr
                              std::function<void(Screen &)> undo = {})
 {
     std::weak_ptr<Screen> weak = screen;
-    return RequestCompletionBlock::acting(owner, onScreen(weak, std::move(replied)), tapFailed(weak, std::move(undo)));
+    return RequestCompletionBlock::acting(owner, onScreen(weak, std::move(replied)), undoOnScreen(weak, std::move(undo)))
+        .onlyOnFailure(sayFailedOnScreen(weak));
 }
 
 // The same behind the screen's progress overlay (with `text`, shown and hidden in the animation
@@ -106,6 +146,7 @@ ActingCompletion actBehindOverlay(Requests &owner, const std::shared_ptr<Screen>
     std::weak_ptr<Screen> weak = screen;
     return behindOverlay(screen->view(),
                          RequestCompletionBlock::acting(owner, replyAfterOverlay(weak, std::move(replied), hideAnimation),
-                                                        tapFailed(weak, std::move(undo))),
+                                                        undoOnScreen(weak, std::move(undo)))
+                             .onlyOnFailure(sayFailedOnScreen(weak)),
                          text, showAnimation);
 }

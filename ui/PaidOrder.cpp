@@ -4,6 +4,9 @@
 #include "ui/AllUI.h"
 #include "ui/HUDHelpers.h"
 #include "ui/OverlayRequest.h"
+#include "store/UserInfo.h"
+
+#include <QJsonObject>
 
 PaidOrder::PaidOrder(QString pendingName, QString successName)
     : pendingName_(std::move(pendingName)), successName_(std::move(successName))
@@ -35,6 +38,9 @@ void PaidOrder::tapped()
     case Tap::ConfirmAgain:
         sendConfirm(sale_.confirmingText);
         return;
+    case Tap::Recheck:
+        recheck([this] { sendConfirm(sale_.confirmingText); });
+        return;
     case Tap::Create:
         if (sale_.create)
             break;
@@ -42,7 +48,7 @@ void PaidOrder::tapped()
         return;
     }
     sale_.create(behindOverlay(screen->view(),
-                               acting([this](const plat::JsonValue &reply) { createReplied(reply); },
+                               paying([this](const plat::JsonValue &reply) { createReplied(reply); },
                                       [this] { createFailed(); }),
                                sale_.creatingText));
 }
@@ -85,26 +91,82 @@ void PaidOrder::sendConfirm(const QString &overlayText)
         return;
     step_ = Step::Confirming;
     sale_.confirm(behindOverlay(screen->view(),
-                                acting(
+                                paying(
                                     [this](const plat::JsonValue &reply) {
                                         confirmed();
                                         if (sale_.confirmed)
                                             sale_.confirmed(reply);
                                     },
-                                    [this] { confirmFailed(); }),
+                                    [this] { confirmFailed(); },
+                                    [this] {
+                                        confirmUnknown();
+                                        say(requestUnknownText());
+                                        recheck([this] { say(requestFailedText()); });
+                                    }),
                                 overlayText));
 }
 
-ActingCompletion PaidOrder::acting(std::function<void(const plat::JsonValue &)> replied, std::function<void()> failed)
+void PaidOrder::recheck(std::function<void()> absent)
+{
+    auto screen = screen_.lock();
+    if (!screen)
+        return;
+    step_ = Step::Rechecking;
+    const QString number = orderNumber_;
+    const std::weak_ptr<plat::ViewController> weak = screen_;
+    auto found = [this, weak, number, absent](plat::ViewController &, const plat::JsonValue &reply) {
+        if (step_ != Step::Rechecking || orderNumber_ != number)
+            return;
+        const plat::JsonValue rows = reply["dataList"];
+        for (qsizetype i = 0; rows.isArray() && i < rows.count(); ++i) {
+            if (rows[i]["ordernum"].text() != number)
+                continue;
+            step_ = Step::Confirming;
+            confirmed();
+            if (sale_.confirmed)
+                sale_.confirmed(plat::JsonValue(QJsonObject{{"status", "200"}, {"ordernum", number}}));
+            return;
+        }
+        step_ = Step::Unconfirmed;
+        if (absent)
+            absent();
+    };
+    auto completion = RequestCompletionBlock::reading(requests_, replyAfterOverlay(weak, std::move(found)))
+                          .alsoOnFailure([this, number] {
+                              if (step_ == Step::Rechecking && orderNumber_ == number)
+                                  step_ = Step::Unknown;
+                          });
+    const QString userId = UserInfo::SharedUserfo().userId();
+    LQHttpClient::ShareLQHttpClient().myOrderListWithUserId(userId.isNull() ? QString("") : userId,
+                                                            QStringLiteral("0"), sale_.paidList, QString(""),
+                                                            QStringLiteral("1"),
+                                                            behindOverlay(screen->view(), std::move(completion),
+                                                                          sale_.confirmingText));
+}
+
+PayingCompletion PaidOrder::paying(std::function<void(const plat::JsonValue &)> replied, std::function<void()> failed,
+                                   std::function<void()> unknown)
 {
     // The screen holds this order: while the screen lives, so does `this`.
     std::weak_ptr<plat::ViewController> weak = screen_;
-    return RequestCompletionBlock::acting(
-        requests_,
-        replyAfterOverlay(weak, [replied = std::move(replied)](plat::ViewController &, const plat::JsonValue &reply) {
-            replied(reply);
-        }),
-        tapFailed<plat::ViewController>(weak, [failed = std::move(failed)](plat::ViewController &) { failed(); }));
+    RequestCompletionBlock::Recheck recheck;
+    if (unknown)
+        recheck = [weak, unknown = std::move(unknown)] {
+            if (weak.lock())
+                unknown();
+        };
+    return RequestCompletionBlock::paying(
+        RequestCompletionBlock::acting(
+            requests_,
+            replyAfterOverlay(weak, [replied = std::move(replied)](plat::ViewController &, const plat::JsonValue &reply) {
+                replied(reply);
+            }),
+            {})
+            .onlyOnFailure(undoOnScreen<plat::ViewController>(weak, [failed = std::move(failed)](plat::ViewController &) {
+                failed();
+            }))
+            .onlyOnFailure(sayFailedOnScreen(weak)),
+        std::move(recheck));
 }
 
 void PaidOrder::say(const QString &text) const
@@ -133,6 +195,8 @@ PaidOrder::Tap PaidOrder::tap()
         return Tap::PayAgain;
     case Step::Unconfirmed:
         return Tap::ConfirmAgain;
+    case Step::Unknown:
+        return Tap::Recheck;
     default:
         return Tap::Busy;
     }
@@ -186,6 +250,12 @@ void PaidOrder::confirmFailed()
 {
     if (step_ == Step::Confirming)
         step_ = Step::Unconfirmed;
+}
+
+void PaidOrder::confirmUnknown()
+{
+    if (step_ == Step::Confirming)
+        step_ = Step::Unknown;
 }
 
 void PaidOrder::drop()

@@ -36,23 +36,32 @@ class ViewController;
 // A create or confirm whose request fails (refused, dropped, timed out, unreadable) is sent once,
 // never again by the network layer; its failure takes the overlay down, says so in one line
 // (requestFailedText()) and gives the button back: the next tap creates again, or confirms again.
+// A create that went out and got no answer is such a failure: an order not paid moves nothing.
+//
+// A confirm that went out and got no answer (net/Requests.h) may have been done: the order says
+// so (requestUnknownText()) and looks for itself among the account's paid orders (the order
+// list's first page, of the sale's `paidList`), holding the tap until that read has ended. Found,
+// it is over: `confirmed` gets {"status": "200", "ordernum": its number}, as from its own
+// confirm. Not there, nothing was done: it says requestFailedText() and the next tap confirms
+// again. Should that read fail too, the next tap looks again first, and confirms only an order
+// still not there.
 class PaidOrder {
 public:
-    enum class Step { None, Creating, Created, Paying, Confirming, Unconfirmed };
-    enum class Tap { Create, PayAgain, ConfirmAgain, Busy };
+    enum class Step { None, Creating, Created, Paying, Confirming, Unconfirmed, Unknown, Rechecking };
+    enum class Tap { Create, PayAgain, ConfirmAgain, Recheck, Busy };
     enum class Outcome { Pay, Free, Refused };
 
     // What one selling screen gives its order.
     struct Sale {
         // Sends the request that creates the order, with `done`.
-        std::function<RequestOperation(ActingCompletion done)> create;
+        std::function<RequestOperation(PayingCompletion done)> create;
         // Why a create reply carries no order, in one line; empty when it carries one. Unset:
         // a status other than "200" is refused with `failedText`.
         std::function<QString(const plat::JsonValue &reply)> refusal;
         // The order's number and amount in a create reply. Unset: "ordernum" and "money".
         std::function<std::pair<QString, QString>(const plat::JsonValue &reply)> order;
         // Sends the confirmation of this order (orderNumber(), amount()), with `done`.
-        std::function<RequestOperation(ActingCompletion done)> confirm;
+        std::function<RequestOperation(PayingCompletion done)> confirm;
         // The confirmation's reply, whatever its status: the screen tells how it went.
         std::function<void(const plat::JsonValue &reply)> confirmed;
         // The product's name on the payment entry.
@@ -62,6 +71,9 @@ public:
         // payment cannot start `payFailedText` (unset: failedText).
         QString creatingText, confirmingText, freeText, failedText, payFailedText;
         bool zeroIsFree = true;
+        // The order list's `status` whose rows are this kind's paid orders: "0" orders (cards,
+        // activities, meals, tables), "1" consumption records (top-ups).
+        QString paidList = QStringLiteral("0");
     };
 
     PaidOrder(QString pendingName, QString successName);
@@ -90,6 +102,8 @@ public:
     void confirmed();
     // The confirm failed on its way: the order stays paid, to be confirmed again.
     void confirmFailed();
+    // The confirm went out and got no answer: the order is looked for before anything else.
+    void confirmUnknown();
     // Gives up a created order whose payment never started (the screen orders anew).
     void drop();
 
@@ -104,9 +118,13 @@ private:
     void createReplied(const plat::JsonValue &reply);
     void payOrSay();
     void sendConfirm(const QString &overlayText);
+    // Reads the paid orders for this one: found, it is over; not there, `absent` runs.
+    void recheck(std::function<void()> absent);
     // One of the order's requests: `replied` once the screen's overlay has hidden, `failed` and
-    // the failure line on failure; neither once the screen has gone.
-    ActingCompletion acting(std::function<void(const plat::JsonValue &)> replied, std::function<void()> failed);
+    // the failure line on failure, `unknown` (when given) on an unknown end; none of them once
+    // the screen has gone.
+    PayingCompletion paying(std::function<void(const plat::JsonValue &)> replied, std::function<void()> failed,
+                            std::function<void()> unknown = {});
     void say(const QString &text) const;
 
     QString pendingName_, successName_;

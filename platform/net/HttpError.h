@@ -26,6 +26,17 @@ struct HttpError {
     int code = 0;
     QString description;
     int httpStatus = 0; // the reply's status, 0 when none came
+    // Whether any of the request had gone out on the wire when it failed.
+    bool requestSent = false;
+
+    // A request that went out and got no answer: no reply came, or not all of it (a time-out, a
+    // stall, a connection dropped after sending). The server may have done what it asked. A
+    // refusal before anything was sent, a status outside 2xx and a reply that came whole but
+    // could not be taken are answers, not this.
+    bool outcomeUnknown() const
+    {
+        return requestSent && domain == TransportDomain && (code == TimedOut || code == ConnectionFailed);
+    }
 };
 
 } // namespace plat

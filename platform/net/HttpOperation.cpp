@@ -131,8 +131,10 @@ void HttpOperation::send()
             self->replyFinished();
     };
     events.sent = [weak] {
-        if (auto self = weak.lock())
+        if (auto self = weak.lock()) {
+            self->requestSent_ = true;
             self->quietTicks_ = 0;
+        }
     };
     exchange_ = registry->transport->start(request_, std::move(events));
     watchForStall();
@@ -293,6 +295,7 @@ void HttpOperation::succeed()
 void HttpOperation::fail(HttpError error)
 {
     const HttpOperationPtr self = shared_from_this();
+    error.requestSent = requestSent_;
     error_ = error;
     auto failure = std::move(failure_);
     responseData_ = QByteArray();

@@ -106,6 +106,7 @@ private:
     std::weak_ptr<Registry> registry_;
     qint64 maxBytes_ = 0; // 0: no bound
     bool started_ = false;
+    bool requestSent_ = false; // some of the request went out
     bool finished_ = false;
     bool cancelled_ = false;
 

@@ -236,11 +236,13 @@ TEST_F(MyCard, PayingFromTheBalanceOnceAtATime)
     EXPECT_EQ(requestsFor("useCard").size(), before + 1);
     endToasts(screen->view());
 
-    // A payment whose connection drops is sent once, says so, and lets the next one go.
+    // A payment whose connection drops once it went out is sent once, says its outcome is not
+    // known, reads the card again, and lets the next one go.
     server->script("useCard", sample::Reply::drop());
+    const std::size_t reads = requestsFor("pCardDetail").size();
     enter(screen, 0, "1");
-    ASSERT_TRUE(waitToast(screen->view(), requestFailedText()));
-    ASSERT_TRUE(waitUntil([&] { return !overlayShown(screen->view()); }));
+    ASSERT_TRUE(waitToast(screen->view(), requestUnknownText()));
+    ASSERT_TRUE(waitUntil([&] { return !overlayShown(screen->view()) && requestsFor("pCardDetail").size() == reads + 1; }));
     EXPECT_EQ(requestsFor("useCard").size(), before + 2);
     endToasts(screen->view());
     server->clearScripts();

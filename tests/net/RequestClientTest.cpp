@@ -1,13 +1,16 @@
 #include "net/LQHttpClient.h"
 
 #include "platform/core/TapHold.h"
+#include "platform/net/HttpClient.h"
 #include "platform/net/HttpOperation.h"
 #include "store/AccountSession.h"
 #include "store/UserInfo.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/TestSupport.h"
 
+#include <QHostAddress>
 #include <QJsonArray>
+#include <QTcpServer>
 
 #include <gtest/gtest.h>
 
@@ -26,6 +29,8 @@ struct Ignored {
     {
         if constexpr (Kind == RequestKind::Reading)
             return RequestCompletionBlock::reading(*gOwner, {});
+        else if constexpr (Kind == RequestKind::Paying)
+            return RequestCompletionBlock::paying(RequestCompletionBlock::acting(*gOwner, {}, {}), {});
         else
             return RequestCompletionBlock::acting(*gOwner, {}, {});
     }
@@ -186,7 +191,7 @@ TEST_F(RequestClient, RepliesReachTheCompletionOnlyOnSuccess)
     client.loginWithUserName("a", "b", RequestCompletionBlock::acting(owner, [&](const plat::JsonValue &r) { login = r; ++calls; }, failed));
     client.resigteTheAccountWithPhoneNumber("a", "b", RequestCompletionBlock::acting(owner, [&](const plat::JsonValue &) { ++calls; }, failed));
     client.changeThePassWordPhone("a", "3", "b", RequestCompletionBlock::acting(owner, [&](const plat::JsonValue &r) { empty = r; emptyCalled = true; }, failed));
-    client.signupTodayWithUserId("a", RequestCompletionBlock::acting(owner, [&](const plat::JsonValue &) { ++calls; }, failed));
+    client.signupTodayWithUserId("a", RequestCompletionBlock::paying(RequestCompletionBlock::acting(owner, [&](const plat::JsonValue &) { ++calls; }, failed), {}));
     // The unreadable reply and the refused one fail, once each; the other two reply.
     ASSERT_TRUE(waitUntil([&] { return calls >= 1 && emptyCalled && failures >= 2 && server->requests().size() == 4; }));
     ASSERT_TRUE(waitForQuiet());
@@ -300,3 +305,77 @@ TEST_F(RequestClient, AnActingRequestHoldsTheTapThatSentIt)
     untapped->cancel();
 }
 
+
+// A paying request that went out and got no answer (dropped after the server did it, or silent
+// past the stall bound) ends unknown: what the wait took is given back, the failure's own line
+// does not run, the recheck does, and the read it sends holds the tap until it has ended. An
+// answer (a 500) and a connection refused before anything went out are failures; so is every
+// end of an acting request that moves nothing.
+TEST_F(RequestClient, APayingRequestWithoutAnAnswerRechecksInsteadOfFailing)
+{
+    quint16 closedPort = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+        closedPort = probe.serverPort();
+    }
+    struct Ending {
+        const char *name;
+        std::function<void(const QString &act)> arrange;
+        bool unknown; // for a paying request
+    };
+    const Ending endings[] = {
+        {"answered 500", [&](const QString &act) { server->script(act, Reply::raw("x", "text/plain", 500)); }, false},
+        {"done, then dropped", [&](const QString &act) { server->script(act, Reply::doneThenDropped()); }, true},
+        {"no answer past the stall bound",
+         [&](const QString &act) {
+             server->script(act, Reply::slow(3000));
+             client.http().setStallInterval(0.3);
+         },
+         true},
+        {"refused before sending",
+         [&](const QString &) { client.setServerRoot(QStringLiteral("http://127.0.0.1:%1/").arg(closedPort)); }, false},
+    };
+    for (const Ending &e : endings) {
+        for (const bool paying : {true, false}) {
+            SCOPED_TRACE(QString("%1, %2").arg(e.name, paying ? "paying" : "acting").toStdString());
+            client.setServerRoot(server.baseUrl());
+            server->clearScripts();
+            server->clearRequests();
+            Reply heldRead = Reply::json({{"status", "200"}});
+            heldRead.held = true;
+            server->script("myCardDetail", heldRead);
+            e.arrange(paying ? "useCard" : "addCollect");
+            int replies = 0, givenBack = 0, failureLines = 0, rechecks = 0;
+            auto acting = RequestCompletionBlock::acting(owner, [&](const plat::JsonValue &) { ++replies; },
+                                                         [&] { ++givenBack; })
+                              .onlyOnFailure([&] { ++failureLines; });
+            plat::TapTarget button;
+            {
+                plat::TapScope tap(button);
+                if (paying)
+                    client.fukuanUserTheCardId("1", "1", RequestCompletionBlock::paying(std::move(acting), [&] {
+                        ++rechecks;
+                        client.myCardDetailWithCardId("1", RequestCompletionBlock::reading(owner, {}));
+                    }));
+                else // the same ends of an action that moves nothing: a favourite
+                    client.favSomeThingWithUserId("9", "1", "0", std::move(acting));
+            }
+            const bool unknown = paying && e.unknown;
+            ASSERT_TRUE(waitUntil([&] { return givenBack == 1; }));
+            EXPECT_EQ(failureLines, unknown ? 0 : 1);
+            EXPECT_EQ(rechecks, unknown ? 1 : 0);
+            EXPECT_EQ(replies, 0);
+            if (unknown) {
+                ASSERT_TRUE(waitUntil([&] { return !server->requestsFor("myCardDetail").empty(); }));
+                EXPECT_TRUE(button.isHeld()) << "held until the recheck's read has ended";
+                server->releaseHeld();
+            }
+            EXPECT_TRUE(waitUntil([&] { return !button.isHeld(); }));
+            ASSERT_TRUE(waitForQuiet());
+            EXPECT_EQ(failureLines, unknown ? 0 : 1);
+            EXPECT_EQ(givenBack, 1);
+        }
+    }
+    client.setServerRoot(server.baseUrl());
+}

@@ -111,6 +111,14 @@ Reply Reply::slow(int delayMs)
     return r;
 }
 
+Reply Reply::doneThenDropped()
+{
+    Reply r;
+    r.kind = Kind::Normal;
+    r.dropAnswer = true;
+    return r;
+}
+
 Reply Reply::wrongTypes()
 {
     Reply r;
@@ -1099,6 +1107,11 @@ Reply SampleServer::answer(const Request &request)
             normal = Reply::raw("not found", "text/plain", 404);
     } else {
         normal = Reply::raw("not found", "text/plain", 404);
+    }
+    if (s && s->dropAnswer) {
+        normal = Reply::drop();
+        normal.delayMs = s->delayMs;
+        return normal;
     }
     if (s) { // a slow or mangled normal answer
         normal.delayMs = s->delayMs;

@@ -55,6 +55,7 @@ struct Reply {
     int delayMs = 0;
     bool held = false; // waits, its connection open, until SampleServer::releaseHeld()
     bool mangleTypes = false; // with Kind::Normal: the normal answer with its JSON values' types swapped
+    bool dropAnswer = false;  // with Kind::Normal: the action done, its connection dropped unanswered
 
     static Reply json(const QJsonObject &object, int httpStatus = 200);
     static Reply raw(const QByteArray &body, const QByteArray &contentType, int httpStatus = 200);
@@ -65,6 +66,8 @@ struct Reply {
     static Reply endless(const QByteArray &contentType = "application/json");
     // The normal answer, only later.
     static Reply slow(int delayMs);
+    // The action done as normal, then its connection dropped without an answer.
+    static Reply doneThenDropped();
     // The normal answer with every JSON value of the wrong type: numbers and numeric texts swap,
     // other texts become numbers, lists become objects and objects lists.
     static Reply wrongTypes();
