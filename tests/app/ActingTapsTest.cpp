@@ -1,7 +1,8 @@
 // Every acting action, from the table that declares it, by each of its buttons: tapped three times
 // quickly while its request fails (a 500, a dropped connection, no answer past the stall bound),
 // one request goes out, the screen and the button are given back and one line says the tap did
-// not go through; once the server is healthy the same button does the whole action.
+// not go through, or, for money or points without an answer, that the outcome is not known yet;
+// once the server is healthy the same button does the whole action.
 #include "account/ChangeInfoViewController.h"
 #include "account/FirstMessageViewController.h"
 #include "account/LoginInputrCell.h"
@@ -58,6 +59,9 @@ struct Way {
     // Reads the taps must not send: the details of what lies under the button once the first tap
     // has acted (a row that slides up under a swipe's delete).
     QStringList opensNothing = {};
+    // For an action that also reads (integralOrder's item detail, "state" "1"): the parameter
+    // and value of the requests that act.
+    QString actsKey = {}, actsValue = {};
 };
 
 // A value of the seeded server's state.
@@ -508,11 +512,13 @@ std::vector<Way> moneyWays()
                                 EXPECT_LT(stored(t, "SELECT score FROM users WHERE id = ?", {t.userId}).toInt(), t.subject.toInt())
                                     << "the points are redeemed";
                             }},
-                       false, [](PayingTaps &t) -> std::shared_ptr<plat::View> {
+                       false,
+                       [](PayingTaps &t) -> std::shared_ptr<plat::View> {
                            // The button opens its confirmation; its "确定" sends.
                            auto s = top<DuiHuanViewController>(t);
                            return s ? findButton(s->inputBackgroundView(), "确定") : nullptr;
-                       }});
+                       },
+                       {}, {}, {}, {}, "state", "0"});
     ways.push_back(Way{Case{"记账 完成",
                             [](PayingTaps &t) {
                                 t.subject = QString::number(storedCount(t, "SELECT COUNT(*) FROM ledger"));
@@ -545,7 +551,7 @@ const std::vector<Row> &rows()
             ways.push_back(std::move(w));
         std::vector<Row> out;
         for (const ActionDeclaration &declared : kActions) {
-            if (declared.kind != RequestKind::Acting)
+            if (!acts(declared.kind))
                 continue;
             const QString act = QString::fromLatin1(declared.act.data(), qsizetype(declared.act.size()));
             bool reached = false;
@@ -583,8 +589,11 @@ TEST_P(ActingTaps, OneRequestGivenBackOneLineThenTheWholeSuccess)
 
     // The fault is held until the taps are in, so that the second and third land while the first
     // is on its way (a 500 or a drop that came between them would make the third a new tap).
-    ScriptedFault scripted(server, c.act, fault, ScriptedFault::Timing::HeldUntilReleased);
-    const std::size_t before = count(c.act);
+    // A request that comes after the payment goes once the taps are in anyway.
+    ScriptedFault scripted(server, c.act, fault,
+                           w.afterPayment ? ScriptedFault::Timing::AtOnce : ScriptedFault::Timing::HeldUntilReleased);
+    const auto acted = [&] { return w.actsKey.isEmpty() ? count(c.act) : count(c.act, w.actsKey, w.actsValue); };
+    const std::size_t before = acted();
     const auto opened = [&] {
         std::size_t n = 0;
         for (const QString &read : w.opensNothing)
@@ -612,8 +621,16 @@ TEST_P(ActingTaps, OneRequestGivenBackOneLineThenTheWholeSuccess)
     ASSERT_TRUE(waitUntil([&] { return !overlayShown(outcomeView); }));
     ASSERT_TRUE(waitForQuiet()); // room for a late second request or line
     finishAnimations();
-    const std::size_t sent = count(c.act) - before;
-    EXPECT_EQ(toastsShown(outcomeView).mid(toastsBefore), QStringList{requestFailedText()});
+    const std::size_t sent = acted() - before;
+    // A request that moves money or points and went out without an answer may have been done:
+    // its screen says so and reads the state again. An order not yet paid (its create) moves
+    // nothing; a confirm that the order list then shows not done says it failed after all.
+    const bool unknown = fault != RequestFault::Status500 && kindOfAction(c.act) == RequestKind::Paying
+                         && (c.createKey.isEmpty() || w.afterPayment);
+    const QStringList failedLines = !unknown       ? QStringList{requestFailedText()}
+                                    : w.afterPayment ? QStringList{requestUnknownText(), requestFailedText()}
+                                                     : QStringList{requestUnknownText()};
+    EXPECT_EQ(toastsShown(outcomeView).mid(toastsBefore), failedLines);
     EXPECT_EQ(sent, 1u) << "one request for three taps";
     const std::size_t openedFailing = opened() - openedBefore;
     EXPECT_EQ(openedFailing, 0u) << "nothing under the button opens";
