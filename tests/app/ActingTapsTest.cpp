@@ -30,7 +30,6 @@
 #include "platform/view/TableView.h"
 #include "platform/view/TextView.h"
 #include "tests/app/TapTesting.h"
-#include "tools/sample-server/SqliteDb.h"
 
 #include <QDate>
 #include <QJsonArray>
@@ -64,25 +63,7 @@ struct Way {
     QString actsKey = {}, actsValue = {};
 };
 
-// A value of the seeded server's state.
-QVariant stored(PayingTaps &t, const QString &sql, const QVariantList &args = {})
-{
-    sample::SqliteDb db;
-    if (!db.open(t.server.dataDir() + "/state.sqlite"))
-        return {};
-    return db.scalar(sql, args);
-}
-int storedCount(PayingTaps &t, const QString &sql, const QVariantList &args = {})
-{
-    return stored(t, sql, args).toInt();
-}
 
-bool signedInToday(PayingTaps &t)
-{
-    return storedCount(t, "SELECT COUNT(*) FROM signins WHERE uid = ? AND day = ?",
-                       {t.userId, QDate::currentDate().toString("yyyy-MM-dd")})
-           == 1;
-}
 
 std::shared_ptr<plat::TextField> loginField(const std::shared_ptr<plat::TableView> &table, int row)
 {

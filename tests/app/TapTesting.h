@@ -26,7 +26,9 @@
 #include "tests/support/HudTesting.h"
 #include "tests/support/RequestFaults.h"
 #include "tests/support/TextTesting.h"
+#include "tools/sample-server/SqliteDb.h"
 #include <QCoreApplication>
+#include <QDate>
 #include <QImage>
 #include <QJsonArray>
 #include <QUrl>
@@ -137,6 +139,26 @@ public:
         return findButton(screen->inputBackgroundView(), "确定");
     }
 };
+
+// A value of the seeded server's state.
+inline QVariant stored(PayingTaps &t, const QString &sql, const QVariantList &args = {})
+{
+    sample::SqliteDb db;
+    if (!db.open(t.server.dataDir() + "/state.sqlite"))
+        return {};
+    return db.scalar(sql, args);
+}
+inline int storedCount(PayingTaps &t, const QString &sql, const QVariantList &args = {})
+{
+    return stored(t, sql, args).toInt();
+}
+
+inline bool signedInToday(PayingTaps &t)
+{
+    return storedCount(t, "SELECT COUNT(*) FROM signins WHERE uid = ? AND day = ?",
+                       {t.userId, QDate::currentDate().toString("yyyy-MM-dd")})
+           == 1;
+}
 
 struct Case {
     const char *name;

@@ -1087,10 +1087,17 @@ Reply SampleServer::answer(const Request &request)
         return it == scripts_.constEnd() ? nullptr : &it.value();
     };
     const Reply *s = nullptr;
-    if (request.path == "/mobile.do")
-        s = scripted(act);
+    QString key;
+    if (request.path == "/mobile.do" && (s = scripted(act)))
+        key = act;
     if (!s)
         s = scripted(QString());
+    std::optional<Reply> onceOnly;
+    if (s && s->once) {
+        onceOnly = *s;
+        scripts_.remove(key);
+        s = &*onceOnly;
+    }
     if (s && s->kind != Reply::Kind::Normal)
         return *s;
 

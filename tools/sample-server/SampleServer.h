@@ -56,6 +56,7 @@ struct Reply {
     bool held = false; // waits, its connection open, until SampleServer::releaseHeld()
     bool mangleTypes = false; // with Kind::Normal: the normal answer with its JSON values' types swapped
     bool dropAnswer = false;  // with Kind::Normal: the action done, its connection dropped unanswered
+    bool once = false;        // as a script: answers one request, then the script goes
 
     static Reply json(const QJsonObject &object, int httpStatus = 200);
     static Reply raw(const QByteArray &body, const QByteArray &contentType, int httpStatus = 200);
