@@ -246,3 +246,46 @@ INSTANTIATE_TEST_SUITE_P(EveryMoneyAction, UnknownOutcomes,
                          ::testing::Combine(::testing::Range(0, int(moneyActions().size())), ::testing::Range(0, 3)));
 
 } // namespace
+
+namespace {
+
+// A top-up whose confirm got no answer and whose look among the paid orders failed too: the next
+// tap looks again before anything else, and confirms only an order that is not there.
+TEST_F(PayingTaps, AnUnknownConfirmIsLookedForAgainBeforeItIsConfirmedAgain)
+{
+    for (const bool serverDidIt : {true, false}) {
+        SCOPED_TRACE(serverDidIt ? "the confirm was done" : "the confirm was not done");
+        auto s = openMyCard("22");
+        const QString balanceBefore = bagBalance(*this);
+        taps(panelConfirm(s, 1, "1"), 1, 0);
+        ASSERT_TRUE(waitUntil([&] { return sheetShown(); }));
+        sample::Reply confirm = serverDidIt ? sample::Reply::doneThenDropped() : sample::Reply::drop();
+        confirm.once = true;
+        server->script("recharge", confirm);
+        sample::Reply look = sample::Reply::raw("busy", "text/plain", 500); // a read would be sent again on a drop
+        look.once = true;
+        server->script("orderlist", look);
+        const std::size_t confirms = count("recharge");
+        const qsizetype toastsBefore = toastsShown(s->view()).size();
+        ASSERT_TRUE(pay());
+        ASSERT_TRUE(waitUntil([&] { return !toastsShown(s->view()).mid(toastsBefore).isEmpty(); }));
+        ASSERT_TRUE(waitForQuiet());
+        EXPECT_EQ(toastsShown(s->view()).mid(toastsBefore), QStringList{requestUnknownText()});
+        EXPECT_EQ(s->order().step(), PaidOrder::Step::Unknown);
+        endToasts(s->view());
+
+        const qsizetype toastsAgain = toastsShown(s->view()).size();
+        taps(panelConfirm(s, 1, "1"), 1, 0);
+        ASSERT_TRUE(waitUntil([&] { return !toastsShown(s->view()).mid(toastsAgain).isEmpty(); }));
+        ASSERT_TRUE(waitForQuiet());
+        EXPECT_EQ(toastsShown(s->view()).mid(toastsAgain), QStringList{"充值成功"});
+        EXPECT_FALSE(sheetShown()) << "the paid order is not paid again";
+        EXPECT_EQ(count("recharge") - confirms, serverDidIt ? 1u : 2u) << "confirmed again only when not done";
+        EXPECT_EQ(bagBalance(*this), QString::number(balanceBefore.toDouble() + 1, 'f', 2));
+        endToasts(s->view());
+        tabNav(2)->popViewControllerAnimated(false);
+        finishAnimations();
+    }
+}
+
+} // namespace
