@@ -373,15 +373,7 @@ std::vector<Way> formWays()
              EXPECT_EQ(storedCount(t, "SELECT COUNT(*) FROM reviews WHERE pid = '3' AND content = ?", {"味道不错"}), 1);
          }});
     add({"签到",
-         [](PayingTaps &t) {
-             auto s = t.push(std::make_shared<TodaySignViewController>());
-             // The calendar comes with a read of its own, behind no overlay.
-             EXPECT_TRUE(waitUntil([&] { return s->jLeadPlanView() && !overlayShown(s->view()); }));
-             finishAnimations();
-             // The sign button: the one button on the picture at the top.
-             auto buttons = findAll<plat::Button>(s->mainScrollView());
-             return std::pair{buttons.empty() ? nullptr : std::static_pointer_cast<plat::View>(buttons.front()), s->view()};
-         },
+         openSignIn,
          "daysign", "", "", false, "",
          [](PayingTaps &t) { EXPECT_TRUE(signedInToday(t)); }},
         {}, signedInToday);
@@ -480,13 +472,7 @@ std::vector<Way> moneyWays()
     ways.push_back(Way{Case{"兑换 确定",
                             [](PayingTaps &t) {
                                 t.subject = stored(t, "SELECT score FROM users WHERE id = ?", {t.userId}).toString();
-                                auto s = std::make_shared<DuiHuanViewController>();
-                                s->setCId("3");
-                                s->setSTitle("十元代金券");
-                                t.push(s);
-                                EXPECT_TRUE(waitUntil([&] { return s->dic().isObject() && !overlayShown(s->view()); }));
-                                finishAnimations();
-                                return std::pair{std::static_pointer_cast<plat::View>(s->button()), s->view()};
+                                return openRedeem(t);
                             },
                             "integralOrder", "", "", false, "兑换成功",
                             [](PayingTaps &t) {

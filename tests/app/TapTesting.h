@@ -7,6 +7,7 @@
 #include "cards/DuiHuanViewController.h"
 #include "cards/MemberCardDetailViewController.h"
 #include "cards/MyCardDetailViewController.h"
+#include "cards/TodaySignViewController.h"
 #include "cards/UpMyCardViewController.h"
 #include "ledger/JiZhangViewController.h"
 #include "platform/device/ImagePickerController.h"
@@ -203,6 +204,29 @@ inline std::shared_ptr<ActDetailViewController> actScreen(PayingTaps &t, const Q
     EXPECT_TRUE(waitUntil([&] { return s->webView() != nullptr && !overlayShown(s->view()); }));
     finishAnimations();
     return s;
+}
+
+// The daily sign-in: its sign button (the one button on the picture at the top).
+inline std::pair<std::shared_ptr<plat::View>, std::shared_ptr<plat::View>> openSignIn(PayingTaps &t)
+{
+    auto s = t.push(std::make_shared<TodaySignViewController>());
+    // The calendar comes with a read of its own, behind no overlay.
+    EXPECT_TRUE(waitUntil([&] { return s->jLeadPlanView() && !overlayShown(s->view()); }));
+    finishAnimations();
+    auto buttons = findAll<plat::Button>(s->mainScrollView());
+    return std::pair{buttons.empty() ? nullptr : std::static_pointer_cast<plat::View>(buttons.front()), s->view()};
+}
+
+// A points shop item, 十元代金券: its "兑换" button, which opens the confirmation.
+inline std::pair<std::shared_ptr<plat::View>, std::shared_ptr<plat::View>> openRedeem(PayingTaps &t)
+{
+    auto s = std::make_shared<DuiHuanViewController>();
+    s->setCId("3");
+    s->setSTitle("十元代金券");
+    t.push(s);
+    EXPECT_TRUE(waitUntil([&] { return s->dic().isObject() && !overlayShown(s->view()); }));
+    finishAnimations();
+    return std::pair{std::static_pointer_cast<plat::View>(s->button()), s->view()};
 }
 
 // The paying and form buttons of the money screens, each with its opening.

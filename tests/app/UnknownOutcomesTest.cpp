@@ -31,22 +31,21 @@ const char *noAnswerName(NoAnswer n)
     return "";
 }
 
-struct Opened {
-    std::shared_ptr<plat::View> button, outcomeView;
-    std::shared_ptr<plat::ViewController> screen;
-};
-
 struct MoneyAction {
+    // The way to its button: a paying case's name (tests/app/TapTesting.h), or an opening of its own.
     const char *name;
+    std::function<std::pair<std::shared_ptr<plat::View>, std::shared_ptr<plat::View>>(PayingTaps &)> open;
     // The request that moves the money or points: its action, and the parameter that tells it
-    // from the same action's other requests (an order's confirm, a redeeming).
-    QString act, key, value;
-    std::function<Opened(PayingTaps &)> open;
-    bool pays; // the payment sheet comes between the tap and the request
-    // What the server holds once the action is done; whether the screen shows what the server
-    // holds, done or not.
+    // from the same action's reads (the item's detail).
+    QString act, key = {}, value = {};
+    bool pays = true; // the payment sheet comes between the tap and the request
+    // A confirmation the button opens, whose "确定" sends.
+    bool confirms = false;
+    // What the server holds once the action is done (against the value `before` noted first).
+    std::function<QString(PayingTaps &)> before;
     std::function<bool(PayingTaps &)> done;
-    std::function<bool(PayingTaps &, const Opened &, bool done)> showsServer;
+    // Whether the screen shows what the server holds, done or not.
+    std::function<bool(PayingTaps &, const std::shared_ptr<plat::ViewController> &, bool done)> showsServer = {};
     // The line the screen says once its read found the action done (an order's success).
     QString doneLine = {};
 };
@@ -58,109 +57,59 @@ QString bagBalance(PayingTaps &t)
     return t.client.act("pCardDetail", {{"code", code}, {"state", "1"}}).value("card").toObject().value("balance").toString();
 }
 
-int score(PayingTaps &t) { return storedCount(t, "SELECT score FROM users WHERE id = ?", {t.userId}); }
+QString score(PayingTaps &t) { return stored(t, "SELECT score FROM users WHERE id = ?", {t.userId}).toString(); }
 
 int paidOrders(PayingTaps &t, const QString &kind)
 {
     return storedCount(t, "SELECT COUNT(*) FROM orders WHERE uid = ? AND kind = ? AND paid = 1", {t.userId, kind});
 }
 
-Opened myCardPanel(PayingTaps &t, int way)
-{
-    auto s = t.openMyCard("22");
-    t.subject = bagBalance(t);
-    return {t.panelConfirm(s, way, "1"), s->view(), s};
-}
+bool balanceChanged(PayingTaps &t) { return bagBalance(t) != t.subject; }
 
-bool cardShowsServerBalance(PayingTaps &t, const Opened &o, bool)
+bool cardShowsServerBalance(PayingTaps &t, const std::shared_ptr<plat::ViewController> &screen, bool)
 {
-    auto s = std::static_pointer_cast<MyCardDetailViewController>(o.screen);
-    return s->dic()["dialog"].text().contains(bagBalance(t));
+    auto card = std::dynamic_pointer_cast<MyCardDetailViewController>(screen);
+    return card && card->dic()["dialog"].text().contains(bagBalance(t));
 }
 
 const std::vector<MoneyAction> &moneyActions()
 {
     static const std::vector<MoneyAction> actions = {
-        {"我要付款", "useCard", "", "", [](PayingTaps &t) { return myCardPanel(t, 0); }, false,
-         [](PayingTaps &t) { return bagBalance(t) != t.subject; }, cardShowsServerBalance},
-        {"我要充值", "recharge", "", "", [](PayingTaps &t) { return myCardPanel(t, 1); }, true,
-         [](PayingTaps &t) { return bagBalance(t) != t.subject; }, cardShowsServerBalance, "充值成功"},
-        {"购买会员卡", "receiveCard", "state", "1",
-         [](PayingTaps &t) {
-             auto s = t.push(cardScreen("3"));
-             EXPECT_TRUE(waitUntil([&] { return s->getCardButton() && !overlayShown(s->view()); }));
-             finishAnimations();
-             return Opened{s->getCardButton(), s->view(), s};
-         },
-         true, [](PayingTaps &t) { return storedCount(t, "SELECT COUNT(*) FROM bag WHERE uid = ? AND card = '3'", {t.userId}) == 1; },
+        {"我要付款 确定", {}, "useCard", "", "", false, false, bagBalance, balanceChanged, cardShowsServerBalance},
+        {"我要充值 确定", {}, "recharge", "", "", true, false, bagBalance, balanceChanged, cardShowsServerBalance, "充值成功"},
+        {"购买会员卡", {}, "receiveCard", "", "", true, false, {},
+         [](PayingTaps &t) { return storedCount(t, "SELECT COUNT(*) FROM bag WHERE uid = ? AND card = '3'", {t.userId}) == 1; },
          {}, "领取成功"},
-        {"交定金", "actOrder", "state", "1",
-         [](PayingTaps &t) {
-             auto s = actScreen(t, "102");
-             return Opened{findButton(s->bottomView(), "交定金"), s->view(), s};
-         },
-         true, [](PayingTaps &t) { return paidOrders(t, "activity") == 1; }, {}, "订金账单生成成功！"},
-        {"支付 立即购买", "otherOrder", "state", "1",
-         [](PayingTaps &t) {
-             const QJsonObject made = t.client.act("otherOrder", {{"state", "0"}, {"status", "0"}, {"id", "R101"},
-                                                                  {"uid", t.userId}, {"content", "300001@1,"}, {"money", "38"}});
-             auto s = std::make_shared<OrderDannerViewController>();
-             s->setOrderId(made.value("ordernum").toString());
-             s->setSumPrice(made.value("money").toString());
-             s->setDannerTitle("双人精品套餐");
-             s->setClientId("R101");
-             s->setContent("300001@1,");
-             t.push(s);
-             tap(s->selectCellArray().at(1)->selectImg());
-             return Opened{s->buyButton(), s->view(), s};
-         },
-         true, [](PayingTaps &t) { return paidOrders(t, "meal") == 1; }, {}, "订餐成功"},
-        {"在线订座 提交", "otherOrder", "state", "1",
-         [](PayingTaps &t) {
-             auto s = std::make_shared<OrderTableDetailViewController>();
-             s->setClientId("R102");
-             s->setTableTitle("明湖居酒楼");
-             s->setMoney("12.35");
-             t.push(s);
-             s->didSelectRow(*s->picker(), 4, 0);
-             s->theOrderTabelTimeToHouse("2014-8-5 18:30");
-             s->selfXTextField()->setText("王");
-             s->selfPhoneField()->setText("13912345678");
-             return Opened{s->submitButton(), s->view(), s};
-         },
-         true, [](PayingTaps &t) { return paidOrders(t, "table") == 1; }, {}, "订座成功"},
-        {"兑换 确定", "integralOrder", "state", "0",
-         [](PayingTaps &t) {
-             t.subject = QString::number(score(t));
-             auto s = std::make_shared<DuiHuanViewController>();
-             s->setCId("3");
-             s->setSTitle("十元代金券");
-             t.push(s);
-             EXPECT_TRUE(waitUntil([&] { return s->dic().isObject() && !overlayShown(s->view()); }));
-             finishAnimations();
-             EXPECT_TRUE(tap(s->button()));
-             finishAnimations();
-             return Opened{findButton(s->inputBackgroundView(), "确定"), s->view(), s};
-         },
-         false, [](PayingTaps &t) { return score(t) < t.subject.toInt(); },
-         [](PayingTaps &, const Opened &o, bool done) {
-             return (std::static_pointer_cast<DuiHuanViewController>(o.screen)->button()->currentTitle() == "已兑换") == done;
+        {"交定金", {}, "actOrder", "", "", true, false, {}, [](PayingTaps &t) { return paidOrders(t, "activity") == 1; },
+         {}, "订金账单生成成功！"},
+        {"支付 立即购买", {}, "otherOrder", "", "", true, false, {}, [](PayingTaps &t) { return paidOrders(t, "meal") == 1; },
+         {}, "订餐成功"},
+        {"在线订座 提交", {}, "otherOrder", "", "", true, false, {}, [](PayingTaps &t) { return paidOrders(t, "table") == 1; },
+         {}, "订座成功"},
+        {"兑换 确定", openRedeem, "integralOrder", "state", "0", false, true, score,
+         [](PayingTaps &t) { return score(t).toInt() < t.subject.toInt(); },
+         [](PayingTaps &, const std::shared_ptr<plat::ViewController> &screen, bool done) {
+             auto item = std::dynamic_pointer_cast<DuiHuanViewController>(screen);
+             return item && (item->button()->currentTitle() == "已兑换") == done;
          }},
-        {"签到", "daysign", "", "",
-         [](PayingTaps &t) {
-             auto s = t.push(std::make_shared<TodaySignViewController>());
-             EXPECT_TRUE(waitUntil([&] { return s->jLeadPlanView() && !overlayShown(s->view()); }));
-             finishAnimations();
-             auto buttons = findAll<plat::Button>(s->mainScrollView());
-             return Opened{buttons.empty() ? nullptr : buttons.front(), s->view(), s};
-         },
-         false, signedInToday,
-         [](PayingTaps &, const Opened &o, bool done) {
-             auto calendar = std::static_pointer_cast<TodaySignViewController>(o.screen)->jLeadPlanView();
+        {"签到", openSignIn, "daysign", "", "", false, false, {}, signedInToday,
+         [](PayingTaps &, const std::shared_ptr<plat::ViewController> &screen, bool done) {
+             auto sign = std::dynamic_pointer_cast<TodaySignViewController>(screen);
+             auto calendar = sign ? sign->jLeadPlanView() : nullptr;
              return calendar && calendar->ay().contains(QDate::currentDate().day()) == done;
          }},
     };
     return actions;
+}
+
+// The screen on a tab's stack whose view is `view`.
+std::shared_ptr<plat::ViewController> screenOf(PayingTaps &t, const std::shared_ptr<plat::View> &view)
+{
+    for (int tab = 0; tab < 4; ++tab)
+        for (const auto &screen : t.tabNav(tab)->viewControllers())
+            if (screen->isViewLoaded() && screen->view() == view)
+                return screen;
+    return nullptr;
 }
 
 class UnknownOutcomes : public PayingTaps, public ::testing::WithParamInterface<std::tuple<int, int>> {};
@@ -170,8 +119,27 @@ TEST_P(UnknownOutcomes, TheScreenShowsWhatTheServerHoldsAndSaysFailedOnlyWhenNot
     const MoneyAction &a = moneyActions().at(std::size_t(std::get<0>(GetParam())));
     const auto noAnswer = NoAnswer(std::get<1>(GetParam()));
     SCOPED_TRACE(QString("%1, %2").arg(a.name, noAnswerName(noAnswer)).toStdString());
-    Opened o = a.open(*this);
-    ASSERT_TRUE(o.button && o.outcomeView);
+    std::shared_ptr<plat::View> button, outcomeView;
+    if (a.open) {
+        std::tie(button, outcomeView) = a.open(*this);
+    } else {
+        const auto &cases = payingCases();
+        const auto c = std::find_if(cases.begin(), cases.end(), [&](const Case &c) { return QLatin1String(c.name) == QLatin1String(a.name); });
+        ASSERT_NE(c, cases.end());
+        std::tie(button, outcomeView) = openButton(*this, *c);
+    }
+    ASSERT_TRUE(button && outcomeView);
+    const auto screen = screenOf(*this, outcomeView);
+    ASSERT_TRUE(screen);
+    if (a.before)
+        subject = a.before(*this);
+    if (a.confirms) { // its "确定" sends
+        ASSERT_TRUE(tap(button));
+        finishAnimations();
+        auto item = std::dynamic_pointer_cast<DuiHuanViewController>(screen);
+        button = item ? findButton(item->inputBackgroundView(), "确定") : nullptr;
+        ASSERT_TRUE(button);
+    }
     LQHttpClient &lq = LQHttpClient::ShareLQHttpClient();
     const double stall = lq.http().stallInterval();
     quint16 closedPort = 0;
@@ -182,7 +150,7 @@ TEST_P(UnknownOutcomes, TheScreenShowsWhatTheServerHoldsAndSaysFailedOnlyWhenNot
     }
     const auto moving = [&] { return a.key.isEmpty() ? count(a.act) : count(a.act, a.key, a.value); };
     std::size_t before = 0;
-    const qsizetype toastsBefore = toastsShown(o.outcomeView).size();
+    const qsizetype toastsBefore = toastsShown(outcomeView).size();
     // The fault meets the one request that moves (an order's confirm, once it is made); the
     // screen's reads that follow are answered.
     const auto arrange = [&] {
@@ -206,19 +174,19 @@ TEST_P(UnknownOutcomes, TheScreenShowsWhatTheServerHoldsAndSaysFailedOnlyWhenNot
         }
     };
     if (a.pays) {
-        taps(o.button, 2, 100);
+        taps(button, 2, 100);
         ASSERT_TRUE(waitUntil([&] { return sheetShown(); }));
         arrange(); // the order is made; its confirm meets the fault
         ASSERT_TRUE(pay());
     } else {
         arrange();
-        taps(o.button, 2, 100);
+        taps(button, 2, 100);
     }
-    ASSERT_TRUE(waitUntil([&] { return toastsShown(o.outcomeView).size() > toastsBefore; }));
+    ASSERT_TRUE(waitUntil([&] { return toastsShown(outcomeView).size() > toastsBefore; }));
     ASSERT_TRUE(waitForQuiet()); // the read of the state, and room for a late line
     finishAnimations();
     const bool done = noAnswer != NoAnswer::RefusedBeforeSending;
-    const QStringList said = toastsShown(o.outcomeView).mid(toastsBefore);
+    const QStringList said = toastsShown(outcomeView).mid(toastsBefore);
     lq.setServerRoot(server.baseUrl());
     lq.http().setStallInterval(stall);
     server->clearScripts();
@@ -234,12 +202,12 @@ TEST_P(UnknownOutcomes, TheScreenShowsWhatTheServerHoldsAndSaysFailedOnlyWhenNot
         EXPECT_EQ(said, QStringList{requestFailedText()});
     }
     if (a.showsServer) {
-        EXPECT_TRUE(waitUntil([&] { return a.showsServer(*this, o, done); })) << "the screen shows the server's state";
+        EXPECT_TRUE(waitUntil([&] { return a.showsServer(*this, screen, done); })) << "the screen shows the server's state";
     }
-    EXPECT_FALSE(overlayShown(o.outcomeView));
+    EXPECT_FALSE(overlayShown(outcomeView));
     std::printf("[unknown] %s | %s | %zu request(s) | server %s | said: %s\n", a.name, noAnswerName(noAnswer),
                 std::size_t(moving() - before), done ? "did it" : "did nothing", qPrintable(said.join(", ")));
-    endToasts(o.outcomeView);
+    endToasts(outcomeView);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryMoneyAction, UnknownOutcomes,
