@@ -429,6 +429,7 @@ int longestIn(const QString &path, const QString &table, const QString &column)
 TEST_F(DataBaseTest, ValuesAreBoundedByTheirKindWhenWrittenAndWhenReadBack)
 {
     const QString face = QString::fromUtf8("😀"); // two UTF-16 units
+    const QString cut = QStringLiteral("…");
     const QString longTitle(StoredValue::kMaxNameLength, QChar(u'卡'));
     const QString longLink = "upload/" + QString(StoredValue::kMaxLinkLength - 7, 'a');
     const QString longId(StoredValue::kMaxValueLength, '7');
@@ -440,15 +441,15 @@ TEST_F(DataBaseTest, ValuesAreBoundedByTheirKindWhenWrittenAndWhenReadBack)
         {"every value at its bound", DataItem(longTitle, longId, longLink, longId),
          DataItem(longTitle, longId, longLink, longId), 0},
         {"every value one past it", DataItem(longTitle + "x", longId + "7", longLink + "a", longId + "7"),
-         DataItem(longTitle, {}, {}, {}), 4},
-        {"a title whose last character straddles the bound",
-         DataItem(QString(StoredValue::kMaxNameLength - 1, 'n') + face + "n", "5", "upload/5.png", "0"),
-         DataItem(QString(StoredValue::kMaxNameLength - 1, 'n'), "5", "upload/5.png", "0"), 1},
-        {"a title whose last letter takes a mark past the bound",
-         DataItem(QString(StoredValue::kMaxNameLength, 'n') + QChar(0x0301) + "n", "5", "upload/5.png", "0"),
-         DataItem(QString(StoredValue::kMaxNameLength - 1, 'n'), "5", "upload/5.png", "0"), 1},
+         DataItem(longTitle.left(StoredValue::kMaxNameLength - 1) + cut, {}, {}, {}), 4},
+        {"a title whose last character straddles the cut",
+         DataItem(QString(StoredValue::kMaxNameLength - 2, 'n') + face + "n", "5", "upload/5.png", "0"),
+         DataItem(QString(StoredValue::kMaxNameLength - 2, 'n') + cut, "5", "upload/5.png", "0"), 1},
+        {"a title whose last letter takes a mark past the cut",
+         DataItem(QString(StoredValue::kMaxNameLength - 1, 'n') + QChar(0x0301) + "n", "5", "upload/5.png", "0"),
+         DataItem(QString(StoredValue::kMaxNameLength - 2, 'n') + cut, "5", "upload/5.png", "0"), 1},
         {"a title of 40,000 characters", DataItem(QString(40000, 'n'), "6", "upload/6.png", "1"),
-         DataItem(QString(StoredValue::kMaxNameLength, 'n'), "6", "upload/6.png", "1"), 1},
+         DataItem(QString(StoredValue::kMaxNameLength - 1, 'n') + cut, "6", "upload/6.png", "1"), 1},
     };
     const QString path = store.createDBPath("MyFootData");
     for (const auto &c : cases) {
@@ -475,7 +476,8 @@ TEST_F(DataBaseTest, ValuesAreBoundedByTheirKindWhenWrittenAndWhenReadBack)
 
     // A keyword is a name too, and a key is bounded as the stored one was: the cut keyword is found.
     ASSERT_TRUE(store.insertMsg(keyword(QString(300, 'k')), kOld));
-    EXPECT_EQ(titles(store.selecetItem(nullptr, kOld)), QStringList({QString(StoredValue::kMaxNameLength, 'k')}));
+    EXPECT_EQ(titles(store.selecetItem(nullptr, kOld)),
+              QStringList({QString(StoredValue::kMaxNameLength - 1, 'k') + QStringLiteral("…")}));
     ASSERT_TRUE(store.deleteItem(keyword(QString(300, 'k')), kOld));
     EXPECT_TRUE(store.selecetItem(nullptr, kOld).isEmpty());
     // A card id that is not kept finds no row, not those without an id.
