@@ -317,7 +317,7 @@ TEST_F(DataBaseTest, AFileThatRunsAwayIsSetAsideAndANewStoreStarts)
 // A file let go at its open, for whatever it holds that the store never makes, harmful or not, is
 // set aside beside its name as it was, and a new store takes its place at once: the call that
 // found it and every later one work, footprints and search history alike, and the next start
-// keeps them. Only the latest file let go is kept aside.
+// keeps them. Each file let go is kept aside under a name of its own.
 TEST_F(DataBaseTest, AFileLetGoIsSetAsideAndANewStoreStarts)
 {
     const QString table = "CREATE TABLE FootRecord (TITLE TEXT,DETAIL TEXT,IMGURL TEXT,TYPE TEXT)";
@@ -336,8 +336,13 @@ TEST_F(DataBaseTest, AFileLetGoIsSetAsideAndANewStoreStarts)
     };
     const QString name = "LetGoData";
     const QString path = store.createDBPath(name);
+    const QString letGo = name + QString(DataBase::kLetGoSuffix);
+    QStringList files{name};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
+        // The files set aside before keep their names: this one takes the next.
+        const QString asideName = files.size() == 1 ? letGo : letGo + "." + QString::number(files.size() - 1);
+        files << asideName;
         QFile::remove(path);
         if (c.schema.isEmpty()) {
             QFile file(path);
@@ -365,11 +370,10 @@ TEST_F(DataBaseTest, AFileLetGoIsSetAsideAndANewStoreStarts)
         EXPECT_EQ(titles(store.selecetItem(nullptr, kFoot)), QStringList({"洗车卡"}));
         EXPECT_EQ(titles(store.selecetItem(nullptr, kOld)), QStringList({"火锅"}));
 
-        QFile aside(path + QString(DataBase::kLetGoSuffix));
+        QFile aside(store.createDBPath(asideName));
         ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
         EXPECT_TRUE(aside.readAll() == before);
-        EXPECT_EQ(QDir(plat::AppFolders::documents()).entryList({name + "*"}, QDir::Files),
-                  QStringList({name, name + QString(DataBase::kLetGoSuffix)}));
+        EXPECT_EQ(QDir(plat::AppFolders::documents()).entryList({name + "*"}, QDir::Files), files);
 
         testing_support::CapturedLog log;
         DataBase nextStart;
@@ -377,25 +381,77 @@ TEST_F(DataBaseTest, AFileLetGoIsSetAsideAndANewStoreStarts)
         EXPECT_EQ(titles(nextStart.selecetItem(nullptr, kFoot)), QStringList({"洗车卡"}));
         EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join('\n').toStdString();
     }
+}
 
-    // A file that cannot be set aside (a folder holds the name beside it) is not read either: the
-    // store is closed for the run, and the file stays as it was.
-    QFile::remove(path + QString(DataBase::kLetGoSuffix));
-    ASSERT_TRUE(QDir().mkpath(path + QString(DataBase::kLetGoSuffix) + "/kept"));
-    {
-        plat::Database file(path);
-        ASSERT_TRUE(file.open());
-        ASSERT_TRUE(file.executeUpdate("CREATE INDEX byCard ON FootRecord (DETAIL)"));
+// Whatever holds the name a file let go would be set aside under (a folder, a file, a journal left
+// beside it) stays as it is: the file is set aside under the next name that nothing holds, and a
+// new store starts at once and at the next start. Had it stayed where it was, the store would be
+// closed at every start.
+TEST_F(DataBaseTest, AFileLetGoIsSetAsideUnderAFreeName)
+{
+    const QString name = "HeldData";
+    const QString path = store.createDBPath(name);
+    const QString aside = path + QString(DataBase::kLetGoSuffix);
+    const struct {
+        const char *what;
+        QStringList folders, files; // beside the file, each with its own text
+        QString setAsideAs;
+    } cases[] = {
+        {"a folder at the name", {aside}, {}, aside + ".1"},
+        {"a file at the name", {}, {aside}, aside + ".1"},
+        {"a folder, a file and a journal at the first names", {aside}, {aside + ".1", aside + ".2-journal"}, aside + ".3"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        store.createTableOnFirstUse(name); // closes the file of the case before
+        for (const QString &entry : QDir(plat::AppFolders::documents()).entryList({name + "*"}, QDir::AllEntries | QDir::NoDotAndDotDot))
+            ASSERT_TRUE(QFileInfo(store.createDBPath(entry)).isDir() ? QDir(store.createDBPath(entry)).removeRecursively()
+                                                                     : QFile::remove(store.createDBPath(entry)));
+        for (const QString &folder : c.folders)
+            ASSERT_TRUE(QDir().mkpath(folder + "/kept"));
+        for (const QString &held : c.files) {
+            QFile file(held);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(held.toUtf8());
+        }
+        {
+            plat::Database file(path);
+            ASSERT_TRUE(file.open());
+            ASSERT_TRUE(file.executeUpdate("CREATE TABLE FootRecord (TITLE TEXT,DETAIL TEXT,IMGURL TEXT,TYPE TEXT)"));
+            ASSERT_TRUE(file.executeUpdate("CREATE INDEX byCard ON FootRecord (DETAIL)"));
+        }
+
+        store.createTableOnFirstUse(name);
+        {
+            testing_support::CapturedLog log;
+            visitCard(store, card("3", "洗车卡"));
+            ASSERT_EQ(log.lines().size(), 1) << log.lines().join('\n').toStdString();
+            EXPECT_TRUE(log.lines().front().contains(c.setAsideAs));
+        }
+        EXPECT_TRUE(store.dbQueue());
+        EXPECT_EQ(titles(store.selecetItem(nullptr, kFoot)), QStringList({"洗车卡"}));
+        EXPECT_TRUE(store.insertMsg(keyword("火锅"), kOld));
+
+        plat::Database setAside(c.setAsideAs);
+        ASSERT_TRUE(setAside.open(plat::Database::OpenMode::ReadOnly));
+        plat::ResultSet rows = setAside.executeQuery("SELECT count(*) FROM sqlite_master WHERE type = 'index'");
+        ASSERT_TRUE(rows.next());
+        EXPECT_EQ(rows.intForColumnIndex(0), 1);
+        for (const QString &folder : c.folders)
+            EXPECT_TRUE(QFileInfo::exists(folder + "/kept"));
+        for (const QString &held : c.files) {
+            QFile file(held);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), held.toUtf8());
+        }
+
+        testing_support::CapturedLog log;
+        DataBase nextStart;
+        nextStart.createTable(name);
+        EXPECT_TRUE(nextStart.dbQueue());
+        EXPECT_EQ(titles(nextStart.selecetItem(nullptr, kFoot)), QStringList({"洗车卡"}));
+        EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join('\n').toStdString();
     }
-    store.createTableOnFirstUse(name);
-    testing_support::CapturedLog log;
-    EXPECT_TRUE(store.selecetItem(nullptr, kFoot).isEmpty());
-    EXPECT_FALSE(store.insertMsg(keyword("火锅"), kOld));
-    EXPECT_FALSE(store.dbQueue());
-    EXPECT_EQ(log.lines().size(), 1) << log.lines().join('\n').toStdString();
-    DataBase nextStart;
-    nextStart.createTable(name);
-    EXPECT_FALSE(nextStart.dbQueue()) << "the altered file is still there";
 }
 
 namespace {
