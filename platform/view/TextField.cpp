@@ -63,8 +63,9 @@ public:
 
 } // namespace
 
-// Asks the delegate's shouldChangeCharactersInRange about each change the person makes before
-// the editor applies it. An invalid answer makes the editor undo the change.
+// Cuts each change the person makes to the field's maximum length, then asks the delegate's
+// shouldChangeCharactersInRange about it before the editor applies it. An invalid answer makes
+// the editor undo the change; a cut input is taken by the editor in place of its own.
 class TextField::Validator : public QValidator {
 public:
     Validator(QObject *parent, TextField *field) : QValidator(parent), field_(field) {}
