@@ -6,6 +6,7 @@
 #include "platform/view/Font.h"
 #include "platform/view/Label.h"
 #include "platform/view/NavigationController.h"
+#include "store/StoredValue.h"
 #include "ui/ScreenTable.h"
 #include "ui/UIAlertViewHUIAddtion.h"
 #include "ui/UILabelHUIAddtion.h"
@@ -57,6 +58,8 @@ std::shared_ptr<plat::TableViewCell> ChangeNickNameViewController::cellForRowAtI
         cell = LoginInputrCell::initWithStyle(plat::TableViewCellStyle::Default, kNickCell);
     cell->setDelegate(sharedSelf(this));
     cell->inputTextField()->setPlaceholder(QStringLiteral("请输入您要修改的昵称"));
+    // The field takes no more than the user record keeps of a name.
+    cell->inputTextField()->setMaxLength(StoredValue::kMaxNameLength);
     return cell;
 }
 

@@ -14,8 +14,10 @@ public:
     virtual bool respondsToTheChangeNickName() const { return false; }
 };
 
-// The nickname screen: one input row and "提交". A non-empty text goes to the delegate as typed
-// and the screen pops itself; an empty one alerts.
+// The nickname screen: one input row and "提交". The field takes at most the length of a name the
+// user record keeps (StoredValue::kMaxNameLength), so the nickname stored and sent is the one the
+// field shows. A non-empty text goes to the delegate as typed and the screen pops itself; an empty
+// one alerts.
 class ChangeNickNameViewController : public FuUIViewViewController,
                                      public plat::TableViewDataSource,
                                      public plat::TableViewDelegate,

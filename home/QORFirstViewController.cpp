@@ -21,6 +21,7 @@
 #include "platform/view/NavigationController.h"
 #include "platform/view/ScrollView.h"
 #include "platform/widgets/BadgeView.h"
+#include "store/StoredValue.h"
 #include "store/UserInfo.h"
 #include "ui/AllUI.h"
 #include "ui/HUDHelpers.h"
@@ -31,7 +32,25 @@
 
 namespace {
 constexpr plat::StringConstant kHomeRowCell = u"youLikeCell";
+
+// A "猜你喜欢" row as the list keeps it: its title bounded as a name (StoredValue), so that a row
+// that opens its card hands on no more of a title than the card keeps. A row within the bound is
+// kept as it came; one over it is made anew, without the long title's characters.
+plat::JsonValue keptLikeRow(const plat::JsonValue &row)
+{
+    const QString title = row["title"].string();
+    if (title.size() <= StoredValue::kMaxNameLength || !row.isObject())
+        return row;
+    const QString key = QStringLiteral("title");
+    QJsonObject kept;
+    const QJsonObject whole = row.object();
+    for (auto it = whole.begin(); it != whole.end(); ++it)
+        if (it.key() != key)
+            kept.insert(it.key(), it.value());
+    kept.insert(key, StoredValue::bounded(title, StoredValue::Kind::Name, "home list", "title"));
+    return plat::JsonValue(kept);
 }
+} // namespace
 
 QORFirstViewController::QORFirstViewController() = default;
 QORFirstViewController::~QORFirstViewController() = default;
@@ -103,7 +122,7 @@ void QORFirstViewController::indexReplied(const plat::JsonValue &reply, int gene
     isFirst_ = false;
     const plat::JsonValue like = reply["like"];
     for (qsizetype i = 0; like.isArray() && i < like.count(); ++i)
-        dataArray_.append(like[i]);
+        dataArray_.append(keptLikeRow(like[i]));
     loadTheMainScrollView(reply);
 }
 

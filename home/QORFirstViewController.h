@@ -24,6 +24,8 @@ class ScrollView;
 // city from the `index` action: banner, category tiles ending in "更多", the hidden hot merchant
 // strip and the "猜你喜欢" rows. Every appearance asks `index`; only the first reply after load
 // or a city change builds the page, later ones refresh the unread count and download address.
+// The "猜你喜欢" rows are kept with their titles bounded as names (StoredValue), so opening a row's
+// card costs the same whatever the title's length in the reply.
 // A city change asks once: at once while the screen shows, else at its next appearance.
 class QORFirstViewController : public plat::ViewController,
                                public FirstMessageViewControllerDelegate,

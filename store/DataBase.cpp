@@ -6,6 +6,7 @@
 
 #include <QDebug>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <iterator>
@@ -79,6 +80,20 @@ void log(bool ok, const char *, const char *failure)
 {
     if (!ok)
         qWarning().noquote() << QString::fromUtf8(failure);
+}
+
+// The file goes with the journals SQLite keeps beside it, so that none of them is taken for the
+// new file's, nor a stale one beside the name for the file's own.
+constexpr const char *kCompanions[] = {"", "-journal", "-wal", "-shm"};
+
+bool occupied(const QString &name)
+{
+    for (const char *companion : kCompanions) {
+        const QFileInfo info(name + QLatin1String(companion));
+        if (info.exists() || info.isSymLink())
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -155,10 +170,9 @@ QString DataBase::alteration(plat::Database &db)
 void DataBase::letGo(const QString &why)
 {
     const QString path = dbQueue_->path();
-    const QString aside = path + QString(kLetGoSuffix);
     dbQueue_.reset(); // closes the file
     QString outcome = QStringLiteral("- it cannot be set aside");
-    if (setAside(path, aside)) {
+    if (const QString aside = setAside(path); !aside.isNull()) {
         outcome = QStringLiteral("- set aside as %1").arg(aside);
         const QString altered = openFile(path);
         if (!altered.isNull()) {
@@ -170,21 +184,23 @@ void DataBase::letGo(const QString &why)
     qWarning().noquote() << "DataBase:" << path << why << outcome;
 }
 
-bool DataBase::setAside(const QString &path, const QString &aside)
+QString DataBase::setAside(const QString &path)
 {
-    // The file goes with the journals SQLite keeps beside it, so that none of them is taken for
-    // the new file's; the file set aside before goes with its own.
-    static const char *const companions[] = {"", "-journal", "-wal", "-shm"};
-    for (const char *companion : companions)
-        QFile::remove(aside + QLatin1String(companion));
-    if (!QFile::rename(path, aside))
-        return false;
-    for (const char *companion : companions) {
-        const QString from = path + QLatin1String(companion);
-        if (*companion && QFile::exists(from) && !QFile::rename(from, aside + QLatin1String(companion)))
-            QFile::remove(from);
+    const QString first = path + QString(kLetGoSuffix);
+    for (int n = 0; n < kMostSetAside; ++n) {
+        const QString aside = n == 0 ? first : first + QLatin1Char('.') + QString::number(n);
+        if (occupied(aside))
+            continue;
+        if (!QFile::rename(path, aside))
+            return {};
+        for (const char *companion : kCompanions) {
+            const QString from = path + QLatin1String(companion);
+            if (*companion && QFile::exists(from) && !QFile::rename(from, aside + QLatin1String(companion)))
+                QFile::remove(from);
+        }
+        return aside;
     }
-    return true;
+    return {};
 }
 
 bool DataBase::insertMsg(const DataItem &item, const QString &tableName)

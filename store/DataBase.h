@@ -40,9 +40,11 @@ class DatabaseQueue;
 // file is let go. And no statement builds or reads a text over kMaxValueBytes
 // (plat::Database::setValueSizeLimit).
 //
-// A file let go is set aside, renamed to its name followed by kLetGoSuffix (replacing the one set
-// aside before: only the latest is kept), and a new file with the two empty tables takes its
-// place at once; this is logged in one line. The call that found the file altered at its open
+// A file let go is set aside, renamed to its name followed by kLetGoSuffix, or by kLetGoSuffix and
+// ".1", ".2"... up to kMostSetAside names: the first that nothing occupies (file, folder or link,
+// the file's or one of its journals'), so that whatever holds a name, a file set aside before
+// included, is left as it is. A new file with the two empty tables takes its place at once; this
+// is logged in one line, with the name. The call that found the file altered at its open
 // then runs on the new file; one stopped at the time bound fails, and the calls after it run on
 // the new file. A file that cannot be set aside (or a new one that cannot be made) leaves the
 // store closed for the run: every later call fails at once, as when the file cannot be opened.
@@ -52,6 +54,8 @@ public:
     static constexpr plat::StringConstant kOldRecord = u"OldRecord";
     // Follows a file's name when the file is set aside.
     static constexpr plat::StringConstant kLetGoSuffix = u".let-go";
+    // How many names a file let go may be set aside under (kLetGoSuffix, then ".1" to ".999").
+    static constexpr int kMostSetAside = 1000;
     // Far above any statement of the store (well under a millisecond), a pause the user can bear once.
     static constexpr std::chrono::milliseconds kStatementTimeLimit{1000};
     // Far above the longest value the store keeps (a link of 4,096 UTF-16 units is at most 12 KB
@@ -103,9 +107,9 @@ private:
     static QString alteration(plat::Database &db);
     // Sets the open file aside and opens a new one in its place, logged in one line with `why`.
     void letGo(const QString &why);
-    // Moves the file at `path` (and its journals) to `aside`, replacing what was there; false
-    // when the file stays where it is.
-    static bool setAside(const QString &path, const QString &aside);
+    // Moves the file at `path` (and its journals) to the first free name beside it; that name, or
+    // null when the file stays where it is.
+    static QString setAside(const QString &path);
 
     std::shared_ptr<plat::DatabaseQueue> dbQueue_;
     QString pendingName_;

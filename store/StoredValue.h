@@ -10,9 +10,11 @@
 // A link (a picture path, a download address) of over kMaxLinkLength characters and any other
 // value (ids, flags, numbers, dates, cities, coordinates) of over kMaxValueLength is not kept: it
 // reads as absent (a null QString), since a cut link or id would be a wrong one. A name, shown
-// as it stands (a nickname, a card title, a search keyword), is cut to its first kMaxNameLength
-// characters, at a character's end. Each value over its bound is logged in one line. Bounding
-// costs what is kept, not the value's length: nothing past the bound's next character is read.
+// as it stands (a nickname, a card title, a search keyword), is cut where a character ends
+// (plat::characterCut) and ends in "…", kMaxNameLength units at most with it: a first character
+// longer than that (a letter with a hundred marks) keeps its base and the marks that fit, so a cut
+// name is never empty. Each value over its bound is logged in one line. Bounding costs what is
+// kept, not the value's length: nothing past the bound's next character is read.
 class StoredValue {
 public:
     enum class Kind { Link, Name, Value };

@@ -1,5 +1,6 @@
 #include "platform/view/TextField.h"
 
+#include "platform/core/TextCut.h"
 #include "platform/view/Button.h"
 #include "platform/view/Font.h"
 
@@ -62,8 +63,9 @@ public:
 
 } // namespace
 
-// Asks the delegate's shouldChangeCharactersInRange about each change the person makes before
-// the editor applies it. An invalid answer makes the editor undo the change.
+// Cuts each change the person makes to the field's maximum length, then asks the delegate's
+// shouldChangeCharactersInRange about it before the editor applies it. An invalid answer makes
+// the editor undo the change; a cut input is taken by the editor in place of its own.
 class TextField::Validator : public QValidator {
 public:
     Validator(QObject *parent, TextField *field) : QValidator(parent), field_(field) {}
@@ -71,7 +73,7 @@ public:
     QString askedOld_, askedNew_;
     State asked_ = Acceptable;
 
-    State validate(QString &input, int &) const override
+    State validate(QString &input, int &cursor) const override
     {
         auto *self = const_cast<Validator *>(this);
         if (!field_ || field_->programmatic_)
@@ -89,7 +91,18 @@ public:
         while (suffix < shortest - prefix && old[old.size() - 1 - suffix] == input[input.size() - 1 - suffix])
             ++suffix;
         const TextRange range{int(prefix), int(old.size() - prefix - suffix)};
-        const QString replacement = input.mid(prefix, input.size() - prefix - suffix);
+        QString replacement = input.mid(prefix, input.size() - prefix - suffix);
+        if (const qsizetype room = field_->maxLength_ - (old.size() - range.length);
+            field_->maxLength_ > 0 && !replacement.isEmpty() && replacement.size() > room) {
+            replacement.truncate(characterCut(replacement, room));
+            if (replacement.isEmpty())
+                return Invalid; // nothing of it fits
+            // The editor takes the text as cut, with the cursor after what went in.
+            input = old.left(prefix) + replacement + old.right(suffix);
+            cursor = int(prefix + replacement.size());
+            if (old == askedOld_ && input == askedNew_)
+                return asked_;
+        }
         State state = Acceptable;
         if (auto d = field_->delegate()) {
             // The delegate sees the text as it was before the change.
@@ -180,13 +193,20 @@ QString TextField::text() const { return validating_ ? lastText_ : edit_->text()
 
 void TextField::setText(const QString &text)
 {
-    if (text == edit_->text())
+    const QString kept = maxLength_ > 0 ? text.left(characterCut(text, maxLength_)) : text;
+    if (kept == edit_->text())
         return;
     programmatic_ = true;
-    edit_->setText(text);
+    edit_->setText(kept);
     programmatic_ = false;
     lastText_ = edit_->text();
     setNeedsLayout();
+}
+
+void TextField::setMaxLength(qsizetype length)
+{
+    maxLength_ = std::max<qsizetype>(length, 0);
+    setText(edit_->text());
 }
 
 QString TextField::placeholder() const { return edit_->placeholderText(); }

@@ -55,6 +55,11 @@ public:
 // empty. The keyboard type only tells an on-screen keyboard what to offer (Qt's input-method
 // hints): the field keeps whatever a keyboard types or a paste brings, as a phone's field does
 // under a hardware keyboard, so a screen that wants a number checks the text it reads.
+// A maximum length bounds the text in UTF-16 units: of a change that would pass it (a key, a
+// paste, an input method's commit) what fits goes in, cut where a character ends
+// (plat::characterCut), and the rest is dropped, as a phone's field with a maximum length does;
+// a change of which nothing fits leaves the text as it was. The delegate is asked about what goes
+// in. setText() and setMaxLength() cut the text the same way.
 class TextField : public Control, public TextAttributes {
 public:
     TextField();
@@ -86,6 +91,9 @@ public:
     void setRightView(const std::shared_ptr<View> &view);
     TextFieldViewMode rightViewMode() const { return rightMode_; }
     void setRightViewMode(TextFieldViewMode mode);
+    // 0: no bound but the editor's own (32,767 units).
+    qsizetype maxLength() const { return maxLength_; }
+    void setMaxLength(qsizetype length);
     bool clearsOnBeginEditing() const { return clearsOnBegin_; }
     void setClearsOnBeginEditing(bool clears) { clearsOnBegin_ = clears; }
 
@@ -151,6 +159,7 @@ private:
     bool secure_ = false;
     bool editing_ = false;
     bool clearsOnBegin_ = false;
+    qsizetype maxLength_ = 0;
 };
 
 } // namespace plat

@@ -15,6 +15,7 @@
 #include "platform/view/Label.h"
 #include "platform/view/TextField.h"
 #include "platform/widgets/WebImage.h"
+#include "store/StoredValue.h"
 #include "store/UserInfo.h"
 #include "tests/support/ControllerTesting.h"
 #include "tests/support/HudTesting.h"
@@ -25,7 +26,9 @@
 #include "tools/sample-server/Multipart.h"
 
 #include <QDir>
+#include <QClipboard>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -291,6 +294,54 @@ TEST_F(ProfileEditor, NicknameScreenHandsTheTextBackAndTheUploadCarriesIt)
     EXPECT_EQ(UserInfo::SharedUserfo().nikename(), " 新名字 ");
     EXPECT_EQ(header->nameLabel()->text(), " 新名字 ");
     EXPECT_EQ(nav->topViewController(), editor); // stays open
+}
+
+// A nickname far longer than the record keeps, typed or pasted: the field stops at the record's
+// bound, where a character ends, so the row, the record and the upload all carry what the field
+// shows, and nothing is cut behind the user's back.
+TEST_F(ProfileEditor, ALongNicknameStopsInTheFieldAndIsSentAsShown)
+{
+    setRecord("小王", "M", "1991-03-04");
+    open();
+    const QString face = QString::fromUtf8("😀"); // two UTF-16 units
+    const struct {
+        const char *how;
+        QString typed, pasted; // typed first, key by key, then pasted; then a "z" typed
+        QString kept;
+    } cases[] = {
+        {"2,000 letters typed", QString(2000, 'n'), {}, QString(StoredValue::kMaxNameLength, 'n')},
+        {"2,000 characters pasted", {}, QStringLiteral("泉城").repeated(1000), QStringLiteral("泉城").repeated(32)},
+        {"pairs of units pasted after a letter", "a", face.repeated(1000), "a" + face.repeated(31) + "z"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.how);
+        ASSERT_TRUE(tapRow(1));
+        auto nick = std::dynamic_pointer_cast<ChangeNickNameViewController>(nav->topViewController());
+        ASSERT_TRUE(nick);
+        auto cell = std::dynamic_pointer_cast<LoginInputrCell>(
+            nick->loginTable()->cellForRowAtIndexPath(plat::IndexPath::indexPathForRow(0, 0)));
+        ASSERT_TRUE(cell);
+        auto field = cell->inputTextField();
+        ASSERT_TRUE(field->becomeFirstResponder());
+        typeText(field, c.typed);
+        if (!c.pasted.isEmpty()) {
+            QGuiApplication::clipboard()->setText(c.pasted);
+            field->lineEdit()->paste();
+        }
+        typeText(field, "z"); // goes in only where a unit is left
+        EXPECT_EQ(field->text(), c.kept);
+
+        CapturedLog log;
+        ASSERT_TRUE(tap(findButton(nick->view(), "提交")));
+        ASSERT_TRUE(finishAnimations());
+        ASSERT_EQ(nav->topViewController(), editor);
+        EXPECT_EQ(stored("nikename"), c.kept);
+        EXPECT_EQ(detail(1), c.kept);
+        submitAndWaitForStore();
+        EXPECT_EQ(text(partsOf(uploads().back()), "realname"), c.kept);
+        EXPECT_EQ(UserInfo::SharedUserfo().nikename(), c.kept);
+        EXPECT_TRUE(log.lines("nikename").isEmpty()) << log.lines().join(QLatin1Char('\n')).toStdString();
+    }
 }
 
 TEST_F(ProfileEditor, PickedPictureIsUploadedAndLaterUploadsKeepIt)

@@ -34,6 +34,8 @@
 #include "ui/MemCarCell.h"
 
 #include <QFileInfo>
+
+#include <cstdio>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -388,6 +390,50 @@ TEST_F(HomeTab, RowsBannerAndTilesOpenWhatTheyShow)
                                                           [&asked](const plat::Notification &) { ++asked; });
     ASSERT_TRUE(tap(findLabel(table, "更多")));
     EXPECT_EQ(asked, 1);
+}
+
+// A "猜你喜欢" row whose title is 10 M characters opens its card at about the cost of a short one,
+// measured side by side: the title is bounded as a name before the list keeps it, so opening the
+// card copies no more of it than a short title, and the card carries the cut title.
+TEST_F(HomeTab, ARowWithAHugeTitleOpensItsCardAtTheCostOfAShortOne)
+{
+    QJsonObject huge = row("1", "0");
+    huge["title"] = QString(10'000'000, 'x');
+    (*server)->script("index", sample::Reply::json({{"like", QJsonArray{huge, row("2", "0"), row("3", "0")}}}));
+    show();
+    ASSERT_TRUE(built(1));
+    auto table = home->youLikeTableView();
+    struct Cost {
+        double cpuMs = 0, grownMb = 0; // main thread; resident memory at its highest
+    };
+    // The tap's own turn: the row's record handed to a new card screen, loaded and pushed.
+    const auto open = [&](int r) {
+        Cost cost;
+        cost.grownMb = peakResidentGrowthMb([&] {
+            cost.cpuMs = threadCpuMs([&] { home->didSelectRowAtIndexPath(*table, plat::IndexPath::indexPathForRow(r, 0)); });
+        });
+        EXPECT_TRUE(finishAnimations());
+        return cost;
+    };
+    open(2); // the first opening loads what every later one uses
+    backHome();
+    const Cost shortTitle = open(1);
+    backHome();
+    const Cost hugeTitle = open(0);
+    std::printf("[ figures  ] opening a card: short title %.1f ms, +%.1f MB; 10 M characters %.1f ms, +%.1f MB\n",
+                shortTitle.cpuMs, shortTitle.grownMb, hugeTitle.cpuMs, hugeTitle.grownMb);
+    EXPECT_LT(hugeTitle.cpuMs, 2 * shortTitle.cpuMs + 20);
+    EXPECT_LT(hugeTitle.grownMb, shortTitle.grownMb + 8); // the title alone is 20 MB
+
+    auto card = top<MemberCardDetailViewController>();
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->clientId(), "1");
+    EXPECT_TRUE(card->clientTitle() == QString(63, 'x') + QStringLiteral("…"));
+    EXPECT_TRUE(card->shareText().startsWith(card->clientTitle() + ","));
+    backHome();
+    auto cell = std::dynamic_pointer_cast<MemCarCell>(table->cellForRowAtIndexPath(plat::IndexPath::indexPathForRow(0, 0)));
+    ASSERT_TRUE(cell);
+    EXPECT_TRUE(cell->titleLabel()->text().startsWith("xxx"));
 }
 
 TEST_F(HomeTab, RegionOverlayRelabelsTheBar)

@@ -7,6 +7,7 @@
 #include "net/LQHttpClient.h"
 #include "platform/view/ActionSheet.h"
 #include "platform/view/BarButtonItem.h"
+#include "platform/view/Label.h"
 #include "platform/core/Image.h"
 #include "platform/sqlite/Database.h"
 #include "platform/widgets/WebImage.h"
@@ -172,6 +173,35 @@ TEST_F(Footprints, AFileLetGoGivesWayToANewStoreAtOnce)
     EXPECT_TRUE(QFileInfo::exists(store.createDBPath("MyFootData") + QString(DataBase::kLetGoSuffix)));
 }
 
+// A title whose first character alone is longer than a name's bound (a letter under a hundred
+// accents) keeps that letter and the accents that fit: its tile in 历史足迹 shows it with "…", never
+// an empty name.
+TEST_F(Footprints, ATitleOfOneLongCharacterShowsOnItsTile)
+{
+    const QString title = "e" + QString(100, QChar(0x0301));
+    auto detail = std::make_shared<MemberCardDetailViewController>();
+    detail->setClientId("42");
+    detail->setClientTitle(title);
+    detail->setImgUrl("upload/card/1.png");
+    detail->setType("1");
+    host->pushViewController(detail, false);
+    ASSERT_TRUE(finishAnimations());
+    back();
+    back();
+    screen = std::make_shared<SpecialProductViewController>();
+    screen->setType("3");
+    host->pushViewController(screen, false);
+    ASSERT_TRUE(finishAnimations());
+    ASSERT_EQ(screen->dataArray().size(), 6);
+    ASSERT_TRUE(row(2));
+    const auto tile = row(2)->rTitleLable();
+    EXPECT_TRUE(tile->text() == title.left(StoredValue::kMaxNameLength - 1) + QStringLiteral("…"));
+    const QStringList lines = tile->visibleLines();
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines.front().startsWith(title.left(2))) << lines.front().toStdString();
+    EXPECT_FALSE(renderToArtifact(window, "footprints-one-long-character.png").isEmpty());
+}
+
 // Card titles of millions of characters, as a list reply can carry them under the client's 16 MB
 // bound: opening the card records its footprint with the title cut, so the file stays small, at a
 // cost that does not grow with the title; the footprint list, opened again, shows the cut titles.
@@ -236,9 +266,9 @@ TEST_F(Footprints, AHugeTitleFromAReplyIsKeptCut)
     ASSERT_TRUE(row(3) && row(4));
     const QString x = row(3)->rTitleLable()->text(), ab = row(4)->lTitleLable()->text();
     ASSERT_EQ(x.size(), StoredValue::kMaxNameLength);
-    EXPECT_TRUE(x == QString(StoredValue::kMaxNameLength, 'x'));
+    EXPECT_TRUE(x == QString(StoredValue::kMaxNameLength - 1, 'x') + QStringLiteral("…"));
     ASSERT_EQ(ab.size(), StoredValue::kMaxNameLength);
-    EXPECT_TRUE(ab == QStringLiteral("aб").repeated(StoredValue::kMaxNameLength / 2));
+    EXPECT_TRUE(ab == QStringLiteral("aб").repeated(StoredValue::kMaxNameLength / 2).chopped(1) + QStringLiteral("…"));
 }
 
 } // namespace

@@ -317,7 +317,7 @@ TEST_F(DataBaseTest, AFileThatRunsAwayIsSetAsideAndANewStoreStarts)
 // A file let go at its open, for whatever it holds that the store never makes, harmful or not, is
 // set aside beside its name as it was, and a new store takes its place at once: the call that
 // found it and every later one work, footprints and search history alike, and the next start
-// keeps them. Only the latest file let go is kept aside.
+// keeps them. Each file let go is kept aside under a name of its own.
 TEST_F(DataBaseTest, AFileLetGoIsSetAsideAndANewStoreStarts)
 {
     const QString table = "CREATE TABLE FootRecord (TITLE TEXT,DETAIL TEXT,IMGURL TEXT,TYPE TEXT)";
@@ -336,8 +336,13 @@ TEST_F(DataBaseTest, AFileLetGoIsSetAsideAndANewStoreStarts)
     };
     const QString name = "LetGoData";
     const QString path = store.createDBPath(name);
+    const QString letGo = name + QString(DataBase::kLetGoSuffix);
+    QStringList files{name};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
+        // The files set aside before keep their names: this one takes the next.
+        const QString asideName = files.size() == 1 ? letGo : letGo + "." + QString::number(files.size() - 1);
+        files << asideName;
         QFile::remove(path);
         if (c.schema.isEmpty()) {
             QFile file(path);
@@ -365,11 +370,10 @@ TEST_F(DataBaseTest, AFileLetGoIsSetAsideAndANewStoreStarts)
         EXPECT_EQ(titles(store.selecetItem(nullptr, kFoot)), QStringList({"洗车卡"}));
         EXPECT_EQ(titles(store.selecetItem(nullptr, kOld)), QStringList({"火锅"}));
 
-        QFile aside(path + QString(DataBase::kLetGoSuffix));
+        QFile aside(store.createDBPath(asideName));
         ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
         EXPECT_TRUE(aside.readAll() == before);
-        EXPECT_EQ(QDir(plat::AppFolders::documents()).entryList({name + "*"}, QDir::Files),
-                  QStringList({name, name + QString(DataBase::kLetGoSuffix)}));
+        EXPECT_EQ(QDir(plat::AppFolders::documents()).entryList({name + "*"}, QDir::Files), files);
 
         testing_support::CapturedLog log;
         DataBase nextStart;
@@ -377,25 +381,77 @@ TEST_F(DataBaseTest, AFileLetGoIsSetAsideAndANewStoreStarts)
         EXPECT_EQ(titles(nextStart.selecetItem(nullptr, kFoot)), QStringList({"洗车卡"}));
         EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join('\n').toStdString();
     }
+}
 
-    // A file that cannot be set aside (a folder holds the name beside it) is not read either: the
-    // store is closed for the run, and the file stays as it was.
-    QFile::remove(path + QString(DataBase::kLetGoSuffix));
-    ASSERT_TRUE(QDir().mkpath(path + QString(DataBase::kLetGoSuffix) + "/kept"));
-    {
-        plat::Database file(path);
-        ASSERT_TRUE(file.open());
-        ASSERT_TRUE(file.executeUpdate("CREATE INDEX byCard ON FootRecord (DETAIL)"));
+// Whatever holds the name a file let go would be set aside under (a folder, a file, a journal left
+// beside it) stays as it is: the file is set aside under the next name that nothing holds, and a
+// new store starts at once and at the next start. Had it stayed where it was, the store would be
+// closed at every start.
+TEST_F(DataBaseTest, AFileLetGoIsSetAsideUnderAFreeName)
+{
+    const QString name = "HeldData";
+    const QString path = store.createDBPath(name);
+    const QString aside = path + QString(DataBase::kLetGoSuffix);
+    const struct {
+        const char *what;
+        QStringList folders, files; // beside the file, each with its own text
+        QString setAsideAs;
+    } cases[] = {
+        {"a folder at the name", {aside}, {}, aside + ".1"},
+        {"a file at the name", {}, {aside}, aside + ".1"},
+        {"a folder, a file and a journal at the first names", {aside}, {aside + ".1", aside + ".2-journal"}, aside + ".3"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        store.createTableOnFirstUse(name); // closes the file of the case before
+        for (const QString &entry : QDir(plat::AppFolders::documents()).entryList({name + "*"}, QDir::AllEntries | QDir::NoDotAndDotDot))
+            ASSERT_TRUE(QFileInfo(store.createDBPath(entry)).isDir() ? QDir(store.createDBPath(entry)).removeRecursively()
+                                                                     : QFile::remove(store.createDBPath(entry)));
+        for (const QString &folder : c.folders)
+            ASSERT_TRUE(QDir().mkpath(folder + "/kept"));
+        for (const QString &held : c.files) {
+            QFile file(held);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(held.toUtf8());
+        }
+        {
+            plat::Database file(path);
+            ASSERT_TRUE(file.open());
+            ASSERT_TRUE(file.executeUpdate("CREATE TABLE FootRecord (TITLE TEXT,DETAIL TEXT,IMGURL TEXT,TYPE TEXT)"));
+            ASSERT_TRUE(file.executeUpdate("CREATE INDEX byCard ON FootRecord (DETAIL)"));
+        }
+
+        store.createTableOnFirstUse(name);
+        {
+            testing_support::CapturedLog log;
+            visitCard(store, card("3", "洗车卡"));
+            ASSERT_EQ(log.lines().size(), 1) << log.lines().join('\n').toStdString();
+            EXPECT_TRUE(log.lines().front().contains(c.setAsideAs));
+        }
+        EXPECT_TRUE(store.dbQueue());
+        EXPECT_EQ(titles(store.selecetItem(nullptr, kFoot)), QStringList({"洗车卡"}));
+        EXPECT_TRUE(store.insertMsg(keyword("火锅"), kOld));
+
+        plat::Database setAside(c.setAsideAs);
+        ASSERT_TRUE(setAside.open(plat::Database::OpenMode::ReadOnly));
+        plat::ResultSet rows = setAside.executeQuery("SELECT count(*) FROM sqlite_master WHERE type = 'index'");
+        ASSERT_TRUE(rows.next());
+        EXPECT_EQ(rows.intForColumnIndex(0), 1);
+        for (const QString &folder : c.folders)
+            EXPECT_TRUE(QFileInfo::exists(folder + "/kept"));
+        for (const QString &held : c.files) {
+            QFile file(held);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), held.toUtf8());
+        }
+
+        testing_support::CapturedLog log;
+        DataBase nextStart;
+        nextStart.createTable(name);
+        EXPECT_TRUE(nextStart.dbQueue());
+        EXPECT_EQ(titles(nextStart.selecetItem(nullptr, kFoot)), QStringList({"洗车卡"}));
+        EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join('\n').toStdString();
     }
-    store.createTableOnFirstUse(name);
-    testing_support::CapturedLog log;
-    EXPECT_TRUE(store.selecetItem(nullptr, kFoot).isEmpty());
-    EXPECT_FALSE(store.insertMsg(keyword("火锅"), kOld));
-    EXPECT_FALSE(store.dbQueue());
-    EXPECT_EQ(log.lines().size(), 1) << log.lines().join('\n').toStdString();
-    DataBase nextStart;
-    nextStart.createTable(name);
-    EXPECT_FALSE(nextStart.dbQueue()) << "the altered file is still there";
 }
 
 namespace {
@@ -429,6 +485,7 @@ int longestIn(const QString &path, const QString &table, const QString &column)
 TEST_F(DataBaseTest, ValuesAreBoundedByTheirKindWhenWrittenAndWhenReadBack)
 {
     const QString face = QString::fromUtf8("😀"); // two UTF-16 units
+    const QString cut = QStringLiteral("…");
     const QString longTitle(StoredValue::kMaxNameLength, QChar(u'卡'));
     const QString longLink = "upload/" + QString(StoredValue::kMaxLinkLength - 7, 'a');
     const QString longId(StoredValue::kMaxValueLength, '7');
@@ -440,15 +497,15 @@ TEST_F(DataBaseTest, ValuesAreBoundedByTheirKindWhenWrittenAndWhenReadBack)
         {"every value at its bound", DataItem(longTitle, longId, longLink, longId),
          DataItem(longTitle, longId, longLink, longId), 0},
         {"every value one past it", DataItem(longTitle + "x", longId + "7", longLink + "a", longId + "7"),
-         DataItem(longTitle, {}, {}, {}), 4},
-        {"a title whose last character straddles the bound",
-         DataItem(QString(StoredValue::kMaxNameLength - 1, 'n') + face + "n", "5", "upload/5.png", "0"),
-         DataItem(QString(StoredValue::kMaxNameLength - 1, 'n'), "5", "upload/5.png", "0"), 1},
-        {"a title whose last letter takes a mark past the bound",
-         DataItem(QString(StoredValue::kMaxNameLength, 'n') + QChar(0x0301) + "n", "5", "upload/5.png", "0"),
-         DataItem(QString(StoredValue::kMaxNameLength - 1, 'n'), "5", "upload/5.png", "0"), 1},
+         DataItem(longTitle.left(StoredValue::kMaxNameLength - 1) + cut, {}, {}, {}), 4},
+        {"a title whose last character straddles the cut",
+         DataItem(QString(StoredValue::kMaxNameLength - 2, 'n') + face + "n", "5", "upload/5.png", "0"),
+         DataItem(QString(StoredValue::kMaxNameLength - 2, 'n') + cut, "5", "upload/5.png", "0"), 1},
+        {"a title whose last letter takes a mark past the cut",
+         DataItem(QString(StoredValue::kMaxNameLength - 1, 'n') + QChar(0x0301) + "n", "5", "upload/5.png", "0"),
+         DataItem(QString(StoredValue::kMaxNameLength - 2, 'n') + cut, "5", "upload/5.png", "0"), 1},
         {"a title of 40,000 characters", DataItem(QString(40000, 'n'), "6", "upload/6.png", "1"),
-         DataItem(QString(StoredValue::kMaxNameLength, 'n'), "6", "upload/6.png", "1"), 1},
+         DataItem(QString(StoredValue::kMaxNameLength - 1, 'n') + cut, "6", "upload/6.png", "1"), 1},
     };
     const QString path = store.createDBPath("MyFootData");
     for (const auto &c : cases) {
@@ -475,7 +532,8 @@ TEST_F(DataBaseTest, ValuesAreBoundedByTheirKindWhenWrittenAndWhenReadBack)
 
     // A keyword is a name too, and a key is bounded as the stored one was: the cut keyword is found.
     ASSERT_TRUE(store.insertMsg(keyword(QString(300, 'k')), kOld));
-    EXPECT_EQ(titles(store.selecetItem(nullptr, kOld)), QStringList({QString(StoredValue::kMaxNameLength, 'k')}));
+    EXPECT_EQ(titles(store.selecetItem(nullptr, kOld)),
+              QStringList({QString(StoredValue::kMaxNameLength - 1, 'k') + QStringLiteral("…")}));
     ASSERT_TRUE(store.deleteItem(keyword(QString(300, 'k')), kOld));
     EXPECT_TRUE(store.selecetItem(nullptr, kOld).isEmpty());
     // A card id that is not kept finds no row, not those without an id.

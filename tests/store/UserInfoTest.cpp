@@ -117,9 +117,10 @@ TEST(UserInfo, OverLongValuesAreNotKeptOrCutByTheirKind)
         {"a nickname at its bound", &UserInfo::setNikename, &UserInfo::nikename, QString(StoredValue::kMaxNameLength, 'n'),
          QString(StoredValue::kMaxNameLength, 'n')},
         {"a nickname over it", &UserInfo::setNikename, &UserInfo::nikename, QString(300 * 1024, 'n'),
-         QString(StoredValue::kMaxNameLength, 'n')},
-        {"a nickname whose last character straddles the bound", &UserInfo::setNikename, &UserInfo::nikename,
-         QString(StoredValue::kMaxNameLength - 1, 'n') + face + "n", QString(StoredValue::kMaxNameLength - 1, 'n')},
+         QString(StoredValue::kMaxNameLength - 1, 'n') + QStringLiteral("…")},
+        {"a nickname whose last character straddles the cut", &UserInfo::setNikename, &UserInfo::nikename,
+         QString(StoredValue::kMaxNameLength - 2, 'n') + face + "n",
+         QString(StoredValue::kMaxNameLength - 2, 'n') + QStringLiteral("…")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

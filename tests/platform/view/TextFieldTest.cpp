@@ -9,7 +9,9 @@
 #include "tests/support/TextTesting.h"
 #include "tests/support/ViewTesting.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QTextEdit>
@@ -137,6 +139,77 @@ TEST_F(FieldFixture, KeyboardTypesAreHintsAndKeepWhatIsTyped)
         QCoreApplication::sendEvent(field->lineEdit(), &commit);
         EXPECT_EQ(field->text(), c.typed) << "in one commit";
     }
+}
+
+// A maximum length takes what fits of a change, cut where a character ends, however the change
+// comes; a change of which nothing fits leaves the text, and the delegate is asked about what goes in.
+TEST_F(FieldFixture, AMaximumLengthTakesWhatFitsOfEachChange)
+{
+    enum How { Keys, Paste, Commit };
+    const QString face = QString::fromUtf8("😀"); // two UTF-16 units
+    const QString accents = QString(100, QChar(0x0301));
+    const struct {
+        const char *what;
+        QString before;
+        int from, to; // the cursor, or the selection, where the change goes in
+        How how;
+        QString input, after;
+        int cursor;
+        QString asked; // the last replacement the delegate is asked about; null: none
+    } cases[] = {
+        {"keys past the bound", "", 0, 0, Keys, "abcdefg", "abcde", 5, "e"},
+        {"a paste at the end", "ab", 2, 2, Paste, "123456789", "ab123", 5, "123"},
+        {"a paste in the middle", "abcd", 2, 2, Paste, "XYZ", "abXcd", 3, "X"},
+        {"a paste over a selection", "abcde", 0, 5, Paste, "xyz12345", "xyz12", 5, "xyz12"},
+        {"an input method's commit", "", 0, 0, Commit, QStringLiteral("中文字符串们"), QStringLiteral("中文字符串"), 5,
+         QStringLiteral("中文字符串")},
+        {"a pair of units at the bound", "ab", 2, 2, Paste, face.repeated(3), "ab" + face, 4, face},
+        {"a pair of units with one unit left", "abcd", 4, 4, Paste, face, "abcd", 4, {}},
+        {"a letter with 100 marks", "", 0, 0, Paste, "e" + accents, "e" + accents.left(4), 5, "e" + accents.left(4)},
+        {"a family of emoji", "a", 1, 1, Paste, QString::fromUtf8("👨‍👩‍👧") + "x", QString::fromUtf8("a👨‍"), 4,
+         QString::fromUtf8("👨‍")},
+    };
+    field->setMaxLength(5);
+    field->becomeFirstResponder();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        field->setText(c.before);
+        field->lineEdit()->setSelection(c.from, c.to - c.from);
+        log->changes.clear();
+        events.clear();
+        switch (c.how) {
+        case Keys: typeText(field, c.input); break;
+        case Paste:
+            QGuiApplication::clipboard()->setText(c.input);
+            field->lineEdit()->paste();
+            break;
+        case Commit: {
+            QInputMethodEvent commit;
+            commit.setCommitString(c.input);
+            QCoreApplication::sendEvent(field->lineEdit(), &commit);
+            break;
+        }
+        }
+        EXPECT_EQ(field->text(), c.after);
+        EXPECT_EQ(field->lineEdit()->cursorPosition(), c.cursor);
+        if (c.asked.isNull()) {
+            EXPECT_TRUE(log->changes.empty());
+            EXPECT_TRUE(events.empty());
+        } else {
+            ASSERT_FALSE(log->changes.empty());
+            EXPECT_EQ(log->changes.back().second, c.asked);
+            EXPECT_FALSE(events.empty());
+        }
+    }
+
+    // Setting the text or the bound cuts it too; no bound takes any length.
+    field->setText("abcdefgh");
+    EXPECT_EQ(field->text(), "abcde");
+    field->setMaxLength(3);
+    EXPECT_EQ(field->text(), "abc");
+    field->setMaxLength(0);
+    field->setText("abcdefgh");
+    EXPECT_EQ(field->text(), "abcdefgh");
 }
 
 TEST_F(FieldFixture, SecureEntryHidesTextInRendering)
