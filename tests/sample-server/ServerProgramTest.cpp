@@ -616,6 +616,64 @@ TEST(SampleServerProgram, ManyLargestUploadsAtOnceStayWithinTheirBound)
     EXPECT_EQ(lines.readAll().count("POST /mobile.do?act=up -> 503\n"), refused);
 }
 
+// Four profile forms at once, each with a 15 MB name: each is refused (413) for its name, storing
+// nothing, and what the server holds for them stays within the bound of the bodies under way (a
+// name kept whole took the program up by 260 MB, and every later login replied with it).
+TEST(SampleServerProgram, FormsOfOverlongNamesAtOnceStayWithinTheUploadBound)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ServerProgram server;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("ASAN_OPTIONS", environment.value("ASAN_OPTIONS") + ":quarantine_size_mb=0");
+    server.setEnvironment(environment);
+    ASSERT_TRUE(server.start(folder.path() + "/state", folder.path() + "/requests.log")) << server.errors().constData();
+    const QByteArray login = "act=plogin&username=13800000000&password=123456";
+    QString id, name;
+    {
+        BlockingClient client;
+        ASSERT_TRUE(client.connect(server.port()));
+        const QJsonObject reply = client.get(login).value_or(QJsonObject());
+        id = reply.value("id").toString();
+        name = reply.value("realname").toString();
+        ASSERT_FALSE(id.isEmpty());
+    }
+    const long before = testing_support::statusKB(server.pid(), "VmRSS");
+    ASSERT_TRUE(testing_support::resetResidentPeak(server.pid()));
+
+    const QByteArray form = "--XyZ\r\nContent-Disposition: form-data; name=\"id\"\r\n\r\n" + id.toUtf8()
+                            + "\r\n--XyZ\r\nContent-Disposition: form-data; name=\"realname\"\r\n\r\n"
+                            + QByteArray(15 * 1024 * 1024, 'n') + "\r\n--XyZ--\r\n";
+    const QByteArray head = "POST /mobile.do?act=updateUserInfo HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
+                            "Content-Type: multipart/form-data; boundary=XyZ\r\nContent-Length: "
+                            + QByteArray::number(form.size()) + "\r\n\r\n";
+    constexpr int kForms = 4;
+    std::vector<QByteArray> answers(kForms);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kForms; ++i)
+        threads.emplace_back([&, i] {
+            BlockingClient client;
+            if (!client.connect(server.port()))
+                return;
+            client.send(head.constData(), head.size());
+            client.sendUntilAnswered(form.constData(), form.size());
+            answers[i] = client.readToEnd();
+        });
+    for (std::thread &thread : threads)
+        thread.join();
+    const long peakKB = testing_support::statusKB(server.pid(), "VmHWM");
+    std::printf("%d forms of a 15 MB name at once: resident %ld MB before, at most %ld MB\n", kForms, before / 1024,
+                peakKB / 1024);
+    for (const QByteArray &answer : answers) {
+        EXPECT_TRUE(answer.startsWith("HTTP/1.1 413")) << answer.left(60).constData();
+        EXPECT_TRUE(answer.contains(R"("field":"realname")")) << answer.right(200).constData();
+    }
+    EXPECT_LT(peakKB - before, 2 * sample::SampleServer::kMaxUploadBytes / 1024);
+    BlockingClient client;
+    ASSERT_TRUE(client.connect(server.port()));
+    EXPECT_EQ(client.get(login).value_or(QJsonObject()).value("realname").toString(), name);
+}
+
 // Outside a login session (no XDG_RUNTIME_DIR) the program prints no warning of Qt's and writes
 // nothing to the temporary folder: not while it serves a picture drawn with fonts (which needs a
 // GUI application), nor when it only prints its help or refuses an option.

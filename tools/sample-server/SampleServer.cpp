@@ -219,6 +219,7 @@ struct SampleServer::Transport {
         qint64 setAside = 0;    // its body's capacity past its size: of Transport::setAsideBytes, likewise
         qint64 bodyLimit = 0;   // its declared length, or kMaxBodyBytes for chunks
         bool chunked = false;
+        bool form = false;      // its body is a multipart form, split once whole
         bool fed = false;       // body bytes came since the last look for long chunk lines
         int starvedTurns = 0;   // turns in a row it was fed nothing and the library took nothing of its socket
         qint64 waiting = 0;     // its socket's unread bytes (and 1 for its client's end) at the last look
@@ -244,7 +245,7 @@ struct SampleServer::Transport {
     void refuseBadLength();
     void refuseHere(Exchange *exchange, const QByteArray &status, const QByteArray &why);
     bool keepUpload(Exchange *exchange, qint64 size);
-    bool keepConnection(Exchange *exchange);
+    bool keepConnection(Exchange *exchange, qint64 formBytes);
     void keepBody(Exchange *exchange, const char *upload, qint64 size);
     void releaseUpload(Exchange *exchange);
     void bodyFreed(qsizetype capacity);
@@ -688,7 +689,9 @@ MHD_Result SampleServer::Transport::handle(MHD_Connection *connection, const cha
         const qulonglong declared = length.trimmed().toULongLong(); // readable by now
         exchange->oversized = !chunked && declared > qulonglong(kMaxBodyBytes);
         exchange->bodyLimit = chunked ? kMaxBodyBytes : qint64(std::min(declared, qulonglong(kMaxBodyBytes)));
-        if ((chunked || declared > 0) && !exchange->oversized && !keepConnection(exchange))
+        exchange->form = m == "POST" && namesForm(r.header("Content-Type"));
+        if ((chunked || declared > 0) && !exchange->oversized
+            && !keepConnection(exchange, exchange->form ? kMaxFormParseBytes : 0))
             return refuseUpload(connection, exchange, false);
         exchange->chunked = chunked;
         if (chunked)
@@ -725,13 +728,20 @@ MHD_Result SampleServer::Transport::handle(MHD_Connection *connection, const cha
         exchange->peer->since = Clock::now();
     }
     chunkedBodies.remove(exchange);
-    releaseUpload(exchange);
     Request request = std::move(exchange->request);
     exchange->request = Request();
-    if (request.method == "POST") // its parts are the body's bytes, not copies
-        request.formRead = parseMultipart(request.header("Content-Type"), request.body, &request.form);
-    Reply reply = exchange->oversized ? Reply::json(envelope("500", {{"msg", "请求过大"}})) : server.answer(request);
+    // Its parts are the body's bytes, not copies; what splitting it holds was counted with the
+    // connection's memory, and the body stays counted until it is answered.
+    const FormShape shape = exchange->form && !exchange->oversized
+                                ? readForm(request.header("Content-Type"), request.body, &request.form)
+                                : FormShape::NotForm;
+    request.formRead = shape == FormShape::Read;
+    Reply reply = exchange->oversized              ? Reply::json(envelope("500", {{"msg", "请求过大"}}))
+                  : shape == FormShape::Malformed    ? Reply::json(envelope("400", {{"msg", "表单格式不对"}}), 400)
+                  : shape == FormShape::TooManyParts ? Reply::json(envelope("413", {{"msg", "表单项过多"}}), 413)
+                                                     : server.answer(request);
     server.log(request, reply);
+    releaseUpload(exchange);
     if (server.requestLimit_ > 0) { // a bounded record keeps no bodies: this one's memory serves the next
         request.form.clear();
         bodyDone(std::exchange(request.body, QByteArray()));
@@ -893,14 +903,16 @@ bool SampleServer::Transport::keepUpload(Exchange *exchange, qint64 size)
 
 // Counts the library's memory for the exchange's connection against the bound of the bodies under
 // way, until the request ends: its pool of kMaxHeadBytes, which holds the head and into which the
-// body is read before the handler gets it, so that a body's passing leaves it resident. A connection
-// still reading a refused body holds it too. False, counting nothing, when it does not fit.
-bool SampleServer::Transport::keepConnection(Exchange *exchange)
+// body is read before the handler gets it, so that a body's passing leaves it resident, and the
+// `formBytes` that splitting its form may hold. A connection still reading a refused body holds it
+// too. False, counting nothing, when it does not fit.
+bool SampleServer::Transport::keepConnection(Exchange *exchange, qint64 formBytes)
 {
-    if (uploadBytes + kMaxHeadBytes > kMaxUploadBytes)
+    const qint64 share = kMaxHeadBytes + formBytes;
+    if (uploadBytes + share > kMaxUploadBytes)
         return false;
-    uploadBytes += kMaxHeadBytes;
-    exchange->connectionShare = kMaxHeadBytes;
+    uploadBytes += share;
+    exchange->connectionShare = share;
     return true;
 }
 
@@ -1089,10 +1101,12 @@ Reply SampleServer::answer(const Request &request)
     Reply normal;
     if (request.path == "/mobile.do") {
         auto it = actions_.constFind(act);
-        if (it != actions_.constEnd())
-            normal = it.value()(request);
-        else
+        if (it == actions_.constEnd())
             normal = Reply::json(envelope("404", {{"msg", "unknown action"}}));
+        else if (std::optional<Reply> refusal = check_ ? check_(request) : std::nullopt)
+            normal = std::move(*refusal);
+        else
+            normal = it.value()(request);
     } else if (fileHandler_) {
         normal = fileHandler_(request);
         if (normal.kind == Reply::Kind::Normal)

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace sample {
@@ -121,6 +122,10 @@ public:
     // Handlers of actions ("act" values).
     void setAction(const QString &act, Action action);
     bool hasAction(const QString &act) const;
+    // Looks at each request before its action's handler (not before a scripted answer or for an
+    // unknown action): a reply refuses the request in the handler's place.
+    using Check = std::function<std::optional<Reply>(const Request &)>;
+    void setRequestCheck(Check check) { check_ = std::move(check); }
 
     // Scripted answers; an empty act scripts every request.
     void script(const QString &act, const Reply &reply);
@@ -163,6 +168,7 @@ private:
     int idleTimeoutMs_ = kIdleTimeoutMs;
     int requestTimeoutMs_ = kRequestTimeoutMs;
     QHash<QString, Action> actions_;
+    Check check_;
     QHash<QString, Reply> scripts_;
     Action fileHandler_;
     std::vector<Request> requests_;
