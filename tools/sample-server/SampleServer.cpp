@@ -198,6 +198,7 @@ struct SampleServer::Transport {
         enum class Phase { Waiting, Receiving, Answering } phase = Phase::Waiting;
         Clock::time_point since = Clock::now(); // start of the phase
         bool cut = false;                        // shut down for a bound; the library closes it
+        bool answered = false;                   // a request of it has ended: it may wait, idle, for the next
         Exchange *current = nullptr;             // the request under way, from its request line
     };
     // One request, from its request line to its end.
@@ -232,6 +233,7 @@ struct SampleServer::Transport {
     void stop();
     void accept();
     void pauseAccepting(int retryMs, int error = 0);
+    void closeLongestIdle();
     void run();
     void schedule();
     void sweep();
@@ -349,7 +351,7 @@ bool SampleServer::Transport::start(quint16 port)
     ::getrlimit(RLIMIT_NOFILE, &files);
     const rlim_t spare = 64;
     connectionLimit = unsigned(std::clamp<rlim_t>(files.rlim_cur > 2 * spare ? files.rlim_cur - spare : spare, 8,
-                                                       10000));
+                                                       kMaxConnections));
     // The library's own inactivity bound backs ours up, also for a client that stops reading.
     const unsigned inactivity = unsigned(std::max(1, (std::max(server.idleTimeoutMs_, server.requestTimeoutMs_) + 999) / 1000));
 
@@ -392,6 +394,7 @@ bool SampleServer::Transport::start(quint16 port)
             exchange->peer->phase = Peer::Phase::Waiting;
             exchange->peer->since = Clock::now();
             exchange->peer->current = nullptr;
+            exchange->peer->answered = true;
             t->arriving.remove(exchange->peer);
         }
         const qsizetype capacity = exchange->request.body.capacity(); // of a client that left during its upload
@@ -510,6 +513,7 @@ void SampleServer::Transport::accept()
     bool added = false;
     for (int i = 0; i < 64; ++i) {
         if (unsigned(peers.size()) >= connectionLimit) {
+            closeLongestIdle();
             pauseAccepting(-1); // until a connection closes
             break;
         }
@@ -530,6 +534,24 @@ void SampleServer::Transport::accept()
     }
     if (added)
         run();
+}
+
+// At the connection limit with a client waiting: the connection idle the longest since its last
+// answer is closed (a client's keep-alive connection that a server may close), so that kept
+// connections make no new one wait. One that has not been answered yet is left alone: a request
+// of it may be on its way. The library sees the end on its next turn and closes it.
+void SampleServer::Transport::closeLongestIdle()
+{
+    Peer *idlest = nullptr;
+    for (Peer *peer : std::as_const(peers))
+        if (peer->answered && peer->phase == Peer::Phase::Waiting && !peer->cut && peer->fd >= 0
+            && (!idlest || peer->since < idlest->since))
+            idlest = peer;
+    if (!idlest)
+        return;
+    idlest->cut = true;
+    ::shutdown(idlest->fd, SHUT_RDWR);
+    libraryTimer.start(0);
 }
 
 // Stops watching the listening socket: for `retryMs`, or until a connection closes when it is -1.

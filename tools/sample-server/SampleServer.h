@@ -76,7 +76,9 @@ struct Reply {
 //
 // The HTTP layer is libmicrohttpd, run from this object's thread (its event loop watches the
 // library's epoll descriptor), so actions, scripts and the record need no locks. It keeps
-// connections open unless the client asks otherwise, answers "Expect: 100-continue", refuses a
+// connections open unless the client asks otherwise (at most kMaxConnections: with a client waiting
+// at that limit, the connection idle the longest since its last answer is closed to make room, and
+// with none such the next waits until one closes), answers "Expect: 100-continue", refuses a
 // missing Host, conflicting lengths and methods other than GET, HEAD and POST, and stamps a Date.
 // A request with both a length and a chunked body is answered by its chunks, then its connection
 // closed. Any number of query parameters that fits the head bound reaches the action.
@@ -102,6 +104,9 @@ public:
     static constexpr qsizetype kMaxHeadBytes = 64 * 1024;
     static constexpr qsizetype kMaxBodyBytes = 16 * 1024 * 1024;
     static constexpr qsizetype kMaxUploadBytes = 4 * kMaxBodyBytes;
+    // Connections at once, at most: each holds the library's memory of kMaxHeadBytes once it has
+    // been answered, so that all of them together stay within kMaxUploadBytes.
+    static constexpr int kMaxConnections = int(kMaxUploadBytes / kMaxHeadBytes);
     static constexpr int kIdleTimeoutMs = 15000;
     static constexpr int kRequestTimeoutMs = 30000;
     // Longest query value written to the log, in characters.
