@@ -273,6 +273,7 @@ struct SampleServer::Transport {
     // allocated, their pages would be faulted in anew for each body. Dropped with the trim.
     std::vector<QByteArray> spares;
     qint64 spareBytes = 0;
+    BodyMemory bodyMemory; // what keepBody did
     quint64 calls = 0;   // of the handler, to tell the library's idle turns from its work
     int idleTurns = 0;   // turns in a row the library asked for at once and that called nothing
     QSet<Peer *> peers;
@@ -959,10 +960,13 @@ void SampleServer::Transport::keepBody(Exchange *exchange, const char *upload, q
             spares.erase(spare);
             body.resize(0);
             body.append(kept);
+            ++bodyMemory.reuses;
         } else if (!exchange->chunked && exchange->bodyLimit - needed <= room) {
             body.reserve(exchange->bodyLimit);
+            ++bodyMemory.allocations;
         } else {
             body.reserve(std::min(exchange->bodyLimit, std::max(needed, 2 * body.capacity())));
+            ++bodyMemory.allocations;
         }
     }
     body.append(upload, qsizetype(size));
@@ -1083,6 +1087,11 @@ void SampleServer::releaseHeld()
                                                                       transport_->suspended.end()))
         if (std::exchange(exchange->held, false))
             transport_->resume(exchange);
+}
+
+SampleServer::BodyMemory SampleServer::bodyMemory() const
+{
+    return transport_ ? transport_->bodyMemory : BodyMemory();
 }
 
 std::vector<Request> SampleServer::requestsFor(const QString &act) const

@@ -146,6 +146,13 @@ public:
     // its client hangs up).
     qint64 endlessBytesSent() const { return endlessBytes_; }
     int endlessRepliesOpen() const { return endlessOpen_; }
+    // How the bodies took their memory, for tests: new memory taken or grown (a body of a declared
+    // length takes it once, while the bound has room), and an answered body's memory reused.
+    struct BodyMemory {
+        quint64 allocations = 0;
+        quint64 reuses = 0;
+    };
+    BodyMemory bodyMemory() const;
     // Keeps at least the latest `count` requests and at most twice as many (0: keep all).
     void setRequestLimit(std::size_t count) { requestLimit_ = count; }
     // A line per request is also written here when set (a file path, made readable by its owner
