@@ -34,8 +34,9 @@ struct Request {
     QList<QPair<QString, QString>> query; // in the order sent
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
-    // A POST's multipart/form-data body split into its parts once the body is whole
-    // (parseMultipart); `formRead` is false when the body was no such form or not well formed.
+    // A POST's multipart/form-data body split into its parts once the body is whole (readForm);
+    // `formRead` is false when the body was no such form. One not well formed, or of more than
+    // kMaxFormParts parts, is answered 400 or 413 (JSON envelopes of that status) before any action.
     QList<FormPart> form;
     bool formRead = false;
 
@@ -91,7 +92,9 @@ struct Reply {
 // by the library's memory for its connection (kMaxHeadBytes) from its head until the request ends:
 // an upload that comes while the bound has no room for that memory is answered 503 before it is
 // read, and one whose bytes would pass it is answered 503 as they come, its bytes let go and the rest
-// of it thrown away; either connection closes, and each such refusal is a line of the log. The memory the bodies hold
+// of it thrown away; either connection closes, and each such refusal is a line of the log. A form's
+// body also counts what splitting it may hold (kMaxFormParseBytes) with its connection's memory, and
+// stays counted until it is answered. The memory the bodies hold
 // past their bytes (room taken for a declared length, filled in place) stays within the same
 // bound. A chunk line (size and extensions) that does not fit in the connection's kMaxHeadBytes
 // beside its head is answered 400 and its connection closed. A Content-Length that is
