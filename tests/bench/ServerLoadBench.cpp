@@ -2,6 +2,9 @@
 // default, or the first argument) on one kept-alive connection, then 1,000 HTTP/1.0 requests each
 // on its own connection, which the server must close. Stops by itself after the count or 120 s.
 // Prints the latency percentiles of each phase and the process's resident memory before and after.
+// With "--uploads [connections] [bodies]" it measures uploads instead: that many connections (4
+// by default) each send that many 1 MiB bodies (800) back to back, each answered before the next;
+// it prints the bytes a second of all of them together.
 // The server runs as the stand-alone program does (bounded request record) on its own thread;
 // the client is a plain blocking socket.
 #include "tools/sample-server/SampleServer.h"
@@ -14,9 +17,11 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <arpa/inet.h>
@@ -99,6 +104,37 @@ void report(const char *phase, Figures &f)
                 f.failed, at(0.5), at(0.95), at(0.99), f.ms.empty() ? 0.0 : f.ms.back());
 }
 
+// `connections` threads each upload `bodies` bodies of `bytes` back to back; false when one failed.
+bool uploads(quint16 port, int connections, int bodies, std::size_t bytes)
+{
+    const std::string request = "POST /mobile.do?act=up HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: "
+                                + std::to_string(bytes) + "\r\n\r\n" + std::string(bytes, 'u');
+    std::atomic<int> failed = 0;
+    const auto start = Clock::now();
+    std::vector<std::thread> threads;
+    for (int c = 0; c < connections; ++c)
+        threads.emplace_back([&] {
+            std::string buffer;
+            const int fd = connectTo(port);
+            for (int i = 0; i < bodies && fd >= 0; ++i)
+                if (!exchange(fd, request, buffer)) {
+                    ++failed;
+                    break;
+                }
+            if (fd < 0)
+                ++failed;
+            else
+                ::close(fd);
+        });
+    for (std::thread &t : threads)
+        t.join();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const double mb = double(connections) * bodies * double(bytes) / 1e6;
+    std::printf("uploads: %d connections x %d bodies of %zu bytes in %.3f s: %.0f MB/s; %d failed\n", connections,
+                bodies, bytes, seconds, mb / seconds, failed.load());
+    return failed == 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -106,7 +142,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10000;
+    const bool uploading = argc > 1 && std::string(argv[1]) == "--uploads";
+    const int count = argc > 1 && !uploading ? std::max(1, std::atoi(argv[1])) : 10000;
     const auto deadline = Clock::now() + std::chrono::seconds(120);
 
     QTemporaryDir data;
@@ -121,10 +158,22 @@ int main(int argc, char **argv)
             server = new sample::SampleServer;
             sample::installSeedActions(*server, data.path());
             server->setRequestLimit(256);
+            server->script("up", sample::Reply::json({{"status", "200"}}));
             server->listenLocal(0);
         },
         Qt::BlockingQueuedConnection);
     const quint16 port = server->port();
+    const auto stop = [&] {
+        QMetaObject::invokeMethod(&context, [&] { delete server; }, Qt::BlockingQueuedConnection);
+        thread.quit();
+        thread.wait();
+    };
+    if (uploading) {
+        const bool ok = uploads(port, argc > 2 ? std::max(1, std::atoi(argv[2])) : 4,
+                                argc > 3 ? std::max(1, std::atoi(argv[3])) : 800, 1024 * 1024);
+        stop();
+        return ok ? 0 : 1;
+    }
 
     // A few requests first, so that the figures before are of a server that has started.
     Figures warm;

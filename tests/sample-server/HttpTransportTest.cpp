@@ -727,6 +727,33 @@ TEST(SampleServerHttp, HeadsOfLargeBodiesTakeOnlyTheBytesThatCame)
     EXPECT_EQ(server->requestsFor("slow").size(), 0u);
 }
 
+// A body of a declared length takes its memory once, not growing as it fills, and once answered
+// its memory serves the next body (when the record keeps no bodies): back to back on one
+// connection, each body takes new memory or a former one's, and at least one reuses.
+TEST(SampleServerHttp, ABodyOfADeclaredLengthTakesItsMemoryOnceAndPassesItOn)
+{
+    TestServer server;
+    server->setRequestLimit(4); // no bodies kept
+    server->script("", sample::Reply::json({{"status", "200"}}));
+    constexpr int kBodies = 8;
+    const QByteArray body(1024 * 1024, 'b');
+    QTcpSocket socket;
+    socket.connectToHost("127.0.0.1", server.port());
+    ASSERT_TRUE(socket.waitForConnected(2000));
+    for (int i = 0; i < kBodies; ++i) {
+        SCOPED_TRACE(i);
+        socket.write("POST /mobile.do?act=up HTTP/1.1\r\nHost: x\r\nContent-Length: " + QByteArray::number(body.size())
+                     + "\r\n\r\n");
+        for (qsizetype at = 0; at < body.size(); at += 16 * 1024) // in pieces, each handed over as it comes
+            socket.write(body.mid(at, 16 * 1024));
+        QByteArray answer;
+        ASSERT_TRUE(waitUntil([&] { return (answer += socket.readAll()).endsWith(R"({"status":"200"})"); }, 30000));
+    }
+    const sample::SampleServer::BodyMemory memory = server->bodyMemory();
+    EXPECT_EQ(memory.allocations + memory.reuses, quint64(kBodies)) << memory.allocations << " allocations";
+    EXPECT_GE(memory.reuses, 1u);
+}
+
 // A chunk line (its size and extensions) longer than the library's read buffer can hold beside the
 // head is answered 400 at once, and the server spends no core on it while the library closes the
 // connection, whether the client waits or has gone. A long line the buffer holds is read.

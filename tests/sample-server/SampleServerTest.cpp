@@ -1,6 +1,8 @@
 #include "tests/sample-server/Client.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/TestSupport.h"
+#include "tools/sample-server/ActionFields.h"
+#include "tools/sample-server/Multipart.h"
 #include "tools/sample-server/SeedActions.h"
 #include "tools/sample-server/ServerState.h"
 
@@ -661,21 +663,28 @@ TEST_F(SeededServer, UploadsArePicturesOfBoundedSize)
         {"addComment", {{"content", "好"}, {"id", "3"}, {"star", "4"}, {"uid", uid}}, {"image1"}},
         {"uploadCard", {{"code", "1"}, {"id", uid}, {"remark", ""}, {"title", "卡"}}, {"front", "side"}},
     };
-    const std::pair<QByteArray, QString> payloads[] = {
-        {jpeg, ""}, {png, ""}, {"GIF89a-not-allowed", "JPEG"}, {"<?php echo 1; ?>", "JPEG"}, {tooBig, "MB"}};
+    struct Payload {
+        QByteArray bytes;
+        QString refusal; // in the message
+        int httpStatus;
+        const char *status;
+    };
+    const Payload payloads[] = {{jpeg, "", 200, "200"},
+                                {png, "", 200, "200"},
+                                {"GIF89a-not-allowed", "JPEG", 200, "500"},
+                                {"<?php echo 1; ?>", "JPEG", 200, "500"},
+                                {tooBig, "4 MB", 413, "413"}};
     for (const Upload &u : uploads)
-        for (const auto &[payload, refusal] : payloads) {
-            SCOPED_TRACE(std::string(u.act) + " " + payload.left(8).toHex().toStdString());
+        for (const Payload &p : payloads) {
+            SCOPED_TRACE(std::string(u.act) + " " + p.bytes.left(8).toHex().toStdString());
             Params files;
             for (const QString &part : u.pictures)
-                files.push_back({part, QString::fromLatin1(payload)});
-            const QJsonObject reply = client.upload(u.act, u.fields, files).json();
-            if (refusal.isEmpty()) {
-                EXPECT_EQ(reply.value("status").toString(), "200");
-            } else {
-                EXPECT_EQ(reply.value("status").toString(), "500");
-                EXPECT_TRUE(reply.value("msg").toString().contains(refusal)) << reply.value("msg").toString().toStdString();
-            }
+                files.push_back({part, QString::fromLatin1(p.bytes)});
+            const Fetched fetched = client.upload(u.act, u.fields, files);
+            const QJsonObject reply = fetched.json();
+            EXPECT_EQ(fetched.status, p.httpStatus);
+            EXPECT_EQ(reply.value("status").toString(), p.status);
+            EXPECT_TRUE(reply.value("msg").toString().contains(p.refusal)) << reply.value("msg").toString().toStdString();
         }
     // Nothing refused was stored: only the accepted pictures are in the data folder.
     int stored = 0;
@@ -748,8 +757,25 @@ TEST_F(SeededServer, FormsAreReadWhateverPiecesTheyArriveIn)
         {"a picture whose bytes look like the boundary, a byte at a time",
          part("id", uid.toUtf8()) + part("realname", "小红") + part("image", jpeg, "a.jpg") + "--XyZ--\r\n", 4096, "200",
          "小红"},
-        {"no closing boundary", part("id", uid.toUtf8()) + part("realname", "小刚"), 7, "500", "小红"},
-        {"no boundary at all", "id=" + uid.toUtf8(), 100, "500", "小红"},
+        // A malformed form is answered 400 and changes nothing.
+        {"no closing boundary", part("id", uid.toUtf8()) + part("realname", "小刚"), 7, "400", "小红"},
+        {"no boundary at all", "id=" + uid.toUtf8(), 100, "400", "小红"},
+        {"a part's head line without a colon",
+         part("id", uid.toUtf8()) + "--XyZ\r\nContent-Disposition: form-data; name=\"realname\"\r\nbroken\r\n\r\n小刚\r\n--XyZ--\r\n",
+         100, "400", "小红"},
+        {"a part without a name",
+         part("id", uid.toUtf8()) + "--XyZ\r\nContent-Disposition: form-data\r\n\r\n小刚\r\n--XyZ--\r\n", 100, "400", "小红"},
+        {"a part's head past its bound",
+         part("id", uid.toUtf8()) + "--XyZ\r\nContent-Disposition: form-data; name=\"realname\"\r\nX-Pad: "
+             + QByteArray(sample::kMaxPartHeadBytes, 'p') + "\r\n\r\n小刚\r\n--XyZ--\r\n",
+         100, "400", "小红"},
+        {"a part cut short", part("id", uid.toUtf8()) + "--XyZ\r\nContent-Disposition: form-da", 100, "400", "小红"},
+        {"more parts than a form holds", part("id", uid.toUtf8()) + part("realname", "小刚").repeated(sample::kMaxFormParts) + "--XyZ--\r\n",
+         4096, "413", "小红"},
+        // The most parts a form holds are read.
+        {"as many parts as a form holds",
+         part("id", uid.toUtf8()) + part("realname", "小刚").repeated(sample::kMaxFormParts - 1) + "--XyZ--\r\n", 4096, "200",
+         "小刚"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -766,6 +792,7 @@ TEST_F(SeededServer, FormsAreReadWhateverPiecesTheyArriveIn)
         ASSERT_TRUE(reply.complete);
         const QJsonObject answer = QJsonDocument::fromJson(reply.body).object();
         EXPECT_EQ(answer.value("status").toString(), c.status);
+        EXPECT_TRUE(reply.head.startsWith("HTTP/1.1 " + QByteArray(c.status))) << reply.head.constData();
         const QJsonObject now = client.upload("updateUserInfo", {{"id", uid}}).json();
         EXPECT_EQ(now.value("realname").toString(), QString::fromUtf8(c.realname));
         EXPECT_EQ(now.value("sex").toString(), "F");
@@ -774,6 +801,73 @@ TEST_F(SeededServer, FormsAreReadWhateverPiecesTheyArriveIn)
     const QString image = client.upload("updateUserInfo", {{"id", uid}}).json().value("image").toString();
     ASSERT_FALSE(image.isEmpty());
     EXPECT_EQ(client.get(server->baseUrl() + image).body, jpeg);
+}
+
+// Every query value and form field is bounded by what its action keeps: one at its bound is taken,
+// one past it refused with 413 and a message naming the field, and nothing of it is stored. A name
+// counts UTF-16 units as the app does, whatever its bytes.
+TEST_F(SeededServer, EveryFieldIsBoundedByWhatItsActionKeeps)
+{
+    const QString uid = newUser();
+    const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+    using sample::FieldKind;
+    const qsizetype name = sample::maxFieldLength(FieldKind::Name), text = sample::maxFieldLength(FieldKind::Text);
+    struct Case {
+        const char *what;
+        const char *act;
+        bool form;
+        Params fields;      // besides the one bounded
+        QString field;
+        QString atBound;    // taken
+        QString pastBound;  // refused
+    };
+    const QString emoji = QString::fromUtf8("😀"); // two UTF-16 units, four bytes
+    const Case cases[] = {
+        {"a nickname in CJK", "updateUserInfo", true, {{"id", uid}}, "realname", QString(name, QChar(0x540d)),
+         QString(name + 1, QChar(0x540d))},
+        {"a nickname of astral characters", "updateUserInfo", true, {{"id", uid}}, "realname", emoji.repeated(name / 2),
+         emoji.repeated(name / 2) + "x"},
+        {"a review", "addComment", true, {{"uid", uid}, {"id", "3"}, {"star", "4"}}, "content", QString(text, 'r'),
+         QString(text + 1, 'r')},
+        {"a ledger line", "userBillAdd", false, {{"id", uid}, {"money", "1"}, {"time", today}, {"state", "0"}}, "content",
+         QString(text, 'l'), QString(text + 1, 'l')},
+        {"a phone number", "plogin", false, {{"password", "pw123"}}, "username",
+         QString(sample::maxFieldLength(FieldKind::Phone), '1'), QString(sample::maxFieldLength(FieldKind::Phone) + 1, '1')},
+        {"a search keyword", "myCards", false, {{"id", uid}}, "title", QString(name, 'k'), QString(name + 1, 'k')},
+        {"an id", "daysignList", false, {}, "id", QString(sample::maxFieldLength(FieldKind::Id), '9'),
+         QString(sample::maxFieldLength(FieldKind::Id) + 1, '9')},
+        {"a field no action declares", "cates", false, {}, "extra", QString(sample::maxFieldLength(FieldKind::Other), 'e'),
+         QString(sample::maxFieldLength(FieldKind::Other) + 1, 'e')},
+    };
+    const auto send = [&](const Case &c, const QString &value) {
+        Params fields = c.fields;
+        fields.push_back({c.field, value});
+        return c.form ? client.upload(c.act, fields) : client.get(client.actionUrl(c.act, fields));
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Fetched taken = send(c, c.atBound);
+        EXPECT_TRUE(taken.finished);
+        EXPECT_EQ(taken.status, 200);
+        EXPECT_NE(taken.json().value("status").toString(), "413");
+        const Fetched refused = send(c, c.pastBound);
+        EXPECT_EQ(refused.status, 413);
+        EXPECT_EQ(refused.json().value("status").toString(), "413");
+        EXPECT_EQ(refused.json().value("field").toString(), c.field);
+        EXPECT_TRUE(refused.json().value("msg").toString().contains(c.field)) << refused.body.constData();
+    }
+    // A key past a name's bound is refused as well.
+    EXPECT_EQ(client.get(client.actionUrl("cates", {{QString(name + 1, 'k'), "1"}})).status, 413);
+
+    // What was refused was not stored: the name is the one at its bound, and a login gives it back.
+    const QJsonObject login = client.act("plogin", {{"username", "13912345678"}, {"password", "pw123"}});
+    EXPECT_EQ(login.value("realname").toString(), emoji.repeated(name / 2));
+    sample::SqliteDb db;
+    ASSERT_TRUE(db.open(server->dataDir() + "/state.sqlite"));
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM ledger WHERE length(content) > ?", {text}).toInt(), 0);
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM ledger WHERE length(content) = ?", {text}).toInt(), 1);
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM reviews WHERE length(content) > ?", {text}).toInt(), 0);
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM reviews WHERE length(content) = ?", {text}).toInt(), 1);
 }
 
 TEST_F(SeededServer, AReplacedAvatarLeavesTheDisk)

@@ -616,6 +616,108 @@ TEST(SampleServerProgram, ManyLargestUploadsAtOnceStayWithinTheirBound)
     EXPECT_EQ(lines.readAll().count("POST /mobile.do?act=up -> 503\n"), refused);
 }
 
+// Four profile forms at once, each with a 15 MB name: each is refused (413) for its name, storing
+// nothing, and what the server holds for them stays within the bound of the bodies under way (a
+// name kept whole took the program up by 260 MB, and every later login replied with it).
+TEST(SampleServerProgram, FormsOfOverlongNamesAtOnceStayWithinTheUploadBound)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ServerProgram server;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("ASAN_OPTIONS", environment.value("ASAN_OPTIONS") + ":quarantine_size_mb=0");
+    server.setEnvironment(environment);
+    ASSERT_TRUE(server.start(folder.path() + "/state", folder.path() + "/requests.log")) << server.errors().constData();
+    const QByteArray login = "act=plogin&username=13800000000&password=123456";
+    QString id, name;
+    {
+        BlockingClient client;
+        ASSERT_TRUE(client.connect(server.port()));
+        const QJsonObject reply = client.get(login).value_or(QJsonObject());
+        id = reply.value("id").toString();
+        name = reply.value("realname").toString();
+        ASSERT_FALSE(id.isEmpty());
+    }
+    const long before = testing_support::statusKB(server.pid(), "VmRSS");
+    ASSERT_TRUE(testing_support::resetResidentPeak(server.pid()));
+
+    const QByteArray form = "--XyZ\r\nContent-Disposition: form-data; name=\"id\"\r\n\r\n" + id.toUtf8()
+                            + "\r\n--XyZ\r\nContent-Disposition: form-data; name=\"realname\"\r\n\r\n"
+                            + QByteArray(15 * 1024 * 1024, 'n') + "\r\n--XyZ--\r\n";
+    const QByteArray head = "POST /mobile.do?act=updateUserInfo HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
+                            "Content-Type: multipart/form-data; boundary=XyZ\r\nContent-Length: "
+                            + QByteArray::number(form.size()) + "\r\n\r\n";
+    constexpr int kForms = 4;
+    std::vector<QByteArray> answers(kForms);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kForms; ++i)
+        threads.emplace_back([&, i] {
+            BlockingClient client;
+            if (!client.connect(server.port()))
+                return;
+            client.send(head.constData(), head.size());
+            client.sendUntilAnswered(form.constData(), form.size());
+            answers[i] = client.readToEnd();
+        });
+    for (std::thread &thread : threads)
+        thread.join();
+    const long peakKB = testing_support::statusKB(server.pid(), "VmHWM");
+    std::printf("%d forms of a 15 MB name at once: resident %ld MB before, at most %ld MB\n", kForms, before / 1024,
+                peakKB / 1024);
+    for (const QByteArray &answer : answers) {
+        EXPECT_TRUE(answer.startsWith("HTTP/1.1 413")) << answer.left(60).constData();
+        EXPECT_TRUE(answer.contains(R"("field":"realname")")) << answer.right(200).constData();
+    }
+    EXPECT_LT(peakKB - before, 2 * sample::SampleServer::kMaxUploadBytes / 1024);
+    BlockingClient client;
+    ASSERT_TRUE(client.connect(server.port()));
+    EXPECT_EQ(client.get(login).value_or(QJsonObject()).value("realname").toString(), name);
+}
+
+// Kept connections, idle after an answer, hold the library's memory each (64 KB): past
+// kMaxConnections of them, the one idle the longest is closed for each new client, so every client
+// is answered and their memory stays within the server's bound, however many come (9,900 of them
+// held 649 MB). A quarter of the limit, measured first, is the control of what each one holds.
+TEST(SampleServerProgram, KeptConnectionsStayWithinTheBoundAndEveryClientIsAnswered)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ServerProgram server;
+    // Without the sanitizer's quarantine, which keeps freed blocks resident for a while.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("ASAN_OPTIONS", environment.value("ASAN_OPTIONS") + ":quarantine_size_mb=0");
+    server.setEnvironment(environment);
+    ASSERT_TRUE(server.start(folder.path() + "/state", folder.path() + "/requests.log")) << server.errors().constData();
+    std::vector<std::unique_ptr<BlockingClient>> clients;
+    int answered = 0;
+    const auto keep = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            auto client = std::make_unique<BlockingClient>();
+            if (!client->connect(server.port()))
+                return;
+            answered += client->get("act=cates").value_or(QJsonObject()).value("status").toString() == "200" ? 1 : 0;
+            clients.push_back(std::move(client));
+        }
+    };
+    keep(1);
+    const long before = testing_support::statusKB(server.pid(), "VmRSS");
+    constexpr int kControl = sample::SampleServer::kMaxConnections / 4;
+    keep(kControl - 1);
+    const long control = testing_support::statusKB(server.pid(), "VmRSS") - before;
+    constexpr int kMany = 4 * sample::SampleServer::kMaxConnections;
+    keep(kMany - kControl);
+    const long many = testing_support::statusKB(server.pid(), "VmRSS") - before;
+    const int open = int(QDir(QStringLiteral("/proc/%1/fd").arg(server.pid())).entryList(QDir::System | QDir::NoDotAndDotDot).size());
+    std::printf("kept connections: %d take %ld MB resident, %d take %ld MB; %d descriptors open\n", kControl,
+                control / 1024, kMany, many / 1024, open);
+    EXPECT_EQ(answered, kMany);
+    // Four times the control's at most (kMaxConnections of them kept), with room for what the
+    // allocator keeps; all of them kept would hold sixteen times as much.
+    EXPECT_LT(many, 8 * std::max(control, 1024L));
+    // The latest clients are still kept.
+    EXPECT_EQ(clients.back()->get("act=cates").value_or(QJsonObject()).value("status").toString(), "200");
+}
+
 // Outside a login session (no XDG_RUNTIME_DIR) the program prints no warning of Qt's and writes
 // nothing to the temporary folder: not while it serves a picture drawn with fonts (which needs a
 // GUI application), nor when it only prints its help or refuses an option.

@@ -73,8 +73,6 @@ void installAccountActions(SampleServer &server, const StatePtr &state)
 
     // Multipart: birth, id, realname, sex and the avatar "image"; each but id may be left out.
     setWritingAction(server, state, "updateUserInfo", fail("500"), [state, &db](const Request &r) {
-        if (!r.formRead)
-            return fail("500", {{"msg", "not multipart"}});
         const QList<FormPart> &parts = r.form;
         const auto text = [&](const char *name) { return partText(parts, name); };
         const qint64 uid = state->userId(text("id"));

@@ -446,8 +446,6 @@ void installCardActions(SampleServer &server, const StatePtr &state)
 
     // Multipart: code, id, remark, title and the photos "front" and "side".
     setWritingAction(server, state, "uploadCard", fail("500", {{"msg", "上传失败"}}), [state, &db](const Request &r) {
-        if (!r.formRead)
-            return fail("500", {{"msg", "not multipart"}});
         const QList<FormPart> &parts = r.form;
         const auto text = [&](const char *name) { return partText(parts, name); };
         const qint64 uid = state->userId(text("id"));

@@ -79,8 +79,6 @@ void installMerchantActions(SampleServer &server, const StatePtr &state)
 
     // Multipart: content, id (merchant), star, uid and up to two pictures image1, image2.
     setWritingAction(server, state, "addComment", fail("500", {{"msg", "评论失败"}}), [state, &db](const Request &r) {
-        if (!r.formRead)
-            return fail("500", {{"msg", "not multipart"}});
         const QList<FormPart> &parts = r.form;
         const auto text = [&](const char *name) { return partText(parts, name); };
         const auto user = state->user(text("uid"));

@@ -1,20 +1,34 @@
 #include "tools/sample-server/Multipart.h"
 
+#include <QByteArrayView>
+
 namespace sample {
 
 namespace {
 
-QByteArray parameter(const QByteArray &header, const QByteArray &key)
+QByteArrayView trimmed(QByteArrayView v)
 {
-    for (QByteArray piece : header.split(';')) {
-        piece = piece.trimmed();
+    while (!v.isEmpty() && (v.front() == ' ' || v.front() == '\t'))
+        v = v.sliced(1);
+    while (!v.isEmpty() && (v.back() == ' ' || v.back() == '\t' || v.back() == '\r'))
+        v.chop(1);
+    return v;
+}
+
+// The value of `key` among a header value's "; key=value" pieces, unquoted; null when absent.
+QByteArrayView parameter(QByteArrayView header, QByteArrayView key)
+{
+    while (!header.isEmpty()) {
+        const qsizetype semicolon = header.indexOf(';');
+        const QByteArrayView piece = trimmed(semicolon < 0 ? header : header.first(semicolon));
+        header = semicolon < 0 ? QByteArrayView() : header.sliced(semicolon + 1);
         const qsizetype eq = piece.indexOf('=');
-        if (eq < 0 || piece.left(eq).trimmed().toLower() != key)
+        if (eq < 0 || trimmed(piece.first(eq)).compare(key, Qt::CaseInsensitive) != 0)
             continue;
-        QByteArray v = piece.mid(eq + 1).trimmed();
+        QByteArrayView v = trimmed(piece.sliced(eq + 1));
         if (v.size() >= 2 && v.startsWith('"') && v.endsWith('"'))
-            v = v.mid(1, v.size() - 2);
-        return v;
+            v = v.sliced(1, v.size() - 2);
+        return v.isNull() ? QByteArrayView("", 0) : v;
     }
     return {};
 }
@@ -31,58 +45,89 @@ QByteArray slice(const QByteArray &whole, qsizetype from, qsizetype length)
     return part;
 }
 
+// Reads a part's head (its lines, without the empty line that ends them) into `part`: every line a
+// "name: value" field, and a form-data Content-Disposition with a name among them.
+bool readPartHead(QByteArrayView head, FormPart *part)
+{
+    bool named = false;
+    while (!head.isEmpty()) {
+        const qsizetype end = head.indexOf("\r\n");
+        const QByteArrayView line = end < 0 ? head : head.first(end);
+        head = end < 0 ? QByteArrayView() : head.sliced(end + 2);
+        const qsizetype colon = line.indexOf(':');
+        if (colon <= 0)
+            return false;
+        const QByteArrayView name = trimmed(line.first(colon));
+        const QByteArrayView value = trimmed(line.sliced(colon + 1));
+        if (name.compare("content-disposition", Qt::CaseInsensitive) == 0) {
+            const qsizetype semicolon = value.indexOf(';');
+            if (trimmed(semicolon < 0 ? value : value.first(semicolon)).compare("form-data", Qt::CaseInsensitive) != 0)
+                return false;
+            const QByteArrayView partName = parameter(value, "name");
+            if (partName.isNull())
+                return false;
+            named = true;
+            part->name = QString::fromUtf8(partName);
+            const QByteArrayView fileName = parameter(value, "filename");
+            part->isFile = !fileName.isNull();
+            part->fileName = part->isFile ? QString::fromUtf8(fileName) : QString();
+        } else if (name.compare("content-type", Qt::CaseInsensitive) == 0) {
+            part->contentType = value.toByteArray();
+        }
+    }
+    return named;
+}
+
 } // namespace
 
-bool parseMultipart(const QByteArray &contentType, const QByteArray &body, QList<FormPart> *parts)
+bool namesForm(const QByteArray &contentType)
+{
+    const QByteArrayView type = trimmed(contentType);
+    const qsizetype semicolon = type.indexOf(';');
+    return trimmed(semicolon < 0 ? type : type.first(semicolon)).compare("multipart/form-data", Qt::CaseInsensitive) == 0;
+}
+
+FormShape readForm(const QByteArray &contentType, const QByteArray &body, QList<FormPart> *parts)
 {
     parts->clear();
-    if (!contentType.trimmed().toLower().startsWith("multipart/form-data"))
-        return false;
-    const QByteArray boundary = parameter(contentType, "boundary");
+    if (!namesForm(contentType))
+        return FormShape::NotForm;
+    const QByteArrayView boundary = parameter(contentType, "boundary");
     if (boundary.isEmpty() || boundary.size() > 200)
-        return false;
-    const QByteArray delimiter = "--" + boundary;
+        return FormShape::Malformed;
+    const QByteArray delimiter = "--" + boundary.toByteArray();
     const QByteArray partEnd = "\r\n" + delimiter;
-    qsizetype pos = body.indexOf(delimiter);
+    const QByteArrayView bytes(body);
+    qsizetype pos = bytes.indexOf(delimiter);
     if (pos < 0)
-        return false;
+        return FormShape::Malformed;
     QList<FormPart> out;
     for (;;) {
         pos += delimiter.size();
-        if (body.mid(pos, 2) == "--")
+        if (bytes.sliced(pos).startsWith("--"))
             break; // closing delimiter
-        if (body.mid(pos, 2) != "\r\n")
-            return false;
+        if (!bytes.sliced(pos).startsWith("\r\n"))
+            return FormShape::Malformed;
         pos += 2;
-        const qsizetype headerEnd = body.indexOf("\r\n\r\n", pos);
-        if (headerEnd < 0)
-            return false;
-        const qsizetype next = body.indexOf(partEnd, headerEnd + 4);
-        if (next < 0)
-            return false;
+        if (out.size() == kMaxFormParts)
+            return FormShape::TooManyParts;
+        // The head ends within its bound, or the form is malformed: the search reads no further.
+        const qsizetype headEnd = bytes.sliced(pos, std::min(bytes.size() - pos, kMaxPartHeadBytes + 4)).indexOf("\r\n\r\n");
+        if (headEnd < 0)
+            return FormShape::Malformed;
         FormPart part;
-        for (const QByteArray &line : body.mid(pos, headerEnd - pos).split('\n')) {
-            const QByteArray l = line.trimmed();
-            const qsizetype colon = l.indexOf(':');
-            if (colon < 0)
-                continue;
-            const QByteArray name = l.left(colon).trimmed().toLower();
-            const QByteArray value = l.mid(colon + 1).trimmed();
-            if (name == "content-disposition") {
-                part.name = QString::fromUtf8(parameter(value, "name"));
-                part.isFile = value.contains("filename=");
-                if (part.isFile)
-                    part.fileName = QString::fromUtf8(parameter(value, "filename"));
-            } else if (name == "content-type") {
-                part.contentType = value;
-            }
-        }
-        part.data = slice(body, headerEnd + 4, next - headerEnd - 4);
-        out.append(part);
+        if (!readPartHead(bytes.sliced(pos, headEnd), &part))
+            return FormShape::Malformed;
+        const qsizetype dataFrom = pos + headEnd + 4;
+        const qsizetype next = bytes.indexOf(partEnd, dataFrom);
+        if (next < 0)
+            return FormShape::Malformed;
+        part.data = slice(body, dataFrom, next - dataFrom);
+        out.append(std::move(part));
         pos = next + 2;
     }
-    *parts = out;
-    return true;
+    *parts = std::move(out);
+    return FormShape::Read;
 }
 
 const FormPart *findPart(const QList<FormPart> &parts, const QString &name)

@@ -206,6 +206,7 @@ struct SampleServer::Transport {
         enum class Phase { Waiting, Receiving, Answering } phase = Phase::Waiting;
         Clock::time_point since = Clock::now(); // start of the phase
         bool cut = false;                        // shut down for a bound; the library closes it
+        bool answered = false;                   // a request of it has ended: it may wait, idle, for the next
         Exchange *current = nullptr;             // the request under way, from its request line
     };
     // One request, from its request line to its end.
@@ -227,6 +228,7 @@ struct SampleServer::Transport {
         qint64 setAside = 0;    // its body's capacity past its size: of Transport::setAsideBytes, likewise
         qint64 bodyLimit = 0;   // its declared length, or kMaxBodyBytes for chunks
         bool chunked = false;
+        bool form = false;      // its body is a multipart form, split once whole
         bool fed = false;       // body bytes came since the last look for long chunk lines
         int starvedTurns = 0;   // turns in a row it was fed nothing and the library took nothing of its socket
         qint64 waiting = 0;     // its socket's unread bytes (and 1 for its client's end) at the last look
@@ -239,6 +241,7 @@ struct SampleServer::Transport {
     void stop();
     void accept();
     void pauseAccepting(int retryMs, int error = 0);
+    void closeLongestIdle();
     void run();
     void schedule();
     void sweep();
@@ -252,7 +255,7 @@ struct SampleServer::Transport {
     void refuseBadLength();
     void refuseHere(Exchange *exchange, const QByteArray &status, const QByteArray &why);
     bool keepUpload(Exchange *exchange, qint64 size);
-    bool keepConnection(Exchange *exchange);
+    bool keepConnection(Exchange *exchange, qint64 formBytes);
     void keepBody(Exchange *exchange, const char *upload, qint64 size);
     void releaseUpload(Exchange *exchange);
     void bodyFreed(qsizetype capacity);
@@ -278,6 +281,7 @@ struct SampleServer::Transport {
     // allocated, their pages would be faulted in anew for each body. Dropped with the trim.
     std::vector<QByteArray> spares;
     qint64 spareBytes = 0;
+    BodyMemory bodyMemory; // what keepBody did
     quint64 calls = 0;   // of the handler, to tell the library's idle turns from its work
     int idleTurns = 0;   // turns in a row the library asked for at once and that called nothing
     QSet<Peer *> peers;
@@ -356,7 +360,7 @@ bool SampleServer::Transport::start(quint16 port)
     ::getrlimit(RLIMIT_NOFILE, &files);
     const rlim_t spare = 64;
     connectionLimit = unsigned(std::clamp<rlim_t>(files.rlim_cur > 2 * spare ? files.rlim_cur - spare : spare, 8,
-                                                       10000));
+                                                       kMaxConnections));
     // The library's own inactivity bound backs ours up, also for a client that stops reading.
     const unsigned inactivity = unsigned(std::max(1, (std::max(server.idleTimeoutMs_, server.requestTimeoutMs_) + 999) / 1000));
 
@@ -399,6 +403,7 @@ bool SampleServer::Transport::start(quint16 port)
             exchange->peer->phase = Peer::Phase::Waiting;
             exchange->peer->since = Clock::now();
             exchange->peer->current = nullptr;
+            exchange->peer->answered = true;
             t->arriving.remove(exchange->peer);
         }
         const qsizetype capacity = exchange->request.body.capacity(); // of a client that left during its upload
@@ -517,6 +522,7 @@ void SampleServer::Transport::accept()
     bool added = false;
     for (int i = 0; i < 64; ++i) {
         if (unsigned(peers.size()) >= connectionLimit) {
+            closeLongestIdle();
             pauseAccepting(-1); // until a connection closes
             break;
         }
@@ -537,6 +543,24 @@ void SampleServer::Transport::accept()
     }
     if (added)
         run();
+}
+
+// At the connection limit with a client waiting: the connection idle the longest since its last
+// answer is closed (a client's keep-alive connection that a server may close), so that kept
+// connections make no new one wait. One that has not been answered yet is left alone: a request
+// of it may be on its way. The library sees the end on its next turn and closes it.
+void SampleServer::Transport::closeLongestIdle()
+{
+    Peer *idlest = nullptr;
+    for (Peer *peer : std::as_const(peers))
+        if (peer->answered && peer->phase == Peer::Phase::Waiting && !peer->cut && peer->fd >= 0
+            && (!idlest || peer->since < idlest->since))
+            idlest = peer;
+    if (!idlest)
+        return;
+    idlest->cut = true;
+    ::shutdown(idlest->fd, SHUT_RDWR);
+    libraryTimer.start(0);
 }
 
 // Stops watching the listening socket: for `retryMs`, or until a connection closes when it is -1.
@@ -696,7 +720,9 @@ MHD_Result SampleServer::Transport::handle(MHD_Connection *connection, const cha
         const qulonglong declared = length.trimmed().toULongLong(); // readable by now
         exchange->oversized = !chunked && declared > qulonglong(kMaxBodyBytes);
         exchange->bodyLimit = chunked ? kMaxBodyBytes : qint64(std::min(declared, qulonglong(kMaxBodyBytes)));
-        if ((chunked || declared > 0) && !exchange->oversized && !keepConnection(exchange))
+        exchange->form = m == "POST" && namesForm(r.header("Content-Type"));
+        if ((chunked || declared > 0) && !exchange->oversized
+            && !keepConnection(exchange, exchange->form ? kMaxFormParseBytes : 0))
             return refuseUpload(connection, exchange, false);
         exchange->chunked = chunked;
         if (chunked)
@@ -733,13 +759,20 @@ MHD_Result SampleServer::Transport::handle(MHD_Connection *connection, const cha
         exchange->peer->since = Clock::now();
     }
     chunkedBodies.remove(exchange);
-    releaseUpload(exchange);
     Request request = std::move(exchange->request);
     exchange->request = Request();
-    if (request.method == "POST") // its parts are the body's bytes, not copies
-        request.formRead = parseMultipart(request.header("Content-Type"), request.body, &request.form);
-    Reply reply = exchange->oversized ? Reply::json(envelope("500", {{"msg", "请求过大"}})) : server.answer(request);
+    // Its parts are the body's bytes, not copies; what splitting it holds was counted with the
+    // connection's memory, and the body stays counted until it is answered.
+    const FormShape shape = exchange->form && !exchange->oversized
+                                ? readForm(request.header("Content-Type"), request.body, &request.form)
+                                : FormShape::NotForm;
+    request.formRead = shape == FormShape::Read;
+    Reply reply = exchange->oversized              ? Reply::json(envelope("500", {{"msg", "请求过大"}}))
+                  : shape == FormShape::Malformed    ? Reply::json(envelope("400", {{"msg", "表单格式不对"}}), 400)
+                  : shape == FormShape::TooManyParts ? Reply::json(envelope("413", {{"msg", "表单项过多"}}), 413)
+                                                     : server.answer(request);
     server.log(request, reply);
+    releaseUpload(exchange);
     if (server.requestLimit_ > 0) { // a bounded record keeps no bodies: this one's memory serves the next
         request.form.clear();
         bodyDone(std::exchange(request.body, QByteArray()));
@@ -901,14 +934,16 @@ bool SampleServer::Transport::keepUpload(Exchange *exchange, qint64 size)
 
 // Counts the library's memory for the exchange's connection against the bound of the bodies under
 // way, until the request ends: its pool of kMaxHeadBytes, which holds the head and into which the
-// body is read before the handler gets it, so that a body's passing leaves it resident. A connection
-// still reading a refused body holds it too. False, counting nothing, when it does not fit.
-bool SampleServer::Transport::keepConnection(Exchange *exchange)
+// body is read before the handler gets it, so that a body's passing leaves it resident, and the
+// `formBytes` that splitting its form may hold. A connection still reading a refused body holds it
+// too. False, counting nothing, when it does not fit.
+bool SampleServer::Transport::keepConnection(Exchange *exchange, qint64 formBytes)
 {
-    if (uploadBytes + kMaxHeadBytes > kMaxUploadBytes)
+    const qint64 share = kMaxHeadBytes + formBytes;
+    if (uploadBytes + share > kMaxUploadBytes)
         return false;
-    uploadBytes += kMaxHeadBytes;
-    exchange->connectionShare = kMaxHeadBytes;
+    uploadBytes += share;
+    exchange->connectionShare = share;
     return true;
 }
 
@@ -933,10 +968,13 @@ void SampleServer::Transport::keepBody(Exchange *exchange, const char *upload, q
             spares.erase(spare);
             body.resize(0);
             body.append(kept);
+            ++bodyMemory.reuses;
         } else if (!exchange->chunked && exchange->bodyLimit - needed <= room) {
             body.reserve(exchange->bodyLimit);
+            ++bodyMemory.allocations;
         } else {
             body.reserve(std::min(exchange->bodyLimit, std::max(needed, 2 * body.capacity())));
+            ++bodyMemory.allocations;
         }
     }
     body.append(upload, qsizetype(size));
@@ -1059,6 +1097,11 @@ void SampleServer::releaseHeld()
             transport_->resume(exchange);
 }
 
+SampleServer::BodyMemory SampleServer::bodyMemory() const
+{
+    return transport_ ? transport_->bodyMemory : BodyMemory();
+}
+
 std::vector<Request> SampleServer::requestsFor(const QString &act) const
 {
     std::vector<Request> out;
@@ -1104,10 +1147,12 @@ Reply SampleServer::answer(const Request &request)
     Reply normal;
     if (request.path == "/mobile.do") {
         auto it = actions_.constFind(act);
-        if (it != actions_.constEnd())
-            normal = it.value()(request);
-        else
+        if (it == actions_.constEnd())
             normal = Reply::json(envelope("404", {{"msg", "unknown action"}}));
+        else if (std::optional<Reply> refusal = check_ ? check_(request) : std::nullopt)
+            normal = std::move(*refusal);
+        else
+            normal = it.value()(request);
     } else if (fileHandler_) {
         normal = fileHandler_(request);
         if (normal.kind == Reply::Kind::Normal)

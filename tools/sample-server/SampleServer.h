@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace sample {
@@ -33,8 +34,9 @@ struct Request {
     QList<QPair<QString, QString>> query; // in the order sent
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
-    // A POST's multipart/form-data body split into its parts once the body is whole
-    // (parseMultipart); `formRead` is false when the body was no such form or not well formed.
+    // A POST's multipart/form-data body split into its parts once the body is whole (readForm);
+    // `formRead` is false when the body was no such form. One not well formed, or of more than
+    // kMaxFormParts parts, is answered 400 or 413 (JSON envelopes of that status) before any action.
     QList<FormPart> form;
     bool formRead = false;
 
@@ -79,7 +81,9 @@ struct Reply {
 //
 // The HTTP layer is libmicrohttpd, run from this object's thread (its event loop watches the
 // library's epoll descriptor), so actions, scripts and the record need no locks. It keeps
-// connections open unless the client asks otherwise, answers "Expect: 100-continue", refuses a
+// connections open unless the client asks otherwise (at most kMaxConnections: with a client waiting
+// at that limit, the connection idle the longest since its last answer is closed to make room, and
+// with none such the next waits until one closes), answers "Expect: 100-continue", refuses a
 // missing Host, conflicting lengths and methods other than GET, HEAD and POST, and stamps a Date.
 // A request with both a length and a chunked body is answered by its chunks, then its connection
 // closed. Any number of query parameters that fits the head bound reaches the action.
@@ -92,7 +96,9 @@ struct Reply {
 // by the library's memory for its connection (kMaxHeadBytes) from its head until the request ends:
 // an upload that comes while the bound has no room for that memory is answered 503 before it is
 // read, and one whose bytes would pass it is answered 503 as they come, its bytes let go and the rest
-// of it thrown away; either connection closes, and each such refusal is a line of the log. The memory the bodies hold
+// of it thrown away; either connection closes, and each such refusal is a line of the log. A form's
+// body also counts what splitting it may hold (kMaxFormParseBytes) with its connection's memory, and
+// stays counted until it is answered. The memory the bodies hold
 // past their bytes (room taken for a declared length, filled in place) stays within the same
 // bound. A chunk line (size and extensions) that does not fit in the connection's kMaxHeadBytes
 // beside its head is answered 400 and its connection closed. A Content-Length that is
@@ -105,6 +111,9 @@ public:
     static constexpr qsizetype kMaxHeadBytes = 64 * 1024;
     static constexpr qsizetype kMaxBodyBytes = 16 * 1024 * 1024;
     static constexpr qsizetype kMaxUploadBytes = 4 * kMaxBodyBytes;
+    // Connections at once, at most: each holds the library's memory of kMaxHeadBytes once it has
+    // been answered, so that all of them together stay within kMaxUploadBytes.
+    static constexpr int kMaxConnections = int(kMaxUploadBytes / kMaxHeadBytes);
     static constexpr int kIdleTimeoutMs = 15000;
     static constexpr int kRequestTimeoutMs = 30000;
     // Longest query value written to the log, in characters.
@@ -125,6 +134,10 @@ public:
     // Handlers of actions ("act" values).
     void setAction(const QString &act, Action action);
     bool hasAction(const QString &act) const;
+    // Looks at each request before its action's handler (not before a scripted answer or for an
+    // unknown action): a reply refuses the request in the handler's place.
+    using Check = std::function<std::optional<Reply>(const Request &)>;
+    void setRequestCheck(Check check) { check_ = std::move(check); }
 
     // Scripted answers; an empty act scripts every request.
     void script(const QString &act, const Reply &reply);
@@ -140,6 +153,13 @@ public:
     // its client hangs up).
     qint64 endlessBytesSent() const { return endlessBytes_; }
     int endlessRepliesOpen() const { return endlessOpen_; }
+    // How the bodies took their memory, for tests: new memory taken or grown (a body of a declared
+    // length takes it once, while the bound has room), and an answered body's memory reused.
+    struct BodyMemory {
+        quint64 allocations = 0;
+        quint64 reuses = 0;
+    };
+    BodyMemory bodyMemory() const;
     // Keeps at least the latest `count` requests and at most twice as many (0: keep all).
     void setRequestLimit(std::size_t count) { requestLimit_ = count; }
     // A line per request is also written here when set (a file path, made readable by its owner
@@ -167,6 +187,7 @@ private:
     int idleTimeoutMs_ = kIdleTimeoutMs;
     int requestTimeoutMs_ = kRequestTimeoutMs;
     QHash<QString, Action> actions_;
+    Check check_;
     QHash<QString, Reply> scripts_;
     Action fileHandler_;
     std::vector<Request> requests_;

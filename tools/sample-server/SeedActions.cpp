@@ -1,6 +1,7 @@
 #include "tools/sample-server/SeedActions.h"
 
 #include "platform/core/BuildPaths.h"
+#include "tools/sample-server/ActionFields.h"
 #include "tools/sample-server/ServerState.h"
 
 namespace sample {
@@ -36,6 +37,7 @@ StatePtr installSeedState(SampleServer &server, const QString &dataDir, const QS
     installOlderPortalActions(server, state);
     installReservationActions(server, state);
     installPages(server, state);
+    server.setRequestCheck(refuseOutOfBounds);
     if (!installNewsActions(server, state, seedDir, error))
         return nullptr;
     state->db.requireTransactions();

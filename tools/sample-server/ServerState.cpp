@@ -382,8 +382,6 @@ bool isJpeg(const QByteArray &data) { return data.startsWith("\xff\xd8\xff"); }
 
 QString ServerState::pictureProblem(const QByteArray &data)
 {
-    if (data.size() > kMaxPictureBytes)
-        return QStringLiteral("图片过大，不能超过 %1 MB").arg(kMaxPictureBytes / (1024 * 1024));
     if (!isPng(data) && !isJpeg(data))
         return QStringLiteral("只能上传 JPEG 或 PNG 图片");
     return QString();

@@ -63,10 +63,10 @@ public:
     // Removes a picture saveUpload stored; nothing for a seed picture or a path that does not
     // resolve to a file under upload/ of the data folder.
     void removeUpload(const QString &relative);
-    // Largest picture an upload may carry.
+    // Largest picture an upload may carry (refused before the action: ActionFields.h).
     static constexpr qsizetype kMaxPictureBytes = 4 * 1024 * 1024;
     // Why an uploaded picture is refused (the reply's "msg"), or empty when it is a JPEG or PNG
-    // picture of at most kMaxPictureBytes.
+    // picture.
     static QString pictureProblem(const QByteArray &data);
 
     // The card and activity row of the lists, with its distance from the request's position.
