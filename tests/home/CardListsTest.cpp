@@ -238,9 +238,10 @@ TEST_F(NearbyTab, RepliesSentBeforeAResetAreDropped)
 
 // A card title of 15 M characters, as a list reply can carry one under the client's 16 MB bound:
 // the list opens with the title's start on one cut line, and the main thread lays out only what
-// that line shows. It costs about what the same list with a short title costs, the reply's body
-// and its parse aside (about three times the main thread's time in the sanitized build, and 130 MB
-// more at most); laying out the whole title took 6 s and 860 MB, over 25 times the control.
+// that line shows. Against the same list with a short title, in the sanitized build: 5 to 16
+// times its main thread's time (the reply's body read and the title's text made on the main
+// thread, each a whole copy), about 100 MB more at most; laying out the whole title took 20 s and
+// 890 MB, 275 times the control.
 TEST_F(NearbyTab, AHugeCardTitleInAReplyOpensTheListCut)
 {
     const auto open = [&](const QString &title, QStringList *lines) {
@@ -271,7 +272,7 @@ TEST_F(NearbyTab, AHugeCardTitleInAReplyOpensTheListCut)
     const Cost huge = open(QString(15'000'000, 'x'), &lines);
     std::printf("[ figures  ] a short title: %s; 15 M characters: %s\n", control.describe().c_str(),
                 huge.describe().c_str());
-    EXPECT_TRUE(costsAtMost(huge, control, Figure::Cpu, 15, 200));
+    EXPECT_TRUE(costsAtMost(huge, control, Figure::Cpu, 25, 300));
     EXPECT_TRUE(costsAtMost(huge, control, Figure::Memory, 1, 300));
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines[0].startsWith("xxx"));

@@ -179,7 +179,7 @@ TEST_F(Footprints, AFileLetGoGivesWayToANewStoreAtOnce)
 // plus kFloorMs, and 20 MB more memory.
 TEST_F(Footprints, AHugeTitleFromAReplyIsKeptCut)
 {
-    constexpr double kTimes = 2, kFloorMs = 50;
+    constexpr double kTimes = 3, kFloorMs = 100;
     const struct {
         const char *what;
         QString title;

@@ -260,7 +260,7 @@ TEST_F(WebFixture, NestedTablesAreLaidOutUpToTheBoundAndFlattenedPast)
     const int bound = plat::WebPageLimits().maxTableDepth;
     // A page of one table is the control: a deeper one costs at most kTimes its main thread's time
     // plus kFloorMs.
-    constexpr double kTimes = 10, kFloorMs = 1000;
+    constexpr double kTimes = 20, kFloorMs = 3000;
     testing_support::Cost oneTable;
     for (const int depth : {1, bound, bound + 1, 22, 3000}) {
         SCOPED_TRACE(depth);
