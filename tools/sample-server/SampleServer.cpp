@@ -1100,8 +1100,9 @@ Reply SampleServer::answer(const Request &request)
     } else {
         normal = Reply::raw("not found", "text/plain", 404);
     }
-    if (s) { // a slow or mangled normal answer
+    if (s) { // a slow, held or mangled normal answer
         normal.delayMs = s->delayMs;
+        normal.held = s->held;
         if (s->mangleTypes) {
             const QJsonDocument doc = QJsonDocument::fromJson(normal.body);
             if (doc.isObject()) {

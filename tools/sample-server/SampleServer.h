@@ -53,7 +53,7 @@ struct Reply {
     QByteArray contentType = "application/json";
     QByteArray body;
     int delayMs = 0;
-    bool held = false; // waits, its connection open, until SampleServer::releaseHeld()
+    bool held = false; // waits, its connection open, until SampleServer::releaseHeld() (Kind::Normal too)
     bool mangleTypes = false; // with Kind::Normal: the normal answer with its JSON values' types swapped
 
     static Reply json(const QJsonObject &object, int httpStatus = 200);
