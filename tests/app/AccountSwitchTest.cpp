@@ -21,6 +21,7 @@
 #include "platform/view/TextField.h"
 #include "store/AccountSession.h"
 #include "tests/cards/CardsTesting.h"
+#include "ui/ListPager.h"
 
 #include <QJsonArray>
 #include <QSet>
@@ -77,6 +78,20 @@ protected:
         ASSERT_EQ(UserInfo::SharedUserfo().hasLogin(), "0");
     }
 
+    // Every text under `root`, laid out first (a table makes its rows' cells then): labels, button
+    // titles, field texts, shown or not.
+    static QSet<QString> textsUnder(const std::shared_ptr<plat::View> &root)
+    {
+        root->layoutIfNeeded();
+        QSet<QString> texts;
+        for (const auto &label : findAll<plat::Label>(root))
+            texts.insert(label->text());
+        for (const auto &button : findAll<plat::Button>(root))
+            texts.insert(button->currentTitle());
+        for (const auto &field : findAll<plat::TextField>(root))
+            texts.insert(field->text());
+        return texts;
+    }
     // Every text the window shows: labels, button titles, field texts, on views that are shown.
     QSet<QString> shownTexts() const
     {
@@ -214,6 +229,11 @@ TEST_P(AccountSwitchCase, TheNextAccountSeesNothingOfTheFirst)
     ASSERT_TRUE(first);
     const QSet<QString> firstShows = shownTexts();
     std::vector<std::weak_ptr<plat::ViewController>> gone = {first, app->mainVC()};
+    // With the first account's reads held: the screen that sent them is kept past the logout, as
+    // anything holding a screen of the ended session would keep it, so that their replies, let go
+    // once the second account is in, would land on it if they landed anywhere.
+    std::shared_ptr<plat::ViewController> kept;
+    QSet<QString> keptShows;
     if (c.reads == Reads::FirstsHeld) {
         sample::Reply held;
         held.kind = sample::Reply::Kind::Normal;
@@ -221,17 +241,25 @@ TEST_P(AccountSwitchCase, TheNextAccountSeesNothingOfTheFirst)
         server->script("", held);
         holding = true;
         const std::size_t before = server->requests().size();
-        gone.push_back(c.screen.open(*this));
+        kept = c.screen.open(*this);
+        ASSERT_TRUE(kept);
+        gone.push_back(kept);
         ASSERT_TRUE(waitUntil([&] { return server->requests().size() > before; }));
         server->clearScripts();
-        holding = false;
+        fprintf(stderr, "DEBUG kept open\n");
     }
     logOutInSettings();
+    fprintf(stderr, "DEBUG logged out\n");
     ASSERT_FALSE(HasFatalFailure());
     // Every screen of the first account has gone, and with it what it asked for.
     first.reset();
     for (const auto &screen : gone)
-        EXPECT_TRUE(screen.expired());
+        EXPECT_TRUE(screen.expired() || screen.lock() == kept);
+    if (kept) {
+        // Its pull indicators end by their own timer, whatever the replies.
+        ASSERT_TRUE(waitPastDelay(ListPager::indicatorSeconds()));
+        keptShows = textsUnder(kept->view());
+    }
 
     server->script("plogin", sample::Reply::slow(0));
     if (c.reads == Reads::Refused)
@@ -242,8 +270,14 @@ TEST_P(AccountSwitchCase, TheNextAccountSeesNothingOfTheFirst)
     auto second = lookAgain(*this);
     ASSERT_TRUE(second);
     if (c.reads == Reads::FirstsHeld) {
+        fprintf(stderr, "DEBUG release\n");
         server->releaseHeld();
+        holding = false;
         ASSERT_TRUE(settle());
+        EXPECT_EQ(textsUnder(kept->view()), keptShows) << "a reply of the ended session landed on its screen";
+        kept.reset();
+        for (const auto &screen : gone)
+            EXPECT_TRUE(screen.expired());
     }
     const QSet<QString> secondShows = shownTexts();
 
@@ -322,3 +356,4 @@ TEST_F(AccountSwitch, TheCardBagFollowsTheAccount)
 }
 
 } // namespace account_switch
+

@@ -12,9 +12,9 @@
 #include "platform/sqlite/Database.h"
 #include "store/DataBase.h"
 #include "tests/cards/CardsTesting.h"
+#include "tests/support/CostTesting.h"
 #include "tests/support/HudTesting.h"
 
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -298,6 +298,19 @@ TEST_F(CardDetail, FootprintsKeepOneRowPerIdWhateverItsKind)
 // recorded in the new store.
 TEST_F(CardDetail, AFootprintFileWithAnEndlessTriggerDoesNotHoldTheScreen)
 {
+    // The control: the same screen loaded over a good file, opened the same way.
+    const auto load = [](const QString &id) {
+        auto screen = std::make_shared<MemberCardDetailViewController>();
+        screen->setClientId(id);
+        screen->setClientTitle("卡" + id);
+        screen->view(); // loads it: the footprint is recorded here
+        return screen;
+    };
+    int good = 0;
+    const testing_support::Cost control = testing_support::leastCostOf(2, [&] { load("4"); }, [&] {
+        DataBase::sharedDataBase().createTableOnFirstUse(QStringLiteral("GoodFootData%1").arg(++good));
+    });
+    DataBase::sharedDataBase().createTableOnFirstUse("MyFootData");
     {
         plat::Database file(DataBase::sharedDataBase().createDBPath("MyFootData"));
         ASSERT_TRUE(file.open());
@@ -306,13 +319,13 @@ TEST_F(CardDetail, AFootprintFileWithAnEndlessTriggerDoesNotHoldTheScreen)
                                        "(WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) SELECT n FROM r); END"));
     }
     testing_support::CapturedLog log;
-    auto screen = std::make_shared<MemberCardDetailViewController>();
-    screen->setClientId("5");
-    screen->setClientTitle("卡5");
-    QElapsedTimer held;
-    held.start();
-    screen->view(); // loads it: the footprint is recorded here
-    EXPECT_LT(held.elapsed(), DataBase::kStatementTimeLimit.count() / 2); // well before its time bound
+    std::shared_ptr<MemberCardDetailViewController> screen;
+    const testing_support::Cost cost = testing_support::costOf([&] { screen = load("5"); });
+    std::printf("[ figures  ] loaded over the altered file: %s; over a good one: %s\n", cost.describe().c_str(),
+                control.describe().c_str());
+    // Well before the store's time bound: held there, it would take the whole bound.
+    EXPECT_TRUE(testing_support::costsAtMost(cost, control, testing_support::Figure::Wall, 2,
+                                             DataBase::kStatementTimeLimit.count() / 4.0));
     EXPECT_EQ(log.lines("DataBase").size(), 1) << log.lines().join('\n').toStdString();
 
     push(screen);

@@ -10,6 +10,7 @@
 #include "ui/MemCarCell.h"
 #include "ui/SelectListView.h"
 #include "ui/TmrSegMentView.h"
+#include "tests/support/CostTesting.h"
 #include "tests/support/HudTesting.h"
 
 #include <QJsonArray>
@@ -237,34 +238,42 @@ TEST_F(NearbyTab, RepliesSentBeforeAResetAreDropped)
 
 // A card title of 15 M characters, as a list reply can carry one under the client's 16 MB bound:
 // the list opens with the title's start on one cut line, and the main thread lays out only what
-// that line shows. In the sanitized build that takes about 0.1 s of the main thread and 130 MB at
-// most (the reply's body and its parse included); laying out the whole title took 6 s and 860 MB.
+// that line shows. Against the same list with a short title, in the sanitized build: 5 to 16
+// times its main thread's time (the reply's body read and the title's text made on the main
+// thread, each a whole copy), about 100 MB more at most; laying out the whole title took 20 s and
+// 890 MB, 275 times the control.
 TEST_F(NearbyTab, AHugeCardTitleInAReplyOpensTheListCut)
 {
-    QJsonObject card = cardRow(1);
-    card["title"] = QString(15'000'000, 'x');
-    const QJsonObject group{{"name", "泉城老菜馆"}, {"range", "0.5"}, {"dataList", QJsonArray{card}}};
-    (*server)->script("cardList",
-                      sample::Reply::json({{"status", "200"}, {"totalPage", "1"}, {"dataList", QJsonArray{group}}}));
-    std::shared_ptr<MemCarCell> cell;
-    QStringList lines;
-    double mainThreadMs = 0;
-    const double grownMb = peakResidentGrowthMb([&] {
-        mainThreadMs = threadCpuMs([&] {
+    const auto open = [&](const QString &title, QStringList *lines) {
+        QJsonObject card = cardRow(1);
+        card["title"] = title;
+        const QJsonObject group{{"name", "泉城老菜馆"}, {"range", "0.5"}, {"dataList", QJsonArray{card}}};
+        (*server)->script("cardList",
+                          sample::Reply::json({{"status", "200"}, {"totalPage", "1"}, {"dataList", QJsonArray{group}}}));
+        std::shared_ptr<MemCarCell> cell;
+        const Cost cost = costOf([&] {
             show();
             ASSERT_TRUE(waitUntil([&] { return nearby->dataArray().size() == 1; }));
             ASSERT_TRUE(settled());
             cell = std::dynamic_pointer_cast<MemCarCell>(
                 nearby->listView()->cellForRowAtIndexPath(plat::IndexPath::indexPathForRow(0, 0)));
             ASSERT_TRUE(cell);
-            lines = cell->titleLabel()->visibleLines();
+            *lines = cell->titleLabel()->visibleLines();
             window->renderToImage(1);
         });
-    });
-    ASSERT_TRUE(cell);
-    EXPECT_LT(mainThreadMs, 1000);
-    EXPECT_LT(grownMb, 300);
-    EXPECT_EQ(cell->titleLabel()->text().size(), 15'000'000);
+        EXPECT_TRUE(cell && cell->titleLabel()->text() == title);
+        EXPECT_TRUE(waitForQuiet());
+        return cost;
+    };
+    QStringList lines;
+    open("卡1", &lines); // the first opening loads what every later one uses
+    const Cost control = open("卡1", &lines);
+    ASSERT_EQ(lines, QStringList{"卡1"});
+    const Cost huge = open(QString(15'000'000, 'x'), &lines);
+    std::printf("[ figures  ] a short title: %s; 15 M characters: %s\n", control.describe().c_str(),
+                huge.describe().c_str());
+    EXPECT_TRUE(costsAtMost(huge, control, Figure::Cpu, 25, 300));
+    EXPECT_TRUE(costsAtMost(huge, control, Figure::Memory, 1, 300));
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines[0].startsWith("xxx"));
     EXPECT_TRUE(lines[0].endsWith(QStringLiteral("…")));

@@ -76,13 +76,21 @@ TEST_F(EntryScreen, OpensOnIncomeForToday)
 }
 
 // What is typed in an amount field is sent as typed, or refused on the screen with nothing sent:
-// never an amount made of the digits around a character left out.
+// never an amount made of the digits around a character left out. Both amount fields: the first
+// row's (income), and the second row's (a debt owed to me, 别人欠我).
 TEST_F(EntryScreen, AnAmountIsSentAsTypedOrRefused)
 {
     TestServer server;
     useServer(server);
     server->script("userBillAdd", sample::Reply::json({{"status", "200"}}));
     open();
+    const struct Field {
+        const char *name;
+        int kind;
+        bool flip; // the direction switch turned off ("欠我")
+        int description, amount;
+        const char *state;
+    } amountFields[] = {{"收入", 0, false, 0, 1, "0"}, {"别人欠我", 2, true, 2, 3, "4"}};
     const struct Case {
         const char *typed;
         const char *sent; // none: "请输入正确的金额" and nothing sent
@@ -90,27 +98,36 @@ TEST_F(EntryScreen, AnAmountIsSentAsTypedOrRefused)
         {"88.8", "88.8"}, {"12.34", "12.34"}, {"25", "25"}, {"0.5", "0.5"},
         {"1a2", nullptr}, {"1.2.3", nullptr}, {"12.345", nullptr}, {"-5", nullptr}, {"0", nullptr},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.typed);
-        rows()->textField1()->setText("午饭");
-        rows()->textField2()->setText(QString());
-        typeText(rows()->textField2(), c.typed);
-        EXPECT_EQ(rows()->textField2()->text(), QString(c.typed)) << "the field keeps what was typed";
-        const std::size_t before = adds(server).size();
-        ASSERT_TRUE(done());
-        if (c.sent) {
-            ASSERT_TRUE(waitUntil([&] { return adds(server).size() == before + 1; }));
-            EXPECT_EQ(adds(server).back().value("money"), QString(c.sent));
-        } else {
-            EXPECT_TRUE(waitToast(entry->view(), "请输入正确的金额"));
-            EXPECT_EQ(rows()->textField2()->text(), QString(c.typed)) << "the field keeps its text";
-            if (QString(c.typed) == "1a2" && finishAnimations()) {
-                EXPECT_FALSE(renderToArtifact(window, "entry-amount-refused.png").isEmpty());
+    for (const Field &f : amountFields) {
+        SCOPED_TRACE(f.name);
+        chooseKind(f.kind);
+        if (f.flip)
+            flipSwitch();
+        const auto description = fields()[std::size_t(f.description)], amount = fields()[std::size_t(f.amount)];
+        ASSERT_TRUE(isShown(amount));
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.typed);
+            description->setText("午饭");
+            amount->setText(QString());
+            typeText(amount, c.typed);
+            EXPECT_EQ(amount->text(), QString(c.typed)) << "the field keeps what was typed";
+            const std::size_t before = adds(server).size();
+            ASSERT_TRUE(done());
+            if (c.sent) {
+                ASSERT_TRUE(waitUntil([&] { return adds(server).size() == before + 1; }));
+                EXPECT_EQ(adds(server).back().value("money"), QString(c.sent));
+                EXPECT_EQ(adds(server).back().value("state"), QString(f.state));
+            } else {
+                EXPECT_TRUE(waitToast(entry->view(), "请输入正确的金额"));
+                EXPECT_EQ(amount->text(), QString(c.typed)) << "the field keeps its text";
+                if (f.amount == 1 && QString(c.typed) == "1a2" && finishAnimations()) {
+                    EXPECT_FALSE(renderToArtifact(window, "entry-amount-refused.png").isEmpty());
+                }
             }
+            ASSERT_TRUE(waitUntil([&] { return quiet(entry->view()); }));
+            ASSERT_TRUE(waitForQuiet());
+            EXPECT_EQ(adds(server).size(), before + (c.sent ? 1 : 0));
         }
-        ASSERT_TRUE(waitUntil([&] { return quiet(entry->view()); }));
-        ASSERT_TRUE(waitForQuiet());
-        EXPECT_EQ(adds(server).size(), before + (c.sent ? 1 : 0));
     }
 }
 

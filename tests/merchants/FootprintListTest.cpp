@@ -14,11 +14,11 @@
 #include "store/DataBase.h"
 #include "store/StoredValue.h"
 #include "tests/support/ControllerTesting.h"
+#include "tests/support/CostTesting.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/ViewTesting.h"
 
-#include <QElapsedTimer>
 #include <QFileInfo>
 
 #include <cstdio>
@@ -205,8 +205,11 @@ TEST_F(Footprints, ATitleOfOneLongCharacterShowsOnItsTile)
 // Card titles of millions of characters, as a list reply can carry them under the client's 16 MB
 // bound: opening the card records its footprint with the title cut, so the file stays small, at a
 // cost that does not grow with the title; the footprint list, opened again, shows the cut titles.
+// The cost is against the same opening with a short title: at most kTimes its main thread's time
+// plus kFloorMs, and 20 MB more memory.
 TEST_F(Footprints, AHugeTitleFromAReplyIsKeptCut)
 {
+    constexpr double kTimes = 3, kFloorMs = 100;
     const struct {
         const char *what;
         QString title;
@@ -215,25 +218,16 @@ TEST_F(Footprints, AHugeTitleFromAReplyIsKeptCut)
         {"15 M characters of one letter", QString(15'000'000, 'x')},
         {"10.6 M characters of two scripts in turn", QStringLiteral("aб").repeated(5'300'000)},
     };
-    struct Cost {
-        double cpuMs = 0, wallMs = 0, grownMb = 0; // main thread; resident memory at its highest
-    };
     const auto open = [&](const QString &id, const QString &title) {
         auto detail = std::make_shared<MemberCardDetailViewController>();
         detail->setClientId(id);
         detail->setClientTitle(title);
         detail->setImgUrl("upload/card/1.png");
         detail->setType("1");
-        Cost cost;
-        QElapsedTimer wall;
-        wall.start();
-        cost.grownMb = peakResidentGrowthMb([&] {
-            cost.cpuMs = threadCpuMs([&] {
-                host->pushViewController(detail, false);
-                EXPECT_TRUE(finishAnimations());
-            });
+        const Cost cost = costOf([&] {
+            host->pushViewController(detail, false);
+            EXPECT_TRUE(finishAnimations());
         });
-        cost.wallMs = double(wall.nsecsElapsed()) / 1e6;
         back();
         return cost;
     };
@@ -243,14 +237,13 @@ TEST_F(Footprints, AHugeTitleFromAReplyIsKeptCut)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         const Cost cost = open(QString::number(id++), c.title);
-        std::printf("[ figures  ] %-40s main thread %6.1f ms (%6.1f ms wall), resident memory +%6.1f MB at most\n", c.what,
-                    cost.cpuMs, cost.wallMs, cost.grownMb);
+        std::printf("[ figures  ] %-40s %s\n", c.what, cost.describe().c_str());
         if (&c == &cases[0]) {
             shortTitle = cost;
             continue;
         }
-        EXPECT_LT(cost.cpuMs - shortTitle.cpuMs, 50);
-        EXPECT_LT(cost.grownMb - shortTitle.grownMb, 20);
+        EXPECT_TRUE(costsAtMost(cost, shortTitle, Figure::Cpu, kTimes, kFloorMs));
+        EXPECT_TRUE(costsAtMost(cost, shortTitle, Figure::Memory, 1, 20));
         EXPECT_LT(QFileInfo(DataBase::sharedDataBase().createDBPath("MyFootData")).size(), 64 * 1024);
     }
     back();

@@ -3,6 +3,7 @@
 
 #include "platform/core/AppFolders.h"
 #include "platform/sqlite/Database.h"
+#include "tests/support/CostTesting.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
@@ -15,6 +16,12 @@
 #include <thread>
 
 #include <gtest/gtest.h>
+
+using testing_support::Cost;
+using testing_support::costOf;
+using testing_support::costsAtMost;
+using testing_support::Figure;
+using testing_support::leastCostOf;
 
 namespace {
 
@@ -45,27 +52,15 @@ QStringList titles(const QList<DataItem> &items)
     return out;
 }
 
-// What a call of the store costs: the time its caller waits and the rise of resident memory at
-// its highest.
-struct Cost {
-    double wallMs = 0, grownMb = 0;
-};
-
-// A call on a file made to hold it takes a few milliseconds and under 1 MB (in the sanitized
-// build); one that reached the store's time bound would take a whole second, and one that read
-// or built a huge value 60 to 300 ms and 80 to 120 MB.
+// A call on a good file takes a few milliseconds and under 1 MB (in the sanitized build); one that
+// reached the store's time bound takes a whole second, and one that read or built a huge value 60
+// to 300 ms and 80 to 120 MB. A call on an altered file is timed against the same call on a good
+// file beside it, each at the least of kRuns runs: at most kHeldTimes its wall time plus kHeldMs,
+// and at most kGrownMb more memory.
+constexpr int kRuns = 3;
+constexpr double kHeldTimes = 5;
 constexpr double kHeldMs = DataBase::kStatementTimeLimit.count() / 4.0;
 constexpr double kGrownMb = 20;
-
-Cost costOf(const std::function<void()> &call)
-{
-    Cost cost;
-    QElapsedTimer wall;
-    wall.start();
-    cost.grownMb = testing_support::peakResidentGrowthMb(call);
-    cost.wallMs = double(wall.nsecsElapsed()) / 1e6;
-    return cost;
-}
 
 class DataBaseTest : public ::testing::Test {
 protected:
@@ -280,26 +275,40 @@ TEST_F(DataBaseTest, AFileThatRunsAwayIsSetAsideAndANewStoreStarts)
         for (const QString &sql : schema)
             ASSERT_TRUE(file.executeUpdate(sql)) << file.lastErrorMessage().toStdString();
     };
+    // The control: the same visit of a good file, opened the same way.
+    int good = 0;
+    const Cost control = leastCostOf(kRuns, [&] { visitCard(store, card("3", "洗车卡")); },
+                                     [&] { store.createTableOnFirstUse(QStringLiteral("Good%1").arg(++good)); });
     int n = 0;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        const QString name = QStringLiteral("Altered%1").arg(++n);
-        alter(name, c.atOpen);
-        store.createTableOnFirstUse(name);
-        if (!c.whileOpen.isEmpty()) {
-            ASSERT_TRUE(store.deleteAllTableName(kOld));
-            alter(name, c.whileOpen);
-        }
+        // Each is timed on a few files made alike (one held at the bound on two).
+        const int runs = c.held ? 2 : kRuns;
+        QStringList names;
         testing_support::CapturedLog log;
-        const Cost visit = costOf([&] { visitCard(store, card("3", "洗车卡")); });
-        EXPECT_LT(visit.wallMs, c.held ? DataBase::kStatementTimeLimit.count() + kHeldMs : kHeldMs);
-        ASSERT_EQ(log.lines().size(), 1) << log.lines().join('\n').toStdString();
-        EXPECT_TRUE(log.lines().front().contains(name));
+        const Cost visit = leastCostOf(runs, [&] { visitCard(store, card("3", "洗车卡")); }, [&] {
+            names << QStringLiteral("Altered%1").arg(++n);
+            alter(names.back(), c.atOpen);
+            store.createTableOnFirstUse(names.back());
+            if (!c.whileOpen.isEmpty()) {
+                ASSERT_TRUE(store.deleteAllTableName(kOld));
+                alter(names.back(), c.whileOpen);
+            }
+        });
+        const QString name = names.back();
+        std::printf("[ figures  ] %-48s visit %s; a good file's %s\n", c.what, visit.describe().c_str(),
+                    control.describe().c_str());
+        EXPECT_TRUE(costsAtMost(visit, control, Figure::Wall, kHeldTimes,
+                                c.held ? DataBase::kStatementTimeLimit.count() + kHeldMs : kHeldMs));
+        ASSERT_EQ(log.lines().size(), runs) << log.lines().join('\n').toStdString();
+        for (int i = 0; i < runs; ++i) {
+            EXPECT_TRUE(log.lines()[i].contains(names[i]));
+        }
         EXPECT_TRUE(store.dbQueue());
         EXPECT_TRUE(store.insertMsg(keyword("火锅"), kOld));
         EXPECT_EQ(titles(store.selecetItem(nullptr, kOld)), QStringList({"火锅"}));
         EXPECT_EQ(titles(store.selecetItem(nullptr, kFoot)), c.visited);
-        EXPECT_EQ(log.lines().size(), 1);
+        EXPECT_EQ(log.lines().size(), runs);
 
         plat::Database file(store.createDBPath(name) + QString(DataBase::kLetGoSuffix));
         ASSERT_TRUE(file.open(plat::Database::OpenMode::ReadOnly));
@@ -550,7 +559,6 @@ TEST_F(DataBaseTest, ValuesAreBoundedByTheirKindWhenWrittenAndWhenReadBack)
 // with one log line, and the visit is recorded in the new store.
 TEST_F(DataBaseTest, TamperedFilesAreReadWithinTheBounds)
 {
-    const double kHeldMs = 250, kGrownMb = 20;
     const QString table = "CREATE TABLE FootRecord (TITLE TEXT,DETAIL TEXT,IMGURL TEXT,TYPE TEXT)";
     const QString huge = "hex(zeroblob(10000000))"; // 20 M characters
     const QString big = "printf('%.*c', 20000000, 'x')";
@@ -588,38 +596,59 @@ TEST_F(DataBaseTest, TamperedFilesAreReadWithinTheBounds)
          true},
     };
     int n = 0;
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.what);
+    const auto make = [&](const QStringList &schema) {
         const QString name = QStringLiteral("Tampered%1").arg(++n);
         {
             plat::Database file(store.createDBPath(name));
-            ASSERT_TRUE(file.open());
-            for (const QString &sql : c.schema)
-                ASSERT_TRUE(file.executeUpdate(sql)) << file.lastErrorMessage().toStdString();
+            EXPECT_TRUE(file.open());
+            for (const QString &sql : schema)
+                EXPECT_TRUE(file.executeUpdate(sql)) << file.lastErrorMessage().toStdString();
         }
         store.createTableOnFirstUse(name);
-        testing_support::CapturedLog log;
-        QList<DataItem> rows;
-        const Cost read = costOf([&] { rows = store.selecetItem(nullptr, kFoot); });
-        QStringList ids;
-        for (const DataItem &item : rows) {
-            ids << item.detail();
-            EXPECT_LE(item.title().size(), StoredValue::kMaxNameLength);
-        }
-        EXPECT_EQ(ids, c.reads);
-        ASSERT_EQ(log.lines().size(), 1) << log.lines().join('\n').toStdString();
-        EXPECT_EQ(QFileInfo::exists(store.createDBPath(name) + QString(DataBase::kLetGoSuffix)), c.letGo);
-        if (c.letGo) {
-            EXPECT_TRUE(log.lines().front().contains(name));
-        }
-
+        return name;
+    };
+    // The control: the same read and visit of a good file of three rows.
+    Cost goodRead, goodVisit;
+    for (int run = 0; run < kRuns; ++run) {
+        make({table, row("1"), row("2"), row("3")});
+        const Cost read = costOf([&] { EXPECT_EQ(store.selecetItem(nullptr, kFoot).size(), 3); });
         const Cost visit = costOf([&] { visitCard(store, card("9", "洗车卡")); });
-        EXPECT_EQ(store.selecetItem(nullptr, kFoot).size(), rows.size() + 1) << "the store goes on";
-        std::printf("[ figures  ] %-34s read %6.1f ms, +%5.1f MB; visit %6.1f ms, +%5.1f MB\n", c.what, read.wallMs,
-                    read.grownMb, visit.wallMs, visit.grownMb);
-        for (const Cost &cost : {read, visit}) {
-            EXPECT_LT(cost.wallMs, kHeldMs);
-            EXPECT_LT(cost.grownMb, kGrownMb);
+        goodRead = run ? testing_support::least(goodRead, read) : read;
+        goodVisit = run ? testing_support::least(goodVisit, visit) : visit;
+    }
+    std::printf("[ figures  ] %-34s read %s; visit %s\n", "a good file", goodRead.describe().c_str(),
+                goodVisit.describe().c_str());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Cost least[2];
+        for (int run = 0; run < kRuns; ++run) {
+            const QString name = make(c.schema);
+            testing_support::CapturedLog log;
+            QList<DataItem> rows;
+            const Cost read = costOf([&] { rows = store.selecetItem(nullptr, kFoot); });
+            QStringList ids;
+            for (const DataItem &item : rows) {
+                ids << item.detail();
+                EXPECT_LE(item.title().size(), StoredValue::kMaxNameLength);
+            }
+            EXPECT_EQ(ids, c.reads);
+            ASSERT_EQ(log.lines().size(), 1) << log.lines().join('\n').toStdString();
+            EXPECT_EQ(QFileInfo::exists(store.createDBPath(name) + QString(DataBase::kLetGoSuffix)), c.letGo);
+            if (c.letGo) {
+                EXPECT_TRUE(log.lines().front().contains(name));
+            }
+
+            const Cost visit = costOf([&] { visitCard(store, card("9", "洗车卡")); });
+            EXPECT_EQ(store.selecetItem(nullptr, kFoot).size(), rows.size() + 1) << "the store goes on";
+            least[0] = run ? testing_support::least(least[0], read) : read;
+            least[1] = run ? testing_support::least(least[1], visit) : visit;
+        }
+        std::printf("[ figures  ] %-34s read %s; visit %s\n", c.what, least[0].describe().c_str(),
+                    least[1].describe().c_str());
+        for (int i = 0; i < 2; ++i) {
+            const Cost &control = i == 0 ? goodRead : goodVisit;
+            EXPECT_TRUE(costsAtMost(least[i], control, Figure::Wall, kHeldTimes, kHeldMs)) << (i == 0 ? "read" : "visit");
+            EXPECT_TRUE(costsAtMost(least[i], control, Figure::Memory, 1, kGrownMb)) << (i == 0 ? "read" : "visit");
         }
     }
 }

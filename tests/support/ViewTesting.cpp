@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <limits>
 
@@ -134,7 +135,9 @@ double longestScrollStep(const std::shared_ptr<plat::ScrollView> &scroll, double
         if (afterPass)
             afterPass(pass);
     }
-    return passes > 0 ? *std::max_element(least.begin(), least.end()) : 0;
+    const double longest = passes > 0 ? *std::max_element(least.begin(), least.end()) : 0;
+    std::printf("[ figures  ] longest scroll step %.1f ms of the main thread, over %d steps\n", longest, last + 1);
+    return longest;
 }
 
 bool waitForPictures(const std::shared_ptr<plat::View> &view, int timeoutMs)

@@ -1163,10 +1163,12 @@ Reply SampleServer::answer(const Request &request)
     if (s && s->dropAnswer) {
         normal = Reply::drop();
         normal.delayMs = s->delayMs;
+        normal.held = s->held;
         return normal;
     }
-    if (s) { // a slow or mangled normal answer
+    if (s) { // a slow, held or mangled normal answer
         normal.delayMs = s->delayMs;
+        normal.held = s->held;
         if (s->mangleTypes) {
             const QJsonDocument doc = QJsonDocument::fromJson(normal.body);
             if (doc.isObject()) {

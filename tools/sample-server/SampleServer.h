@@ -55,7 +55,7 @@ struct Reply {
     QByteArray contentType = "application/json";
     QByteArray body;
     int delayMs = 0;
-    bool held = false; // waits, its connection open, until SampleServer::releaseHeld()
+    bool held = false; // waits, its connection open, until SampleServer::releaseHeld() (Kind::Normal too)
     bool mangleTypes = false; // with Kind::Normal: the normal answer with its JSON values' types swapped
     bool dropAnswer = false;  // with Kind::Normal: the action done, its connection dropped unanswered
     bool once = false;        // as a script: answers one request, then the script goes

@@ -1,10 +1,10 @@
 #include "platform/core/AppFolders.h"
 #include "platform/core/UserDefaults.h"
+#include "tests/support/CostTesting.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
@@ -20,6 +20,7 @@
 #include <atomic>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <thread>
 
 using plat::UserDefaults;
@@ -199,6 +200,8 @@ TEST(UserDefaults, ARecordOverTheBoundIsNoRecordAndIsLeftAsItIs)
         {"a byte over", UserDefaults::kMaxRecordBytes + 1, false},
         {"1 GB", qint64(1) << 30, false},
     };
+    // The first case is the control: a record over the bound costs about what one at it costs.
+    testing_support::Cost atTheBoundCost;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         QFile::remove(path);
@@ -209,20 +212,25 @@ TEST(UserDefaults, ARecordOverTheBoundIsNoRecordAndIsLeftAsItIs)
             ASSERT_TRUE(file.resize(c.size)); // sparse past the bound
         }
         const QDateTime modified = QFileInfo(path).lastModified();
-        QElapsedTimer timer;
-        timer.start();
-        UserDefaults defaults(path);
-        const QString hasLogin = defaults.stringForKey("hasLogin");
-        EXPECT_LT(timer.elapsed(), 1000);
+        std::optional<UserDefaults> defaults;
+        QString hasLogin;
+        const testing_support::Cost cost = testing_support::costOf([&] {
+            defaults.emplace(path);
+            hasLogin = defaults->stringForKey("hasLogin");
+        });
+        std::printf("[ figures  ] %-12s %s\n", c.name, cost.describe().c_str());
         if (c.read) {
             EXPECT_EQ(hasLogin, "1");
+            atTheBoundCost = cost;
             continue;
         }
+        // Reading the whole 1 GB took seconds.
+        EXPECT_TRUE(testing_support::costsAtMost(cost, atTheBoundCost, testing_support::Figure::Cpu, 3, 100));
         EXPECT_TRUE(hasLogin.isNull()) << hasLogin.toStdString();
-        defaults.setObject(QString("0"), "hasLogin");
-        EXPECT_FALSE(defaults.synchronize());
-        EXPECT_EQ(defaults.stringForKey("hasLogin"), "0");
-        EXPECT_EQ(defaults.filePath(), path);
+        defaults->setObject(QString("0"), "hasLogin");
+        EXPECT_FALSE(defaults->synchronize());
+        EXPECT_EQ(defaults->stringForKey("hasLogin"), "0");
+        EXPECT_EQ(defaults->filePath(), path);
         EXPECT_EQ(QFileInfo(path).size(), c.size);
         EXPECT_EQ(QFileInfo(path).lastModified(), modified);
         QFile file(path);

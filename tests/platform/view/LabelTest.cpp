@@ -1,8 +1,8 @@
 #include "platform/view/Font.h"
 #include "platform/view/Label.h"
+#include "tests/support/CostTesting.h"
 #include "tests/support/TestSupport.h"
 
-#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
@@ -120,6 +120,13 @@ TEST(Label, ACutLineEndsWithAnEllipsisInsideTheBounds)
 // it can show, quickly, and still shows the text as cut: its start, or its end when cut at the head.
 TEST(Label, AHugeTextIsLaidOutOnlyAsFarAsItCanShow)
 {
+    using testing_support::costsAtMost;
+    using testing_support::Figure;
+    using testing_support::leastCostOf;
+    // Against the control, each at the least of a few runs (setting the text lays it out again):
+    // laying out the whole text took seconds.
+    constexpr int kRuns = 3;
+    constexpr double kTimes = 10, kFloorMs = 100;
     using Mode = plat::LineBreakMode;
     const QString words = QStringLiteral("济南 card ").repeated(500'000);
     const QString run(3'000'000, 'x');
@@ -142,18 +149,26 @@ TEST(Label, AHugeTextIsLaidOutOnlyAsFarAsItCanShow)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        auto label = std::make_shared<plat::Label>(c.frame);
-        label->setFont(plat::Font::systemFontOfSize(13));
-        label->setNumberOfLines(c.lines);
-        label->setLineBreakMode(c.mode);
-        label->setAdjustsFontSizeToFitWidth(c.adjusts);
-        label->setMinimumScaleFactor(0.5);
-        QElapsedTimer clock;
-        clock.start();
-        label->setText(c.text);
-        const QStringList lines = label->visibleLines();
-        label->renderToImage(1);
-        EXPECT_LT(clock.elapsed(), 1500);
+        QStringList lines;
+        // The same label over the text's first 200 characters, cut as well, is the control.
+        const auto show = [&](const QString &text) {
+            auto label = std::make_shared<plat::Label>(c.frame);
+            label->setFont(plat::Font::systemFontOfSize(13));
+            label->setNumberOfLines(c.lines);
+            label->setLineBreakMode(c.mode);
+            label->setAdjustsFontSizeToFitWidth(c.adjusts);
+            label->setMinimumScaleFactor(0.5);
+            return leastCostOf(kRuns, [&] {
+                label->setText(text);
+                lines = label->visibleLines();
+                label->renderToImage(1);
+            });
+        };
+        const testing_support::Cost control = show(c.text.left(200));
+        const testing_support::Cost huge = show(c.text);
+        std::printf("[ figures  ] %-28s %s; its first 200 characters %s\n", c.name, huge.describe().c_str(),
+                    control.describe().c_str());
+        EXPECT_TRUE(costsAtMost(huge, control, Figure::Cpu, kTimes, kFloorMs));
         ASSERT_FALSE(lines.isEmpty());
         EXPECT_LE(lines.size(), c.lines > 0 ? c.lines : 4);
         // Lines lose their spaces at the breaks: compared without spaces.

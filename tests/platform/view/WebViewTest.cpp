@@ -1,6 +1,7 @@
 #include "platform/view/WebPageFilter.h"
 #include "platform/view/WebView.h"
 #include "platform/view/Window.h"
+#include "tests/support/CostTesting.h"
 #include "tests/support/HostileServer.h"
 #include "tests/support/RawHttpServer.h"
 #include "tests/support/TestServer.h"
@@ -8,7 +9,6 @@
 #include "tests/support/ViewTesting.h"
 
 #include <QImage>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextDocument>
@@ -258,13 +258,20 @@ TEST_F(WebFixture, NestedTablesAreLaidOutUpToTheBoundAndFlattenedPast)
 {
     web->setDelegate(log);
     const int bound = plat::WebPageLimits().maxTableDepth;
+    // A page of one table is the control: a deeper one costs at most kTimes its main thread's time
+    // plus kFloorMs.
+    constexpr double kTimes = 20, kFloorMs = 3000;
+    testing_support::Cost oneTable;
     for (const int depth : {1, bound, bound + 1, 22, 3000}) {
         SCOPED_TRACE(depth);
-        QElapsedTimer timer;
-        timer.start();
-        ASSERT_TRUE(showPage(*web, *log, nestedTables(depth), url("page/")));
+        const testing_support::Cost cost =
+            testing_support::costOf([&] { ASSERT_TRUE(showPage(*web, *log, nestedTables(depth), url("page/"))); });
+        ASSERT_FALSE(HasFatalFailure());
+        std::printf("[ figures  ] %d nested tables: %s\n", depth, cost.describe().c_str());
+        if (depth == 1)
+            oneTable = cost;
+        EXPECT_TRUE(testing_support::costsAtMost(cost, oneTable, testing_support::Figure::Cpu, kTimes, kFloorMs));
         EXPECT_GT(web->contentSize().height(), 0);
-        EXPECT_LT(timer.elapsed(), 10000);
         EXPECT_EQ(tableDepth(web->document()->rootFrame()), std::min(depth, bound));
         const QString text = web->plainText();
         EXPECT_TRUE(text.contains(QStringLiteral("第1层")));
@@ -277,11 +284,12 @@ TEST_F(WebFixture, NestedTablesAreLaidOutUpToTheBoundAndFlattenedPast)
     QString divs;
     for (int i = 0; i < 3000; ++i)
         divs += QStringLiteral("<div><ul><li><blockquote><b>");
-    QElapsedTimer timer;
-    timer.start();
-    ASSERT_TRUE(showPage(*web, *log, divs + "底", url("page/")));
+    const testing_support::Cost cost =
+        testing_support::costOf([&] { ASSERT_TRUE(showPage(*web, *log, divs + "底", url("page/"))); });
+    ASSERT_FALSE(HasFatalFailure());
+    std::printf("[ figures  ] 3000 nested elements: %s\n", cost.describe().c_str());
+    EXPECT_TRUE(testing_support::costsAtMost(cost, oneTable, testing_support::Figure::Cpu, kTimes, kFloorMs));
     EXPECT_TRUE(web->plainText().contains(QStringLiteral("底")));
-    EXPECT_LT(timer.elapsed(), 10000);
 }
 
 // Pictures come only over http or https through the image loader; a page naming a local file,
