@@ -19,6 +19,7 @@
 #include "platform/view/Button.h"
 #include "platform/view/Label.h"
 #include "platform/view/TextField.h"
+#include "platform/view/Window.h"
 #include "store/AccountSession.h"
 #include "tests/cards/CardsTesting.h"
 #include "ui/ListPager.h"
@@ -246,16 +247,20 @@ TEST_P(AccountSwitchCase, TheNextAccountSeesNothingOfTheFirst)
         gone.push_back(kept);
         ASSERT_TRUE(waitUntil([&] { return server->requests().size() > before; }));
         server->clearScripts();
-        fprintf(stderr, "DEBUG kept open\n");
     }
     logOutInSettings();
-    fprintf(stderr, "DEBUG logged out\n");
     ASSERT_FALSE(HasFatalFailure());
     // Every screen of the first account has gone, and with it what it asked for.
     first.reset();
     for (const auto &screen : gone)
         EXPECT_TRUE(screen.expired() || screen.lock() == kept);
+    // The kept screen's view in a window of its own (not the key window, and without the screen
+    // appearing, so that it reads nothing anew), where rows a late reply brought would be laid out.
+    std::shared_ptr<plat::Window> keptWindow;
     if (kept) {
+        keptWindow = std::make_shared<plat::Window>();
+        kept->view()->setFrame(keptWindow->bounds());
+        keptWindow->addSubview(kept->view());
         // Its pull indicators end by their own timer, whatever the replies.
         ASSERT_TRUE(waitPastDelay(ListPager::indicatorSeconds()));
         keptShows = textsUnder(kept->view());
@@ -270,11 +275,11 @@ TEST_P(AccountSwitchCase, TheNextAccountSeesNothingOfTheFirst)
     auto second = lookAgain(*this);
     ASSERT_TRUE(second);
     if (c.reads == Reads::FirstsHeld) {
-        fprintf(stderr, "DEBUG release\n");
         server->releaseHeld();
         holding = false;
         ASSERT_TRUE(settle());
         EXPECT_EQ(textsUnder(kept->view()), keptShows) << "a reply of the ended session landed on its screen";
+        keptWindow.reset();
         kept.reset();
         for (const auto &screen : gone)
             EXPECT_TRUE(screen.expired());
@@ -292,6 +297,7 @@ TEST_P(AccountSwitchCase, TheNextAccountSeesNothingOfTheFirst)
     }
     const QSet<QString> leaked = secondShows & firstsOwn;
     EXPECT_TRUE(leaked.isEmpty()) << leaked.values().join(" | ").toStdString();
+
 
     // The first account back: its data again.
     if (c.reads == Reads::AsStored && c.screen.ownData) {
