@@ -70,21 +70,6 @@ ReadingCompletion readBehindOverlay(Requests &owner, const std::shared_ptr<Scree
                          text, animationType);
 }
 
-// What a failed money or form tap gives back: `undo` on the screen (what the tap made busy),
-// then, once, the line requestFailedText() as a toast.
-template <class Screen>
-RequestCompletionBlock::Undo tapFailed(std::weak_ptr<Screen> weak, std::function<void(Screen &)> undo)
-{
-    return [weak = std::move(weak), undo = std::move(undo)] {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        if (undo)
-            undo(*self);
-        showToast(self->view(), requestFailedText());
-    };
-}
-
 // What a tap's request gives back on the screen when it ends without an answer: `undo` (what
 // the tap made busy).
 template <class Screen>
@@ -105,6 +90,18 @@ RequestCompletionBlock::Undo sayFailedOnScreen(std::weak_ptr<Screen> weak)
     return [weak = std::move(weak)] {
         if (auto self = weak.lock())
             showToast(self->view(), requestFailedText());
+    };
+}
+
+// What a failed money or form tap gives back: `undo` on the screen (what the tap made busy),
+// then, once, the line requestFailedText() as a toast.
+template <class Screen>
+RequestCompletionBlock::Undo tapFailed(std::weak_ptr<Screen> weak, std::function<void(Screen &)> undo)
+{
+    return [giveBack = undoOnScreen(weak, std::move(undo)), say = sayFailedOnScreen(weak)] {
+        if (giveBack)
+            giveBack();
+        say();
     };
 }
 
