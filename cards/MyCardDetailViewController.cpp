@@ -314,7 +314,7 @@ void MyCardDetailViewController::sellTopUps()
     sale.confirmingText = QStringLiteral("正在充值");
     sale.failedText = QStringLiteral("充值订单生成失败");
     sale.zeroIsFree = false;
-    sale.paidList = QStringLiteral("1");
+    sale.doneText = QStringLiteral("充值成功");
     order_.sell(shared_from_this(), std::move(sale));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "net/Intents.h"
 #include "net/LQHttpClient.h"
 #include "ui/HUDHelpers.h"
 
@@ -105,9 +106,9 @@ RequestCompletionBlock::Undo tapFailed(std::weak_ptr<Screen> weak, std::function
     };
 }
 
-// What a paying request's unknown end does on the screen: says requestUnknownText() in one line,
-// then `reread` on the screen, which sends the reads that show what the server now holds (the
-// tap stays held until they have ended).
+// What a paying request's unknown end does on the screen, once its last send got no answer: says
+// intentPendingText() in one line, then `reread` on the screen, which sends the reads that show
+// what the server now holds (the tap stays held until they have ended).
 template <class Screen>
 RequestCompletionBlock::Recheck recheckOnScreen(std::weak_ptr<Screen> weak, std::function<void(Screen &)> reread)
 {
@@ -115,7 +116,7 @@ RequestCompletionBlock::Recheck recheckOnScreen(std::weak_ptr<Screen> weak, std:
         auto self = weak.lock();
         if (!self)
             return;
-        showToast(self->view(), requestUnknownText());
+        showToast(self->view(), intentPendingText());
         if (reread)
             reread(*self);
     };
