@@ -77,13 +77,6 @@ RequestOperation LQHttpClient::send(const QString &act, const QueryItems &params
 }
 
 namespace {
-// The waits before each further send of an intent with no answer: about a minute in all.
-std::vector<double> &retryDelays()
-{
-    static std::vector<double> delays{1, 2, 4, 8, 15, 30};
-    return delays;
-}
-
 // The subject a tap acts on: the action and the values of the parameters its declaration names.
 QString subjectOf(const ActionDeclaration &declared, const QString &act, const QueryItems &params)
 {
@@ -113,8 +106,6 @@ QString messageOf(const QByteArray &body)
     return message.left(64);
 }
 } // namespace
-
-void LQHttpClient::setRetryDelays(std::vector<double> seconds) { retryDelays() = std::move(seconds); }
 
 namespace {
 std::function<void()> &answeredHook()
@@ -251,7 +242,9 @@ RequestOperation LQHttpClient::run(plat::HttpRequest request, RequestCompletionB
         if (std::shared_ptr<plat::TapHold> held = plat::holdCurrentTap())
             sending->tap = std::move(held);
         sending->key = sending->completion.intentKey();
-        sending->maxTries = askAgain ? retryDelays().size() : 0;
+        // Kept only when it is written down (or is one written down before, being settled).
+        sending->completion.setKeeps(sending->completion.keepsIntent() && (madeRecord || settling));
+        sending->maxTries = askAgain ? plat::HttpClient::answerRetryDelays().size() : 0;
         if (!sending->key.isEmpty())
             PendingIntents::markInFlight(sending->key);
     }
@@ -310,7 +303,8 @@ RequestOperation LQHttpClient::send(const std::shared_ptr<Sending> &sending)
 
 void LQHttpClient::sendAgain(const std::shared_ptr<Sending> &sending)
 {
-    const double delay = retryDelays()[sending->tries];
+    const auto &delays = plat::HttpClient::answerRetryDelays();
+    const double delay = sending->tries < delays.size() ? delays[sending->tries] : 1.0;
     ++sending->tries;
     if (!sending->saidConfirming) {
         sending->saidConfirming = true;

@@ -141,8 +141,6 @@ public:
     // again as a tap's request is; else it ends pending at once.
     RequestOperation settle(const PendingIntent &pending, RequestCompletionBlock completion, bool askAgain);
 
-    // The waits before each further send of an intent that got no answer (tests shorten them).
-    static void setRetryDelays(std::vector<double> seconds);
     // Runs after each read answered (the server is there again): the app settles pending intents.
     static void setAnsweredHook(std::function<void()> hook);
 

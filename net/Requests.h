@@ -112,15 +112,17 @@ protected:
 public:
     // Makes this completion's intent another's (a pending one being settled).
     void setIntent(QString key) { intentKey_ = std::move(key); }
+    // Whether an unknown end is kept (the client says so once it knows whether it wrote it down).
+    void setKeeps(bool keeps) { keeps_ = keeps; }
 
 protected:
+    void setRecheck(Recheck recheck) { recheck_ = std::move(recheck); }
     void setRedo(QString doneText)
     {
         redo_ = true;
         keeps_ = true;
         doneText_ = std::move(doneText);
     }
-    void setKeeps(bool keeps) { keeps_ = keeps; }
     void setPendingOrder(std::function<void(const PendingIntent &)> settle) { pendingOrder_ = std::move(settle); }
 
 private:
@@ -186,6 +188,13 @@ public:
     Completion &&settlesPendingOrderFirst(std::function<void(const PendingIntent &)> settle) &&
     {
         setPendingOrder(std::move(settle));
+        return std::move(*this);
+    }
+    // What an unknown end of a kept intent runs after giving back what the wait took, in place of
+    // saying intentPendingText() where intents' lines go (the screen says it itself).
+    Completion &&onPending(Recheck then) &&
+    {
+        setRecheck(std::move(then));
         return std::move(*this);
     }
     // Not kept: with no answer after the last try it fails (an order's create moves nothing).

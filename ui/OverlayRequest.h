@@ -94,6 +94,16 @@ RequestCompletionBlock::Undo sayFailedOnScreen(std::weak_ptr<Screen> weak)
     };
 }
 
+// The line intentPendingText() as a toast on the screen.
+template <class Screen>
+RequestCompletionBlock::Recheck sayPendingOnScreen(std::weak_ptr<Screen> weak)
+{
+    return [weak = std::move(weak)] {
+        if (auto self = weak.lock())
+            showToast(self->view(), intentPendingText());
+    };
+}
+
 // What a failed money or form tap gives back: `undo` on the screen (what the tap made busy),
 // then, once, the line requestFailedText() as a toast.
 template <class Screen>
@@ -130,7 +140,8 @@ ActingCompletion actOnScreen(Requests &owner, const std::shared_ptr<Screen> &scr
 {
     std::weak_ptr<Screen> weak = screen;
     return RequestCompletionBlock::acting(owner, onScreen(weak, std::move(replied)), undoOnScreen(weak, std::move(undo)))
-        .onlyOnFailure(sayFailedOnScreen(weak));
+        .onlyOnFailure(sayFailedOnScreen(weak))
+        .onPending(sayPendingOnScreen(weak));
 }
 
 // The same behind the screen's progress overlay (with `text`, shown and hidden in the animation
@@ -145,6 +156,7 @@ ActingCompletion actBehindOverlay(Requests &owner, const std::shared_ptr<Screen>
     return behindOverlay(screen->view(),
                          RequestCompletionBlock::acting(owner, replyAfterOverlay(weak, std::move(replied), hideAnimation),
                                                         undoOnScreen(weak, std::move(undo)))
-                             .onlyOnFailure(sayFailedOnScreen(weak)),
+                             .onlyOnFailure(sayFailedOnScreen(weak))
+                             .onPending(sayPendingOnScreen(weak)),
                          text, showAnimation);
 }

@@ -7,6 +7,7 @@
 #include "cards/ThePopErWeiView.h"
 #include "platform/core/Image.h"
 #include "platform/device/CodeReader.h"
+#include "platform/net/HttpClient.h"
 #include "platform/view/Button.h"
 #include "platform/view/ImageView.h"
 #include "platform/view/ScrollView.h"
@@ -236,20 +237,37 @@ TEST_F(MyCard, PayingFromTheBalanceOnceAtATime)
     EXPECT_EQ(requestsFor("useCard").size(), before + 1);
     endToasts(screen->view());
 
-    // A payment whose connection drops once it went out is sent once, says its outcome is not
-    // known, reads the card again, and lets the next one go.
+    // A payment whose connection drops every time it goes out is asked again with its key, says
+    // its outcome is not known, and reads the card again. The next tap settles it before anything
+    // new: the server did nothing of it, so it says so, and the tap after pays.
     server->script("useCard", sample::Reply::drop());
     const std::size_t reads = requestsFor("pCardDetail").size();
     enter(screen, 0, "1");
-    ASSERT_TRUE(waitToast(screen->view(), requestUnknownText()));
+    ASSERT_TRUE(waitToast(screen->view(), intentPendingText()));
     ASSERT_TRUE(waitUntil([&] { return !overlayShown(screen->view()) && requestsFor("pCardDetail").size() == reads + 1; }));
-    EXPECT_EQ(requestsFor("useCard").size(), before + 2);
+    const auto all = requestsFor("useCard");
+    const std::vector<sample::Request> sent(all.begin() + qsizetype(before + 1), all.end());
+    ASSERT_EQ(sent.size(), plat::HttpClient::answerRetryDelays().size() + 1);
+    const QString key = sent.front().value("intent");
+    EXPECT_EQ(key.size(), 32);
+    for (const auto &request : sent)
+        EXPECT_EQ(request.value("intent"), key) << "every send of the intent carries its key";
     endToasts(screen->view());
     server->clearScripts();
+    const QString balanceBefore = balance("22");
     const std::size_t dropped = requestsFor("useCard").size();
     enter(screen, 0, "1");
+    ASSERT_TRUE(waitToast(screen->view(), intentNotDoneText()));
+    ASSERT_TRUE(waitUntil([&] { return !overlayShown(screen->view()); }));
+    EXPECT_EQ(requestsFor("useCard").back().value("settle"), "1");
+    EXPECT_EQ(requestsFor("useCard").back().value("intent"), key);
+    EXPECT_EQ(balance("22"), balanceBefore) << "nothing paid";
+    endToasts(screen->view());
+    enter(screen, 0, "1");
     ASSERT_TRUE(waitToast(screen->view(), "支付成功"));
-    EXPECT_EQ(requestsFor("useCard").size(), dropped + 1);
+    EXPECT_EQ(requestsFor("useCard").size(), dropped + 2);
+    EXPECT_NE(requestsFor("useCard").back().value("intent"), key) << "a new intent";
+    EXPECT_EQ(balance("22").toDouble(), balanceBefore.toDouble() - 1);
 }
 
 TEST_F(MyCard, ACancelledPaymentLeavesNothingForALaterTopUpToConfirm)
