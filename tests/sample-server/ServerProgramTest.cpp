@@ -437,12 +437,12 @@ TEST(SampleServerProgram, CopiesOfAKeyAtOnceOnTwoServersPayOnce)
     };
     const qint64 paymentsBefore = payments();
 
-    constexpr int kKeys = 5, kCopies = 8;
+    constexpr int kKeys = 12, kCopies = 8;
     for (int k = 0; k < kKeys; ++k) {
         SCOPED_TRACE(k);
         const QByteArray query = "act=useCard&id=" + QByteArray::number(bag) + "&money=1.00&intent=copy" + QByteArray::number(k);
         std::atomic<int> connected{0};
-        std::vector<std::optional<QJsonObject>> replies(kCopies);
+        std::vector<std::optional<QByteArray>> replies(kCopies);
         std::vector<std::thread> copies;
         for (int c = 0; c < kCopies; ++c)
             copies.emplace_back([&, c, port = (c % 2 ? second : first).port()] {
@@ -451,13 +451,16 @@ TEST(SampleServerProgram, CopiesOfAKeyAtOnceOnTwoServersPayOnce)
                 ++connected;
                 while (connected < kCopies) // every copy leaves at once
                     std::this_thread::yield();
-                if (ok)
-                    replies[c] = client.get(query);
+                if (!ok)
+                    return;
+                if (const std::optional<QJsonObject> reply = client.get(query))
+                    replies[c] = QJsonDocument(*reply).toJson(QJsonDocument::Compact);
             });
         for (std::thread &copy : copies)
             copy.join();
         ASSERT_TRUE(replies[0]);
-        EXPECT_EQ(replies[0]->value("balance").toString(), QStringLiteral("%1.00").arg(99 - k));
+        EXPECT_EQ(QJsonDocument::fromJson(*replies[0]).object().value("balance").toString(),
+                  QStringLiteral("%1.00").arg(99 - k));
         for (int c = 1; c < kCopies; ++c) {
             ASSERT_TRUE(replies[c]) << c;
             EXPECT_EQ(*replies[c], *replies[0]) << c;
