@@ -205,15 +205,20 @@ RequestOperation LQHttpClient::startUpload(const QString &act, const QueryItems 
                 form.appendPartWithFileData(picture.second, picture.first, QStringLiteral("img.jpg"),
                                             QStringLiteral("image/jpeg"));
         });
-    // A pending upload is settled by its key alone: its address names it.
+    // A pending upload is settled by its key and the fields that name its account, as a GET.
     const bool keep = declared && declared->kept == Kept::Settle && !account.isEmpty() && completion.keepsIntent();
     if (keep) {
+        QueryItems naming;
+        for (const auto &[name, value] : fields)
+            if (name == QLatin1String("id") || name == QLatin1String("userId") || name == QLatin1String("uid"))
+                naming.emplace_back(name, value);
+        naming.emplace_back("intent", completion.intentKey());
         PendingIntent intent;
         intent.key = completion.intentKey();
         intent.account = account;
         intent.act = act;
         intent.subject = subject;
-        intent.url = url;
+        intent.url = urlFor(act, naming);
         intent.doneText = QString::fromUtf8(declared->doneText.data(), qsizetype(declared->doneText.size()));
         PendingIntents::keep(intent);
     }
@@ -275,8 +280,11 @@ RequestOperation LQHttpClient::send(const std::shared_ptr<Sending> &sending)
             const bool noAnswer = error.domain == plat::HttpError::TransportDomain
                                   && (error.code == plat::HttpError::TimedOut
                                       || error.code == plat::HttpError::ConnectionFailed);
-            // After a send that went out, any send that gets no answer leaves the intent unknown.
-            const bool unknown = sending->acting && (error.outcomeUnknown() || (sending->tries > 0 && noAnswer));
+            // After a send that went out, any send that gets no answer leaves the intent unknown,
+            // and so does a server error then (the server may not have read its key yet).
+            const bool again = sending->tries > 0 || sending->settling;
+            const bool unknown = sending->acting
+                                 && (error.outcomeUnknown() || (again && (noAnswer || error.httpStatus >= 500)));
             if (unknown && sending->tries < sending->maxTries) {
                 sending->client->sendAgain(sending);
                 return;

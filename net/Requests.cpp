@@ -121,13 +121,7 @@ bool RequestCompletionBlock::handOverToPendingOrder(const PendingIntent &pending
     return true;
 }
 
-void RequestCompletionBlock::notDone() const
-{
-    if (sessionEnded())
-        return;
-    giveBack();
-    sayIntentLine(intentNotDoneText());
-}
+void RequestCompletionBlock::notDone() const { failed(intentNotDoneText()); }
 
 void RequestCompletionBlock::unknown() const
 {

@@ -87,8 +87,8 @@ public:
     void unknown() const;
     // A failure whose line is `line` (the server's message) instead of requestFailedText().
     void failed(const QString &line) const;
-    // A settle found the intent was not done (its key is now refused): gives back what the wait
-    // took and says intentNotDoneText().
+    // A settle found the intent was not done (its key is now refused): a failure whose line is
+    // intentNotDoneText().
     void notDone() const;
 
     // The key of this completion's intent (empty for a read).

@@ -51,6 +51,12 @@ void settleOne(const PendingIntent &pending)
                                                          plat::dispatchMain([] { IntentSettler::settleNow(); });
                                                      },
                                                      {})
+                          .onlyOnFailure([] {
+                              // Said only when the server refused the key: a failure to reach it
+                              // leaves the intent for the next answered read, silently.
+                              if (requestFailedText() == intentNotDoneText())
+                                  say(intentNotDoneText());
+                          })
                           .keepNothing();
     LQHttpClient::ShareLQHttpClient().settle(pending, std::move(completion), false);
 }

@@ -121,12 +121,17 @@ void PaidOrder::sendConfirm(const QString &overlayText)
     // The confirm is this order's one intent, kept on disk until an answer comes: leaving the
     // screen or closing the app leaves it to be sent again (ui/IntentSettler.h).
     const QString doneText = sale_.doneText.isEmpty() ? QString() : sale_.doneText + QStringLiteral(" ¥") + amount_;
+    // A confirm sent again after one that got no answer says the order's own amount too.
+    const bool again = std::exchange(unanswered_, false);
     sale_.confirm(behindOverlay(screen->view(),
                                 paying(
-                                    [this](const plat::JsonValue &reply) {
+                                    [this, again, doneText](const plat::JsonValue &reply) {
                                         confirmed();
                                         if (sale_.confirmed)
                                             sale_.confirmed(reply);
+                                        if (again && reply["status"].string() == QLatin1String("200")
+                                            && !doneText.isEmpty())
+                                            say(doneText);
                                     },
                                     [this] { confirmFailed(); }, [this] { confirmUnknown(); })
                                     .sameIntent(confirmKey_)
@@ -245,9 +250,11 @@ void PaidOrder::confirmFailed()
 
 void PaidOrder::confirmUnknown()
 {
-    // Kept on disk and confirmed later: the next tap confirms it before it orders anew.
-    if (step_ == Step::Confirming)
-        step_ = Step::None;
+    // Kept on disk, to be confirmed later; the next tap here sends it again, with its key.
+    if (step_ == Step::Confirming) {
+        step_ = Step::Unconfirmed;
+        unanswered_ = true;
+    }
 }
 
 void PaidOrder::drop()

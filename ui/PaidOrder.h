@@ -42,9 +42,9 @@ class ViewController;
 // and is kept on disk until an answer comes (net/Intents.h): with no answer it is asked again
 // behind the overlay (net/Requests.h); should none come, the order is pending (the screen says
 // intentPendingText()) and is confirmed later, whatever the user does: leaving the screen, closing
-// the app (ui/IntentSettler.h). The next tap on a screen selling the same thing (the same card,
-// activity or merchant) confirms that order first, says its `confirmed` and its `doneText` with its
-// own amount, and orders anew only at the tap after.
+// the app (ui/IntentSettler.h). The next tap here, or on a screen opened anew selling the same
+// thing (the same card, activity or merchant), confirms that order first, says its `confirmed` and
+// its `doneText` with its own amount, and orders anew only at the tap after.
 class PaidOrder {
 public:
     enum class Step { None, Creating, Created, Paying, Confirming, Unconfirmed };
@@ -101,7 +101,7 @@ public:
     void confirmed();
     // The confirm failed on its way: the order stays paid, to be confirmed again.
     void confirmFailed();
-    // The confirm got no answer after its last try: the order is pending, kept on disk.
+    // The confirm got no answer after its last try: kept on disk, and the next tap confirms again.
     void confirmUnknown();
     // Gives up a created order whose payment never started (the screen orders anew).
     void drop();
@@ -131,5 +131,6 @@ private:
     std::weak_ptr<plat::ViewController> screen_;
     Step step_ = Step::None;
     QString orderNumber_, amount_, confirmKey_;
+    bool unanswered_ = false; // the last confirm got no answer
     Requests requests_; // last: ends the order's transfers before anything else goes
 };

@@ -128,7 +128,7 @@ TEST_F(Orders, EachListSendsItsKindAndPagesUpToItsLastPage)
         EXPECT_EQ(list->title(), c.title);
         ASSERT_TRUE(settled(list));
         ASSERT_EQ(requestsFor("orderlist").size(), 1u);
-        EXPECT_EQ(requestsFor("orderlist")[0].target,
+        EXPECT_EQ(sentTarget(requestsFor("orderlist")[0]),
                   "/mobile.do?act=orderlist&id=" + userId.toLatin1() + "&state=0&status=" + c.kind
                       + "&currentPage=1&rowCountPerPage=15");
         EXPECT_EQ(list->dataArray().size(), std::min(c.rows, 15));
@@ -290,7 +290,7 @@ TEST_F(Orders, RequestingARefundEndToEnd)
     ASSERT_TRUE(detail);
     ASSERT_TRUE(loaded(detail));
     const auto detailRequest = requestsFor("orderlist").back();
-    EXPECT_EQ(detailRequest.target,
+    EXPECT_EQ(sentTarget(detailRequest),
               "/mobile.do?act=orderlist&id=" + orderId.toLatin1() + "&state=1&status=0&currentPage=&rowCountPerPage=15");
     EXPECT_TRUE(findLabel(detail->mainScrollView(), detail->dic()["title"].string()));
 
@@ -316,7 +316,7 @@ TEST_F(Orders, RequestingARefundEndToEnd)
     ASSERT_TRUE(waitToast(detail->view(), "退款申请中"));
     detail->tuiKuan();
     ASSERT_EQ(requestsFor("cancelOperate").size(), 1u);
-    EXPECT_EQ(requestsFor("cancelOperate")[0].target, "/mobile.do?act=cancelOperate&id=" + orderId.toLatin1() + "&state=&type=2");
+    EXPECT_EQ(sentTarget(requestsFor("cancelOperate")[0]), "/mobile.do?act=cancelOperate&id=" + orderId.toLatin1() + "&state=&type=2");
     ASSERT_TRUE(waitUntil([&] { return button->currentTitle() == "退款申请中"; }));
     EXPECT_FALSE(button->isUserInteractionEnabled());
     EXPECT_EQ(button->backgroundColor(), plat::Color::white(0.5, 1));

@@ -616,8 +616,25 @@ TEST_P(ActingTaps, OneRequestGivenBackOneLineThenTheWholeSuccess)
     EXPECT_EQ(shown(), shownBefore) << "the screen is given back as it was";
     endToasts(outcomeView);
 
-    // Healthy again: the same button does the whole action.
+    // Healthy again: the same button does the whole action. A kept intent is settled first, by
+    // one tap: the server did nothing of it and from then on refuses its key, which the screen says.
     scripted.heal();
+    if (kept && !w.afterPayment) {
+        const std::size_t settledFrom = count(c.act);
+        const qsizetype toastsSettle = toastsShown(outcomeView).size();
+        if (w.reach) {
+            button = w.reach(*this);
+            ASSERT_TRUE(button);
+        }
+        tapToSend(1, 0);
+        ASSERT_TRUE(waitUntil([&] { return toastsShown(outcomeView).size() > toastsSettle; }));
+        ASSERT_TRUE(waitUntil([&] { return !overlayShown(outcomeView); }));
+        ASSERT_TRUE(waitForQuiet());
+        EXPECT_EQ(toastsShown(outcomeView).mid(toastsSettle), QStringList{intentNotDoneText()});
+        EXPECT_EQ(count(c.act) - settledFrom, 1u) << "the kept intent is settled, not done again";
+        EXPECT_EQ(server->requestsFor(c.act).back().value("settle"), "1");
+        endToasts(outcomeView);
+    }
     const std::size_t healed = count(c.act);
     const qsizetype toastsHealed = toastsShown(outcomeView).size();
     if (w.reach) {
@@ -650,10 +667,6 @@ TEST_P(ActingTaps, OneRequestGivenBackOneLineThenTheWholeSuccess)
         EXPECT_EQ(said.first(), c.toast);
         EXPECT_TRUE(said.last().startsWith(c.toast + QStringLiteral(" ¥"))) << qPrintable(said.last());
     } else {
-        // A kept intent is settled by the first tap (the server did nothing of it, and says so on
-        // the top screen); the tap after does the whole action.
-        if (kept)
-            oneIntent += 1;
         EXPECT_EQ(said, c.toast.isEmpty() ? QStringList() : QStringList{c.toast});
     }
     EXPECT_EQ(count(c.act) - healed, oneIntent);

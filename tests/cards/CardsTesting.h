@@ -42,10 +42,10 @@ protected:
         finishAnimations();
         return screen;
     }
-    // A request's query with its escapes decoded.
+    // A request's query with its escapes decoded, without an intent's key (sentTarget).
     static QString queryOf(const sample::Request &r)
     {
-        return QUrl::fromPercentEncoding(r.target).section('?', 1);
+        return QUrl::fromPercentEncoding(sentTarget(r)).section('?', 1);
     }
     // Strokes tile i of a card box to the left, which slides its picture aside over its pin and
     // delete labels; the box is scrolled to show the whole tile first.
