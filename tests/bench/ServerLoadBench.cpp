@@ -157,7 +157,7 @@ int main(int argc, char **argv)
         [&] {
             server = new sample::SampleServer;
             sample::installSeedActions(*server, data.path());
-            server->setRequestLimit(256);
+            server->setRecordBound(sample::SampleServer::kRecordBytes);
             server->script("up", sample::Reply::json({{"status", "200"}}));
             server->listenLocal(0);
         },

@@ -733,7 +733,7 @@ TEST(SampleServerHttp, HeadsOfLargeBodiesTakeOnlyTheBytesThatCame)
 TEST(SampleServerHttp, ABodyOfADeclaredLengthTakesItsMemoryOnceAndPassesItOn)
 {
     TestServer server;
-    server->setRequestLimit(4); // no bodies kept
+    server->setRecordBound(64 * 1024); // no bodies kept
     server->script("", sample::Reply::json({{"status", "200"}}));
     constexpr int kBodies = 8;
     const QByteArray body(1024 * 1024, 'b');

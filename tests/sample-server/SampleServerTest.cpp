@@ -1009,7 +1009,7 @@ TEST(SampleServerConnections, ABoundedRecordKeepsOnlyTheLatestRequests)
 {
     TestServer server;
     server->script("", sample::Reply::json({{"status", "200"}}));
-    server->setRequestLimit(50);
+    server->setRecordBound(50 * 1024); // about 50 requests of this kind
     QTcpSocket socket;
     socket.connectToHost("127.0.0.1", server.port());
     ASSERT_TRUE(socket.waitForConnected(2000));

@@ -54,6 +54,7 @@ struct Reply {
     int httpStatus = 200;
     QByteArray contentType = "application/json";
     QByteArray body;
+    QString file; // sent from the disk in place of the body (fromFile)
     int delayMs = 0;
     bool held = false; // waits, its connection open, until SampleServer::releaseHeld() (Kind::Normal too)
     bool mangleTypes = false; // with Kind::Normal: the normal answer with its JSON values' types swapped
@@ -62,6 +63,8 @@ struct Reply {
 
     static Reply json(const QJsonObject &object, int httpStatus = 200);
     static Reply raw(const QByteArray &body, const QByteArray &contentType, int httpStatus = 200);
+    // A file's bytes, sent from the disk as the client takes them (404 when it cannot be opened).
+    static Reply fromFile(const QString &path, const QByteArray &contentType);
     static Reply noAnswer();
     static Reply drop();
     // A 200 reply whose body never ends: bytes go out as fast as the client takes them, until
@@ -118,6 +121,8 @@ public:
     static constexpr int kRequestTimeoutMs = 30000;
     // Longest query value written to the log, in characters.
     static constexpr qsizetype kLoggedValueLength = 64;
+    // The program's record of requests, at most.
+    static constexpr qint64 kRecordBytes = 4 * 1024 * 1024;
 
     using Action = std::function<Reply(const Request &)>;
 
@@ -148,7 +153,12 @@ public:
     // The requests received, oldest first: every one, or the latest ones once a limit is set.
     const std::vector<Request> &requests() const { return requests_; }
     std::vector<Request> requestsFor(const QString &act) const;
-    void clearRequests() { requests_.clear(); }
+    void clearRequests()
+    {
+        requests_.clear();
+        requestCosts_.clear();
+        recordBytes_ = 0;
+    }
     // Bytes sent so far as endless bodies, and the endless bodies still being sent (one ends when
     // its client hangs up).
     qint64 endlessBytesSent() const { return endlessBytes_; }
@@ -160,8 +170,14 @@ public:
         quint64 reuses = 0;
     };
     BodyMemory bodyMemory() const;
-    // Keeps at least the latest `count` requests and at most twice as many (0: keep all).
-    void setRequestLimit(std::size_t count) { requestLimit_ = count; }
+    // Keeps the latest requests that fit in `bytes` (0: keep all), without their bodies; what they
+    // hold then counts against the server's bound (kMaxUploadBytes).
+    void setRecordBound(qint64 bytes) { recordBound_ = bytes; }
+    // What the record holds, as counted (recordBytes), for the bound.
+    qint64 recordBytes() const { return recordBytes_; }
+    // What the server holds against its bound now: bodies and their connections' memory, parsed
+    // queries and forms, replies being sent, a bounded record.
+    qint64 heldBytes() const;
     // A line per request is also written here when set (a file path, made readable by its owner
     // only, or "-" for stderr). Password values are masked and long values cut.
     void setLogPath(const QString &path);
@@ -191,7 +207,9 @@ private:
     QHash<QString, Reply> scripts_;
     Action fileHandler_;
     std::vector<Request> requests_;
-    std::size_t requestLimit_ = 0;
+    std::vector<qint64> requestCosts_; // of requests_, while the record is bounded
+    qint64 recordBound_ = 0;
+    qint64 recordBytes_ = 0;
     qint64 endlessBytes_ = 0;
     int endlessOpen_ = 0;
     QString logPath_;
