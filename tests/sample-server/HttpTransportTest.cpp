@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <memory>
@@ -830,4 +832,92 @@ TEST(SampleServerHttp, FormPartsShareTheBodysBytes)
         EXPECT_GE(part.data.constData(), r.body.constData());
         EXPECT_LE(part.data.constData() + part.data.size(), r.body.constData() + r.body.size());
     }
+}
+
+// A body declared past 16 MB is refused with 413 and its envelope before any of it is read (an
+// upload asking to continue is not invited), and chunks are refused as they pass 16 MB; the
+// connection then closes. It was read whole and answered 200 with "500" inside.
+TEST(SampleServerHttp, ABodyPastSixteenMegabytesIsRefusedBeforeItIsRead)
+{
+    TestServer server;
+    server->script("", sample::Reply::json({{"status", "200"}}));
+    constexpr qint64 kPast = 16 * 1024 * 1024 + 1;
+    const QByteArray head = "POST /mobile.do?act=up HTTP/1.1\r\nHost: x\r\n";
+    struct Case {
+        const char *name;
+        QByteArray sent;
+    };
+    const QByteArray chunk(1024 * 1024, 'c');
+    QByteArray chunks = head + "Transfer-Encoding: chunked\r\n\r\n";
+    for (qint64 at = 0; at < kPast; at += chunk.size())
+        chunks += QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n";
+    const Case cases[] = {
+        {"a length", head + "Content-Length: " + QByteArray::number(kPast) + "\r\n\r\n"},
+        {"a length, asking to continue",
+         head + "Expect: 100-continue\r\nContent-Length: " + QByteArray::number(kPast) + "\r\n\r\n"},
+        {"chunks", chunks},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Exchange e = sendAndCollect(server.port(), c.sent, 10000);
+        EXPECT_TRUE(e.closed);
+        EXPECT_TRUE(e.received.startsWith("HTTP/1.1 413")) << e.received.left(60).constData();
+        EXPECT_TRUE(e.received.contains(R"("status":"413")")) << e.received.right(80).constData();
+    }
+    EXPECT_EQ(server->requestsFor("up").size(), 0u);
+    // 16 MB itself is read.
+    const QByteArray largest(16 * 1024 * 1024, 'u');
+    const Exchange read = sendAndCollect(server.port(), head + "Connection: close\r\nContent-Length: "
+                                                            + QByteArray::number(largest.size()) + "\r\n\r\n" + largest,
+                                         30000);
+    EXPECT_TRUE(read.received.startsWith("HTTP/1.1 200")) << read.received.left(60).constData();
+}
+
+// A client that sends part of a request and closes its side is seen at once, whatever part of the
+// request it sent, also when all of it came before the server took the connection: its connection
+// is closed long before any bound (a minute here) would close it. It was held 15 s (part of a
+// request line) or 30 s (part of a head).
+TEST(SampleServerHttp, AClientThatLeavesMidRequestIsClosedAtOnce)
+{
+    sample::SampleServer server;
+    server.script("", sample::Reply::json({{"status", "200"}}));
+    server.setTimeouts(60000, 60000);
+    ASSERT_NE(server.listenLocal(0), 0);
+    const QByteArray parts[] = {
+        "",
+        "GET /mobile.do?act=a HT",
+        "GET /mobile.do?act=a&q=" + QByteArray(3000, 'q'),
+        "GET /mobile.do?act=a HTTP/1.1\r\nHost: x\r\nX-",
+        "POST /mobile.do?act=a HTTP/1.1\r\nHost: x\r\nContent-Length: 1048576\r\n\r\n0123456789",
+        "POST /mobile.do?act=a HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n10\r\n01234",
+    };
+    // Sent and ended before the server's loop runs: it takes each connection with all of it there.
+    std::vector<int> clients;
+    for (const QByteArray &part : parts) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(server.port());
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+        ASSERT_EQ(::send(fd, part.constData(), size_t(part.size()), MSG_NOSIGNAL), part.size());
+        ::shutdown(fd, SHUT_WR);
+        clients.push_back(fd);
+    }
+    QElapsedTimer timer;
+    timer.start();
+    std::vector<bool> closed(clients.size());
+    EXPECT_TRUE(waitUntil([&] {
+        for (std::size_t i = 0; i < clients.size(); ++i) {
+            char c;
+            closed[i] = closed[i] || ::recv(clients[i], &c, 1, MSG_DONTWAIT) == 0;
+        }
+        return std::all_of(closed.begin(), closed.end(), [](bool b) { return b; });
+    }, 5000));
+    std::printf("%zu requests left part-sent: closed in %lld ms\n", clients.size(), timer.elapsed());
+    for (std::size_t i = 0; i < clients.size(); ++i) {
+        EXPECT_TRUE(closed[i]) << parts[i].left(40).constData();
+        ::close(clients[i]);
+    }
+    EXPECT_EQ(server.requests().size(), 0u);
 }

@@ -691,20 +691,6 @@ TEST_F(SeededServer, UploadsArePicturesOfBoundedSize)
     for (QDirIterator it(server->dataDir() + "/upload", QDir::Files, QDirIterator::Subdirectories); it.hasNext(); it.next())
         ++stored;
     EXPECT_EQ(stored, 1 + 2 * 3); // the latest avatar; of each accepted payload, comment, card front and side
-
-    // A request body past the server's bound is read and thrown away, and answered "500".
-    QTcpSocket socket;
-    socket.connectToHost("127.0.0.1", server->port());
-    ASSERT_TRUE(socket.waitForConnected(2000));
-    const qint64 length = sample::SampleServer::kMaxBodyBytes + 1;
-    socket.write("POST /mobile.do?act=addComment HTTP/1.1\r\nHost: x\r\nContent-Type: multipart/form-data; "
-                 "boundary=b\r\nContent-Length: " + QByteArray::number(length) + "\r\n\r\n");
-    socket.write(QByteArray(length, 'x'));
-    const RawReply refused = rawExchange(socket, QByteArray(), 30000);
-    ASSERT_TRUE(refused.complete);
-    EXPECT_EQ(QJsonDocument::fromJson(refused.body).object().value("status").toString(), "500");
-    // The connection goes on serving.
-    EXPECT_TRUE(rawExchange(socket, "GET /mobile.do?act=cates HTTP/1.1\r\nHost: x\r\n\r\n").body.contains("\"200\""));
 }
 
 TEST(SampleServerState, AnOlderFolderHasItsYuanMovedToCents)

@@ -200,6 +200,10 @@ void fillFromTarget(Request &r, const QByteArray &target)
 
 // What an allocated string holds past its characters: its header and the allocator's share.
 constexpr qint64 kStringBytes = 48;
+// What a request's parsed query and its reply may hold before they count against the bound: the
+// connection limit bounds these few bytes of every connection (kMaxConnections of them, 8 MB in
+// all), so that a plain request is answered whatever the uploads hold.
+constexpr qint64 kAnswerAllowance = 4 * 1024;
 
 // What parsing a target's query holds at most: a pair of strings for each '&'-separated piece, as
 // many characters as bytes, and the list's room.
@@ -971,7 +975,7 @@ MHD_Result SampleServer::Transport::handle(MHD_Connection *connection, const cha
     // a form's parts are the body's bytes, not copies, and what splitting it holds is counted the
     // same way. The body stays counted until it is answered.
     const QByteArray target = exchange->target();
-    if (!keepAnswer(exchange, queryBytes(target))) {
+    if (!keepAnswer(exchange, std::max<qint64>(0, queryBytes(target) - kAnswerAllowance))) {
         fillFromTarget(request, target);
         return refuseBusy(connection, exchange, std::move(request));
     }
@@ -1058,7 +1062,7 @@ MHD_Result SampleServer::Transport::send(MHD_Connection *connection, Reply reply
         };
         auto *sent = new Sent{std::move(reply.body), this, 0};
         if (sent->body.isDetached()) {
-            sent->share = sent->body.capacity();
+            sent->share = std::max<qint64>(0, sent->body.capacity() - kAnswerAllowance);
             uploadBytes += sent->share;
         }
         response = MHD_create_response_from_buffer_with_free_callback_cls(
@@ -1150,6 +1154,7 @@ MHD_Result SampleServer::Transport::refuseUpload(MHD_Connection *connection, Exc
     static constexpr char why[] = "too many uploads at once";
     releaseUpload(exchange);
     Request request = std::exchange(exchange->request, Request());
+    fillFromTarget(request, exchange->target());
     server.log(request, Reply::raw(why, "text/plain", MHD_HTTP_SERVICE_UNAVAILABLE));
     if (!bodyComing)
         return refuse(connection, MHD_HTTP_SERVICE_UNAVAILABLE, why);
@@ -1193,6 +1198,8 @@ bool SampleServer::Transport::keepConnection(Exchange *exchange)
 // false, counting nothing, when it does not fit.
 bool SampleServer::Transport::keepAnswer(Exchange *exchange, qint64 bytes)
 {
+    if (bytes == 0)
+        return true;
     if (held() + bytes > kMaxUploadBytes)
         return false;
     uploadBytes += bytes;
