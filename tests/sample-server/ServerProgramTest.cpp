@@ -884,7 +884,7 @@ int descriptorsOf(pid_t pid)
 } // namespace server_program_test
 
 // With its 1,024 connections taken, the server makes room for a newcomer at once, from those that
-// give least for what they hold (idle after an answer, nothing sent, a head or body trickled), or,
+// give least for what they hold (idle after an answer, nothing sent, a head trickled), or,
 // when each of them has a request under way, answers the newcomer 503 at once and closes. It paused
 // accepting until a connection closed, so a newcomer waited for the bounds (15 s, 30 s) or, with
 // every connection busy, for good.
@@ -903,8 +903,6 @@ TEST(SampleServerProgram, AtTheConnectionLimitANewcomerIsAnsweredOrRefusedAtOnce
         {"idle after an answer", get, true, {}, "HTTP/1.1 200"},
         {"nothing sent", "", false, {}, "HTTP/1.1 200"},
         {"half a head", "GET /mobile.do?act=cates HTTP/1.1\r\nHost: x\r\nX-", false, {}, "HTTP/1.1 200"},
-        {"a body a byte short", "POST /mobile.do?act=cates HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\n\r\nx", false, {},
-         "HTTP/1.1 200"},
         {"answers under way", get, false, {"--fault", "cates=slow:120000"}, "HTTP/1.1 503"},
     };
     for (const Case &c : cases) {
@@ -952,5 +950,76 @@ TEST(SampleServerProgram, AtTheConnectionLimitANewcomerIsAnsweredOrRefusedAtOnce
         }
         std::printf("%s: 8 newcomers answered in %lld ms at most\n", c.name, longestMs);
         EXPECT_LT(longestMs, 5000); // within a second on an idle machine; 15 s and more before
+    }
+}
+
+// What a request holds counts within the server's bound, whatever the mix of clients: a query of
+// many tiny pairs kept on record, a body awaited behind a long query, a picture asked for by
+// clients that never read it. Each load's growth is compared with that of as many plain requests
+// in the same run. Before, 200 of each took the program up by about 480 MB, 500 MB and 800 MB.
+TEST(SampleServerProgram, WhatRequestsHoldStaysWithinTheBound)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString state = folder.path() + "/state";
+    ASSERT_TRUE(QDir().mkpath(state + "/upload"));
+    {
+        QFile picture(state + "/upload/large.jpg");
+        ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+        picture.write("\xff\xd8\xff\xe0" + QByteArray(4 * 1024 * 1024, 'p'));
+    }
+    ServerProgram server;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("ASAN_OPTIONS", environment.value("ASAN_OPTIONS") + ":quarantine_size_mb=0");
+    server.setEnvironment(environment);
+    ASSERT_TRUE(server.start(state, folder.path() + "/requests.log")) << server.errors().constData();
+    constexpr int kClients = 200;
+    QByteArray tinyPairs;
+    while (tinyPairs.size() < 58 * 1024)
+        tinyPairs += "&a=b";
+    // Each load: kClients connections that send `request`, then read their answers or not.
+    const auto load = [&](const QByteArray &request, bool read) {
+        std::vector<std::unique_ptr<RawClient>> clients;
+        for (int i = 0; i < kClients; ++i) {
+            auto client = std::make_unique<RawClient>(server.port());
+            EXPECT_GE(client->fd, 0);
+            EXPECT_TRUE(client->send(request));
+            if (read)
+                EXPECT_TRUE(waitUntil([&] {
+                    client->read();
+                    return client->received.contains("\r\n\r\n");
+                }, 30000));
+            clients.push_back(std::move(client));
+        }
+        // The answers of those that read are out; the others are all taken and under way.
+        if (!read)
+            EXPECT_TRUE(waitUntil([&] { return descriptorsOf(server.pid()) >= kClients; }, 30000));
+        return clients;
+    };
+    const auto grows = [&](const QByteArray &request, bool read) {
+        const long before = testing_support::statusKB(server.pid(), "VmRSS");
+        const auto clients = load(request, read);
+        return (testing_support::statusKB(server.pid(), "VmRSS") - before) / 1024;
+    };
+    grows("GET /mobile.do?act=cates HTTP/1.1\r\nHost: x\r\n\r\n", true); // warm
+    const long plain = grows("GET /mobile.do?act=cates HTTP/1.1\r\nHost: x\r\n\r\n", true);
+    struct Case {
+        const char *name;
+        QByteArray request;
+        bool read;
+    };
+    const Case cases[] = {
+        {"a query of tiny pairs, answered and recorded",
+         "GET /mobile.do?act=cates" + tinyPairs + " HTTP/1.1\r\nHost: x\r\n\r\n", true},
+        {"a 15 MB body awaited behind such a query",
+         "POST /mobile.do?act=cates" + tinyPairs + " HTTP/1.1\r\nHost: x\r\nContent-Length: 15000000\r\n\r\nx", false},
+        {"a 4 MB picture never read", "GET /upload/large.jpg HTTP/1.1\r\nHost: x\r\n\r\n", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const long mb = grows(c.request, c.read);
+        std::printf("%d clients, %s: %ld MB (plain requests %ld MB)\n", kClients, c.name, mb, plain);
+        // The record's 4 MB and the bodies' 64 MB, with room for what the allocator keeps.
+        EXPECT_LT(mb, plain + 96);
     }
 }
