@@ -921,3 +921,52 @@ TEST(SampleServerHttp, AClientThatLeavesMidRequestIsClosedAtOnce)
     }
     EXPECT_EQ(server.requests().size(), 0u);
 }
+
+// A form not well formed is refused with 400 and its envelope before any action sees it, a form of
+// more than 32 parts with 413, whatever the action; and what splitting a form holds counts against
+// the server's bound while its action runs, besides its body and its connection's 64 KB.
+TEST(SampleServerHttp, FormsAreRefusedOrCountedBeforeTheirAction)
+{
+    TestServer server;
+    qint64 heldDuringAction = -1;
+    server->setAction("form", [&](const sample::Request &) {
+        heldDuringAction = server->heldBytes();
+        return sample::Reply::json({{"status", "200"}});
+    });
+    const auto part = [](const QByteArray &name, const QByteArray &value) {
+        return "--XyZ\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" + value + "\r\n";
+    };
+    const auto post = [&](const QByteArray &body) {
+        return sendAndCollect(server.port(), "POST /mobile.do?act=form HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
+                                             "Content-Type: multipart/form-data; boundary=XyZ\r\nContent-Length: "
+                                                 + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+    };
+    struct Case {
+        const char *name;
+        QByteArray body;
+        const char *status;
+    };
+    const Case cases[] = {
+        {"no closing boundary", part("a", "1"), "400"},
+        {"a head line without a colon", "--XyZ\r\nContent-Disposition: form-data; name=\"a\"\r\nbroken\r\n\r\n1\r\n--XyZ--\r\n",
+         "400"},
+        {"a part without a name", "--XyZ\r\nContent-Disposition: form-data\r\n\r\n1\r\n--XyZ--\r\n", "400"},
+        {"33 parts", part("a", "1").repeated(33) + "--XyZ--\r\n", "413"},
+        {"32 parts", part("a", "1").repeated(32) + "--XyZ--\r\n", "200"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        heldDuringAction = -1;
+        const Exchange e = post(c.body);
+        EXPECT_TRUE(e.received.startsWith("HTTP/1.1 " + QByteArray(c.status))) << e.received.left(60).constData();
+        EXPECT_TRUE(e.received.contains(R"("status":")" + QByteArray(c.status) + '"')) << e.received.right(80).constData();
+        EXPECT_EQ(heldDuringAction >= 0, QByteArray(c.status) == "200");
+    }
+
+    // 32 parts of 900-character names: their records hold at least 32 x 1,800 bytes.
+    const QByteArray body = part(QByteArray(900, 'n'), "1").repeated(32) + "--XyZ--\r\n";
+    heldDuringAction = -1;
+    EXPECT_TRUE(post(body).received.startsWith("HTTP/1.1 200"));
+    EXPECT_GE(heldDuringAction, body.size() + 64 * 1024 + 32 * 1800);
+    EXPECT_EQ(server->heldBytes(), 0); // all of it let go once answered
+}

@@ -1450,11 +1450,12 @@ Reply SampleServer::answer(const Request &request)
 
     Reply normal;
     if (request.path == "/mobile.do") {
+        // The bounds first: an action's name is a field too.
         auto it = actions_.constFind(act);
-        if (it == actions_.constEnd())
-            normal = Reply::json(envelope("404", {{"msg", "unknown action"}}));
-        else if (std::optional<Reply> refusal = check_ ? check_(request) : std::nullopt)
+        if (std::optional<Reply> refusal = check_ ? check_(request) : std::nullopt)
             normal = std::move(*refusal);
+        else if (it == actions_.constEnd())
+            normal = Reply::json(envelope("404", {{"msg", "unknown action"}}));
         else
             normal = it.value()(request);
     } else if (fileHandler_) {

@@ -139,8 +139,9 @@ public:
     // Handlers of actions ("act" values).
     void setAction(const QString &act, Action action);
     bool hasAction(const QString &act) const;
-    // Looks at each request before its action's handler (not before a scripted answer or for an
-    // unknown action): a reply refuses the request in the handler's place.
+    // Looks at each request to /mobile.do before its action's handler, also before an unknown
+    // action is answered (not before a scripted answer): a reply refuses the request in the
+    // handler's place.
     using Check = std::function<std::optional<Reply>(const Request &)>;
     void setRequestCheck(Check check) { check_ = std::move(check); }
 
