@@ -84,24 +84,25 @@ struct Reply {
 //
 // The HTTP layer is libmicrohttpd, run from this object's thread (its event loop watches the
 // library's epoll descriptor), so actions, scripts and the record need no locks. It keeps
-// connections open unless the client asks otherwise (at most kMaxConnections: with a client waiting
-// at that limit, the connection idle the longest since its last answer is closed to make room, and
-// with none such the next waits until one closes), answers "Expect: 100-continue", refuses a
+// connections open unless the client asks otherwise (at most kMaxConnections: at that limit a
+// newcomer takes the place of a connection whose client has gone, or of the one idle the longest
+// since its last answer, or of the slowest request not yet whole, and with none such is answered
+// 503 at once), answers "Expect: 100-continue", refuses a
 // missing Host, conflicting lengths and methods other than GET, HEAD and POST, and stamps a Date.
 // A request with both a length and a chunked body is answered by its chunks, then its connection
 // closed. Any number of query parameters that fits the head bound reaches the action.
 // A connection that sends no whole request line within the idle bound of opening or of its last
 // reply is closed, as is one whose head and body are not all there within the request bound of
-// that line.
-// A request head is bounded (kMaxHeadBytes); a body over kMaxBodyBytes is read and thrown away,
-// and answered with the envelope "500" and a message. The bodies under way are bounded together
+// that line, and at once one whose client closed before its request was whole.
+// A request head is bounded (kMaxHeadBytes); a body over kMaxBodyBytes is answered 413 before it is
+// read (chunks as they pass it), and its connection closed. The bodies under way are bounded together
 // (kMaxUploadBytes), each counted by the bytes of it that have come, whatever its head declares, and
 // by the library's memory for its connection (kMaxHeadBytes) from its head until the request ends:
 // an upload that comes while the bound has no room for that memory is answered 503 before it is
 // read, and one whose bytes would pass it is answered 503 as they come, its bytes let go and the rest
-// of it thrown away; either connection closes, and each such refusal is a line of the log. A form's
-// body also counts what splitting it may hold (kMaxFormParseBytes) with its connection's memory, and
-// stays counted until it is answered. The memory the bodies hold
+// of it thrown away; either connection closes, and each such refusal is a line of the log. A whole
+// request's parsed query and split form, a reply's own body and a bounded record count within the
+// same bound (heldBytes), and a body stays counted until it is answered. The memory the bodies hold
 // past their bytes (room taken for a declared length, filled in place) stays within the same
 // bound. A chunk line (size and extensions) that does not fit in the connection's kMaxHeadBytes
 // beside its head is answered 400 and its connection closed. A Content-Length that is
