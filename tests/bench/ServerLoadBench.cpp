@@ -269,6 +269,7 @@ void loads(const QString &program)
     QProcess server;
     const quint16 wanted = quint16(20000 + (::getpid() % 20000));
     server.start(program, {"--port", QString::number(wanted), "--data", data.path() + "/state", "--log", data.path() + "/log"});
+    server.setReadChannel(QProcess::StandardError);
     QByteArray said;
     while (!said.contains("listening") && server.waitForReadyRead(30000))
         said += server.readAllStandardError();

@@ -37,6 +37,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -876,6 +877,22 @@ struct RawClient {
     }
 };
 
+// The bytes that the server listening on `port` has not read yet, over all its connections.
+qint64 unreadBy(quint16 port)
+{
+    QFile table("/proc/net/tcp");
+    if (!table.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray local = ":" + QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
+    qint64 unread = 0;
+    for (const QByteArray &line : table.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() > 4 && fields[1].endsWith(local))
+            unread += fields[4].split(':').value(1).toLongLong(nullptr, 16);
+    }
+    return unread;
+}
+
 int descriptorsOf(pid_t pid)
 {
     return int(QDir(QStringLiteral("/proc/%1/fd").arg(pid)).entryList(QDir::System | QDir::NoDotAndDotDot).size());
@@ -956,68 +973,82 @@ TEST(SampleServerProgram, AtTheConnectionLimitANewcomerIsAnsweredOrRefusedAtOnce
 // What a request holds counts within the server's bound, whatever the mix of clients: a query of
 // many tiny pairs kept on record, a body awaited behind a long query, a picture asked for by
 // clients that never read it. Each load's growth is compared with that of as many plain requests
-// in the same run. Before, 200 of each took the program up by about 480 MB, 500 MB and 800 MB.
+// on the same program. Before, 300 of each took the sanitized program up by hundreds of MB (a
+// record of entries, the pairs parsed at the head, the file read whole for each).
 TEST(SampleServerProgram, WhatRequestsHoldStaysWithinTheBound)
 {
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const QString state = folder.path() + "/state";
-    ASSERT_TRUE(QDir().mkpath(state + "/upload"));
-    {
-        QFile picture(state + "/upload/large.jpg");
-        ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
-        picture.write("\xff\xd8\xff\xe0" + QByteArray(4 * 1024 * 1024, 'p'));
-    }
-    ServerProgram server;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("ASAN_OPTIONS", environment.value("ASAN_OPTIONS") + ":quarantine_size_mb=0");
-    server.setEnvironment(environment);
-    ASSERT_TRUE(server.start(state, folder.path() + "/requests.log")) << server.errors().constData();
-    constexpr int kClients = 200;
+    constexpr int kClients = 300;
     QByteArray tinyPairs;
     while (tinyPairs.size() < 58 * 1024)
         tinyPairs += "&a=b";
-    // Each load: kClients connections that send `request`, then read their answers or not.
-    const auto load = [&](const QByteArray &request, bool read) {
-        std::vector<std::unique_ptr<RawClient>> clients;
-        for (int i = 0; i < kClients; ++i) {
-            auto client = std::make_unique<RawClient>(server.port());
-            EXPECT_GE(client->fd, 0);
-            EXPECT_TRUE(client->send(request));
-            if (read)
-                EXPECT_TRUE(waitUntil([&] {
-                    client->read();
-                    return client->received.contains("\r\n\r\n");
-                }, 30000));
-            clients.push_back(std::move(client));
-        }
-        // The answers of those that read are out; the others are all taken and under way.
-        if (!read)
-            EXPECT_TRUE(waitUntil([&] { return descriptorsOf(server.pid()) >= kClients; }, 30000));
-        return clients;
-    };
-    const auto grows = [&](const QByteArray &request, bool read) {
-        const long before = testing_support::statusKB(server.pid(), "VmRSS");
-        const auto clients = load(request, read);
-        return (testing_support::statusKB(server.pid(), "VmRSS") - before) / 1024;
-    };
-    grows("GET /mobile.do?act=cates HTTP/1.1\r\nHost: x\r\n\r\n", true); // warm
-    const long plain = grows("GET /mobile.do?act=cates HTTP/1.1\r\nHost: x\r\n\r\n", true);
     struct Case {
         const char *name;
         QByteArray request;
-        bool read;
+        bool read;    // the clients read their answers
+        bool answers; // an answer comes before the client sends more
     };
     const Case cases[] = {
         {"a query of tiny pairs, answered and recorded",
-         "GET /mobile.do?act=cates" + tinyPairs + " HTTP/1.1\r\nHost: x\r\n\r\n", true},
+         "GET /mobile.do?act=cates" + tinyPairs + " HTTP/1.1\r\nHost: x\r\n\r\n", true, true},
         {"a 15 MB body awaited behind such a query",
-         "POST /mobile.do?act=cates" + tinyPairs + " HTTP/1.1\r\nHost: x\r\nContent-Length: 15000000\r\n\r\nx", false},
-        {"a 4 MB picture never read", "GET /upload/large.jpg HTTP/1.1\r\nHost: x\r\n\r\n", false},
+         "POST /mobile.do?act=cates" + tinyPairs + " HTTP/1.1\r\nHost: x\r\nContent-Length: 15000000\r\n\r\nx", false,
+         false},
+        {"a 4 MB picture never read", "GET /upload/large.jpg HTTP/1.1\r\nHost: x\r\n\r\n", false, true},
     };
+    // Each on a program of its own, so that none reuses what another freed.
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const long mb = grows(c.request, c.read);
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const QString state = folder.path() + "/state";
+        ASSERT_TRUE(QDir().mkpath(state + "/upload"));
+        {
+            QFile picture(state + "/upload/large.jpg");
+            ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+            picture.write("\xff\xd8\xff\xe0" + QByteArray(4 * 1024 * 1024, 'p'));
+        }
+        ServerProgram server;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("ASAN_OPTIONS", environment.value("ASAN_OPTIONS") + ":quarantine_size_mb=0");
+        server.setEnvironment(environment);
+        ASSERT_TRUE(server.start(state, folder.path() + "/requests.log")) << server.errors().constData();
+        // kClients connections that send `request`, then read their answers or not.
+        const auto load = [&](const QByteArray &request, bool read, bool answers) {
+            std::vector<std::unique_ptr<RawClient>> clients;
+            for (int i = 0; i < kClients; ++i) {
+                auto client = std::make_unique<RawClient>(server.port());
+                EXPECT_GE(client->fd, 0);
+                EXPECT_TRUE(client->send(request));
+                if (read)
+                    EXPECT_TRUE(waitUntil([&] {
+                        client->read();
+                        return client->received.contains("\r\n\r\n");
+                    }, 30000));
+                clients.push_back(std::move(client));
+            }
+            // The answers of those that read are out. Of the others, the server has read all that
+            // was sent, and each answer has begun to come.
+            if (!read) {
+                EXPECT_TRUE(waitUntil([&] { return descriptorsOf(server.pid()) >= kClients && unreadBy(server.port()) == 0; },
+                                      30000));
+                EXPECT_TRUE(waitUntil([&] {
+                    return std::all_of(clients.begin(), clients.end(), [&](const auto &client) {
+                        int waiting = 0;
+                        return !answers || (::ioctl(client->fd, FIONREAD, &waiting) == 0 && waiting > 0);
+                    });
+                }, 30000));
+            }
+            return clients;
+        };
+        const auto grows = [&](const QByteArray &request, bool read, bool answers) {
+            const long before = testing_support::statusKB(server.pid(), "VmRSS");
+            const auto clients = load(request, read, answers);
+            return (testing_support::statusKB(server.pid(), "VmRSS") - before) / 1024;
+        };
+        const QByteArray plainRequest = "GET /mobile.do?act=cates HTTP/1.1\r\nHost: x\r\n\r\n";
+        grows(plainRequest, true, true); // warm
+        const long plain = grows(plainRequest, true, true);
+        const long mb = grows(c.request, c.read, c.answers);
         std::printf("%d clients, %s: %ld MB (plain requests %ld MB)\n", kClients, c.name, mb, plain);
         // The record's 4 MB and the bodies' 64 MB, with room for what the allocator keeps.
         EXPECT_LT(mb, plain + 96);
