@@ -168,6 +168,7 @@ struct Client {
     double firstMs = -1; // its first status line (or close), from its start
     bool closed = false;
     int answers = 0;
+    std::string status; // of its first answer
 };
 
 int openClient(quint16 port)
@@ -209,8 +210,10 @@ void drive(std::vector<Client> &clients, double seconds, bool again, bool read =
             } else {
                 c.in.append(chunk, std::size_t(n));
             }
-            if (c.firstMs < 0 && (c.closed || c.in.find("\r\n\r\n") != std::string::npos))
+            if (c.firstMs < 0 && (c.closed || c.in.find("\r\n\r\n") != std::string::npos)) {
                 c.firstMs = std::chrono::duration<double, std::milli>(Clock::now() - c.start).count();
+                c.status = c.in.substr(0, 12);
+            }
             // A whole answer (by its length): the next request, back to back.
             const std::size_t head = c.in.find("\r\n\r\n");
             if (head == std::string::npos)
@@ -253,63 +256,80 @@ int within(const std::vector<Client> &clients, double ms)
 
 int startingWith(const std::vector<Client> &clients, const char *status)
 {
-    return int(std::count_if(clients.begin(), clients.end(), [&](const Client &c) { return c.in.rfind(status, 0) == 0; }));
+    return int(std::count_if(clients.begin(), clients.end(), [&](const Client &c) { return c.status.rfind(status, 0) == 0; }));
 }
 
-// The loads against one program.
-void loads(const QString &program)
-{
+// A program started on a fresh state folder (with a 4 MiB picture under upload/), killed when done.
+struct Program {
     QTemporaryDir data;
-    QDir().mkpath(data.path() + "/state/upload");
+    QProcess process;
+    quint16 port = 0;
+    qint64 pid = 0;
+    explicit Program(const QString &path)
     {
+        QDir().mkpath(data.path() + "/state/upload");
         QFile picture(data.path() + "/state/upload/large.jpg");
         picture.open(QIODevice::WriteOnly);
         picture.write("\xff\xd8\xff\xe0" + QByteArray(4 * 1024 * 1024, 'p'));
+        picture.close();
+        static int turn = 0;
+        const quint16 wanted = quint16(20000 + (::getpid() * 7 + turn++) % 20000);
+        process.start(path, {"--port", QString::number(wanted), "--data", data.path() + "/state", "--log", data.path() + "/log"});
+        process.setReadChannel(QProcess::StandardError);
+        QByteArray said;
+        while (!said.contains("listening") && process.waitForReadyRead(30000))
+            said += process.readAllStandardError();
+        if (said.contains("listening")) {
+            port = wanted;
+            pid = process.processId();
+        } else {
+            std::printf("%s did not start: %s\n", qPrintable(path), said.constData());
+        }
     }
-    QProcess server;
-    const quint16 wanted = quint16(20000 + (::getpid() % 20000));
-    server.start(program, {"--port", QString::number(wanted), "--data", data.path() + "/state", "--log", data.path() + "/log"});
-    server.setReadChannel(QProcess::StandardError);
-    QByteArray said;
-    while (!said.contains("listening") && server.waitForReadyRead(30000))
-        said += server.readAllStandardError();
-    if (!said.contains("listening")) {
-        std::printf("%s did not start: %s\n", qPrintable(program), said.constData());
-        return;
+    ~Program()
+    {
+        process.kill();
+        process.waitForFinished();
     }
-    const qint64 pid = server.processId();
-    const quint16 port = wanted;
-    const auto rss = [&] { return statusKB(pid, "VmRSS:") / 1024; };
-    std::printf("%s\n  resident at start: %ld MB\n", qPrintable(program), rss());
-    const std::string get = "GET /mobile.do?act=cates HTTP/1.1\r\nHost: x\r\n\r\n";
-    const auto fresh = [&] { // lets the bounds close what a load left
-        std::this_thread::sleep_for(std::chrono::seconds(2));
-    };
+    long residentMB() const { return statusKB(pid, "VmRSS:") / 1024; }
+    long peakMB() const { return statusKB(pid, "VmHWM:") / 1024; }
+};
 
+// The loads against one program, each on a program of its own.
+void loads(const QString &path)
+{
+    std::printf("%s\n", qPrintable(path));
+    const std::string get = "GET /mobile.do?act=cates HTTP/1.1\r\nHost: x\r\n\r\n";
+    std::string pairs;
+    while (pairs.size() < 58 * 1024)
+        pairs += "&a=b";
     {
-        auto clients = openClients(port, 2000, get);
+        Program p(path);
+        auto clients = openClients(p.port, 2000, get);
         drive(clients, 5, true);
-        std::printf("  2,000 clients back to back: %d of 2,000 answered or refused within 1 s, %d within 5 s\n",
-                    within(clients, 1000), within(clients, 5000));
-        closeClients(clients);
-        fresh();
-    }
-    {
-        auto clients = openClients(port, 1100, get);
-        drive(clients, 5, false);
-        std::printf("  1,100 clients at once: %d answered or refused within 1 s, %d within 5 s\n", within(clients, 1000),
+        std::printf("  2,000 clients back to back: %d answered or refused within 1 s (%d 200, %d 503), %d within 5 s\n",
+                    within(clients, 1000), startingWith(clients, "HTTP/1.1 200"), startingWith(clients, "HTTP/1.1 503"),
                     within(clients, 5000));
         closeClients(clients);
-        fresh();
     }
     {
-        // Slow heads (a byte every 2 s), then honest requests beside them.
+        Program p(path);
+        auto clients = openClients(p.port, 1100, get);
+        drive(clients, 5, false);
+        std::printf("  1,100 clients at once: %d answered or refused within 1 s (%d 200, %d 503), %d within 5 s\n",
+                    within(clients, 1000), startingWith(clients, "HTTP/1.1 200"), startingWith(clients, "HTTP/1.1 503"),
+                    within(clients, 5000));
+        closeClients(clients);
+    }
+    {
+        // Slow heads (a byte every second or so), then honest requests beside them.
+        Program p(path);
         const std::string head = "GET /mobile.do?act=cates HTTP/1.1\r\nHost: x\r\nX-Slow: ";
-        std::vector<Client> slow = openClients(port, 1100, head);
+        std::vector<Client> slow = openClients(p.port, 1100, head);
         drive(slow, 2, false, false);
         for (Client &c : slow)
             c.out += "a";
-        std::vector<Client> honest = openClients(port, 50, get);
+        std::vector<Client> honest = openClients(p.port, 50, get);
         for (int round = 0; round < 3; ++round) {
             drive(honest, 1, false);
             for (Client &c : slow)
@@ -320,60 +340,52 @@ void loads(const QString &program)
                     within(honest, 1000), startingWith(honest, "HTTP/1.1 200"), startingWith(honest, "HTTP/1.1 503"));
         closeClients(slow);
         closeClients(honest);
-        fresh();
     }
     {
-        std::string pairs;
-        while (pairs.size() < 58 * 1024)
-            pairs += "&a=b";
-        const long before = rss();
-        auto clients = openClients(port, 511, "GET /mobile.do?act=cates" + pairs + " HTTP/1.1\r\nHost: x\r\n\r\n");
+        Program p(path);
+        const long before = p.residentMB();
+        auto clients = openClients(p.port, 511, "GET /mobile.do?act=cates" + pairs + " HTTP/1.1\r\nHost: x\r\n\r\n");
         drive(clients, 20, false);
-        std::printf("  511 answered GETs with a 58 KB query of tiny pairs: %d answered; resident %ld MB before, %ld MB after\n",
-                    startingWith(clients, "HTTP/1.1 200"), before, rss());
+        std::printf("  511 GETs with a 58 KB query of tiny pairs: %d answered 200; resident %ld MB before, %ld MB after\n",
+                    startingWith(clients, "HTTP/1.1 200"), before, p.residentMB());
         closeClients(clients);
     }
     {
-        std::string pairs;
-        while (pairs.size() < 58 * 1024)
-            pairs += "&a=b";
-        const long before = rss();
-        auto clients = openClients(port, 500,
+        Program p(path);
+        const long before = p.residentMB();
+        auto clients = openClients(p.port, 500,
                                    "POST /mobile.do?act=cates" + pairs
                                        + " HTTP/1.1\r\nHost: x\r\nContent-Length: 15000000\r\n\r\nx");
-        drive(clients, 3, false);
+        drive(clients, 5, false);
         std::printf("  500 POSTs of a 15 MB body awaited behind a 58 KB query: resident %ld MB before, %ld MB while they "
                     "wait (%d answered 503)\n",
-                    before, rss(), startingWith(clients, "HTTP/1.1 503"));
+                    before, p.residentMB(), startingWith(clients, "HTTP/1.1 503"));
         closeClients(clients);
-        fresh();
     }
     {
-        const long before = rss();
-        auto clients = openClients(port, 200, "GET /upload/large.jpg HTTP/1.1\r\nHost: x\r\n\r\n");
+        Program p(path);
+        const long before = p.residentMB();
+        auto clients = openClients(p.port, 200, "GET /upload/large.jpg HTTP/1.1\r\nHost: x\r\n\r\n");
         drive(clients, 3, false, false);
         std::printf("  200 clients asking for a 4 MiB picture, never reading: resident %ld MB before, %ld MB after\n", before,
-                    rss());
+                    p.residentMB());
         closeClients(clients);
-        fresh();
     }
     {
+        Program p(path);
         const std::string form = "--XyZ\r\nContent-Disposition: form-data; name=\"img\"; filename=\"a.jpg\"\r\n"
                                  "Content-Type: image/jpeg\r\n\r\n" + std::string(100 * 1024, 'p') + "\r\n--XyZ--\r\n";
-        const long before = rss();
-        auto clients = openClients(port, 1000,
-                                   "POST /mobile.do?act=cates HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Type: "
-                                   "multipart/form-data; boundary=XyZ\r\nContent-Length: " + std::to_string(form.size())
-                                       + "\r\n\r\n" + form);
+        const long before = p.residentMB();
+        auto clients = openClients(p.port, 1000,
+                                   "POST /mobile.do?act=updateUserInfo HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
+                                   "Content-Type: multipart/form-data; boundary=XyZ\r\nContent-Length: "
+                                       + std::to_string(form.size()) + "\r\n\r\n" + form);
         drive(clients, 10, false);
         const int refused = startingWith(clients, "HTTP/1.1 503");
         std::printf("  1,000 forms of 100 KB at once: %d read, %d answered 503; resident %ld MB before, at most %ld MB\n",
-                    startingWith(clients, "HTTP/1.1 ") - refused, refused, before,
-                    statusKB(pid, "VmHWM:") / 1024);
+                    startingWith(clients, "HTTP/1.1 ") - refused, refused, before, p.peakMB());
         closeClients(clients);
     }
-    server.kill();
-    server.waitForFinished();
 }
 
 } // namespace

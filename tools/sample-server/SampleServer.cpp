@@ -383,8 +383,9 @@ struct SampleServer::Transport {
 namespace {
 // How long accepting rests after running out of descriptors, unless a connection closes first.
 constexpr int kAcceptRetryMs = 100;
-// Newcomers taken at most in one turn.
+// Newcomers taken at most in one turn, and newcomers taken or refused.
 constexpr int kAcceptBatch = 64;
+constexpr int kMaxRefusedATurn = 1024;
 // Connections cut to make room whose closing the library has yet to see, at most; the library's
 // own limit leaves room for them.
 constexpr int kMaxCutPending = 64;
@@ -643,7 +644,8 @@ void SampleServer::Transport::accept()
     std::vector<Peer *> victims;
     std::size_t nextVictim = 0;
     bool ranked = false;
-    for (int i = 0; i < kAcceptBatch; ++i) {
+    // Refusals cost little: a turn takes kAcceptBatch newcomers to the library and refuses on.
+    for (int taken = 0, tried = 0; taken < kAcceptBatch && tried < kMaxRefusedATurn; ++tried) {
         sockaddr_in peer{};
         socklen_t length = sizeof peer;
         const int fd = ::accept4(listener, reinterpret_cast<sockaddr *>(&peer), &length, SOCK_NONBLOCK | SOCK_CLOEXEC);
@@ -674,6 +676,7 @@ void SampleServer::Transport::accept()
         // The library closes the socket itself when it cannot take it.
         MHD_add_connection(daemon, fd, reinterpret_cast<sockaddr *>(&peer), length);
         turn = true;
+        ++taken;
     }
     if (turn)
         run();
