@@ -48,8 +48,9 @@ public:
         return this->act(act, params).value("status").toString();
     }
 
-    // A multipart POST to "mobile.do?act=<act>": text fields, then files (part name, bytes).
-    Fetched upload(const QString &act, const Params &fields, const Params &files = {})
+    // A multipart POST to "mobile.do?act=<act>" (then `query`): text fields, then files (part name,
+    // bytes).
+    Fetched upload(const QString &act, const Params &fields, const Params &files = {}, const Params &query = {})
     {
         auto *multi = new QHttpMultiPart(QHttpMultiPart::FormDataType);
         for (const auto &[k, v] : fields) {
@@ -66,7 +67,7 @@ public:
             part.setBody(v.toLatin1());
             multi->append(part);
         }
-        QNetworkReply *reply = nam_.post(QNetworkRequest(QUrl(base_ + "mobile.do?act=" + act)), multi);
+        QNetworkReply *reply = nam_.post(QNetworkRequest(QUrl::fromEncoded(actionUrl(act, query).toLatin1())), multi);
         multi->setParent(reply);
         // Pictures of several MB go through both sanitized ends: room for a loaded machine.
         return wait(reply, 30000);

@@ -420,6 +420,62 @@ TEST(SampleServerProgram, KilledDuringPaymentsItsBooksStayWhole)
     EXPECT_EQ(broken, 0);
 }
 
+// Copies of one intent key sent at once, from threads of their own, to two servers on one state
+// folder: the key is looked up and kept in the action's write transaction (BEGIN IMMEDIATE), so
+// one copy pays and every other answers its answer.
+TEST(SampleServerProgram, CopiesOfAKeyAtOnceOnTwoServersPayOnce)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString data = folder.path() + "/state";
+    ServerProgram first, second;
+    ASSERT_TRUE(first.start(data, folder.path() + "/first.log")) << first.errors().constData();
+    ASSERT_TRUE(second.start(data, folder.path() + "/second.log")) << second.errors().constData();
+    const qint64 bag =
+        StateReader(data + "/state.sqlite").rows("SELECT id FROM bag WHERE uid = 1 AND card = '2'").value(0).value(0);
+    ASSERT_GT(bag, 0);
+    const auto payments = [&] {
+        return StateReader(data + "/state.sqlite")
+            .rows("SELECT COUNT(*) FROM orders WHERE kind = 'use' AND item = CAST(? AS TEXT)", {bag})
+            .value(0)
+            .value(0);
+    };
+    const qint64 paymentsBefore = payments();
+
+    constexpr int kKeys = 12, kCopies = 8;
+    for (int k = 0; k < kKeys; ++k) {
+        SCOPED_TRACE(k);
+        const QByteArray query = "act=useCard&id=" + QByteArray::number(bag) + "&money=1.00&intent=copy" + QByteArray::number(k);
+        std::atomic<int> connected{0};
+        std::vector<std::optional<QByteArray>> replies(kCopies);
+        std::vector<std::thread> copies;
+        for (int c = 0; c < kCopies; ++c)
+            copies.emplace_back([&, c, port = (c % 2 ? second : first).port()] {
+                BlockingClient client;
+                const bool ok = client.connect(port);
+                ++connected;
+                while (connected < kCopies) // every copy leaves at once
+                    std::this_thread::yield();
+                if (!ok)
+                    return;
+                if (const std::optional<QJsonObject> reply = client.get(query))
+                    replies[c] = QJsonDocument(*reply).toJson(QJsonDocument::Compact);
+            });
+        for (std::thread &copy : copies)
+            copy.join();
+        ASSERT_TRUE(replies[0]);
+        EXPECT_EQ(QJsonDocument::fromJson(*replies[0]).object().value("balance").toString(),
+                  QStringLiteral("%1.00").arg(99 - k));
+        for (int c = 1; c < kCopies; ++c) {
+            ASSERT_TRUE(replies[c]) << c;
+            EXPECT_EQ(*replies[c], *replies[0]) << c;
+        }
+    }
+    EXPECT_EQ(payments() - paymentsBefore, kKeys);
+    EXPECT_EQ(StateReader(data + "/state.sqlite").rows("SELECT cents FROM bag WHERE id = ?", {bag}).value(0).value(0),
+              10000 - 100 * kKeys);
+}
+
 // With no descriptor to spare and no connection of its own, the server waits for one without
 // using the processor, and answers once the limit rises.
 TEST(SampleServerProgram, AtADescriptorLimitOfEightItWaitsIdleAndAnswersOnceOneIsFree)

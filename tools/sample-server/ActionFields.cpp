@@ -33,7 +33,9 @@ const Fields &common()
                                 {"mapx", K::Coordinate},
                                 {"mapy", K::Coordinate},
                                 {"city", K::Name},
-                                {"cityId", K::Name}}};
+                                {"cityId", K::Name},
+                                {"intent", K::Id},
+                                {"settle", K::Flag}}};
     return fields;
 }
 
