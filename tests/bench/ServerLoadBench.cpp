@@ -303,24 +303,18 @@ void loads(const QString &path)
     std::string pairs;
     while (pairs.size() < 58 * 1024)
         pairs += "&a=b";
-    {
+    // A crowd of plain GETs, sent back to back (each client asking again once answered) or once.
+    const auto crowd = [&](int count, bool backToBack, const char *name) {
         Program p(path);
-        auto clients = openClients(p.port, 2000, get);
-        drive(clients, 5, true);
-        std::printf("  2,000 clients back to back: %d answered or refused within 1 s (%d 200, %d 503), %d within 5 s\n",
+        auto clients = openClients(p.port, count, get);
+        drive(clients, 5, backToBack);
+        std::printf("  %s: %d answered or refused within 1 s (%d 200, %d 503), %d within 5 s\n", name,
                     within(clients, 1000), startingWith(clients, "HTTP/1.1 200"), startingWith(clients, "HTTP/1.1 503"),
                     within(clients, 5000));
         closeClients(clients);
-    }
-    {
-        Program p(path);
-        auto clients = openClients(p.port, 1100, get);
-        drive(clients, 5, false);
-        std::printf("  1,100 clients at once: %d answered or refused within 1 s (%d 200, %d 503), %d within 5 s\n",
-                    within(clients, 1000), startingWith(clients, "HTTP/1.1 200"), startingWith(clients, "HTTP/1.1 503"),
-                    within(clients, 5000));
-        closeClients(clients);
-    }
+    };
+    crowd(2000, true, "2,000 clients back to back");
+    crowd(1100, false, "1,100 clients at once");
     {
         // Slow heads (a byte every second or so), then honest requests beside them.
         Program p(path);
