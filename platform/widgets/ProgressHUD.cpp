@@ -242,8 +242,12 @@ void ProgressHUD::show(bool animated)
 void ProgressHUD::hide(bool animated)
 {
     cancelPreviousPerformRequests(this, QStringLiteral("hide"));
-    if (state_ == State::Hiding)
+    if (state_ == State::Hiding) {
+        // An unanimated hide ends one that is under way now.
+        if (!animated)
+            done();
         return;
+    }
     ++generation_;
     state_ = State::Hiding;
     setUserInteractionEnabled(false);

@@ -82,6 +82,7 @@ public:
     void setCompletionBlock(std::function<void()> completion) { completion_ = std::move(completion); }
 
     void show(bool animated);
+    // Unanimated, it also ends an animated hide under way at once.
     void hide(bool animated);
     // Hides after `delay` seconds; nothing happens when the overlay has gone by then.
     void hide(bool animated, double delay);

@@ -21,6 +21,7 @@
 #include "platform/view/Label.h"
 #include "platform/view/TextField.h"
 #include "platform/view/Window.h"
+#include "platform/widgets/RefreshView.h"
 #include "store/AccountSession.h"
 #include "tests/cards/CardsTesting.h"
 #include "ui/ListPager.h"
@@ -101,8 +102,16 @@ protected:
     QSet<QString> shownTexts() const
     {
         QSet<QString> texts;
+        // A list's pull lines are the same for every account, and show or hide as the list
+        // settles: they are no account's data.
+        auto pullLine = [](std::shared_ptr<plat::View> view) {
+            for (; view; view = view->superview())
+                if (std::dynamic_pointer_cast<plat::RefreshView>(view))
+                    return true;
+            return false;
+        };
         auto add = [&](const std::shared_ptr<plat::View> &view, const QString &text) {
-            if (!text.trimmed().isEmpty() && isShown(view))
+            if (!text.trimmed().isEmpty() && isShown(view) && !pullLine(view))
                 texts.insert(text);
         };
         auto window = app->window();

@@ -239,6 +239,7 @@ TEST_F(MyCard, PayingFromTheBalanceOnceAtATime)
     // A payment whose connection drops once it went out is sent once, says its outcome is not
     // known, reads the card again, and lets the next one go.
     server->script("useCard", sample::Reply::drop());
+    ASSERT_TRUE(waitForQuiet()); // the card read after the last payment is in before reads are counted
     const std::size_t reads = requestsFor("pCardDetail").size();
     enter(screen, 0, "1");
     ASSERT_TRUE(waitToast(screen->view(), requestUnknownText()));
@@ -246,6 +247,7 @@ TEST_F(MyCard, PayingFromTheBalanceOnceAtATime)
     EXPECT_EQ(requestsFor("useCard").size(), before + 2);
     endToasts(screen->view());
     server->clearScripts();
+    ASSERT_TRUE(waitForQuiet()); // the card read again has ended: "确定" is free
     const std::size_t dropped = requestsFor("useCard").size();
     enter(screen, 0, "1");
     ASSERT_TRUE(waitToast(screen->view(), "支付成功"));

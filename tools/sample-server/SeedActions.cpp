@@ -2,6 +2,7 @@
 
 #include "platform/core/BuildPaths.h"
 #include "tools/sample-server/ActionFields.h"
+#include "tools/sample-server/IntentKeys.h"
 #include "tools/sample-server/ServerState.h"
 
 namespace sample {
@@ -37,7 +38,11 @@ StatePtr installSeedState(SampleServer &server, const QString &dataDir, const QS
     installOlderPortalActions(server, state);
     installReservationActions(server, state);
     installPages(server, state);
-    server.setRequestCheck(refuseOutOfBounds);
+    // A bad intent key is a 400 before any bound, whatever its length.
+    server.setRequestCheck([](const Request &request) {
+        std::optional<Reply> refusal = refuseBadIntent(request);
+        return refusal ? refusal : refuseOutOfBounds(request);
+    });
     if (!installNewsActions(server, state, seedDir, error))
         return nullptr;
     state->db.requireTransactions();

@@ -1,5 +1,7 @@
 #include "tools/sample-server/ServerState.h"
 
+#include "tools/sample-server/IntentKeys.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -39,6 +41,9 @@ CREATE TABLE IF NOT EXISTS messages (id INTEGER PRIMARY KEY, title TEXT, body TE
 CREATE TABLE IF NOT EXISTS message_state (uid INTEGER NOT NULL, mid INTEGER NOT NULL, read INTEGER NOT NULL DEFAULT 0,
   deleted INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (uid, mid));
 CREATE TABLE IF NOT EXISTS feedback (id INTEGER PRIMARY KEY, uid TEXT, reason TEXT, other TEXT, created TEXT);
+CREATE TABLE IF NOT EXISTS intents (id INTEGER PRIMARY KEY, key TEXT UNIQUE NOT NULL, account TEXT NOT NULL,
+  act TEXT NOT NULL, http INTEGER NOT NULL, type BLOB NOT NULL, body BLOB NOT NULL, created INTEGER NOT NULL);
+CREATE INDEX IF NOT EXISTS intents_created ON intents (created);
 )";
 
 bool readJson(const QString &path, QJsonDocument *doc, QString *error)
@@ -367,11 +372,30 @@ void setWritingAction(SampleServer &server, const StatePtr &state, const QString
                       SampleServer::Action handler)
 {
     state->writingActions.append(act);
-    server.setAction(act, [state, failure, handler = std::move(handler)](const Request &request) {
+    server.setAction(act, [state, act, failure, handler = std::move(handler)](const Request &request) {
+        if (std::optional<Reply> refusal = refuseBadIntent(request))
+            return *refusal;
+        const std::optional<Intent> intent = requestIntent(request);
         Reply reply;
-        const bool committed = state->db.inTransaction([&] { reply = handler(request); });
+        // The key is looked up and kept in the action's own transaction: a copy of it waits for
+        // this one's commit (BEGIN IMMEDIATE), and a rollback forgets the key with the rest.
+        const bool committed = state->db.inTransaction([&] {
+            if (!intent) {
+                reply = handler(request);
+                return;
+            }
+            const QString account = intentAccount(*state, request);
+            if (std::optional<Reply> kept = keptAnswer(*state, intent->key, account, act)) {
+                reply = std::move(*kept);
+                return;
+            }
+            reply = intent->settle ? notDoneAnswer() : handler(request);
+            keepAnswer(*state, intent->key, account, act, reply);
+        });
         state->endUploads(committed);
-        return committed ? reply : failure;
+        if (committed)
+            return reply;
+        return intent && intent->settle ? settleUnavailableAnswer() : failure;
     });
 }
 

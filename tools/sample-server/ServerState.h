@@ -72,6 +72,10 @@ public:
     // The card and activity row of the lists, with its distance from the request's position.
     QJsonObject listRow(const QJsonObject &item, const Request &request) const;
 
+    // How long, and how many, the intent keys of the writing actions are kept (IntentKeys.h).
+    qint64 intentLifetimeSecs = 24 * 60 * 60;
+    qint64 maxIntentKeys = 100000;
+
     // The actions registered by setWritingAction, in that order.
     QStringList writingActions;
 
@@ -88,6 +92,10 @@ using StatePtr = std::shared_ptr<ServerState>;
 // (SqliteDb::inTransaction) and its reply goes out once that is committed. When the transaction
 // cannot begin (another writer holds the database past the busy timeout), a statement of the
 // handler fails or the commit fails, nothing the handler wrote is kept and the reply is `failure`.
+// A request with an intent key (IntentKeys.h) acts once per key: in the same transaction a key
+// already kept is answered with its kept answer and the handler does not run; a new one is kept
+// with the handler's answer. A settle (`settle=1`) never runs the handler: a new key is kept as
+// refused ("410"), and a settle whose transaction fails is answered 503.
 // The database takes no write outside a transaction once the actions are installed, so every
 // action that writes is one of these.
 void setWritingAction(SampleServer &server, const StatePtr &state, const QString &act, const Reply &failure,
