@@ -12,6 +12,7 @@
 #include "platform/view/Label.h"
 #include "platform/view/NavigationController.h"
 #include "store/UserInfo.h"
+#include "ui/FieldBounds.h"
 #include "ui/FuNavigationViewController.h"
 #include "ui/HUDHelpers.h"
 #include "ui/OverlayRequest.h"
@@ -174,9 +175,11 @@ std::shared_ptr<plat::TableViewCell> QORLoginViewController::cellForRowAtIndexPa
     if (indexPath.row == 0) {
         field->setPlaceholder(QStringLiteral("用户名"));
         field->setSecureTextEntry(false);
+        field->setMaxLength(kMaxPhoneFieldLength);
     } else {
         field->setPlaceholder(QStringLiteral("密码"));
         field->setSecureTextEntry(true);
+        field->setMaxLength(0); // a reused cell drops the name's bound
     }
     return cell;
 }

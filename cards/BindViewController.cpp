@@ -7,6 +7,7 @@
 #include "platform/view/NavigationController.h"
 #include "store/UserInfo.h"
 #include "ui/AllUI.h"
+#include "ui/FieldBounds.h"
 #include "ui/HUDHelpers.h"
 #include "ui/OverlayRequest.h"
 #include "ui/UIAlertViewHUIAddtion.h"
@@ -44,6 +45,8 @@ void BindViewController::viewDidLoad()
         textField3_->setPlaceholder(QStringLiteral("请输入备注"));
     } else if (type_ == QLatin1String("1")) {
         textField1_->setPlaceholder(QStringLiteral("请输入商家名"));
+        // Sent as the phone number of the form.
+        textField1_->setMaxLength(kMaxPhoneFieldLength);
         textField2_->setText(cardId_);
         textField2_->setEnabled(false);
         textField3_->setPlaceholder(QStringLiteral("请输入备注"));

@@ -21,8 +21,8 @@
 
 #include <QDate>
 
-namespace {
-} // namespace
+#include <cmath>
+#include <limits>
 
 TodaySignViewController::TodaySignViewController() = default;
 TodaySignViewController::~TodaySignViewController() = default;
@@ -102,58 +102,78 @@ void TodaySignViewController::loadTheUI()
     background->addSubview(signButton);
 }
 
-void TodaySignViewController::requestTheSignUpRecord()
-{
-    LQHttpClient::ShareLQHttpClient().theSignUpRecordWithUserId(
-        UserInfo::SharedUserfo().userId(),
-        RequestCompletionBlock::reading(requests_, onScreen(weakSelf(this), [](TodaySignViewController &s, const plat::JsonValue &reply) {
-            if (!s.jLeadPlanView_)
-                s.showTheSignUpRecord(reply);
-        })));
-}
+void TodaySignViewController::requestTheSignUpRecord() { readTheRecord(false); }
 
-void TodaySignViewController::recheckTheSignUp()
+void TodaySignViewController::recheckTheSignUp() { readTheRecord(true); }
+
+void TodaySignViewController::readTheRecord(bool stampWhenSignedToday)
 {
-    // The days as the server holds them; today among them is a sign-in done.
+    const int serial = ++recordReads_;
     LQHttpClient::ShareLQHttpClient().theSignUpRecordWithUserId(
         UserInfo::SharedUserfo().userId(),
-        RequestCompletionBlock::reading(requests_, onScreen(weakSelf(this), [](TodaySignViewController &s, const plat::JsonValue &reply) {
-            if (s.jLeadPlanView_) {
-                s.jLeadPlanView_->view()->removeFromSuperview();
-                s.jLeadPlanView_.reset();
-            }
-            s.showTheSignUpRecord(reply);
-            const plat::JsonValue list = reply["dataList"];
-            for (qsizetype i = 0; list.isArray() && i < list.count(); ++i)
-                if (list[i].intValue() == QDate::currentDate().day()) {
-                    s.loadTheSuccessImg();
+        RequestCompletionBlock::reading(
+            requests_, onScreen(weakSelf(this), [serial, stampWhenSignedToday](TodaySignViewController &s,
+                                                                               const plat::JsonValue &reply) {
+                // A read sent earlier than the one shown knows less.
+                if (serial < s.shownRecord_)
                     return;
-                }
-        })));
+                s.shownRecord_ = serial;
+                s.showTheSignUpRecord(reply);
+                if (!stampWhenSignedToday)
+                    return;
+                const plat::JsonValue list = reply["dataList"];
+                for (qsizetype i = 0; list.isArray() && i < list.count(); ++i)
+                    if (list[i].intValue() == QDate::currentDate().day()) {
+                        s.loadTheSuccessImg();
+                        return;
+                    }
+            })));
 }
 
 void TodaySignViewController::showTheSignUpRecord(const plat::JsonValue &reply)
 {
-    auto self = sharedSelf(this);
-    {
-        {
-            const double w = plat::Application::mainScreenBounds().width();
-            auto calendar = std::make_shared<JLeadPlanViewController>();
-            QVariantList days;
-            const plat::JsonValue list = reply["dataList"];
-            for (qsizetype i = 0; list.isArray() && i < list.count(); ++i)
-                days.append(list[i].intValue());
-            calendar->setAy(days);
-            auto calendarView = calendar->view();
-            calendarView->setFrame(QRectF(0, 176, w, 392));
-            calendarView->setUserInteractionEnabled(false);
-            calendar->setType(QStringLiteral("0"));
-            self->mainScrollView_->addSubview(calendarView);
-            calendar->setDelegate(std::static_pointer_cast<JLeadPlanViewControllerDelegate>(self));
-            self->mainScrollView_->setContentSize(QSizeF(w, 568));
-            self->jLeadPlanView_ = calendar;
-        }
+    showThePoints(reply["score"]);
+    if (jLeadPlanView_) {
+        jLeadPlanView_->view()->removeFromSuperview();
+        jLeadPlanView_.reset();
     }
+    const double w = plat::Application::mainScreenBounds().width();
+    auto calendar = std::make_shared<JLeadPlanViewController>();
+    QVariantList days;
+    const plat::JsonValue list = reply["dataList"];
+    for (qsizetype i = 0; list.isArray() && i < list.count(); ++i)
+        days.append(list[i].intValue());
+    calendar->setAy(days);
+    auto calendarView = calendar->view();
+    calendarView->setFrame(QRectF(0, 176, w, 392));
+    calendarView->setUserInteractionEnabled(false);
+    calendar->setType(QStringLiteral("0"));
+    // Under the stamp, which is a subview of the screen's view.
+    mainScrollView_->addSubview(calendarView);
+    calendar->setDelegate(std::static_pointer_cast<JLeadPlanViewControllerDelegate>(sharedSelf(this)));
+    mainScrollView_->setContentSize(QSizeF(w, 568));
+    jLeadPlanView_ = calendar;
+}
+
+void TodaySignViewController::showThePoints(const plat::JsonValue &score)
+{
+    // A whole number, as a number or a text; anything else leaves the figure shown.
+    bool whole = false;
+    qlonglong points = 0;
+    if (score.isNumber()) {
+        const double d = score.doubleValue();
+        whole = std::isfinite(d) && d == std::trunc(d) && std::fabs(d) <= double(std::numeric_limits<int>::max());
+        points = qlonglong(d);
+    } else if (score.isString()) {
+        points = score.string().trimmed().toInt(&whole);
+    }
+    if (!whole)
+        return;
+    const QString text = QString::number(points);
+    scoreLabel_->setText(plat::format("积分:%@", {text}));
+    UserInfo &user = UserInfo::SharedUserfo();
+    user.setMyselfScore(text);
+    user.save();
 }
 
 void TodaySignViewController::signUpToday()
@@ -167,10 +187,15 @@ void TodaySignViewController::signUpToday()
                 requests_, self, QString(),
                 [](TodaySignViewController &s, const plat::JsonValue &reply) {
                     const QString status = reply["status"].string();
-                    if (status == QLatin1String("200"))
+                    if (status == QLatin1String("200")) {
+                        s.showThePoints(reply["score"]);
                         s.loadTheSuccessImg();
-                    else if (status == QLatin1String("504"))
+                    } else if (status == QLatin1String("504")) {
                         showToast(s.view(), QStringLiteral("不可重复签到"));
+                    }
+                    // The month and the points as the server now holds them.
+                    if (status == QLatin1String("200") || status == QLatin1String("504"))
+                        s.requestTheSignUpRecord();
                 },
                 {}),
             recheckOnScreen<TodaySignViewController>(self, [](TodaySignViewController &s) { s.recheckTheSignUp(); })));

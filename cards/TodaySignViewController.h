@@ -37,8 +37,15 @@ public:
     std::shared_ptr<plat::ImageView> headImg() const { return headImg_; }
 
 private:
-    // Builds the month's calendar from a record of the days signed in.
+    // Reads the month's record; a reply to a read older than the one shown is dropped. With
+    // `stampWhenSignedToday`, the stamp plays when today is in the record.
+    void readTheRecord(bool stampWhenSignedToday);
+    // Builds the month's calendar (in place of one shown) from a record of the days signed in,
+    // and shows the record's points.
     void showTheSignUpRecord(const plat::JsonValue &reply);
+    // The server's figure for the account's points (stored as the account's); a value that is
+    // not a whole number leaves the figure shown.
+    void showThePoints(const plat::JsonValue &score);
     // After a sign-in that got no answer: the record again, and the stamp when today is in it.
     void recheckTheSignUp();
 
@@ -48,4 +55,6 @@ private:
     std::shared_ptr<plat::Label> scoreLabel_;
     std::shared_ptr<JLeadPlanViewController> jLeadPlanView_;
     Requests requests_;
+    int recordReads_ = 0;
+    int shownRecord_ = 0;
 };

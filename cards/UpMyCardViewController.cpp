@@ -8,6 +8,7 @@
 #include "platform/view/ScrollView.h"
 #include "store/UserInfo.h"
 #include "ui/AllUI.h"
+#include "ui/FieldBounds.h"
 #include "ui/HUDHelpers.h"
 #include "ui/OverlayRequest.h"
 
@@ -29,6 +30,7 @@ void UpMyCardViewController::viewDidLoad()
     scrollView_->addSubview(AllUI::theLineView(QRectF(0, 10, w, 1)));
     textField1_ = std::make_shared<plat::TextField>(QRectF(10, 11, w - 20, 44));
     textField1_->setPlaceholder(QStringLiteral("请输入卡名"));
+    textField1_->setMaxLength(kMaxNameFieldLength);
     scrollView_->addSubview(textField1_);
     scrollView_->addSubview(AllUI::theLineView(QRectF(10, 55, w - 20, 1)));
     textField2_ = std::make_shared<plat::TextField>(QRectF(10, 56, w - 115, 44));

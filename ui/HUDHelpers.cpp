@@ -5,15 +5,47 @@
 #include "platform/view/Color.h"
 #include "platform/view/Font.h"
 #include "platform/view/Label.h"
+#include "platform/view/Window.h"
 #include "platform/widgets/ProgressHUD.h"
 #include "ui/NSStringHUIAddition.h"
 #include "ui/UIAlertViewHUIAddtion.h"
 
 #include <QFontMetricsF>
 
+#include <vector>
+
 namespace {
 constexpr double kToastSeconds = 1.5;
+
+void collectToasts(const std::shared_ptr<plat::View> &view, std::vector<std::shared_ptr<plat::ProgressHUD>> &out)
+{
+    for (const auto &sub : view->subviews()) {
+        if (auto hud = std::dynamic_pointer_cast<plat::ProgressHUD>(sub); hud && hud->isToast())
+            out.push_back(hud);
+        collectToasts(sub, out);
+    }
 }
+
+// Takes every toast of the view's window (or of the view's tree outside a window) off the
+// screen at once. One still up stays alive through its delayed hide, so its completion runs
+// at its usual time; one already fading out ends now, running its completion.
+void takeDownToastsNear(const std::shared_ptr<plat::View> &view)
+{
+    std::shared_ptr<plat::View> root = view->window();
+    if (!root) {
+        root = view;
+        while (auto up = root->superview())
+            root = up;
+    }
+    std::vector<std::shared_ptr<plat::ProgressHUD>> toasts;
+    collectToasts(root, toasts);
+    for (const auto &toast : toasts) {
+        if (toast->isHiding())
+            toast->hide(false);
+        toast->removeFromSuperview();
+    }
+}
+} // namespace
 
 bool checkMobileNumber(const QString &number, bool showAlert)
 {
@@ -70,6 +102,7 @@ void showToast(const std::shared_ptr<plat::View> &view, const QString &text, std
 {
     if (!view || text.isEmpty())
         return;
+    takeDownToastsNear(view);
     auto hud = makeProgressOverlay(view);
     hud->setMode(plat::ProgressHUDMode::Text);
     hud->setRemoveFromSuperViewOnHide(true);

@@ -5,6 +5,7 @@
 #include "platform/view/Font.h"
 #include "platform/view/GestureRecognizer.h"
 #include "platform/view/ImageView.h"
+#include "ui/FieldBounds.h"
 
 std::shared_ptr<HeadSearchView> HeadSearchView::initWithFrame(const QRectF &frame)
 {
@@ -23,6 +24,7 @@ void HeadSearchView::build()
     searchField_->layer().setCornerRadius(17);
     searchField_->setFont(plat::Font::systemFontOfSize(14));
     searchField_->setReturnKeyType(plat::ReturnKeyType::Search);
+    searchField_->setMaxLength(kMaxNameFieldLength);
     searchField_->setDelegate(sharedSelf(this));
 
     auto left = std::make_shared<plat::View>(QRectF(0, 0, 30, 30));

@@ -144,11 +144,13 @@ void JLeadPlanViewController::buildCells()
         cells_.push_back(cell);
 
         if (showingToday && inMonth && dayList_[i].toInt() == now.day()) {
-            // Marked days before today; numbers outside the month mark nothing.
+            // Marked days up to today; numbers outside the month mark nothing.
+            bool todayMarked = false;
             for (const QVariant &entry : ay_) {
                 const int d = entry.toInt();
-                if (d < 1 || d > length || d >= now.day())
+                if (d < 1 || d > length || d > now.day())
                     continue;
+                todayMarked = todayMarked || d == now.day();
                 if (auto marked = cellWithTag(firstTag_ + d - 1)) {
                     marked->setBackgroundImage(plat::Image::named("sign_mark"), plat::ControlStateNormal);
                     marked->setBackgroundImage(plat::Image::named("sign_mark"), plat::ControlStateHighlighted);
@@ -157,10 +159,13 @@ void JLeadPlanViewController::buildCells()
                     marked->setTitleColor(QColor(0, 0, 255), plat::ControlStateNormal);
                 }
             }
-            const auto todayImage = plat::Image::named("content_image_bg_today.png");
-            cell->setBackgroundImage(todayImage, plat::ControlStateNormal);
-            cell->setBackgroundImage(todayImage, plat::ControlStateHighlighted);
-            cell->setBackgroundImage(todayImage, plat::ControlStateSelected);
+            // Today, when not marked, has a look of its own; marked or not, its number is blue.
+            if (!todayMarked) {
+                const auto todayImage = plat::Image::named("content_image_bg_today.png");
+                cell->setBackgroundImage(todayImage, plat::ControlStateNormal);
+                cell->setBackgroundImage(todayImage, plat::ControlStateHighlighted);
+                cell->setBackgroundImage(todayImage, plat::ControlStateSelected);
+            }
             cell->setTitleColor(QColor(0, 0, 255), plat::ControlStateNormal);
         }
         cell->addTarget(

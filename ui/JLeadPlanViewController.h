@@ -29,7 +29,8 @@ public:
 
 // A month calendar whose view an embedding screen adds to its own views: a title bar with the
 // neighbouring months, a week header from Monday, and six weeks of day cells (tags 200 to 241)
-// in which today and the marked days (`ay`, days of today's month before today) stand out. A
+// in which today and the marked days (`ay`, days of today's month up to today; a marked today
+// shows the mark, an unmarked one a look of its own) stand out. A
 // tap on a day of the shown month reports "yyyyMMdd"; days of a neighbouring month (grey) report
 // nothing. Set `ay` before asking for the view; a later change shows at the next month change.
 class JLeadPlanViewController : public plat::ViewController {

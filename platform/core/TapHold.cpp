@@ -15,15 +15,26 @@ std::shared_ptr<TapHold> &currentOutcome()
     static std::shared_ptr<TapHold> current;
     return current;
 }
+int liveHolds = 0;
 } // namespace
 
 TapScope::TapScope(const TapTarget &target) : previous_(std::exchange(currentTap(), target.holds_)) {}
 
 TapScope::~TapScope() { currentTap() = std::move(previous_); }
 
-TapHold::TapHold(std::shared_ptr<int> holds) : holds_(std::move(holds)) { ++*holds_; }
+TapHold::TapHold(std::shared_ptr<int> holds) : holds_(std::move(holds))
+{
+    ++*holds_;
+    ++liveHolds;
+}
 
-TapHold::~TapHold() { --*holds_; }
+TapHold::~TapHold()
+{
+    --*holds_;
+    --liveHolds;
+}
+
+int TapHold::liveCount() { return liveHolds; }
 
 std::unique_ptr<TapHold> holdCurrentTap()
 {

@@ -38,6 +38,8 @@ public:
     ~TapHold();
     TapHold(const TapHold &) = delete;
     TapHold &operator=(const TapHold &) = delete;
+    // Holds alive now, on every target: 0 when no tap waits for an outcome.
+    static int liveCount();
 
 private:
     std::shared_ptr<int> holds_;

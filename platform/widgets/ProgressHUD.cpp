@@ -6,6 +6,7 @@
 #include "platform/view/Label.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace plat {
 
@@ -18,6 +19,14 @@ std::function<void(const ProgressHUD &)> &showObserver()
 {
     static std::function<void(const ProgressHUD &)> observer;
     return observer;
+}
+
+// Every overlay alive, for overlaysUp(); main thread only. Never destroyed: an overlay kept by a
+// static may go after it at exit.
+std::vector<const ProgressHUD *> &liveHuds()
+{
+    static auto *huds = new std::vector<const ProgressHUD *>;
+    return *huds;
 }
 } // namespace
 
@@ -34,11 +43,20 @@ ProgressHUD::ProgressHUD(const std::shared_ptr<View> &view)
 ProgressHUD::ProgressHUD(const QRectF &frame) : TouchSink(frame)
 {
     build();
+    liveHuds().push_back(this);
 }
 
 ProgressHUD::~ProgressHUD()
 {
+    std::erase(liveHuds(), this);
     cancelPreviousPerformRequests(this);
+}
+
+int ProgressHUD::overlaysUp()
+{
+    return int(std::count_if(liveHuds().begin(), liveHuds().end(), [](const ProgressHUD *hud) {
+        return !hud->isToast() && hud->state_ != State::Hidden && hud->window();
+    }));
 }
 
 void ProgressHUD::build()
@@ -224,8 +242,12 @@ void ProgressHUD::show(bool animated)
 void ProgressHUD::hide(bool animated)
 {
     cancelPreviousPerformRequests(this, QStringLiteral("hide"));
-    if (state_ == State::Hiding)
+    if (state_ == State::Hiding) {
+        // An unanimated hide ends one that is under way now.
+        if (!animated)
+            done();
         return;
+    }
     ++generation_;
     state_ = State::Hiding;
     setUserInteractionEnabled(false);

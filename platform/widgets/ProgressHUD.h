@@ -48,6 +48,9 @@ public:
     // Called with each overlay or toast as it shows (one observer for the whole run; null for
     // none). Lets a harness see a toast that came and went while it was busy.
     static void setShowObserver(std::function<void(const ProgressHUD &)> observer);
+    // Progress overlays (not toasts) in a window that are coming in, shown or going: 0 when no
+    // screen waits behind one.
+    static int overlaysUp();
 
     ProgressHUDMode mode() const { return mode_; }
     void setMode(ProgressHUDMode mode);
@@ -79,6 +82,7 @@ public:
     void setCompletionBlock(std::function<void()> completion) { completion_ = std::move(completion); }
 
     void show(bool animated);
+    // Unanimated, it also ends an animated hide under way at once.
     void hide(bool animated);
     // Hides after `delay` seconds; nothing happens when the overlay has gone by then.
     void hide(bool animated, double delay);

@@ -167,13 +167,16 @@ TEST_F(LoginScreen, NowPhoneIsTheNumberThatWasSent)
 
 TEST_F(LoginScreen, AReplyAfterTheScreenClosedChangesNothing)
 {
-    server->script("plogin", loginReply(300));
+    sample::Reply held = loginReply();
+    held.held = true;
+    server->script("plogin", held);
     openGate();
     fill("13800000000", "123456");
     ASSERT_TRUE(tapLogin());
-    ASSERT_TRUE(tapBackButton(login->navigationController()));
+    ASSERT_TRUE(tapBackButtonNow(login->navigationController())); // while the reply is held
     EXPECT_FALSE(host->presentedViewController());
     ASSERT_TRUE(server.waitForRequests(1));
+    server->releaseHeld();
     ASSERT_TRUE(waitForQuiet()); // the reply has come and gone
     EXPECT_TRUE(calls.isEmpty());
     EXPECT_EQ(UserInfo::SharedUserfo().hasLogin(), "0");

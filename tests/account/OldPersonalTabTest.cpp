@@ -508,7 +508,7 @@ TEST_F(OldPersonalTab, InformationScreenFlipsBetweenPanelAndForm)
     EXPECT_FALSE(info->exchange());
     EXPECT_GT(indexOf(up), indexOf(down));
     ASSERT_TRUE(tap(info->navgitionItemButton()));
-    ASSERT_TRUE(tap(info->navgitionItemButton()));
+    ASSERT_TRUE(tapNow(info->navgitionItemButton())); // quick: while the first one's flip runs
     ASSERT_TRUE(finishAnimations());
     EXPECT_EQ(info->navgitionItemButton()->currentTitle(), "编辑");
     EXPECT_FALSE(info->exchange());

@@ -116,7 +116,7 @@ TEST_F(PasswordRecovery, NoCodeYetPassesNothing)
     for (const char *typed : {"", "123456"}) {
         SCOPED_TRACE(typed);
         rowField(codeStep->loginTable(), 0)->setText(typed);
-        ASSERT_TRUE(tap(findButton(codeStep->view(), "提交")));
+        ASSERT_TRUE(tapNow(findButton(codeStep->view(), "提交"))); // while the code is asked for
         EXPECT_TRUE(waitToast(codeStep->view(), "验证码错误"));
         endToasts(codeStep->view());
         EXPECT_EQ(top<LookPassWordThirdViewController>(), codeStep);

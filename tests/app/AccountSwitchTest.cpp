@@ -16,10 +16,12 @@
 #include "cards/MyLocalCardDetailViewController.h"
 #include "cards/QORThirdViewController.h"
 #include "cards/TodaySignViewController.h"
+#include "platform/net/HttpClient.h"
 #include "platform/view/Button.h"
 #include "platform/view/Label.h"
 #include "platform/view/TextField.h"
 #include "platform/view/Window.h"
+#include "platform/widgets/RefreshView.h"
 #include "store/AccountSession.h"
 #include "tests/cards/CardsTesting.h"
 #include "ui/ListPager.h"
@@ -67,14 +69,17 @@ protected:
 
     bool logIn(const QString &phone, const QString &password)
     {
-        return logInAtTheCardBag(app->mainVC(), phone, password) && settle();
+        return (holding ? logInAtTheCardBagNow(app->mainVC(), phone, password)
+                        : logInAtTheCardBag(app->mainVC(), phone, password))
+               && settle();
     }
-    // The settings' logout, as a person does it: 发现's stack, 设置, 退出, confirmed.
+    // The settings' logout, as a person does it: 发现's stack, 设置, 退出, confirmed; while replies
+    // are held, at once.
     void logOutInSettings()
     {
         auto settings = push(std::make_shared<TheSetViewController>(), 3);
-        ASSERT_TRUE(tap(settings->navgitionItemButton()));
-        ASSERT_TRUE(tapAlertButton("退出"));
+        ASSERT_TRUE(holding ? tapNow(settings->navgitionItemButton()) : tap(settings->navgitionItemButton()));
+        ASSERT_TRUE(holding ? tapAlertButtonNow("退出") : tapAlertButton("退出"));
         ASSERT_TRUE(finishAnimations());
         ASSERT_EQ(UserInfo::SharedUserfo().hasLogin(), "0");
     }
@@ -97,8 +102,16 @@ protected:
     QSet<QString> shownTexts() const
     {
         QSet<QString> texts;
+        // A list's pull lines are the same for every account, and show or hide as the list
+        // settles: they are no account's data.
+        auto pullLine = [](std::shared_ptr<plat::View> view) {
+            for (; view; view = view->superview())
+                if (std::dynamic_pointer_cast<plat::RefreshView>(view))
+                    return true;
+            return false;
+        };
         auto add = [&](const std::shared_ptr<plat::View> &view, const QString &text) {
-            if (!text.trimmed().isEmpty() && isShown(view))
+            if (!text.trimmed().isEmpty() && isShown(view) && !pullLine(view))
                 texts.insert(text);
         };
         auto window = app->window();
@@ -276,8 +289,11 @@ TEST_P(AccountSwitchCase, TheNextAccountSeesNothingOfTheFirst)
     ASSERT_TRUE(second);
     if (c.reads == Reads::FirstsHeld) {
         server->releaseHeld();
-        holding = false;
+        // Not quiet: the kept screen's overlay stays up, its reads ended with the session. A
+        // reply that reached it would be a transfer until then.
+        ASSERT_TRUE(waitUntil([] { return plat::HttpClient::everyClientsRunningCount() == 0; }));
         ASSERT_TRUE(settle());
+        holding = false;
         EXPECT_EQ(textsUnder(kept->view()), keptShows) << "a reply of the ended session landed on its screen";
         keptWindow.reset();
         kept.reset();

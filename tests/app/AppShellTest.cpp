@@ -135,7 +135,7 @@ bool networkModuleMapped()
     spy.onPaint = [&] {
         painted = true;
         mappedAtPaint = networkModuleMapped();
-        requestsAtPaint = server->server().requests().size();
+        requestsAtPaint = server->server().requestsNow().size(); // as the paint begins
     };
     app->window()->host()->viewport()->installEventFilter(&spy);
     if (!waitUntil([&] { return painted; }))

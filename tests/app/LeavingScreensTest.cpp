@@ -135,8 +135,8 @@ TEST_P(LeavingScreens, APoppedScreenGoesAtOnceAndEndsItsTransfer)
     // Under a screen that asks nothing, so that the pop shows nothing that asks.
     push(std::make_shared<plat::ViewController>());
     ASSERT_TRUE(waitUntil([&] { return http.runningOperationCount() == 0; }));
-    server->script(QString(), sample::Reply::noAnswer());
     const std::size_t asked = server->requests().size();
+    server->script(QString(), sample::Reply::noAnswer());
 
     std::weak_ptr<plat::ViewController> weak;
     {
@@ -279,7 +279,8 @@ protected:
         ASSERT_TRUE(label);
         ASSERT_TRUE(tap(label));
         ASSERT_TRUE(waitUntil([&] { return server->requestsFor(listAct).size() == 2 && http.runningOperationCount() > 0; }));
-        EXPECT_NE(server->requestsFor(listAct)[1].value("id"), server->requestsFor(listAct)[0].value("id"));
+        const auto pages = server->requestsForNow(listAct); // the second is still on its way
+        EXPECT_NE(pages[1].value("id"), pages[0].value("id"));
 
         tabNav(0)->popViewControllerAnimated(true);
         ASSERT_TRUE(finishAnimations());

@@ -56,14 +56,15 @@ public:
     using SignedInApp::userId;
 
     // `count` taps at the view's centre, `gapMs` apart on the app's clock, through the window
-    // (the view may be covered or gone by the later ones). The clock stands while the loop turns
-    // between its steps, so a busy machine that turns the loop late cannot make a gap longer and
-    // the second tap of a double tap a new tap; replies still come in real time. With
-    // `afterFirst`, the loop turns until it holds before the clock moves on from the first tap
-    // (a reply that came at once).
+    // (the view may be covered or gone by the later ones). The first waits for a quiet app; the
+    // clock then stands while the loop turns between the taps, so a busy machine that turns the
+    // loop late cannot make a gap longer and the second tap of a double tap a new tap; replies
+    // still come in real time. With `afterFirst`, the loop turns until it holds before the clock
+    // moves on from the first tap (a reply that came at once).
     void taps(const std::shared_ptr<plat::View> &view, int count, int gapMs,
               const std::function<bool()> &afterFirst = {})
     {
+        ASSERT_TRUE(waitForQuiet());
         ASSERT_TRUE(view && view->window());
         auto window = view->window();
         window->layoutIfNeeded();
@@ -77,7 +78,7 @@ public:
                 clock.advance(std::min(16, gapMs - ms) / 1000.0); // steps the animations
                 QCoreApplication::processEvents(); // and what else is due between the taps runs
             }
-            tapAt(window, point);
+            tapAtNow(window, point);
         }
     }
     std::size_t count(const QString &act, const QString &key = {}, const QString &value = {})

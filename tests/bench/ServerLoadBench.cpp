@@ -7,10 +7,18 @@
 // it prints the bytes a second of all of them together.
 // The server runs as the stand-alone program does (bounded request record) on its own thread;
 // the client is a plain blocking socket.
+// With "--programs PROGRAM..." it runs loads of many clients against each sample-server program
+// named (a build of each commit compared, in turn, a fresh state folder each): clients sending
+// requests back to back, a burst, slow heads beside honest requests, long queries, a picture not
+// read, simultaneous forms. It prints, for each, how many clients were answered (or refused) within
+// a second and the program's resident memory.
 #include "tools/sample-server/SampleServer.h"
 #include "tools/sample-server/SeedActions.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -20,11 +28,14 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/time.h>
@@ -135,10 +146,252 @@ bool uploads(quint16 port, int connections, int bodies, std::size_t bytes)
     return failed == 0;
 }
 
+long statusKB(qint64 pid, const char *key)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(qsizetype(std::strlen(key)) + 1).trimmed().split(' ').first().toLong();
+    return -1;
+}
+
+// One client of a load: what it sends, what came back, and when its first answer (or the server's
+// close) came.
+struct Client {
+    int fd = -1;
+    std::string out;
+    std::size_t sent = 0;
+    std::string in;
+    Clock::time_point start;
+    double firstMs = -1; // its first status line (or close), from its start
+    bool closed = false;
+    int answers = 0;
+    std::string status; // of its first answer
+};
+
+int openClient(quint16 port)
+{
+    const int fd = connectTo(port);
+    if (fd >= 0)
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    return fd;
+}
+
+// Drives the clients for `seconds`: each sends its bytes; with `again`, a client answered sends
+// them once more (back to back). `read` false leaves what the server sends unread.
+void drive(std::vector<Client> &clients, double seconds, bool again, bool read = true)
+{
+    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+    std::vector<pollfd> fds(clients.size());
+    while (Clock::now() < end) {
+        for (std::size_t i = 0; i < clients.size(); ++i) {
+            Client &c = clients[i];
+            fds[i] = {c.fd, short((c.sent < c.out.size() ? POLLOUT : 0) | (read ? POLLIN : 0)), 0};
+            if (c.fd < 0 || c.closed)
+                fds[i].fd = -1;
+        }
+        if (::poll(fds.data(), nfds_t(fds.size()), 50) <= 0)
+            continue;
+        for (std::size_t i = 0; i < clients.size(); ++i) {
+            Client &c = clients[i];
+            if (fds[i].revents & POLLOUT) {
+                const ssize_t n = ::send(c.fd, c.out.data() + c.sent, c.out.size() - c.sent, MSG_NOSIGNAL);
+                if (n > 0)
+                    c.sent += std::size_t(n);
+            }
+            if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
+                continue;
+            char chunk[16384];
+            const ssize_t n = ::recv(c.fd, chunk, sizeof chunk, 0);
+            if (n <= 0) {
+                c.closed = true;
+            } else {
+                c.in.append(chunk, std::size_t(n));
+            }
+            if (c.firstMs < 0 && (c.closed || c.in.find("\r\n\r\n") != std::string::npos)) {
+                c.firstMs = std::chrono::duration<double, std::milli>(Clock::now() - c.start).count();
+                c.status = c.in.substr(0, 12);
+            }
+            // A whole answer (by its length): the next request, back to back.
+            const std::size_t head = c.in.find("\r\n\r\n");
+            if (head == std::string::npos)
+                continue;
+            const std::size_t at = c.in.find("Content-Length: ");
+            const std::size_t length = at < head ? std::stoul(c.in.substr(at + 16)) : 0;
+            if (c.in.size() < head + 4 + length)
+                continue;
+            ++c.answers;
+            c.in.erase(0, head + 4 + length);
+            if (again && !c.closed)
+                c.sent = 0;
+        }
+    }
+}
+
+std::vector<Client> openClients(quint16 port, int count, const std::string &request)
+{
+    std::vector<Client> clients(std::size_t(std::max(0, count)));
+    for (Client &c : clients) {
+        c.fd = openClient(port);
+        c.out = request;
+        c.start = Clock::now();
+    }
+    return clients;
+}
+
+void closeClients(std::vector<Client> &clients)
+{
+    for (Client &c : clients)
+        if (c.fd >= 0)
+            ::close(c.fd);
+    clients.clear();
+}
+
+int within(const std::vector<Client> &clients, double ms)
+{
+    return int(std::count_if(clients.begin(), clients.end(), [&](const Client &c) { return c.firstMs >= 0 && c.firstMs <= ms; }));
+}
+
+int startingWith(const std::vector<Client> &clients, const char *status)
+{
+    return int(std::count_if(clients.begin(), clients.end(), [&](const Client &c) { return c.status.rfind(status, 0) == 0; }));
+}
+
+// A program started on a fresh state folder (with a 4 MiB picture under upload/), killed when done.
+struct Program {
+    QTemporaryDir data;
+    QProcess process;
+    quint16 port = 0;
+    qint64 pid = 0;
+    explicit Program(const QString &path)
+    {
+        QDir().mkpath(data.path() + "/state/upload");
+        QFile picture(data.path() + "/state/upload/large.jpg");
+        picture.open(QIODevice::WriteOnly);
+        picture.write("\xff\xd8\xff\xe0" + QByteArray(4 * 1024 * 1024, 'p'));
+        picture.close();
+        static int turn = 0;
+        const quint16 wanted = quint16(20000 + (::getpid() * 7 + turn++) % 20000);
+        process.start(path, {"--port", QString::number(wanted), "--data", data.path() + "/state", "--log", data.path() + "/log"});
+        process.setReadChannel(QProcess::StandardError);
+        QByteArray said;
+        while (!said.contains("listening") && process.waitForReadyRead(30000))
+            said += process.readAllStandardError();
+        if (said.contains("listening")) {
+            port = wanted;
+            pid = process.processId();
+        } else {
+            std::printf("%s did not start: %s\n", qPrintable(path), said.constData());
+        }
+    }
+    ~Program()
+    {
+        process.kill();
+        process.waitForFinished();
+    }
+    long residentMB() const { return statusKB(pid, "VmRSS:") / 1024; }
+    long peakMB() const { return statusKB(pid, "VmHWM:") / 1024; }
+};
+
+// The loads against one program, each on a program of its own.
+void loads(const QString &path)
+{
+    std::printf("%s\n", qPrintable(path));
+    const std::string get = "GET /mobile.do?act=cates HTTP/1.1\r\nHost: x\r\n\r\n";
+    std::string pairs;
+    while (pairs.size() < 58 * 1024)
+        pairs += "&a=b";
+    // A crowd of plain GETs, sent back to back (each client asking again once answered) or once.
+    const auto crowd = [&](int count, bool backToBack, const char *name) {
+        Program p(path);
+        auto clients = openClients(p.port, count, get);
+        drive(clients, 5, backToBack);
+        std::printf("  %s: %d answered or refused within 1 s (%d 200, %d 503), %d within 5 s\n", name,
+                    within(clients, 1000), startingWith(clients, "HTTP/1.1 200"), startingWith(clients, "HTTP/1.1 503"),
+                    within(clients, 5000));
+        closeClients(clients);
+    };
+    crowd(2000, true, "2,000 clients back to back");
+    crowd(1100, false, "1,100 clients at once");
+    {
+        // Slow heads (a byte every second or so), then honest requests beside them.
+        Program p(path);
+        const std::string head = "GET /mobile.do?act=cates HTTP/1.1\r\nHost: x\r\nX-Slow: ";
+        std::vector<Client> slow = openClients(p.port, 1100, head);
+        drive(slow, 2, false, false);
+        for (Client &c : slow)
+            c.out += "a";
+        std::vector<Client> honest = openClients(p.port, 50, get);
+        for (int round = 0; round < 3; ++round) {
+            drive(honest, 1, false);
+            for (Client &c : slow)
+                c.out += "a";
+            drive(slow, 0.05, false, false);
+        }
+        std::printf("  50 requests beside 1,100 slow heads: %d answered or refused within 1 s (%d 200, %d 503)\n",
+                    within(honest, 1000), startingWith(honest, "HTTP/1.1 200"), startingWith(honest, "HTTP/1.1 503"));
+        closeClients(slow);
+        closeClients(honest);
+    }
+    {
+        Program p(path);
+        const long before = p.residentMB();
+        auto clients = openClients(p.port, 511, "GET /mobile.do?act=cates" + pairs + " HTTP/1.1\r\nHost: x\r\n\r\n");
+        drive(clients, 20, false);
+        std::printf("  511 GETs with a 58 KB query of tiny pairs: %d answered 200; resident %ld MB before, %ld MB after\n",
+                    startingWith(clients, "HTTP/1.1 200"), before, p.residentMB());
+        closeClients(clients);
+    }
+    {
+        Program p(path);
+        const long before = p.residentMB();
+        auto clients = openClients(p.port, 500,
+                                   "POST /mobile.do?act=cates" + pairs
+                                       + " HTTP/1.1\r\nHost: x\r\nContent-Length: 15000000\r\n\r\nx");
+        drive(clients, 5, false);
+        std::printf("  500 POSTs of a 15 MB body awaited behind a 58 KB query: resident %ld MB before, %ld MB while they "
+                    "wait (%d answered 503)\n",
+                    before, p.residentMB(), startingWith(clients, "HTTP/1.1 503"));
+        closeClients(clients);
+    }
+    {
+        Program p(path);
+        const long before = p.residentMB();
+        auto clients = openClients(p.port, 200, "GET /upload/large.jpg HTTP/1.1\r\nHost: x\r\n\r\n");
+        drive(clients, 3, false, false);
+        std::printf("  200 clients asking for a 4 MiB picture, never reading: resident %ld MB before, %ld MB after\n", before,
+                    p.residentMB());
+        closeClients(clients);
+    }
+    {
+        Program p(path);
+        const std::string form = "--XyZ\r\nContent-Disposition: form-data; name=\"img\"; filename=\"a.jpg\"\r\n"
+                                 "Content-Type: image/jpeg\r\n\r\n" + std::string(100 * 1024, 'p') + "\r\n--XyZ--\r\n";
+        const long before = p.residentMB();
+        auto clients = openClients(p.port, 1000,
+                                   "POST /mobile.do?act=updateUserInfo HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
+                                   "Content-Type: multipart/form-data; boundary=XyZ\r\nContent-Length: "
+                                       + std::to_string(form.size()) + "\r\n\r\n" + form);
+        drive(clients, 10, false);
+        const int refused = startingWith(clients, "HTTP/1.1 503");
+        std::printf("  1,000 forms of 100 KB at once: %d read, %d answered 503; resident %ld MB before, at most %ld MB\n",
+                    startingWith(clients, "HTTP/1.1 ") - refused, refused, before, p.peakMB());
+        closeClients(clients);
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc > 2 && std::string(argv[1]) == "--programs") {
+        QCoreApplication core(argc, argv);
+        for (int i = 2; i < argc; ++i)
+            loads(QString::fromLocal8Bit(argv[i]));
+        return 0;
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
@@ -157,7 +410,7 @@ int main(int argc, char **argv)
         [&] {
             server = new sample::SampleServer;
             sample::installSeedActions(*server, data.path());
-            server->setRequestLimit(256);
+            server->setRecordBound(sample::SampleServer::kRecordBytes);
             server->script("up", sample::Reply::json({{"status", "200"}}));
             server->listenLocal(0);
         },

@@ -53,19 +53,30 @@ protected:
     }
     // Opens the tile's labels with a left stroke and taps one.
     void tapTileLabel(int i, bool pin) { CardScreens::tapTileLabel(bag->cardBoxView(), i, pin); }
+    void tapTileLabelNow(int i, bool pin) { CardScreens::tapTileLabelNow(bag->cardBoxView(), i, pin); }
 
-    // Taps a segment where a person would.
-    void tapSegment(int index)
+    // Taps a segment where a person would, once the app is quiet (or at once).
+    void tapSegment(int index, bool now = false)
     {
         auto seg = bag->segmentControl();
         const QPointF p = seg->convertPointToView(QPointF(seg->bounds().width() * (index ? 0.75 : 0.25), 15), nullptr);
-        tapAt(app->window(), p);
+        if (now)
+            tapAtNow(app->window(), p);
+        else
+            tapAt(app->window(), p);
     }
-    // Taps the segment and waits for its list to be answered and handled, however it ends.
+    // Taps the segment and waits for its list to be answered and handled, however it ends; the Now
+    // form while a pin or delete is still on its way.
     bool tapSegmentAndWait(int index)
     {
         const std::size_t lists = requestsFor("userCards").size() + requestsFor("myCards").size();
         tapSegment(index);
+        return waitForList(lists + 1);
+    }
+    bool tapSegmentAndWaitNow(int index)
+    {
+        const std::size_t lists = server->requestsForNow("userCards").size() + server->requestsForNow("myCards").size();
+        tapSegment(index, true);
         return waitForList(lists + 1);
     }
     // The titles as the tiles show them, a pinned one's marked "^".
@@ -84,17 +95,23 @@ protected:
         bag->viewWillAppear(false);
         return waitForList(lists + 1);
     }
-    // The cloud cards nearest first, from the last cloud list (nothing is sent). No toast may be
-    // up: it takes the touches.
+    // The cloud cards nearest first, from the last cloud list (nothing is sent), once the app is
+    // quiet; the Now form while a pin or delete is on its way. No toast may be up: it takes the
+    // touches.
     QStringList nearestFirst()
+    {
+        EXPECT_TRUE(waitForQuiet());
+        return nearestFirstNow();
+    }
+    QStringList nearestFirstNow()
     {
         for (const auto &hud : findAll<plat::ProgressHUD>(bag->view()))
             if (hud->isToast())
                 return {"under a toast"};
-        const std::size_t lists = requestsFor("userCards").size();
-        if (!tap(bag->memberCenterView()->button(2)) || !finishAnimations())
+        const std::size_t lists = server->requestsForNow("userCards").size();
+        if (!tapNow(bag->memberCenterView()->button(2)) || !finishAnimations())
             return {"not shown"};
-        EXPECT_EQ(requestsFor("userCards").size(), lists);
+        EXPECT_EQ(server->requestsForNow("userCards").size(), lists);
         return shownCards();
     }
     // Which tiles show the pin mark.
@@ -244,7 +261,7 @@ TEST_F(CardBag, NearestFirstShowsTheCardsAsTheServerHasThemAfterAPinOrDelete)
         const std::size_t sent = requestsFor("myCardTopOrDel").size();
         tapTileLabel(tileOf(late), false);
         ASSERT_TRUE(waitUntil([&] { return requestsFor("myCardTopOrDel").size() == sent + 1; }));
-        QStringList expected = nearestFirst(); // with the card, unless the reply came first
+        QStringList expected = nearestFirstNow(); // with the card, unless the reply came first
         expected.removeAll(late);
         ASSERT_TRUE(waitToast(bag->view(), "删除成功"));
         ASSERT_TRUE(finishAnimations());
@@ -466,13 +483,13 @@ TEST_F(CardBag, AFailedPinOrDeletePutsBackOnlyWhatItTook)
         QStringList expected = before;
         switch (c.then) {
         case Then::SwitchToLocal:
-            ASSERT_TRUE(tapSegmentAndWait(1));
+            ASSERT_TRUE(tapSegmentAndWaitNow(1)); // while the pin or delete is held
             ASSERT_EQ(titles(), kLocalTitles);
             expected = kLocalTitles;
             break;
         case Then::Reload: {
             server->script("userCards", sample::Reply::json({{"status", "200"}, {"dataList", reloaded}}));
-            const std::size_t lists = requestsFor("userCards").size();
+            const std::size_t lists = server->requestsForNow("userCards").size(); // the delete is held
             bag->viewWillAppear(false);
             ASSERT_TRUE(waitForList(lists + 1));
             expected = {"重新载入一", "重新载入二"};
@@ -480,7 +497,7 @@ TEST_F(CardBag, AFailedPinOrDeletePutsBackOnlyWhatItTook)
             break;
         }
         case Then::SecondOneFails:
-            tapTileLabel(2, c.pin);
+            tapTileLabelNow(2, c.pin); // while the first is held
             ASSERT_TRUE(waitToast(bag->view(), requestFailedText())); // the first one, failed meanwhile
             ASSERT_TRUE(finishAnimations());
             failures = 2;

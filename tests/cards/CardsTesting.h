@@ -56,13 +56,19 @@ protected:
         const QRectF f = tile->convertRectToView(tile->bounds(), nullptr);
         drag(app->window(), QPointF(f.center().x() + 60, f.y() + 40), QPointF(f.center().x() - 60, f.y() + 40), 4);
     }
-    // Opens tile i of a card box with a left stroke and taps its pin or delete label.
+    // Opens tile i of a card box with a left stroke and taps its pin or delete label, once the
+    // app is quiet; the Now form taps while an earlier pin or delete is still on its way.
     void tapTileLabel(const std::shared_ptr<CardBoxView> &box, int i, bool pin)
+    {
+        ASSERT_TRUE(waitForQuiet());
+        tapTileLabelNow(box, i, pin);
+    }
+    void tapTileLabelNow(const std::shared_ptr<CardBoxView> &box, int i, bool pin)
     {
         strokeTile(box, i);
         ASSERT_TRUE(finishAnimations());
         auto tile = box->cunCarArray().at(std::size_t(i));
-        ASSERT_TRUE(tap(pin ? tile->upLable() : tile->deleteLable()));
+        ASSERT_TRUE(tapNow(pin ? tile->upLable() : tile->deleteLable()));
     }
     // The titles of a card box's cards, in order.
     static QStringList boxTitles(const CardBoxView &box)

@@ -241,6 +241,7 @@ TEST_F(MyCard, PayingFromTheBalanceOnceAtATime)
     // its outcome is not known, and reads the card again. The next tap settles it before anything
     // new: the server did nothing of it, so it says so, and the tap after pays.
     server->script("useCard", sample::Reply::drop());
+    ASSERT_TRUE(waitForQuiet()); // the card read after the last payment is in before reads are counted
     const std::size_t reads = requestsFor("pCardDetail").size();
     enter(screen, 0, "1");
     ASSERT_TRUE(waitToast(screen->view(), intentPendingText()));
@@ -254,6 +255,7 @@ TEST_F(MyCard, PayingFromTheBalanceOnceAtATime)
         EXPECT_EQ(request.value("intent"), key) << "every send of the intent carries its key";
     endToasts(screen->view());
     server->clearScripts();
+    ASSERT_TRUE(waitForQuiet()); // the card read again has ended: "确定" is free
     const QString balanceBefore = balance("22");
     const std::size_t dropped = requestsFor("useCard").size();
     enter(screen, 0, "1");

@@ -234,7 +234,7 @@ TEST_F(OlderCardScreens, TheLocalCardBoxPutsBackOnlyWhatAFailedDeleteTook)
     tapTileLabel(box->cardBoxView(), 1, false);
     ASSERT_TRUE(waitUntil([&] { return requestsFor("myCardTopOrDel").size() == 1; }));
     ASSERT_TRUE(finishAnimations());
-    tapTileLabel(box->cardBoxView(), 0, false);
+    tapTileLabelNow(box->cardBoxView(), 0, false); // while the first is held
     ASSERT_TRUE(waitToast(box->view(), requestFailedText())); // the first one, failed meanwhile
     server->releaseHeld();
     ASSERT_TRUE(waitToast(box->view(), requestFailedText()));

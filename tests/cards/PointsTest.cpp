@@ -84,6 +84,8 @@ protected:
     }
 };
 
+// The record's days and points, whatever their type; points that are not a whole number leave the
+// stored figure.
 TEST_F(Points, SignInMarksTheListedDaysWhateverTheirType)
 {
     const QDate today = QDate::currentDate();
@@ -92,19 +94,26 @@ TEST_F(Points, SignInMarksTheListedDaysWhateverTheirType)
         const char *name;
         QJsonObject reply;
         QList<int> marked;
+        const char *points;
     };
     const Case cases[] = {
-        {"numbers", {{"status", "200"}, {"dataList", QJsonArray{1, 5, 9}}}, {1, 5, 9}},
-        {"texts", {{"status", "200"}, {"dataList", QJsonArray{"1", "5", "9"}}}, {1, 5, 9}},
-        {"none", {{"status", "202"}}, {}},
-        {"not a list", {{"status", "200"}, {"dataList", "1,5"}}, {}},
+        {"numbers", {{"status", "200"}, {"dataList", QJsonArray{1, 5, 9}}, {"score", 125}}, {1, 5, 9}, "125"},
+        {"texts", {{"status", "200"}, {"dataList", QJsonArray{"1", "5", "9"}}, {"score", "125"}}, {1, 5, 9}, "125"},
+        {"none", {{"status", "202"}, {"score", 0}}, {}, "0"},
+        {"not a list", {{"status", "200"}, {"dataList", "1,5"}}, {}, "135"},
+        {"points not whole", {{"status", "202"}, {"score", 12.5}}, {}, "135"},
+        {"points not a number", {{"status", "202"}, {"score", "12x"}}, {}, "135"},
+        {"points an object", {{"status", "202"}, {"score", QJsonObject{{"n", 3}}}}, {}, "135"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        UserInfo::SharedUserfo().setMyselfScore("135");
         server->script("daysignList", sample::Reply::json(c.reply));
         auto screen = openSignIn();
         ASSERT_TRUE(screen->jLeadPlanView());
         EXPECT_EQ(markedDays(screen->jLeadPlanView()), c.marked);
+        EXPECT_EQ(screen->scoreLabel()->text(), QString("积分:") + c.points);
+        EXPECT_EQ(UserInfo::SharedUserfo().myselfScore(), c.points);
         EXPECT_EQ(screen->jLeadPlanView()->type(), "0");
         EXPECT_FALSE(screen->jLeadPlanView()->view()->isUserInteractionEnabled());
         EXPECT_EQ(screen->jLeadPlanView()->view()->frame(), QRectF(0, 176, 320, 392));
@@ -112,15 +121,14 @@ TEST_F(Points, SignInMarksTheListedDaysWhateverTheirType)
         tabNav(3)->popViewControllerAnimated(false);
         finishAnimations();
     }
-    EXPECT_EQ(requestsFor("daysignList").size(), 4u);
+    EXPECT_EQ(requestsFor("daysignList").size(), std::size(cases));
     EXPECT_TRUE(lastQuery("daysignList").endsWith("act=daysignList&id=" + userId));
 }
 
 TEST_F(Points, SignInStampsOnceThenRefusesASecondSignIn)
 {
-    UserInfo::SharedUserfo().setMyselfScore("135");
     auto screen = openSignIn();
-    EXPECT_EQ(screen->scoreLabel()->text(), "积分:135");
+    EXPECT_EQ(screen->scoreLabel()->text(), "积分:120");
     // The seed account signed in on earlier days of this month, never today.
     const QDate today = QDate::currentDate();
     EXPECT_EQ(markedDays(screen->jLeadPlanView()).contains(today.day()), false);
@@ -137,8 +145,7 @@ TEST_F(Points, SignInStampsOnceThenRefusesASecondSignIn)
     ASSERT_TRUE(waitUntil([&] { return !screen->img()->superview(); }));
     EXPECT_EQ(screen->img()->frame().size(), QSizeF(247, 178));
     EXPECT_EQ(screen->img()->center(), screen->view()->bounds().center());
-    // The label keeps the stored balance.
-    EXPECT_EQ(screen->scoreLabel()->text(), "积分:135");
+    EXPECT_EQ(screen->scoreLabel()->text(), "积分:125");
 
     ASSERT_TRUE(tap(findFirst<plat::Button>(screen->mainScrollView())));
     EXPECT_TRUE(waitToast(screen->view(), "不可重复签到"));
@@ -146,35 +153,52 @@ TEST_F(Points, SignInStampsOnceThenRefusesASecondSignIn)
     EXPECT_TRUE(lastQuery("daysign").endsWith("act=daysign&id=" + userId));
 }
 
-// Reopened after a sign-in, the screen asks again and the record holds today; the calendar gives
-// today's cell the today look, marked or not, and marks the earlier days.
-TEST_F(Points, ReopenedAfterASignInTheRecordHoldsToday)
+// The screen shows the server's points and record: points spent in the shop show when it opens;
+// a sign-in shows the new points and ticks today; reopened, today stays ticked with the earlier
+// days.
+TEST_F(Points, SignInShowsThePointsAndTheRecordTheServerHolds)
 {
+    auto redeem = openRedeem("4", "泉城路咖啡兑换券");
+    confirm(redeem, "确定");
+    ASSERT_TRUE(waitToast(redeem->view(), "兑换成功"));
+    endToasts(redeem->view());
+    tabNav(3)->popViewControllerAnimated(false);
+    finishAnimations();
+
+    const int today = QDate::currentDate().day();
+    const auto todayTicked = [&](const std::shared_ptr<TodaySignViewController> &screen) {
+        return markedDays(screen->jLeadPlanView()).contains(today);
+    };
     auto screen = openSignIn();
-    const QList<int> before = markedDays(screen->jLeadPlanView());
+    EXPECT_EQ(screen->scoreLabel()->text(), "积分:70");
+    EXPECT_FALSE(todayTicked(screen));
+    QList<int> earlier = markedDays(screen->jLeadPlanView());
+
     ASSERT_TRUE(tap(findFirst<plat::Button>(screen->mainScrollView())));
+    ASSERT_TRUE(waitUntil([&] { return todayTicked(screen); }));
+    EXPECT_EQ(screen->scoreLabel()->text(), "积分:75");
+    EXPECT_EQ(UserInfo::SharedUserfo().myselfScore(), "75");
     ASSERT_TRUE(waitUntil([&] { return !screen->img()->superview(); }));
+    EXPECT_EQ(screen->img()->frame().size(), QSizeF(247, 178)); // the stamp played
+    EXPECT_EQ(requestsFor("daysignList").size(), 2u);
     tabNav(3)->popViewControllerAnimated(false);
     finishAnimations();
 
     screen = openSignIn();
-    EXPECT_EQ(requestsFor("daysignList").size(), 2u);
-    const int today = QDate::currentDate().day();
-    QList<int> record;
-    for (const QVariant &d : screen->jLeadPlanView()->ay())
-        record.append(d.toInt());
-    EXPECT_TRUE(record.contains(today));
-    EXPECT_EQ(markedDays(screen->jLeadPlanView()), before);
+    EXPECT_EQ(requestsFor("daysignList").size(), 3u);
+    earlier.append(today);
+    EXPECT_EQ(markedDays(screen->jLeadPlanView()), earlier);
+    EXPECT_EQ(screen->scoreLabel()->text(), "积分:75");
     auto todayCell = screen->jLeadPlanView()->cellWithTag(screen->jLeadPlanView()->firstTag() + today - 1);
     ASSERT_TRUE(todayCell);
-    EXPECT_EQ(todayCell->backgroundImageForState(plat::ControlStateNormal),
-              plat::Image::named("content_image_bg_today.png"));
+    EXPECT_EQ(todayCell->titleColorForState(plat::ControlStateNormal), QColor(0, 0, 255));
     EXPECT_FALSE(renderToArtifact(app->window(), "sign-in-reopened.png").isEmpty());
 }
 
 TEST_F(Points, SignInLabelDefaultsToZeroAndTheShopOpensOnTop)
 {
     plat::UserDefaults::standardUserDefaults().removeObjectForKey("score");
+    server->script("daysignList", sample::Reply::json({{"status", "202"}})); // no points in it
     auto screen = openSignIn();
     EXPECT_EQ(screen->scoreLabel()->text(), "积分:0");
     auto item = screen->navigationItem().rightBarButtonItem();

@@ -131,6 +131,12 @@ TEST_F(HouseDetail, LaysOutTheOfferAndSizesItsDescriptionPage)
     EXPECT_EQ(map->annotations().size(), 1u);
     EXPECT_EQ(map->annotations().front(), detail->annotation());
 
+    // Before the page has come, the map and the rows under it can already be scrolled to.
+    auto web = detail->webView();
+    EXPECT_EQ(web->frame().height(), 15);
+    EXPECT_TRUE(reachable(*scroll, *map));
+    EXPECT_TRUE(reachable(*scroll, *web));
+
     // The contact bar under the page has no contact: no "(null)", and its buttons open nothing.
     auto bar = detail->bottomView();
     EXPECT_EQ(bar->frame(), QRectF(0, scroll->frame().bottom() + 7.5, 320, 50));
@@ -139,12 +145,6 @@ TEST_F(HouseDetail, LaysOutTheOfferAndSizesItsDescriptionPage)
     for (const auto &button : findAll<plat::Button>(bar))
         ASSERT_TRUE(tap(button));
     EXPECT_TRUE(opened.isEmpty());
-
-    // Before the page has come, the map and the rows under it can already be scrolled to.
-    auto web = detail->webView();
-    EXPECT_EQ(web->frame().height(), 15);
-    EXPECT_TRUE(reachable(*scroll, *map));
-    EXPECT_TRUE(reachable(*scroll, *web));
 
     // The page is taller than a screen; the page grows to it and the content with it.
     ASSERT_TRUE(waitUntil([&] { return web->frame().height() > 15; }));

@@ -33,10 +33,15 @@ protected:
                 return b;
         return nullptr;
     }
-    // Opens kind `tag` and returns its listing.
+    // Opens kind `tag` and returns its listing, once the app is quiet; the Now form while the hub's
+    // read is still unanswered.
     std::shared_ptr<PropertyInfoViewController> open(const std::shared_ptr<LookHouseViewController> &hub, int tag)
     {
-        if (!tap(tile(hub, tag)) || !finishAnimations())
+        return waitForQuiet() ? openNow(hub, tag) : nullptr;
+    }
+    std::shared_ptr<PropertyInfoViewController> openNow(const std::shared_ptr<LookHouseViewController> &hub, int tag)
+    {
+        if (!tapNow(tile(hub, tag)) || !finishAnimations())
             return nullptr;
         window->layoutIfNeeded();
         return top<PropertyInfoViewController>();
@@ -109,7 +114,7 @@ TEST_F(HousingHub, NineTilesOpenTheirKindsBeforeAnyReply)
 
     for (int tag = 0; tag < 9; ++tag) {
         SCOPED_TRACE(tag);
-        auto listing = open(hub, tag);
+        auto listing = openNow(hub, tag); // the hub's read is unanswered throughout
         ASSERT_TRUE(listing);
         EXPECT_EQ(listing->title(), kinds[tag].title);
         EXPECT_EQ(listing->typeNumber(), tag);
@@ -123,16 +128,16 @@ TEST_F(HousingHub, NineTilesOpenTheirKindsBeforeAnyReply)
         for (const auto &label : listing->segView()->labelArray())
             segments << label->text();
         EXPECT_EQ(segments, QStringList({"租金", "距离", "来源", "厅室"}));
-        ASSERT_TRUE(tap(listing->segView()->labelArray().at(0)));
+        ASSERT_TRUE(tapNow(listing->segView()->labelArray().at(0)));
         finishAnimations();
         EXPECT_EQ(listing->segView()->tableView()->numberOfRowsInSection(0), 0);
-        ASSERT_TRUE(tap(listing->segView()->labelArray().at(0)));
+        ASSERT_TRUE(tapNow(listing->segView()->labelArray().at(0)));
         finishAnimations();
 
         auto edit = std::dynamic_pointer_cast<plat::Button>(listing->navigationItem().rightBarButtonItem()->customView());
         ASSERT_TRUE(edit);
         EXPECT_EQ(edit->frame().size(), QSizeF(23, 23));
-        ASSERT_TRUE(tap(edit));
+        ASSERT_TRUE(tapNow(edit));
         ASSERT_TRUE(finishAnimations());
         auto form = top<PublishFormViewController>();
         ASSERT_TRUE(form);
@@ -142,7 +147,7 @@ TEST_F(HousingHub, NineTilesOpenTheirKindsBeforeAnyReply)
         nav->popToViewController(hub, false);
         finishAnimations();
     }
-    EXPECT_EQ(server->server().requestsFor("preHouse").size(), 1u);
+    EXPECT_EQ(server->server().requestsForNow("preHouse").size(), 1u);
 }
 
 TEST_F(HousingHub, RepliesGiveTheBannerAndTheFilterLists)

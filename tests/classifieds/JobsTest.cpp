@@ -61,7 +61,7 @@ TEST_F(Jobs, HubEntriesWorkBeforeAnyReply)
     EXPECT_FALSE(renderToArtifact(window, "jobs-hub-before-reply.png").isEmpty());
 
     const auto opens = [&](int tag) -> plat::ViewControllerPtr {
-        if (!tap(entry(hub, tag)) || !finishAnimations())
+        if (!tapNow(entry(hub, tag)) || !finishAnimations()) // the hub's read is unanswered throughout
             return nullptr;
         auto shown = nav->topViewController();
         nav->popToViewController(hub, false);

@@ -36,7 +36,7 @@ std::shared_ptr<List> loaded(std::shared_ptr<List> list = std::make_shared<List>
 
 // Both indicators end by themselves; a pull of either runs it again and it ends; the rows stay
 // as they were and nothing is asked.
-inline void expectPullsChangeNothing(SampleListViewController &list, sample::SampleServer &server)
+inline void expectPullsChangeNothing(SampleListViewController &list, RecordingServer &server)
 {
     const size_t requests = server.requests().size();
     const int rows = list.listView()->numberOfRowsInSection(0);
@@ -65,7 +65,7 @@ inline std::shared_ptr<GroupTableViewCell> rowCell(SampleListViewController &lis
 // Scrolls the whole list down and back twice: every step is short (sanitizer builds are several
 // times slower than the phone's 16 ms a frame), a screenful of cells is reused, and nothing is
 // fetched.
-inline void expectSmoothScrolling(SampleListViewController &list, sample::SampleServer &server)
+inline void expectSmoothScrolling(SampleListViewController &list, RecordingServer &server)
 {
     const size_t requests = server.requests().size();
     auto table = list.listView();
@@ -75,7 +75,7 @@ inline void expectSmoothScrolling(SampleListViewController &list, sample::Sample
 }
 
 // The contact bar without contact data: no contact lines (no "(null)"), and its two buttons
-// open nothing.
+// open nothing, tapped at once (a screen may still be waiting for its page).
 inline void expectMuteContactBar(const std::shared_ptr<ClientBottomView> &bar, const QList<QUrl> &opened)
 {
     ASSERT_TRUE(bar);
@@ -84,7 +84,7 @@ inline void expectMuteContactBar(const std::shared_ptr<ClientBottomView> &bar, c
     const auto buttons = findAll<plat::Button>(bar);
     EXPECT_EQ(buttons.size(), 2u);
     for (const auto &button : buttons)
-        EXPECT_TRUE(tap(button));
+        EXPECT_TRUE(tapNow(button));
     EXPECT_TRUE(opened.isEmpty());
 }
 

@@ -279,8 +279,8 @@ TEST_F(Services, HousekeepingDetailKeepsItsOverlayUntilThePageHasLoaded)
     // One share line per tap, nothing else.
     const auto items = detail->navigationItem().rightBarButtonItems();
     ASSERT_EQ(items.size(), 1u);
-    ASSERT_TRUE(tap(items[0]->customView()));
-    ASSERT_TRUE(tap(items[0]->customView()));
+    ASSERT_TRUE(tapNow(items[0]->customView())); // while the page is asked for
+    ASSERT_TRUE(tapNow(items[0]->customView()));
     EXPECT_EQ(logged("Share").size(), 2);
     ASSERT_NO_FATAL_FAILURE(expectMuteContactBar(detail->bottomView(), opened));
 

@@ -284,11 +284,14 @@ TEST_F(MerchantPage, FavouritingTwiceSaysItIsKeptAlready)
     ASSERT_TRUE(waitToast(page->view(), "已经收藏"));
 
     // Before the detail has come the button sends nothing.
-    server->script("partnerDetail", sample::Reply::slow(400));
+    sample::Reply held = sample::Reply::json(client.act("partnerDetail", {{"id", "3"}}));
+    held.held = true;
+    server->script("partnerDetail", held);
     auto waiting = std::make_shared<QORClientDetailViewController>();
     waiting->setClientId("3");
     push(waiting);
-    tap(waiting->navigationItem().rightBarButtonItem()->customView());
+    ASSERT_TRUE(tapNow(waiting->navigationItem().rightBarButtonItem()->customView())); // while the detail is held
+    server->releaseHeld();
     EXPECT_EQ(requestsFor("addCollect").size(), 2u);
 }
 

@@ -91,10 +91,12 @@ protected:
         screen->setClientId("3");
         push(screen);
     }
-    bool submit()
+    // Taps the bar's submit button once the app is quiet; the Now form at once (a double tap's second).
+    bool submit() { return waitForQuiet() && submitNow(); }
+    bool submitNow()
     {
         auto item = screen->navigationItem().rightBarButtonItem();
-        return item && tap(item->customView());
+        return item && tapNow(item->customView());
     }
     QList<sample::FormPart> partsOf(const sample::Request &request)
     {
@@ -235,7 +237,7 @@ TEST_F(WritingAReview, ADoubleTapPostsOneReviewAndAFailureKeepsTheInput)
     server->script("addComment", sample::Reply::json({{"status", "500"}}));
     screen->selectTheImg(pictures(1));
     ASSERT_TRUE(submit());
-    ASSERT_TRUE(submit());
+    ASSERT_TRUE(submitNow());
     ASSERT_TRUE(waitToast(screen->view(), "评论失败"));
     EXPECT_EQ(requestsFor("addComment").size(), 1u);
     EXPECT_EQ(screen->textView1()->text(), "环境不错");
@@ -246,7 +248,7 @@ TEST_F(WritingAReview, ADoubleTapPostsOneReviewAndAFailureKeepsTheInput)
     server->script("addComment", sample::Reply::slow(400));
     ASSERT_TRUE(waitUntil([&] { return !toastShown(screen->view(), "评论失败"); }));
     ASSERT_TRUE(submit());
-    ASSERT_TRUE(submit());
+    ASSERT_TRUE(submitNow());
     ASSERT_TRUE(waitToast(screen->view(), "评论成功"));
     const auto sent = requestsFor("addComment");
     ASSERT_EQ(sent.size(), 2u);

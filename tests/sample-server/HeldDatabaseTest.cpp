@@ -31,19 +31,7 @@ protected:
     }
 
     // Every row of every table, and every stored picture, for telling whether anything was stored.
-    QString books()
-    {
-        QString text;
-        QDirIterator pictures(dir.path() + "/upload", QDir::Files, QDirIterator::Subdirectories);
-        while (pictures.hasNext())
-            text += "file " + pictures.next().mid(dir.path().size()) + "\n";
-        for (const QVariantMap &table :
-             other.query("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"))
-            for (const QVariantMap &row : other.query("SELECT * FROM \"" + table.value("name").toString() + "\""))
-                for (auto it = row.begin(); it != row.end(); ++it)
-                    text += table.value("name").toString() + "." + it.key() + "=" + it.value().toString() + "\n";
-        return text;
-    }
+    QString books() { return storedBooks(dir.path(), other); }
     QVariant stored(const QString &sql, const QVariantList &args = {}) { return other.scalar(sql, args); }
     qint64 storedCents(const QString &sql, const QVariantList &args) { return stored(sql, args).toLongLong(); }
 

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <memory>
@@ -733,7 +735,7 @@ TEST(SampleServerHttp, HeadsOfLargeBodiesTakeOnlyTheBytesThatCame)
 TEST(SampleServerHttp, ABodyOfADeclaredLengthTakesItsMemoryOnceAndPassesItOn)
 {
     TestServer server;
-    server->setRequestLimit(4); // no bodies kept
+    server->setRecordBound(64 * 1024); // no bodies kept
     server->script("", sample::Reply::json({{"status", "200"}}));
     constexpr int kBodies = 8;
     const QByteArray body(1024 * 1024, 'b');
@@ -830,4 +832,141 @@ TEST(SampleServerHttp, FormPartsShareTheBodysBytes)
         EXPECT_GE(part.data.constData(), r.body.constData());
         EXPECT_LE(part.data.constData() + part.data.size(), r.body.constData() + r.body.size());
     }
+}
+
+// A body declared past 16 MB is refused with 413 and its envelope before any of it is read (an
+// upload asking to continue is not invited), and chunks are refused as they pass 16 MB; the
+// connection then closes. It was read whole and answered 200 with "500" inside.
+TEST(SampleServerHttp, ABodyPastSixteenMegabytesIsRefusedBeforeItIsRead)
+{
+    TestServer server;
+    server->script("", sample::Reply::json({{"status", "200"}}));
+    constexpr qint64 kPast = 16 * 1024 * 1024 + 1;
+    const QByteArray head = "POST /mobile.do?act=up HTTP/1.1\r\nHost: x\r\n";
+    struct Case {
+        const char *name;
+        QByteArray sent;
+    };
+    const QByteArray chunk(1024 * 1024, 'c');
+    QByteArray chunks = head + "Transfer-Encoding: chunked\r\n\r\n";
+    for (qint64 at = 0; at < kPast; at += chunk.size())
+        chunks += QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n";
+    const Case cases[] = {
+        {"a length", head + "Content-Length: " + QByteArray::number(kPast) + "\r\n\r\n"},
+        {"a length, asking to continue",
+         head + "Expect: 100-continue\r\nContent-Length: " + QByteArray::number(kPast) + "\r\n\r\n"},
+        {"chunks", chunks},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Exchange e = sendAndCollect(server.port(), c.sent, 10000);
+        EXPECT_TRUE(e.closed);
+        EXPECT_TRUE(e.received.startsWith("HTTP/1.1 413")) << e.received.left(60).constData();
+        EXPECT_TRUE(e.received.contains(R"("status":"413")")) << e.received.right(80).constData();
+    }
+    EXPECT_EQ(server->requestsFor("up").size(), 0u);
+    // 16 MB itself is read.
+    const QByteArray largest(16 * 1024 * 1024, 'u');
+    const Exchange read = sendAndCollect(server.port(), head + "Connection: close\r\nContent-Length: "
+                                                            + QByteArray::number(largest.size()) + "\r\n\r\n" + largest,
+                                         30000);
+    EXPECT_TRUE(read.received.startsWith("HTTP/1.1 200")) << read.received.left(60).constData();
+}
+
+// A client that sends part of a request and closes its side is seen at once, whatever part of the
+// request it sent, also when all of it came before the server took the connection: its connection
+// is closed long before any bound (a minute here) would close it. It was held 15 s (part of a
+// request line) or 30 s (part of a head).
+TEST(SampleServerHttp, AClientThatLeavesMidRequestIsClosedAtOnce)
+{
+    sample::SampleServer server;
+    server.script("", sample::Reply::json({{"status", "200"}}));
+    server.setTimeouts(60000, 60000);
+    ASSERT_NE(server.listenLocal(0), 0);
+    const QByteArray parts[] = {
+        "",
+        "GET /mobile.do?act=a HT",
+        "GET /mobile.do?act=a&q=" + QByteArray(3000, 'q'),
+        "GET /mobile.do?act=a HTTP/1.1\r\nHost: x\r\nX-",
+        "POST /mobile.do?act=a HTTP/1.1\r\nHost: x\r\nContent-Length: 1048576\r\n\r\n0123456789",
+        "POST /mobile.do?act=a HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n10\r\n01234",
+    };
+    // Sent and ended before the server's loop runs: it takes each connection with all of it there.
+    std::vector<int> clients;
+    for (const QByteArray &part : parts) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(server.port());
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+        ASSERT_EQ(::send(fd, part.constData(), size_t(part.size()), MSG_NOSIGNAL), part.size());
+        ::shutdown(fd, SHUT_WR);
+        clients.push_back(fd);
+    }
+    QElapsedTimer timer;
+    timer.start();
+    std::vector<bool> closed(clients.size());
+    EXPECT_TRUE(waitUntil([&] {
+        for (std::size_t i = 0; i < clients.size(); ++i) {
+            char c;
+            closed[i] = closed[i] || ::recv(clients[i], &c, 1, MSG_DONTWAIT) == 0;
+        }
+        return std::all_of(closed.begin(), closed.end(), [](bool b) { return b; });
+    }, 5000));
+    std::printf("%zu requests left part-sent: closed in %lld ms\n", clients.size(), timer.elapsed());
+    for (std::size_t i = 0; i < clients.size(); ++i) {
+        EXPECT_TRUE(closed[i]) << parts[i].left(40).constData();
+        ::close(clients[i]);
+    }
+    EXPECT_EQ(server.requests().size(), 0u);
+}
+
+// A form not well formed is refused with 400 and its envelope before any action sees it, a form of
+// more than 32 parts with 413, whatever the action; and what splitting a form holds counts against
+// the server's bound while its action runs, besides its body and its connection's 64 KB.
+TEST(SampleServerHttp, FormsAreRefusedOrCountedBeforeTheirAction)
+{
+    TestServer server;
+    qint64 heldDuringAction = -1;
+    server->setAction("form", [&](const sample::Request &) {
+        heldDuringAction = server->heldBytes();
+        return sample::Reply::json({{"status", "200"}});
+    });
+    const auto part = [](const QByteArray &name, const QByteArray &value) {
+        return "--XyZ\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" + value + "\r\n";
+    };
+    const auto post = [&](const QByteArray &body) {
+        return sendAndCollect(server.port(), "POST /mobile.do?act=form HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
+                                             "Content-Type: multipart/form-data; boundary=XyZ\r\nContent-Length: "
+                                                 + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+    };
+    struct Case {
+        const char *name;
+        QByteArray body;
+        const char *status;
+    };
+    const Case cases[] = {
+        {"no closing boundary", part("a", "1"), "400"},
+        {"a head line without a colon", "--XyZ\r\nContent-Disposition: form-data; name=\"a\"\r\nbroken\r\n\r\n1\r\n--XyZ--\r\n",
+         "400"},
+        {"a part without a name", "--XyZ\r\nContent-Disposition: form-data\r\n\r\n1\r\n--XyZ--\r\n", "400"},
+        {"33 parts", part("a", "1").repeated(33) + "--XyZ--\r\n", "413"},
+        {"32 parts", part("a", "1").repeated(32) + "--XyZ--\r\n", "200"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        heldDuringAction = -1;
+        const Exchange e = post(c.body);
+        EXPECT_TRUE(e.received.startsWith("HTTP/1.1 " + QByteArray(c.status))) << e.received.left(60).constData();
+        EXPECT_TRUE(e.received.contains(R"("status":")" + QByteArray(c.status) + '"')) << e.received.right(80).constData();
+        EXPECT_EQ(heldDuringAction >= 0, QByteArray(c.status) == "200");
+    }
+
+    // 32 parts of 900-character names: their records hold at least 32 x 1,800 bytes.
+    const QByteArray body = part(QByteArray(900, 'n'), "1").repeated(32) + "--XyZ--\r\n";
+    heldDuringAction = -1;
+    EXPECT_TRUE(post(body).received.startsWith("HTTP/1.1 200"));
+    EXPECT_GE(heldDuringAction, body.size() + 64 * 1024 + 32 * 1800);
+    EXPECT_EQ(server->heldBytes(), 0); // all of it let go once answered
 }

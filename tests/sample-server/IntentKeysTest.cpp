@@ -47,19 +47,7 @@ protected:
     }
 
     // Every row of every table but the keys', and every stored picture.
-    QString books()
-    {
-        QString text;
-        QDirIterator pictures(dir.path() + "/upload", QDir::Files, QDirIterator::Subdirectories);
-        while (pictures.hasNext())
-            text += "file " + pictures.next().mid(dir.path().size()) + "\n";
-        for (const QVariantMap &table :
-             other.query("SELECT name FROM sqlite_master WHERE type = 'table' AND name <> 'intents' ORDER BY name"))
-            for (const QVariantMap &row : other.query("SELECT * FROM \"" + table.value("name").toString() + "\""))
-                for (auto it = row.begin(); it != row.end(); ++it)
-                    text += table.value("name").toString() + "." + it.key() + "=" + it.value().toString() + "\n";
-        return text;
-    }
+    QString books() { return storedBooks(dir.path(), other, "intents"); }
     QVariant stored(const QString &sql, const QVariantList &args = {}) { return other.scalar(sql, args); }
     int keysKept() { return stored("SELECT COUNT(*) FROM intents").toInt(); }
 

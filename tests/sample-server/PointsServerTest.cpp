@@ -29,6 +29,22 @@ TEST(SeededPoints, EarlierSignInsOfTheMonthLeaveTodayFree)
     EXPECT_EQ(client.status("daysign", {{"id", uid}}), "504");
 }
 
+// The record of the month carries the account's points as they stand.
+TEST(SeededPoints, TheMonthsRecordCarriesThePoints)
+{
+    auto server = TestServer::withSeed();
+    Client client{server->baseUrl()};
+    const auto record = [&] { return client.act("daysignList", {{"id", "1"}}); };
+    EXPECT_EQ(record().value("score").toString(), "120");
+    EXPECT_EQ(client.status("integralOrder", {{"state", "0"}, {"id", "4"}, {"uid", "1"}}), "200");
+    EXPECT_EQ(record().value("score").toString(), "70");
+    EXPECT_EQ(client.status("daysign", {{"id", "1"}}), "200");
+    const QJsonObject after = record();
+    EXPECT_EQ(after.value("score").toString(), "75");
+    EXPECT_TRUE(after.value("dataList").toArray().contains(QString::number(QDate::currentDate().day())));
+    EXPECT_FALSE(client.act("daysignList", {{"id", "999"}}).contains("score"));
+}
+
 TEST(SeededPoints, TheShopFillsTwoPagesAndHoldsItemsTheBalanceCannotPay)
 {
     auto server = TestServer::withSeed();

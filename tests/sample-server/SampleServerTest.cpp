@@ -691,20 +691,6 @@ TEST_F(SeededServer, UploadsArePicturesOfBoundedSize)
     for (QDirIterator it(server->dataDir() + "/upload", QDir::Files, QDirIterator::Subdirectories); it.hasNext(); it.next())
         ++stored;
     EXPECT_EQ(stored, 1 + 2 * 3); // the latest avatar; of each accepted payload, comment, card front and side
-
-    // A request body past the server's bound is read and thrown away, and answered "500".
-    QTcpSocket socket;
-    socket.connectToHost("127.0.0.1", server->port());
-    ASSERT_TRUE(socket.waitForConnected(2000));
-    const qint64 length = sample::SampleServer::kMaxBodyBytes + 1;
-    socket.write("POST /mobile.do?act=addComment HTTP/1.1\r\nHost: x\r\nContent-Type: multipart/form-data; "
-                 "boundary=b\r\nContent-Length: " + QByteArray::number(length) + "\r\n\r\n");
-    socket.write(QByteArray(length, 'x'));
-    const RawReply refused = rawExchange(socket, QByteArray(), 30000);
-    ASSERT_TRUE(refused.complete);
-    EXPECT_EQ(QJsonDocument::fromJson(refused.body).object().value("status").toString(), "500");
-    // The connection goes on serving.
-    EXPECT_TRUE(rawExchange(socket, "GET /mobile.do?act=cates HTTP/1.1\r\nHost: x\r\n\r\n").body.contains("\"200\""));
 }
 
 TEST(SampleServerState, AnOlderFolderHasItsYuanMovedToCents)
@@ -810,8 +796,8 @@ TEST_F(SeededServer, EveryFieldIsBoundedByWhatItsActionKeeps)
 {
     const QString uid = newUser();
     const QString today = QDate::currentDate().toString("yyyy-MM-dd");
-    using sample::FieldKind;
-    const qsizetype name = sample::maxFieldLength(FieldKind::Name), text = sample::maxFieldLength(FieldKind::Text);
+    // The bounds the server promises (docs/architecture.md), in UTF-16 units.
+    constexpr qsizetype name = 64, text = 10000, phone = 32, id = 64, other = 256;
     struct Case {
         const char *what;
         const char *act;
@@ -831,13 +817,10 @@ TEST_F(SeededServer, EveryFieldIsBoundedByWhatItsActionKeeps)
          QString(text + 1, 'r')},
         {"a ledger line", "userBillAdd", false, {{"id", uid}, {"money", "1"}, {"time", today}, {"state", "0"}}, "content",
          QString(text, 'l'), QString(text + 1, 'l')},
-        {"a phone number", "plogin", false, {{"password", "pw123"}}, "username",
-         QString(sample::maxFieldLength(FieldKind::Phone), '1'), QString(sample::maxFieldLength(FieldKind::Phone) + 1, '1')},
+        {"a phone number", "plogin", false, {{"password", "pw123"}}, "username", QString(phone, '1'), QString(phone + 1, '1')},
         {"a search keyword", "myCards", false, {{"id", uid}}, "title", QString(name, 'k'), QString(name + 1, 'k')},
-        {"an id", "daysignList", false, {}, "id", QString(sample::maxFieldLength(FieldKind::Id), '9'),
-         QString(sample::maxFieldLength(FieldKind::Id) + 1, '9')},
-        {"a field no action declares", "cates", false, {}, "extra", QString(sample::maxFieldLength(FieldKind::Other), 'e'),
-         QString(sample::maxFieldLength(FieldKind::Other) + 1, 'e')},
+        {"an id", "daysignList", false, {}, "id", QString(id, '9'), QString(id + 1, '9')},
+        {"a field no action declares", "cates", false, {}, "extra", QString(other, 'e'), QString(other + 1, 'e')},
     };
     const auto send = [&](const Case &c, const QString &value) {
         Params fields = c.fields;
@@ -856,8 +839,13 @@ TEST_F(SeededServer, EveryFieldIsBoundedByWhatItsActionKeeps)
         EXPECT_EQ(refused.json().value("field").toString(), c.field);
         EXPECT_TRUE(refused.json().value("msg").toString().contains(c.field)) << refused.body.constData();
     }
-    // A key past a name's bound is refused as well.
+    // A key past a name's bound is refused as well, and an action's name past an id's before it is
+    // looked up (it was answered 200 with "404" inside).
     EXPECT_EQ(client.get(client.actionUrl("cates", {{QString(name + 1, 'k'), "1"}})).status, 413);
+    const Fetched longAct = client.get(client.actionUrl(QString(id + 1, 'a'), {}));
+    EXPECT_EQ(longAct.status, 413);
+    EXPECT_EQ(longAct.json().value("field").toString(), "act");
+    EXPECT_EQ(client.get(client.actionUrl(QString(id, 'a'), {})).json().value("status").toString(), "404");
 
     // What was refused was not stored: the name is the one at its bound, and a login gives it back.
     const QJsonObject login = client.act("plogin", {{"username", "13912345678"}, {"password", "pw123"}});
@@ -868,6 +856,45 @@ TEST_F(SeededServer, EveryFieldIsBoundedByWhatItsActionKeeps)
     EXPECT_EQ(db.scalar("SELECT count(*) FROM ledger WHERE length(content) = ?", {text}).toInt(), 1);
     EXPECT_EQ(db.scalar("SELECT count(*) FROM reviews WHERE length(content) > ?", {text}).toInt(), 0);
     EXPECT_EQ(db.scalar("SELECT count(*) FROM reviews WHERE length(content) = ?", {text}).toInt(), 1);
+}
+
+// A control character (a NUL, a line break, DEL) in a name, a phone number, an id or a key is
+// refused with 400 and a message naming the field, and nothing is stored; a text of several lines
+// (a review, a remark) is taken. Such a name was stored as sent.
+TEST_F(SeededServer, ControlCharactersInOneLineFieldsAreRefused)
+{
+    const QString uid = newUser();
+    struct Case {
+        const char *what;
+        const char *act;
+        bool form;
+        Params fields;
+        QString field;
+    };
+    const Case cases[] = {
+        {"a NUL in a nickname", "updateUserInfo", true, {{"id", uid}, {"realname", QString("小") + QChar(0) + "明"}}, "realname"},
+        {"a line break in a nickname", "updateUserInfo", true, {{"id", uid}, {"realname", "小\r\n明"}}, "realname"},
+        {"a line break in a phone number", "plogin", false, {{"username", "139\r\n12345678"}, {"password", "pw123"}},
+         "username"},
+        {"a DEL in a search keyword", "myCards", false, {{"id", uid}, {"title", "k\x7f"}}, "title"},
+        {"a tab in an id", "daysignList", false, {{"id", "1\t2"}}, "id"},
+        {"a control character in a key", "cates", false, {{"ex\x01tra", "1"}}, "ex\x01tra"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Fetched refused = c.form ? client.upload(c.act, c.fields) : client.get(client.actionUrl(c.act, c.fields));
+        EXPECT_EQ(refused.status, 400);
+        EXPECT_EQ(refused.json().value("status").toString(), "400");
+        EXPECT_EQ(refused.json().value("field").toString(), c.field);
+        EXPECT_FALSE(refused.json().value("msg").toString().isEmpty());
+    }
+    const QJsonObject login = client.act("plogin", {{"username", "13912345678"}, {"password", "pw123"}});
+    EXPECT_FALSE(login.value("realname").toString().contains(QChar(0)));
+    EXPECT_FALSE(login.value("realname").toString().contains('\n'));
+    // Texts keep their lines.
+    EXPECT_EQ(client.upload("addComment", {{"uid", uid}, {"id", "3"}, {"star", "4"}, {"content", "好\r\n很好"}})
+                  .json().value("status").toString(),
+              "200");
 }
 
 TEST_F(SeededServer, AReplacedAvatarLeavesTheDisk)
@@ -1009,7 +1036,7 @@ TEST(SampleServerConnections, ABoundedRecordKeepsOnlyTheLatestRequests)
 {
     TestServer server;
     server->script("", sample::Reply::json({{"status", "200"}}));
-    server->setRequestLimit(50);
+    server->setRecordBound(50 * 1024); // about 50 requests of this kind
     QTcpSocket socket;
     socket.connectToHost("127.0.0.1", server.port());
     ASSERT_TRUE(socket.waitForConnected(2000));

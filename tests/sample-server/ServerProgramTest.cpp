@@ -37,6 +37,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -67,7 +68,8 @@ public:
     bool startOn(quint16 port, const QString &dataDir, const QString &log, const QString &shell)
     {
         const QString program = QString::fromUtf8(build_paths::binaryDir()) + "/tools/sample-server/sample-server";
-        const QStringList arguments{"--port", QString::number(port), "--data", dataDir, "--log", log};
+        const QStringList arguments = QStringList{"--port", QString::number(port), "--data", dataDir, "--log", log}
+                                      + arguments_;
         if (!shell.isEmpty()) {
             process_.setProgram("/bin/sh");
             process_.setArguments(QStringList{"-c", shell + "; exec \"$0\" \"$@\"", program} + arguments);
@@ -112,8 +114,11 @@ public:
     quint16 port() const { return port_; }
     // The environment of the next start (else this program's).
     void setEnvironment(const QProcessEnvironment &environment) { environment_ = environment; }
+    // Further arguments of the next start.
+    void setArguments(const QStringList &arguments) { arguments_ = arguments; }
 
 private:
+    QStringList arguments_;
     QProcess process_;
     QProcessEnvironment environment_ = QProcessEnvironment::systemEnvironment();
     QByteArray errors_;
@@ -746,12 +751,16 @@ TEST(SampleServerProgram, KeptConnectionsStayWithinTheBoundAndEveryClientIsAnswe
     ASSERT_TRUE(server.start(folder.path() + "/state", folder.path() + "/requests.log")) << server.errors().constData();
     std::vector<std::unique_ptr<BlockingClient>> clients;
     int answered = 0;
+    qint64 longestMs = 0;
     const auto keep = [&](int count) {
         for (int i = 0; i < count; ++i) {
+            QElapsedTimer timer;
+            timer.start();
             auto client = std::make_unique<BlockingClient>();
             if (!client->connect(server.port()))
                 return;
             answered += client->get("act=cates").value_or(QJsonObject()).value("status").toString() == "200" ? 1 : 0;
+            longestMs = std::max(longestMs, timer.elapsed());
             clients.push_back(std::move(client));
         }
     };
@@ -764,9 +773,12 @@ TEST(SampleServerProgram, KeptConnectionsStayWithinTheBoundAndEveryClientIsAnswe
     keep(kMany - kControl);
     const long many = testing_support::statusKB(server.pid(), "VmRSS") - before;
     const int open = int(QDir(QStringLiteral("/proc/%1/fd").arg(server.pid())).entryList(QDir::System | QDir::NoDotAndDotDot).size());
-    std::printf("kept connections: %d take %ld MB resident, %d take %ld MB; %d descriptors open\n", kControl,
-                control / 1024, kMany, many / 1024, open);
+    std::printf("kept connections: %d take %ld MB resident, %d take %ld MB; %d descriptors open; the longest wait "
+                "%lld ms\n",
+                kControl, control / 1024, kMany, many / 1024, open, longestMs);
     EXPECT_EQ(answered, kMany);
+    // Each at once: past the limit, a client waited for the idle bound (15 s) to close another.
+    EXPECT_LT(longestMs, 5000);
     // Four times the control's at most (kMaxConnections of them kept), with room for what the
     // allocator keeps; all of them kept would hold sixteen times as much.
     EXPECT_LT(many, 8 * std::max(control, 1024L));
@@ -880,5 +892,221 @@ TEST(SampleServerProgram, AStartThatFailsSaysWhyAndWritesNothingOutsideItsFolder
         EXPECT_EQ(ended.exitCode, 1) << ended.errors.constData();
         EXPECT_EQ(QString::fromLocal8Bit(ended.errors), "sample-server: " + c.says(data) + "\n");
         EXPECT_EQ(session.leftInTemporary(), QStringList());
+    }
+}
+
+namespace server_program_test {
+
+// A raw client connection of the test's own, not blocking.
+struct RawClient {
+    int fd = -1;
+    QByteArray received;
+    explicit RawClient(quint16 port)
+    {
+        fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    ~RawClient()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    bool send(const QByteArray &bytes) { return ::send(fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL) == bytes.size(); }
+    // Reads what has come; false once the server has closed.
+    bool read()
+    {
+        char chunk[8192];
+        for (;;) {
+            const ssize_t n = ::recv(fd, chunk, sizeof chunk, MSG_DONTWAIT);
+            if (n > 0)
+                received.append(chunk, qsizetype(n));
+            else
+                return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+        }
+    }
+};
+
+// The bytes that the server listening on `port` has not read yet, over all its connections.
+qint64 unreadBy(quint16 port)
+{
+    QFile table("/proc/net/tcp");
+    if (!table.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray local = ":" + QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
+    qint64 unread = 0;
+    for (const QByteArray &line : table.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() > 4 && fields[1].endsWith(local))
+            unread += fields[4].split(':').value(1).toLongLong(nullptr, 16);
+    }
+    return unread;
+}
+
+int descriptorsOf(pid_t pid)
+{
+    return int(QDir(QStringLiteral("/proc/%1/fd").arg(pid)).entryList(QDir::System | QDir::NoDotAndDotDot).size());
+}
+
+} // namespace server_program_test
+
+// With its 1,024 connections taken, the server makes room for a newcomer at once, from those that
+// give least for what they hold (idle after an answer, nothing sent, a head trickled), or,
+// when each of them has a request under way, answers the newcomer 503 at once and closes. It paused
+// accepting until a connection closed, so a newcomer waited for the bounds (15 s, 30 s) or, with
+// every connection busy, for good.
+TEST(SampleServerProgram, AtTheConnectionLimitANewcomerIsAnsweredOrRefusedAtOnce)
+{
+    constexpr int kLimit = 1024;
+    struct Case {
+        const char *name;
+        QByteArray filler;
+        bool answered; // the filler waits for its answer first
+        QStringList arguments;
+        const char *newcomer;
+    };
+    const QByteArray get = "GET /mobile.do?act=cates HTTP/1.1\r\nHost: x\r\n\r\n";
+    const Case cases[] = {
+        {"idle after an answer", get, true, {}, "HTTP/1.1 200"},
+        {"nothing sent", "", false, {}, "HTTP/1.1 200"},
+        {"half a head", "GET /mobile.do?act=cates HTTP/1.1\r\nHost: x\r\nX-", false, {}, "HTTP/1.1 200"},
+        {"answers under way", get, false, {"--fault", "cates=slow:120000"}, "HTTP/1.1 503"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        ServerProgram server;
+        server.setArguments(c.arguments);
+        ASSERT_TRUE(server.start(folder.path() + "/state", folder.path() + "/requests.log")) << server.errors().constData();
+        const int base = descriptorsOf(server.pid());
+        std::vector<std::unique_ptr<RawClient>> fillers;
+        for (int i = 0; i < kLimit; ++i) {
+            auto client = std::make_unique<RawClient>(server.port());
+            ASSERT_GE(client->fd, 0);
+            if (!c.filler.isEmpty())
+                ASSERT_TRUE(client->send(c.filler));
+            fillers.push_back(std::move(client));
+        }
+        if (c.answered)
+            ASSERT_TRUE(waitUntil([&] {
+                return std::all_of(fillers.begin(), fillers.end(), [](const auto &f) {
+                    f->read();
+                    return f->received.contains("\"status\"");
+                });
+            }, 60000));
+        ASSERT_TRUE(waitUntil([&] { return descriptorsOf(server.pid()) >= base + kLimit; }, 60000));
+        // Real time is the point: a request sends nothing for a second before it counts as slow.
+        QElapsedTimer quiet;
+        quiet.start();
+        waitUntil([&] { return quiet.elapsed() > 1200; }, 5000);
+
+        qint64 longestMs = 0;
+        for (int i = 0; i < 8; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            RawClient newcomer(server.port());
+            ASSERT_GE(newcomer.fd, 0);
+            ASSERT_TRUE(newcomer.send("GET /mobile.do?act=index HTTP/1.1\r\nHost: x\r\n\r\n"));
+            EXPECT_TRUE(waitUntil([&] {
+                newcomer.read();
+                return newcomer.received.contains("\r\n\r\n");
+            }, 30000));
+            longestMs = std::max(longestMs, timer.elapsed());
+            EXPECT_TRUE(newcomer.received.startsWith(c.newcomer)) << newcomer.received.left(60).constData();
+        }
+        std::printf("%s: 8 newcomers answered in %lld ms at most\n", c.name, longestMs);
+        EXPECT_LT(longestMs, 5000); // within a second on an idle machine; 15 s and more before
+    }
+}
+
+// What a request holds counts within the server's bound, whatever the mix of clients: a query of
+// many tiny pairs kept on record, a body awaited behind a long query, a picture asked for by
+// clients that never read it. Each load's growth is compared with that of as many plain requests
+// on the same program. Before, 300 of each took the sanitized program up by hundreds of MB (a
+// record of entries, the pairs parsed at the head, the file read whole for each).
+TEST(SampleServerProgram, WhatRequestsHoldStaysWithinTheBound)
+{
+    constexpr int kClients = 300;
+    QByteArray tinyPairs;
+    while (tinyPairs.size() < 58 * 1024)
+        tinyPairs += "&a=b";
+    struct Case {
+        const char *name;
+        QByteArray request;
+        bool read;    // the clients read their answers
+        bool answers; // an answer comes before the client sends more
+    };
+    const Case cases[] = {
+        {"a query of tiny pairs, answered and recorded",
+         "GET /mobile.do?act=cates" + tinyPairs + " HTTP/1.1\r\nHost: x\r\n\r\n", true, true},
+        {"a 15 MB body awaited behind such a query",
+         "POST /mobile.do?act=cates" + tinyPairs + " HTTP/1.1\r\nHost: x\r\nContent-Length: 15000000\r\n\r\nx", false,
+         false},
+        {"a 4 MB picture never read", "GET /upload/large.jpg HTTP/1.1\r\nHost: x\r\n\r\n", false, true},
+    };
+    // Each on a program of its own, so that none reuses what another freed.
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const QString state = folder.path() + "/state";
+        ASSERT_TRUE(QDir().mkpath(state + "/upload"));
+        {
+            QFile picture(state + "/upload/large.jpg");
+            ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+            picture.write("\xff\xd8\xff\xe0" + QByteArray(4 * 1024 * 1024, 'p'));
+        }
+        ServerProgram server;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("ASAN_OPTIONS", environment.value("ASAN_OPTIONS") + ":quarantine_size_mb=0");
+        server.setEnvironment(environment);
+        ASSERT_TRUE(server.start(state, folder.path() + "/requests.log")) << server.errors().constData();
+        // kClients connections that send `request`, then read their answers or not.
+        const auto load = [&](const QByteArray &request, bool read, bool answers) {
+            std::vector<std::unique_ptr<RawClient>> clients;
+            for (int i = 0; i < kClients; ++i) {
+                auto client = std::make_unique<RawClient>(server.port());
+                EXPECT_GE(client->fd, 0);
+                EXPECT_TRUE(client->send(request));
+                if (read)
+                    EXPECT_TRUE(waitUntil([&] {
+                        client->read();
+                        return client->received.contains("\r\n\r\n");
+                    }, 30000));
+                clients.push_back(std::move(client));
+            }
+            // The answers of those that read are out. Of the others, the server has read all that
+            // was sent, and each answer has begun to come.
+            if (!read) {
+                EXPECT_TRUE(waitUntil([&] { return descriptorsOf(server.pid()) >= kClients && unreadBy(server.port()) == 0; },
+                                      30000));
+                EXPECT_TRUE(waitUntil([&] {
+                    return std::all_of(clients.begin(), clients.end(), [&](const auto &client) {
+                        int waiting = 0;
+                        return !answers || (::ioctl(client->fd, FIONREAD, &waiting) == 0 && waiting > 0);
+                    });
+                }, 30000));
+            }
+            return clients;
+        };
+        const auto grows = [&](const QByteArray &request, bool read, bool answers) {
+            const long before = testing_support::statusKB(server.pid(), "VmRSS");
+            const auto clients = load(request, read, answers);
+            return (testing_support::statusKB(server.pid(), "VmRSS") - before) / 1024;
+        };
+        const QByteArray plainRequest = "GET /mobile.do?act=cates HTTP/1.1\r\nHost: x\r\n\r\n";
+        grows(plainRequest, true, true); // warm
+        const long plain = grows(plainRequest, true, true);
+        const long mb = grows(c.request, c.read, c.answers);
+        std::printf("%d clients, %s: %ld MB (plain requests %ld MB)\n", kClients, c.name, mb, plain);
+        // The record's 4 MB and the bodies' 64 MB, with room for what the allocator keeps.
+        EXPECT_LT(mb, plain + 96);
     }
 }

@@ -41,19 +41,26 @@ inline std::shared_ptr<plat::TextField> loginField(const std::shared_ptr<QORLogi
         login->loginTable()->cellForRowAtIndexPath(plat::IndexPath::indexPathForRow(row, 0)));
     return cell ? cell->inputTextField() : nullptr;
 }
-// Logs in through the card bag's gate, as a person does; true once the card bag is shown.
+// Logs in through the card bag's gate, as a person does; true once the card bag is shown. Its taps
+// wait for a quiet app; the Now form's do not (a screen of the last session may still wait).
 inline bool logInAtTheCardBag(const std::shared_ptr<plat::TabBarController> &tabs, const QString &phone,
-                              const QString &password)
+                              const QString &password, bool now = false)
 {
-    if (!tapTab(tabs, 2) || !finishAnimations())
+    if (!(now ? tapTabNow(tabs, 2) : tapTab(tabs, 2)) || !finishAnimations())
         return false;
     auto login = presentedLogin(tabs);
     if (!login)
         return false;
     typeText(loginField(login, 0), phone);
     typeText(loginField(login, 1), password);
-    return tap(findButton(login->view(), "登录")) && waitUntil([&] { return tabs->selectedIndex() == 2; })
+    auto button = findButton(login->view(), "登录");
+    return (now ? tapNow(button) : tap(button)) && waitUntil([&] { return tabs->selectedIndex() == 2; })
            && finishAnimations();
+}
+inline bool logInAtTheCardBagNow(const std::shared_ptr<plat::TabBarController> &tabs, const QString &phone,
+                                 const QString &password)
+{
+    return logInAtTheCardBag(tabs, phone, password, true);
 }
 
 class SignedInApp : public ::testing::Test {

@@ -1,10 +1,12 @@
 #include "tests/support/ControllerTesting.h"
 
+#include "platform/core/TapHold.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/ImageLoader.h"
 #include "platform/view/Animation.h"
 #include "platform/view/Button.h"
 #include "platform/view/Color.h"
+#include "platform/widgets/ProgressHUD.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/ViewTesting.h"
 
@@ -55,12 +57,12 @@ std::string busyDescription()
     return busy;
 }
 
-bool tapButtonIn(const std::shared_ptr<plat::View> &root, const QString &title)
+bool tapButtonIn(const std::shared_ptr<plat::View> &root, const QString &title, bool now = false)
 {
     if (!root)
         return false;
     auto button = findButton(root, title);
-    if (!button || !tap(button))
+    if (!button || !(now ? tapNow(button) : tap(button)))
         return false;
     return finishAnimations();
 }
@@ -104,18 +106,45 @@ bool finishAnimations(int timeoutMs)
     return false;
 }
 
+namespace {
+// What the app has under way; quiet when all of it is none.
+struct Work {
+    int transfers = plat::HttpClient::everyClientsRunningCount();
+    int pictures = plat::ImageLoader::shared().downloadCount();
+    int poolThreads = QThreadPool::globalInstance()->activeThreadCount();
+    int heldTaps = plat::TapHold::liveCount();
+    int overlays = plat::ProgressHUD::overlaysUp();
+    bool moving = !idle();
+
+    bool quiet() const { return !transfers && !pictures && !poolThreads && !heldTaps && !overlays && !moving; }
+    std::string description() const
+    {
+        return std::to_string(transfers) + " transfers, " + std::to_string(pictures) + " pictures, " +
+               std::to_string(poolThreads) + " pool threads, " + std::to_string(heldTaps) + " tap holds, " +
+               std::to_string(overlays) + " overlays;" + (moving ? busyDescription() : std::string(" nothing moving"));
+    }
+};
+} // namespace
+
 bool waitForQuiet(int timeoutMs)
 {
     int calm = 0;
-    return waitUntil(
-        [&] {
-            const bool quiet = plat::HttpClient::everyClientsRunningCount() == 0 &&
-                               plat::ImageLoader::shared().downloadCount() == 0 &&
-                               QThreadPool::globalInstance()->activeThreadCount() == 0 && idle();
-            calm = quiet ? calm + 1 : 0;
-            return calm >= 3;
-        },
-        timeoutMs);
+    std::string lastBusy;
+    QElapsedTimer wall;
+    wall.start();
+    if (waitUntil(
+            [&] {
+                const Work work;
+                if (work.quiet())
+                    return ++calm >= 3;
+                calm = 0;
+                lastBusy = work.description();
+                return false;
+            },
+            timeoutMs))
+        return true;
+    std::fprintf(stderr, "waitForQuiet: still busy after %lld ms: %s\n", (long long)wall.elapsed(), lastBusy.c_str());
+    return false;
 }
 
 std::shared_ptr<plat::AlertView> currentAlert() { return plat::AlertView::currentAlert(); }
@@ -127,6 +156,13 @@ bool tapAlertButton(const QString &title)
     return alert && tapButtonIn(alert->alertBox(), title);
 }
 
+bool tapAlertButtonNow(const QString &title)
+{
+    finishAnimations();
+    auto alert = currentAlert();
+    return alert && tapButtonIn(alert->alertBox(), title, true);
+}
+
 bool tapActionSheetButton(const QString &title)
 {
     finishAnimations();
@@ -134,8 +170,11 @@ bool tapActionSheetButton(const QString &title)
     return sheet && tapButtonIn(sheet->sheetView(), title);
 }
 
-bool tapBackButton(const std::shared_ptr<plat::NavigationController> &nav)
+namespace {
+bool tapBack(const std::shared_ptr<plat::NavigationController> &nav, bool now)
 {
+    if (!now && !quietForTap())
+        return false;
     if (!nav)
         return false;
     auto bar = nav->navigationBar();
@@ -152,12 +191,22 @@ bool tapBackButton(const std::shared_ptr<plat::NavigationController> &nav)
                     break;
                 }
     }
-    if (!target || !tap(target))
+    if (!target || !tapNow(target))
         return false;
     return finishAnimations();
 }
+} // namespace
+
+bool tapBackButton(const std::shared_ptr<plat::NavigationController> &nav) { return tapBack(nav, false); }
+
+bool tapBackButtonNow(const std::shared_ptr<plat::NavigationController> &nav) { return tapBack(nav, true); }
 
 bool tapTab(const std::shared_ptr<plat::TabBarController> &tabs, int index)
+{
+    return quietForTap() && tapTabNow(tabs, index);
+}
+
+bool tapTabNow(const std::shared_ptr<plat::TabBarController> &tabs, int index)
 {
     auto bar = tabs ? tabs->tabBar() : nullptr;
     auto window = bar ? bar->window() : nullptr;
@@ -166,7 +215,7 @@ bool tapTab(const std::shared_ptr<plat::TabBarController> &tabs, int index)
     const QRectF cell = bar->itemRect(index);
     if (cell.isEmpty())
         return false;
-    tapAt(window, bar->convertPointToView(cell.center(), nullptr));
+    tapAtNow(window, bar->convertPointToView(cell.center(), nullptr));
     return finishAnimations();
 }
 

@@ -54,14 +54,29 @@ void turnOnce()
 }
 } // namespace
 
+namespace {
+int conditionDepth = 0;
+
+bool holds(const std::function<bool()> &condition)
+{
+    struct Depth {
+        Depth() { ++conditionDepth; }
+        ~Depth() { --conditionDepth; }
+    } depth;
+    return condition();
+}
+} // namespace
+
+bool insideAWait() { return conditionDepth > 0; }
+
 bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
 {
     QDeadlineTimer deadline(timeoutMs);
     QTimer tick;
     tick.start(5);
-    while (!condition()) {
+    while (!holds(condition)) {
         if (deadline.hasExpired())
-            return condition();
+            return holds(condition);
         turnOnce();
     }
     return true;

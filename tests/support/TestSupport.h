@@ -23,13 +23,20 @@ namespace testing_support {
 // default is a bound for failures only, with room for a sanitized build on a machine running four
 // shards a core, where one turn of the loop has been seen to take 0.7 s.
 bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 20000);
-// Turns the event loop until nothing the app started is under way for three turns in a row: no
-// transfer of any HTTP client, no picture download, no work in the global thread pool (parses,
-// decodes), no animation, no controller transition, and what was queued for a later turn has run. A check that a step sends or shows nothing runs after
-// it: whatever the step set off has then run its course, however slowly the machine got there.
-// Timers and delayed calls keep real time and are not waited for: a check that one of them does
-// nothing waits for it to have fired (plat::pendingPerformRequests, plat::Timer::scheduledCount).
+// Turns the event loop until the app is quiet for three turns in a row, as UI test frameworks
+// wait for an idle app: no transfer of any HTTP client, no picture download or decode, no work in
+// the global thread pool (parses, decodes), no tap held until its outcome shows (plat::TapHold),
+// no progress overlay coming, shown or going, no animation, no controller transition; what was
+// queued for a later turn has then run. The tap helpers and the test server's reads of what it
+// received wait for it first; a check that a step sends or shows nothing runs after it: whatever
+// the step set off has then run its course, however slowly the machine got there. Timers and
+// delayed calls keep real time and are not waited for (a toast's time on screen among them): a
+// check that one of them does nothing waits for it to have fired (plat::pendingPerformRequests,
+// waitPastDelay). On a time-out it prints what still ran and returns false.
 bool waitForQuiet(int timeoutMs = 20000);
+// Whether the caller runs inside the condition of a wait (waitUntil, and every wait built on it):
+// a tap or a read of the server there is the wait's own poll, and does not wait for quiet.
+bool insideAWait();
 // Waits until a timer of `seconds` started now has fired: every timer and delayed call of the app
 // that was due by then has run (they keep real time; a coarse timer may run 5 % late, so the wait
 // is 6 % longer). For a check that such a timer does nothing more, or for a gesture's interval (a

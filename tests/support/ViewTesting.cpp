@@ -75,22 +75,40 @@ void release(const std::shared_ptr<plat::Window> &window, const QPointF &point)
     send(window, QEvent::MouseButtonRelease, point);
 }
 
-void tapAt(const std::shared_ptr<plat::Window> &window, const QPointF &point)
+bool quietForTap()
+{
+    if (insideAWait() || waitForQuiet())
+        return true;
+    ADD_FAILURE() << "a tap waited for a quiet app in vain (what still ran is printed above)";
+    return false;
+}
+
+void tapAtNow(const std::shared_ptr<plat::Window> &window, const QPointF &point)
 {
     press(window, point);
     release(window, point);
 }
 
-bool tap(const std::shared_ptr<plat::View> &view)
+bool tapAt(const std::shared_ptr<plat::Window> &window, const QPointF &point)
+{
+    if (!quietForTap())
+        return false;
+    tapAtNow(window, point);
+    return true;
+}
+
+bool tapNow(const std::shared_ptr<plat::View> &view)
 {
     auto window = view ? view->window() : nullptr;
     if (!window)
         return false;
     window->layoutIfNeeded();
     const QPointF centre = view->convertPointToView(view->bounds().center(), nullptr);
-    tapAt(window, centre);
+    tapAtNow(window, centre);
     return true;
 }
+
+bool tap(const std::shared_ptr<plat::View> &view) { return quietForTap() && tapNow(view); }
 
 void drag(const std::shared_ptr<plat::Window> &window, const QPointF &from, const QPointF &to, int steps)
 {

@@ -46,11 +46,20 @@ std::shared_ptr<plat::View> findTag(const std::shared_ptr<plat::View> &root, int
 // Whether the view and all its ancestors are shown (not hidden, alpha > 0) and it is in a window.
 bool isShown(const std::shared_ptr<plat::View> &view);
 
-// Sends a press and a release at the view's centre (in window coordinates) through the
-// window's mouse handling. Returns false when the view is not in a window.
+// Waits for a quiet app (waitForQuiet), then sends a press and a release at the view's centre
+// (in window coordinates) through the window's mouse handling. Returns false when the view is not
+// in a window, or the app never went quiet (a test failure). Inside a wait's condition it taps at
+// once.
 bool tap(const std::shared_ptr<plat::View> &view);
-// Press and release at a window point.
-void tapAt(const std::shared_ptr<plat::Window> &window, const QPointF &point);
+// Press and release at a window point, once the app is quiet as tap() waits for it.
+bool tapAt(const std::shared_ptr<plat::Window> &window, const QPointF &point);
+// The same at once, for a tap meant to land while the app is busy: the second of a double tap,
+// a tap while a reply is held or a screen still slides.
+bool tapNow(const std::shared_ptr<plat::View> &view);
+void tapAtNow(const std::shared_ptr<plat::Window> &window, const QPointF &point);
+// The wait of the tap helpers: waitForQuiet, or nothing inside a wait's condition; false (and a
+// test failure) when the app never went quiet.
+bool quietForTap();
 // Press at `from`, `steps` moves along the line and release at `to`, a frame apart on the app's
 // clock: a quick stroke (a swipe, or a flick at its speed), however late the machine handles them.
 void drag(const std::shared_ptr<plat::Window> &window, const QPointF &from, const QPointF &to, int steps = 8);

@@ -13,6 +13,7 @@
 #include "platform/view/Window.h"
 #include "platform/widgets/ProgressHUD.h"
 #include "tests/support/ControllerTesting.h"
+#include "tests/support/HudTesting.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/ViewTesting.h"
@@ -207,6 +208,55 @@ TEST(HUDHelpers, ToastHidesItselfAndSkipsNothingToShow)
     ASSERT_TRUE(waitUntil([&] { return ran; }));
     EXPECT_GE(clock.elapsed(), 1700);
     EXPECT_TRUE(window->subviews().empty());
+}
+
+// Two lines in a row, as a paying tap's unknown end followed by its success: the newer takes
+// the place of the one shown, in the same window, whichever view each is on. The older's
+// completion still runs: at its usual time when it was up, at once when it was fading out.
+TEST(HUDHelpers, ANewToastTakesThePlaceOfTheOneShown)
+{
+    enum class Older { Shown, OnAnotherView, FadingOut };
+    const struct {
+        const char *name;
+        Older older;
+    } cases[] = {
+        {"shown", Older::Shown},
+        {"on the screen under the window's", Older::OnAnotherView},
+        {"fading out", Older::FadingOut},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto window = makeWindow();
+        window->setBackgroundColor(QColor(240, 240, 240));
+        auto screen = std::make_shared<plat::View>(window->bounds());
+        window->addSubview(screen);
+        int olderEnded = 0;
+        int newerEnded = 0;
+        showToast(c.older == Older::OnAnotherView ? screen : window, requestUnknownText(), [&] { ++olderEnded; });
+        ASSERT_TRUE(finishAnimations());
+        if (c.older == Older::FadingOut) {
+            auto older = findAll<plat::ProgressHUD>(window);
+            ASSERT_EQ(older.size(), 1u);
+            older[0]->hide(true);
+            ASSERT_TRUE(older[0]->isHiding());
+        }
+
+        showToast(window, "充值成功", [&] { ++newerEnded; });
+        auto toasts = findAll<plat::ProgressHUD>(window);
+        ASSERT_EQ(toasts.size(), 1u);
+        EXPECT_EQ(toasts[0]->labelText(), "充值成功");
+        EXPECT_EQ(olderEnded, c.older == Older::FadingOut ? 1 : 0);
+        ASSERT_TRUE(finishAnimations());
+        EXPECT_EQ(findAll<plat::ProgressHUD>(window).size(), 1u);
+        EXPECT_FALSE(renderToArtifact(window, QStringLiteral("toast_replaced_%1.png").arg(int(c.older))).isEmpty());
+
+        ASSERT_TRUE(waitUntil([&] { return olderEnded == 1; }));
+        EXPECT_EQ(newerEnded, 0);
+        EXPECT_TRUE(toastShown(window, "充值成功"));
+        ASSERT_TRUE(waitUntil([&] { return newerEnded == 1; }));
+        EXPECT_TRUE(findAll<plat::ProgressHUD>(window).empty());
+        EXPECT_EQ(olderEnded, 1);
+    }
 }
 
 TEST(HUDHelpers, MeasuringAndSpacer)

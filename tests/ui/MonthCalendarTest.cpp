@@ -149,13 +149,13 @@ TEST(MonthCalendar, TodayAndMarkedDays)
     EXPECT_TRUE(shown.isMarked(first + 2));       // 3
     EXPECT_TRUE(shown.isMarked(first + 6));       // 7
     EXPECT_TRUE(shown.isMarked(first + 13));      // 14
-    EXPECT_TRUE(shown.isToday(first + 14));       // today keeps its look although marked
+    EXPECT_TRUE(shown.isMarked(first + 14));      // today, signed in: ticked
     EXPECT_FALSE(shown.isMarked(first + 19));     // after today
     EXPECT_EQ(shown.cell(first + 14)->titleColorForState(plat::ControlStateNormal), QColor(0, 0, 255));
     int marked = 0;
     for (int tag = 200; tag < 242; ++tag)
         marked += shown.isMarked(tag);
-    EXPECT_EQ(marked, 3); // 0, -2, 40 and "x" mark no grey cell and nothing else
+    EXPECT_EQ(marked, 4); // 0, -2, 40 and "x" mark no grey cell and nothing else
     EXPECT_EQ(shown.labelText(JLeadPlanViewController::kYearLabelTag), "2025年");
     EXPECT_EQ(shown.labelText(JLeadPlanViewController::kMonthLabelTag), "03月");
     renderToArtifact(shown.window, "month_calendar.png");
@@ -165,15 +165,16 @@ TEST(MonthCalendar, TodayAndMarkedDays)
     for (int tag = 200; tag < 242; ++tag)
         EXPECT_FALSE(shown.isToday(tag) || shown.isMarked(tag)) << tag;
     ASSERT_TRUE(tap(findTag(shown.calendar->view(), JLeadPlanViewController::kPreviousMonthTag)));
-    EXPECT_TRUE(shown.isToday(first + 14));
+    EXPECT_TRUE(shown.isMarked(first + 14));
     EXPECT_TRUE(shown.isMarked(first + 2));
 
-    // With no marks only today stands out.
+    // With no marks only today stands out, in its own look.
     Shown plain(QDate(2025, 3, 15));
     int standing = 0;
     for (int tag = 200; tag < 242; ++tag)
         standing += plain.isToday(tag) || plain.isMarked(tag);
     EXPECT_EQ(standing, 1);
+    EXPECT_TRUE(plain.isToday(first + 14));
 }
 
 TEST(MonthCalendar, PagingMonthsAcrossYears)

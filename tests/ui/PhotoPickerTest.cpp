@@ -108,12 +108,15 @@ protected:
         return std::dynamic_pointer_cast<Cell>(
             picker->collectionview()->cellForItemAtIndexPath(IndexPath::indexPathForItem(item, row)));
     }
-    bool tapPhoto(int row, int item) const
+    // Taps once the picker is quiet; the Now forms while its lookups still run.
+    bool tapPhoto(int row, int item) const { return waitForQuiet() && tapPhotoNow(row, item); }
+    bool tapPhotoNow(int row, int item) const
     {
         auto cell = cellAt(row, item);
-        return cell && tap(cell->img());
+        return cell && tapNow(cell->img());
     }
     bool tapDone() const { return tap(findButton(nav->view(), "完成")); }
+    bool tapDoneNow() const { return tapNow(findButton(nav->view(), "完成")); }
     bool closed() const { return finishAnimations() && !host->presentedViewController(); }
     // Which photo a handed-over picture shows, by its colour.
     static QColor colourOf(const plat::ImagePtr &image)
@@ -168,15 +171,15 @@ TEST_F(PhotoPicker, HandsOverExactlyTheChosenThumbnailsEvenWhenDoneIsTappedAtOnc
     // Chosen from the end backwards, with one photo chosen and unchosen again; "完成" straight
     // after the last tap, before any lookup has answered.
     ASSERT_TRUE(tapPhoto(2, 0));
-    ASSERT_TRUE(tapPhoto(0, 1));
-    ASSERT_TRUE(tapPhoto(0, 2));
-    ASSERT_TRUE(tapPhoto(0, 2));
-    ASSERT_TRUE(tapPhoto(0, 0));
+    ASSERT_TRUE(tapPhotoNow(0, 1));
+    ASSERT_TRUE(tapPhotoNow(0, 2));
+    ASSERT_TRUE(tapPhotoNow(0, 2));
+    ASSERT_TRUE(tapPhotoNow(0, 0));
     EXPECT_EQ(cellAt(0, 2)->selectImg()->image(), plat::Image::named("zfz_fxkw"));
     EXPECT_EQ(cellAt(0, 0)->selectImg()->image(), plat::Image::named("quan"));
     EXPECT_TRUE(picker->isLookingUp());
-    ASSERT_TRUE(tapDone());
-    ASSERT_TRUE(tapDone()); // a second tap hands over nothing more
+    ASSERT_TRUE(tapDoneNow());
+    ASSERT_TRUE(tapDoneNow()); // a second tap hands over nothing more
 
     ASSERT_TRUE(waitUntil([&] { return !receiver->calls.empty(); }));
     EXPECT_TRUE(closed());

@@ -144,7 +144,7 @@ TEST_F(PictureWall, LoadsFromTheServerRootAndReportsTheTappedImage)
     // Still loading: the placeholder is what the tap reports.
     const auto placeholder = plat::Image::named("moren");
     ASSERT_TRUE(placeholder);
-    ASSERT_TRUE(tap(pictures[0]));
+    ASSERT_TRUE(tapNow(pictures[0])); // while it loads
     ASSERT_EQ(zoomer->images.size(), 1u);
     EXPECT_EQ(zoomer->images[0], placeholder);
 

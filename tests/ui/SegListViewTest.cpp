@@ -269,7 +269,7 @@ TEST_F(SegList, AListOpenedDuringACloseOutlivesTheClose)
     auto oldTable = bar->tableView();
     ASSERT_TRUE(tapRow(oldTable, 0)); // "历下": the close starts
     ASSERT_TRUE(bar->isHide());
-    ASSERT_TRUE(tap(bar->labelArray()[0])); // a new list while the old one fades
+    ASSERT_TRUE(tapNow(bar->labelArray()[0])); // a new list while the old one fades
     EXPECT_FALSE(bar->isHide());
     auto newTable = bar->tableView();
     auto newBackdrop = bar->tableBaseView();

@@ -113,7 +113,7 @@ void installAccountActions(SampleServer &server, const StatePtr &state)
         return ok({{"score", str(db.scalar("SELECT score FROM users WHERE id = ?", {uid}))}});
     });
 
-    // The days of this month on which the user signed in.
+    // The days of this month on which the user signed in, and the account's points.
     server.setAction("daysignList", [state, &db](const Request &r) {
         const qint64 uid = state->userId(r.value("id"));
         QJsonArray days;
@@ -121,7 +121,10 @@ void installAccountActions(SampleServer &server, const StatePtr &state)
         for (const QVariantMap &row : db.query("SELECT day FROM signins WHERE uid = ? AND day LIKE ? ORDER BY day",
                                                {uid, month + "-%"}))
             days.append(QString::number(str(row.value("day")).mid(8, 2).toInt()));
-        return days.isEmpty() ? fail("202", {{"dataList", days}}) : ok({{"dataList", days}});
+        QJsonObject body{{"dataList", days}};
+        if (uid)
+            body.insert("score", str(db.scalar("SELECT score FROM users WHERE id = ?", {uid})));
+        return days.isEmpty() ? fail("202", body) : ok(body);
     });
 
     // Messages: state "0" a page of the list, state "1" one message, which is then read. Each

@@ -5,6 +5,8 @@
 #include <QByteArrayView>
 #include <QHash>
 
+#include <algorithm>
+
 namespace sample {
 
 namespace {
@@ -84,6 +86,25 @@ bool textWithin(QByteArrayView bytes, qsizetype max)
     return QString::fromUtf8(bytes).size() <= max;
 }
 
+// Whether a one-line value holds a control character (C0, DEL or C1): a NUL or a line break in a
+// name, a phone number or an id would be stored and shown as sent.
+bool hasControl(QStringView text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return u < 0x20 || (u >= 0x7f && u <= 0x9f);
+    });
+}
+
+// Texts are typed over several lines; pictures are bytes.
+bool oneLine(FieldKind kind) { return kind != K::Text && kind != K::Picture; }
+
+Reply withControl(const QString &field)
+{
+    const QString name = field.left(maxFieldLength(K::Name));
+    return Reply::json(envelope("400", {{"msg", QStringLiteral("%1 含有控制字符").arg(name)}, {"field", name}}), 400);
+}
+
 Reply tooLong(const QString &field, FieldKind kind)
 {
     const qsizetype max = maxFieldLength(kind);
@@ -138,8 +159,11 @@ std::optional<Reply> refuseOutOfBounds(const Request &request)
     for (const auto &[key, value] : request.query) {
         if (key.size() > maxKey)
             return tooLong(key, K::Name);
-        if (const FieldKind kind = fieldKind(act, key); value.size() > maxFieldLength(kind))
+        const FieldKind kind = fieldKind(act, key);
+        if (value.size() > maxFieldLength(kind))
             return tooLong(key, kind);
+        if (hasControl(key) || (oneLine(kind) && hasControl(value)))
+            return withControl(key);
     }
     if (takesForm(act) && !request.formRead)
         return Reply::json(envelope("400", {{"msg", QStringLiteral("请以表单提交")}}), 400);
@@ -151,6 +175,8 @@ std::optional<Reply> refuseOutOfBounds(const Request &request)
                                                : textWithin(part.data, maxFieldLength(kind));
         if (!within)
             return tooLong(part.name, kind);
+        if (hasControl(part.name) || (oneLine(kind) && hasControl(QString::fromUtf8(part.data))))
+            return withControl(part.name);
     }
     return std::nullopt;
 }

@@ -21,7 +21,7 @@ constexpr qsizetype kMaxFormParts = 32;
 constexpr qsizetype kMaxPartHeadBytes = 1024;
 // What splitting a form holds at most besides the body it splits: the part records, each with its
 // name, file name and content type read from a head of at most kMaxPartHeadBytes (the name and file
-// name as UTF-16), and the list of them.
+// name as UTF-16), and the list of them. The server counts what a split form holds, not this.
 constexpr qsizetype kMaxFormParseBytes = kMaxFormParts * (qsizetype(sizeof(FormPart)) + 5 * kMaxPartHeadBytes);
 
 // Whether a Content-Type names a multipart/form-data form.

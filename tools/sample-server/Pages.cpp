@@ -246,10 +246,7 @@ void installPages(SampleServer &server, const StatePtr &state)
         if (info.exists()) {
             if (!info.isFile() || root.isEmpty() || !info.canonicalFilePath().startsWith(root + "/"))
                 return Reply::raw("forbidden", "text/plain", 403);
-            QFile f(file);
-            if (!f.open(QIODevice::ReadOnly))
-                return notFound();
-            return Reply::raw(f.readAll(), contentType(file));
+            return Reply::fromFile(file, contentType(file)); // sent from the disk, never read whole
         }
         // Code pictures are drawn per request.
         if (!relative.startsWith("upload/code/") || segments.size() != 3 || !relative.endsWith(".png"))

@@ -25,6 +25,9 @@
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <fcntl.h>
+#include <netinet/tcp.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -78,6 +81,14 @@ Reply Reply::raw(const QByteArray &body, const QByteArray &contentType, int http
     r.httpStatus = httpStatus;
     r.contentType = contentType;
     r.body = body;
+    return r;
+}
+
+Reply Reply::fromFile(const QString &path, const QByteArray &contentType)
+{
+    Reply r;
+    r.contentType = contentType;
+    r.file = path;
     return r;
 }
 
@@ -187,6 +198,47 @@ void fillFromTarget(Request &r, const QByteArray &target)
     }
 }
 
+// What an allocated string holds past its characters: its header and the allocator's share.
+constexpr qint64 kStringBytes = 48;
+// What a request's parsed query and its reply may hold before they count against the bound: the
+// connection limit bounds these few bytes of every connection (kMaxConnections of them, 8 MB in
+// all), so that a plain request is answered whatever the uploads hold.
+constexpr qint64 kAnswerAllowance = 4 * 1024;
+
+// What parsing a target's query holds at most: a pair of strings for each '&'-separated piece, as
+// many characters as bytes, and the list's room.
+qint64 queryBytes(const QByteArray &target)
+{
+    const qsizetype mark = target.indexOf('?');
+    if (mark < 0)
+        return 0;
+    const qint64 pairs = target.count('&') + 1;
+    return pairs * (2 * qint64(sizeof(QPair<QString, QString>)) + 2 * kStringBytes) + 2 * (target.size() - mark);
+}
+
+// What a split form's records hold besides the body's bytes they share.
+qint64 formBytes(const QList<FormPart> &parts)
+{
+    qint64 n = parts.capacity() * qint64(sizeof(FormPart));
+    for (const FormPart &part : parts)
+        n += 3 * kStringBytes + 2 * (part.name.capacity() + part.fileName.capacity()) + part.contentType.capacity();
+    return n;
+}
+
+// What a request kept on record holds.
+qint64 requestBytes(const Request &r)
+{
+    qint64 n = qint64(sizeof(Request)) + 3 * kStringBytes + r.method.capacity() + 2 * r.path.capacity()
+               + r.target.capacity();
+    n += r.query.capacity() * qint64(sizeof(QPair<QString, QString>));
+    for (const auto &[k, v] : r.query)
+        n += 2 * kStringBytes + 2 * (k.capacity() + v.capacity());
+    n += r.headers.capacity() * qint64(sizeof(QPair<QByteArray, QByteArray>));
+    for (const auto &[k, v] : r.headers)
+        n += 2 * kStringBytes + k.capacity() + v.capacity();
+    return n + r.body.capacity() + formBytes(r.form);
+}
+
 MHD_Result collectHeader(void *cls, MHD_ValueKind, const char *key, const char *value)
 {
     static_cast<QList<QPair<QByteArray, QByteArray>> *>(cls)->append({QByteArray(key), QByteArray(value)});
@@ -211,11 +263,25 @@ struct SampleServer::Transport {
     };
     // One request, from its request line to its end.
     struct Exchange {
-        QByteArray target;
+        // The request target: its path copied, its query left where the library read it (its
+        // connection's memory, which holds it until the request ends). The library cuts the query
+        // off after the '?' (uriLog), so its first byte is kept here.
+        QByteArray path;
+        const char *query = nullptr;
+        qsizetype queryLength = 0;
+        char queryFirst = 0;
+        QByteArray target() const
+        {
+            if (!query)
+                return path;
+            QByteArray t = path + '?' + QByteArray(query, queryLength);
+            if (queryLength > 0)
+                t[path.size() + 1] = queryFirst;
+            return t;
+        }
         Peer *peer = nullptr;
         bool started = false;
         Request request;
-        bool oversized = false;
         std::optional<Reply> reply; // answered once resumed
         bool suspended = false;
         bool abandon = false; // resumed only to be closed
@@ -226,6 +292,7 @@ struct SampleServer::Transport {
         qint64 uploadShare = 0; // of Transport::uploadBytes, until the body is taken or the request ends
         qint64 connectionShare = 0; // its connection's memory: of Transport::uploadBytes, until the request ends
         qint64 setAside = 0;    // its body's capacity past its size: of Transport::setAsideBytes, likewise
+        qint64 answerShare = 0; // its parsed query and form: of Transport::uploadBytes, until it is recorded
         qint64 bodyLimit = 0;   // its declared length, or kMaxBodyBytes for chunks
         bool chunked = false;
         bool form = false;      // its body is a multipart form, split once whole
@@ -241,21 +308,29 @@ struct SampleServer::Transport {
     void stop();
     void accept();
     void pauseAccepting(int retryMs, int error = 0);
-    void closeLongestIdle();
+    std::vector<Peer *> rankVictims();
+    void cut(Peer *peer);
+    void refuseFull(int fd);
+    void drainLingering();
     void run();
     void schedule();
     void sweep();
     void resume(Exchange *exchange);
     MHD_Result handle(MHD_Connection *connection, const char *method, const char *version, const char *upload,
                       size_t *uploadSize, Exchange *exchange);
-    MHD_Result send(MHD_Connection *connection, const Reply &reply, bool close);
+    MHD_Result send(MHD_Connection *connection, Reply reply, bool close);
     MHD_Result refuse(MHD_Connection *connection, unsigned status, const char *why,
                       const char *allow = nullptr);
     MHD_Result refuseUpload(MHD_Connection *connection, Exchange *exchange, bool bodyComing);
     void refuseBadLength();
-    void refuseHere(Exchange *exchange, const QByteArray &status, const QByteArray &why);
+    void refuseHere(Exchange *exchange, const QByteArray &status, const QByteArray &why,
+                    const QByteArray &contentType = "text/plain");
+    MHD_Result refuseTooLarge(MHD_Connection *connection, Exchange *exchange, bool bodyComing);
+    MHD_Result refuseBusy(MHD_Connection *connection, Exchange *exchange, Request request);
+    qint64 held() const;
     bool keepUpload(Exchange *exchange, qint64 size);
-    bool keepConnection(Exchange *exchange, qint64 formBytes);
+    bool keepConnection(Exchange *exchange);
+    bool keepAnswer(Exchange *exchange, qint64 bytes);
     void keepBody(Exchange *exchange, const char *upload, qint64 size);
     void releaseUpload(Exchange *exchange);
     void bodyFreed(qsizetype capacity);
@@ -273,6 +348,15 @@ struct SampleServer::Transport {
     std::unique_ptr<QSocketNotifier> listenNotifier;
     QTimer acceptTimer;
     bool starved = false; // out of descriptors since the last connection accepted
+    bool full = false;    // refusing newcomers since the last one taken (one line of the log a stretch)
+    int cutPending = 0;   // connections cut that the library has yet to close
+    // Newcomers answered 503 for a full server: their sending side shut, read and thrown away
+    // until their client closes or a moment passes, so that the answer is not lost to a reset.
+    struct Lingering {
+        int fd;
+        Clock::time_point until;
+    };
+    std::vector<Lingering> lingering;
     QTimer libraryTimer; // when the library next wants a turn
     QTimer sweepTimer;   // the idle and request bounds
     QTimer trimTimer;    // gives the allocator's free memory back once uploads pause
@@ -299,6 +383,18 @@ struct SampleServer::Transport {
 namespace {
 // How long accepting rests after running out of descriptors, unless a connection closes first.
 constexpr int kAcceptRetryMs = 100;
+// Newcomers taken at most in one turn, and newcomers taken or refused.
+constexpr int kAcceptBatch = 64;
+constexpr int kMaxRefusedATurn = 1024;
+// Connections cut to make room whose closing the library has yet to see, at most; the library's
+// own limit leaves room for them.
+constexpr int kMaxCutPending = 64;
+// Newcomers refused for a full server whose sockets are kept a moment, and for how long.
+constexpr std::size_t kMaxLingering = 32;
+constexpr int kLingerMs = 1000;
+// A connection whose request has not come whole and whose client sent nothing for this long is
+// slow: at the connection limit it may be closed to make room for a newcomer.
+constexpr int kSlowMs = 1000;
 // Once bodies of this many bytes in all are freed and no other body ends for kTrimDelayMs, the
 // allocator gives its free memory back to the system: the memory of a burst of uploads is otherwise
 // kept for good (glibc's mmap threshold rises to the largest block freed, so later bodies come from
@@ -317,6 +413,16 @@ constexpr int kIdleRestMs = 5;
 // Turns in a row a chunked body is fed nothing while the library leaves its socket's bytes there:
 // its chunk line does not fit in the library's read buffer.
 constexpr int kStarvedTurnsBeforeRefusal = 4;
+
+// A whole answer that closes its connection, written past the library.
+QByteArray closingAnswer(const QByteArray &status, const QByteArray &body, const QByteArray &contentType)
+{
+    const QByteArray date = QLocale::c()
+                                .toString(QDateTime::currentDateTimeUtc(), QStringLiteral("ddd, dd MMM yyyy HH:mm:ss"))
+                                .toLatin1();
+    return "HTTP/1.1 " + status + "\r\nConnection: close\r\nContent-Type: " + contentType + "\r\nContent-Length: "
+           + QByteArray::number(body.size()) + "\r\nDate: " + date + " GMT\r\n\r\n" + body;
+}
 
 // A Content-Length the library reads: digits only, below 2^64 - 1 (which it takes for "unknown").
 bool lengthReadable(const QByteArray &value)
@@ -355,10 +461,11 @@ bool SampleServer::Transport::start(quint16 port)
         listener = -1;
         return false;
     }
-    // Leave some descriptors to the rest of the process (state database, pictures, log).
+    // Leave some descriptors to the rest of the process (state database, pictures, log), the
+    // connections cut and not yet closed, and the newcomers refused.
     rlimit files{};
     ::getrlimit(RLIMIT_NOFILE, &files);
-    const rlim_t spare = 64;
+    const rlim_t spare = 64 + kMaxCutPending + kMaxLingering;
     connectionLimit = unsigned(std::clamp<rlim_t>(files.rlim_cur > 2 * spare ? files.rlim_cur - spare : spare, 8,
                                                        kMaxConnections));
     // The library's own inactivity bound backs ours up, also for a client that stops reading.
@@ -367,13 +474,20 @@ bool SampleServer::Transport::start(quint16 port)
     auto uriLog = +[](void *cls, const char *uri, MHD_Connection *connection) -> void * {
         auto *t = static_cast<Transport *>(cls);
         auto *exchange = new Exchange;
-        exchange->target = uri;
         // The library would next split the query into records of its connection's memory, the
         // same 64 KB that holds the head: about 1,000 parameters fill it and leave no room even
-        // for its refusal. The target is parsed here (fillFromTarget), so the library is given an
-        // empty query: the request line is in its read buffer, which it cuts at the '?' itself.
-        if (char *query = const_cast<char *>(std::strchr(uri, '?')))
+        // for its refusal. The target is parsed once the request is whole (fillFromTarget), so the
+        // library is given an empty query: the request line is in its read buffer, which it cuts
+        // at the '?' itself. The query's bytes stay there, uncopied, until the request ends.
+        if (char *query = const_cast<char *>(std::strchr(uri, '?'))) {
+            exchange->path = QByteArray(uri, query - uri);
+            exchange->query = query + 1;
+            exchange->queryLength = qsizetype(std::strlen(query + 1));
+            exchange->queryFirst = query[1];
             query[1] = '\0';
+        } else {
+            exchange->path = uri;
+        }
         const MHD_ConnectionInfo *info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
         exchange->peer = info ? static_cast<Peer *>(info->socket_context) : nullptr;
         if (exchange->peer && t->peers.contains(exchange->peer)) {
@@ -421,6 +535,8 @@ bool SampleServer::Transport::start(quint16 port)
             t->peers.insert(peer);
             *context = peer;
         } else if (auto *peer = static_cast<Peer *>(*context)) {
+            if (peer->cut)
+                --t->cutPending;
             t->peers.remove(peer);
             t->arriving.remove(peer);
             delete peer;
@@ -445,7 +561,7 @@ bool SampleServer::Transport::start(quint16 port)
         MHD_OPTION_NOTIFY_COMPLETED, completed, this,
         MHD_OPTION_NOTIFY_CONNECTION, notify, this,
         MHD_OPTION_CONNECTION_MEMORY_LIMIT, size_t(kMaxHeadBytes),
-        MHD_OPTION_CONNECTION_LIMIT, connectionLimit,
+        MHD_OPTION_CONNECTION_LIMIT, connectionLimit + unsigned(kMaxCutPending),
         MHD_OPTION_CONNECTION_TIMEOUT, inactivity,
         MHD_OPTION_END);
     if (!daemon) {
@@ -507,25 +623,29 @@ void SampleServer::Transport::stop()
     if (daemon)
         MHD_stop_daemon(daemon);
     daemon = nullptr;
+    for (const Lingering &l : lingering)
+        ::close(l.fd);
+    lingering.clear();
     if (listener >= 0)
         ::close(listener);
     listener = -1;
 }
 
-// Takes the waiting connections to the library, up to its limit. A failure other than an empty
-// queue or a client that already left (out of descriptors or memory) puts the listening socket
-// aside for a while: it stays readable, and trying again at once would only spin.
+// Takes the waiting connections to the library. At its limit each newcomer takes the place of the
+// connection that costs the most for what it gives (rankVictims), or is answered 503 at once when
+// none is such. A failure other than an empty queue or a client that already left (out of
+// descriptors or memory) puts the listening socket aside for a while: it stays readable, and
+// trying again at once would only spin.
 void SampleServer::Transport::accept()
 {
     if (!daemon || stopping)
         return;
-    bool added = false;
-    for (int i = 0; i < 64; ++i) {
-        if (unsigned(peers.size()) >= connectionLimit) {
-            closeLongestIdle();
-            pauseAccepting(-1); // until a connection closes
-            break;
-        }
+    bool turn = false;
+    std::vector<Peer *> victims;
+    std::size_t nextVictim = 0;
+    bool ranked = false;
+    // Refusals cost little: a turn takes kAcceptBatch newcomers to the library and refuses on.
+    for (int taken = 0, tried = 0; taken < kAcceptBatch && tried < kMaxRefusedATurn; ++tried) {
         sockaddr_in peer{};
         socklen_t length = sizeof peer;
         const int fd = ::accept4(listener, reinterpret_cast<sockaddr *>(&peer), &length, SOCK_NONBLOCK | SOCK_CLOEXEC);
@@ -537,30 +657,112 @@ void SampleServer::Transport::accept()
             break;
         }
         starved = false;
+        if (peers.size() - cutPending >= qsizetype(connectionLimit)) {
+            if (!std::exchange(ranked, true))
+                victims = rankVictims();
+            Peer *victim = nullptr;
+            while (!victim && nextVictim < victims.size() && cutPending < kMaxCutPending) {
+                Peer *candidate = victims[nextVictim++];
+                if (peers.contains(candidate) && !candidate->cut)
+                    victim = candidate;
+            }
+            if (!victim) {
+                refuseFull(fd);
+                continue;
+            }
+            cut(victim);
+        }
+        full = false;
         // The library closes the socket itself when it cannot take it.
         MHD_add_connection(daemon, fd, reinterpret_cast<sockaddr *>(&peer), length);
-        added = true;
+        turn = true;
+        ++taken;
     }
-    if (added)
+    if (turn)
         run();
 }
 
-// At the connection limit with a client waiting: the connection idle the longest since its last
-// answer is closed (a client's keep-alive connection that a server may close), so that kept
-// connections make no new one wait. One that has not been answered yet is left alone: a request
-// of it may be on its way. The library sees the end on its next turn and closes it.
-void SampleServer::Transport::closeLongestIdle()
+// The connections a newcomer may take the place of, the first first: those whose client has gone
+// (or whose answer is out and whose rest is thrown away), then those idle since their last answer
+// (a kept connection a server may close), the longest idle first, then those whose request has sent
+// nothing for kSlowMs (a head or body trickled, or a connection opened with nothing sent), the
+// longest silent first. One whose request is whole, or whose next request is on its way, is none.
+std::vector<SampleServer::Transport::Peer *> SampleServer::Transport::rankVictims()
 {
-    Peer *idlest = nullptr;
-    for (Peer *peer : std::as_const(peers))
-        if (peer->answered && peer->phase == Peer::Phase::Waiting && !peer->cut && peer->fd >= 0
-            && (!idlest || peer->since < idlest->since))
-            idlest = peer;
-    if (!idlest)
-        return;
-    idlest->cut = true;
-    ::shutdown(idlest->fd, SHUT_RDWR);
-    libraryTimer.start(0);
+    struct Candidate {
+        int rank;
+        qint64 waitedMs;
+        Peer *peer;
+    };
+    std::vector<Candidate> candidates;
+    const auto now = Clock::now();
+    for (Peer *peer : std::as_const(peers)) {
+        if (peer->cut || peer->fd < 0 || peer->phase == Peer::Phase::Answering)
+            continue;
+        int unread = 0;
+        tcp_info info{};
+        socklen_t size = sizeof info;
+        if (::ioctl(peer->fd, FIONREAD, &unread) != 0
+            || ::getsockopt(peer->fd, IPPROTO_TCP, TCP_INFO, &info, &size) != 0)
+            continue;
+        if ((info.tcpi_state != TCP_ESTABLISHED && unread == 0) || (peer->current && peer->current->refusedHere))
+            candidates.push_back({0, 0, peer});
+        else if (peer->phase == Peer::Phase::Waiting && peer->answered && unread == 0)
+            candidates.push_back(
+                {1, std::chrono::duration_cast<std::chrono::milliseconds>(now - peer->since).count(), peer});
+        else if (info.tcpi_last_data_recv >= unsigned(kSlowMs))
+            candidates.push_back({2, qint64(info.tcpi_last_data_recv), peer});
+    }
+    std::sort(candidates.begin(), candidates.end(), [](const Candidate &a, const Candidate &b) {
+        return a.rank != b.rank ? a.rank < b.rank : a.waitedMs > b.waitedMs;
+    });
+    std::vector<Peer *> out;
+    out.reserve(candidates.size());
+    for (const Candidate &c : candidates)
+        out.push_back(c.peer);
+    return out;
+}
+
+// Shuts a connection's socket: the library sees the end on its next turn and closes it.
+void SampleServer::Transport::cut(Peer *peer)
+{
+    peer->cut = true;
+    ++cutPending;
+    ::shutdown(peer->fd, SHUT_RDWR);
+}
+
+// Answers a newcomer 503 at once, past the library, when the server is full and no connection may
+// make room: its request is not waited for. One line of the log for a stretch of them.
+void SampleServer::Transport::refuseFull(int fd)
+{
+    static const QByteArray why = "the server is full\n";
+    const QByteArray answer = closingAnswer("503 Service Unavailable", why, "text/plain");
+    (void)::send(fd, answer.constData(), size_t(answer.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+    ::shutdown(fd, SHUT_WR);
+    if (lingering.size() < kMaxLingering)
+        lingering.push_back({fd, Clock::now() + std::chrono::milliseconds(kLingerMs)});
+    else
+        ::close(fd);
+    if (!std::exchange(full, true))
+        server.logNote(QStringLiteral("the server is full (%1 connections): newcomers are answered 503")
+                           .arg(connectionLimit));
+}
+
+// Reads and throws away what the refused newcomers send; closes them once their client has closed
+// or their moment has passed.
+void SampleServer::Transport::drainLingering()
+{
+    const auto now = Clock::now();
+    char scratch[4096];
+    std::erase_if(lingering, [&](const Lingering &l) {
+        ssize_t n = 0;
+        while ((n = ::recv(l.fd, scratch, sizeof scratch, MSG_DONTWAIT)) > 0) {
+        }
+        const bool over = n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK) || now >= l.until;
+        if (over)
+            ::close(l.fd);
+        return over;
+    });
 }
 
 // Stops watching the listening socket: for `retryMs`, or until a connection closes when it is -1.
@@ -616,11 +818,14 @@ void SampleServer::Transport::schedule()
         libraryTimer.start(int(std::min<MHD_UNSIGNED_LONG_LONG>(ms, 60000)));
 }
 
-// Closes the connections past a bound, and those whose client left while their answer waits.
+// Closes the connections past a bound, and those whose client left: while their answer waits, and
+// while their request has not come whole (nothing of it left unread).
 void SampleServer::Transport::sweep()
 {
     const auto now = Clock::now();
     bool cutAny = false;
+    std::vector<pollfd> ends;
+    std::vector<Peer *> ending;
     for (Peer *peer : std::as_const(peers)) {
         if (peer->cut || peer->fd < 0)
             continue;
@@ -628,11 +833,22 @@ void SampleServer::Transport::sweep()
         const bool late = (peer->phase == Peer::Phase::Waiting && elapsed >= server.idleTimeoutMs_)
                           || (peer->phase == Peer::Phase::Receiving && elapsed >= server.requestTimeoutMs_);
         if (late) {
-            peer->cut = true;
-            ::shutdown(peer->fd, SHUT_RDWR); // the library sees the end and closes it
+            cut(peer);
             cutAny = true;
+        } else if (peer->phase != Peer::Phase::Answering) {
+            ends.push_back({peer->fd, POLLRDHUP, 0});
+            ending.push_back(peer);
         }
     }
+    if (!ends.empty() && ::poll(ends.data(), nfds_t(ends.size()), 0) > 0)
+        for (std::size_t i = 0; i < ends.size(); ++i) {
+            int unread = 0;
+            if ((ends[i].revents & (POLLRDHUP | POLLHUP | POLLERR)) && ::ioctl(ends[i].fd, FIONREAD, &unread) == 0
+                && unread == 0) {
+                cut(ending[i]);
+                cutAny = true;
+            }
+        }
     for (Exchange *exchange : QList<Exchange *>(suspended.begin(), suspended.end())) {
         if (!exchange->peer || exchange->peer->fd < 0)
             continue;
@@ -642,6 +858,8 @@ void SampleServer::Transport::sweep()
             resume(exchange);
         }
     }
+    if (!lingering.empty())
+        drainLingering();
     if (cutAny)
         run();
 }
@@ -678,7 +896,7 @@ MHD_Result SampleServer::Transport::handle(MHD_Connection *connection, const cha
         if (exchange->peer)
             arriving.remove(exchange->peer);
         const QByteArray m(method);
-        if (m.isEmpty() || exchange->target.isEmpty())
+        if (m.isEmpty() || exchange->path.isEmpty())
             return refuse(connection, MHD_HTTP_BAD_REQUEST, "bad request");
         if (m != "GET" && m != "POST" && m != "HEAD")
             return refuse(connection, MHD_HTTP_METHOD_NOT_ALLOWED, "method not allowed", "GET, HEAD, POST");
@@ -713,16 +931,16 @@ MHD_Result SampleServer::Transport::handle(MHD_Connection *connection, const cha
         exchange->close = !length.isNull() && !r.header("Transfer-Encoding").isNull();
         if (QByteArray(version) == MHD_HTTP_VERSION_1_1 && r.header("Host").isNull())
             return refuse(connection, MHD_HTTP_BAD_REQUEST, "Host required");
-        fillFromTarget(r, exchange->target);
-        // A body past kMaxBodyBytes is thrown away as it comes. Another is refused before it is
-        // read when the bodies under way leave no room for its connection's memory.
+        // A body past kMaxBodyBytes is refused before it is read (no 100 Continue invites it).
+        // Another is refused before it is read when the bounds leave no room for its connection's
+        // memory.
         const bool chunked = !codings.isEmpty();
         const qulonglong declared = length.trimmed().toULongLong(); // readable by now
-        exchange->oversized = !chunked && declared > qulonglong(kMaxBodyBytes);
-        exchange->bodyLimit = chunked ? kMaxBodyBytes : qint64(std::min(declared, qulonglong(kMaxBodyBytes)));
+        if (!chunked && declared > qulonglong(kMaxBodyBytes))
+            return refuseTooLarge(connection, exchange, false);
+        exchange->bodyLimit = chunked ? kMaxBodyBytes : qint64(declared);
         exchange->form = m == "POST" && namesForm(r.header("Content-Type"));
-        if ((chunked || declared > 0) && !exchange->oversized
-            && !keepConnection(exchange, exchange->form ? kMaxFormParseBytes : 0))
+        if ((chunked || declared > 0) && !keepConnection(exchange))
             return refuseUpload(connection, exchange, false);
         exchange->chunked = chunked;
         if (chunked)
@@ -731,13 +949,8 @@ MHD_Result SampleServer::Transport::handle(MHD_Connection *connection, const cha
     }
     if (*uploadSize > 0) {
         const size_t size = std::exchange(*uploadSize, 0);
-        if (!exchange->oversized && exchange->request.body.size() + qint64(size) > kMaxBodyBytes) {
-            exchange->oversized = true; // read on and thrown away
-            releaseUpload(exchange);
-            bodyFreed(std::exchange(exchange->request.body, QByteArray()).capacity());
-        }
-        if (exchange->oversized)
-            return MHD_YES;
+        if (exchange->request.body.size() + qint64(size) > kMaxBodyBytes) // chunks past the bound
+            return refuseTooLarge(connection, exchange, true);
         if (!keepUpload(exchange, qint64(size)))
             return refuseUpload(connection, exchange, true);
         keepBody(exchange, upload, qint64(size));
@@ -746,9 +959,9 @@ MHD_Result SampleServer::Transport::handle(MHD_Connection *connection, const cha
     if (exchange->reply) { // resumed
         if (exchange->abandon)
             return MHD_NO;
-        const Reply reply = *exchange->reply;
+        Reply reply = std::move(*exchange->reply);
         exchange->reply.reset();
-        return send(connection, reply, exchange->close);
+        return send(connection, std::move(reply), exchange->close);
     }
     if (exchange->abandon)
         return MHD_NO;
@@ -761,23 +974,31 @@ MHD_Result SampleServer::Transport::handle(MHD_Connection *connection, const cha
     chunkedBodies.remove(exchange);
     Request request = std::move(exchange->request);
     exchange->request = Request();
-    // Its parts are the body's bytes, not copies; what splitting it holds was counted with the
-    // connection's memory, and the body stays counted until it is answered.
-    const FormShape shape = exchange->form && !exchange->oversized
-                                ? readForm(request.header("Content-Type"), request.body, &request.form)
-                                : FormShape::NotForm;
+    // The query is parsed now, and what its pairs hold counted until the record takes the request;
+    // a form's parts are the body's bytes, not copies, and what splitting it holds is counted the
+    // same way. The body stays counted until it is answered.
+    const QByteArray target = exchange->target();
+    if (!keepAnswer(exchange, std::max<qint64>(0, queryBytes(target) - kAnswerAllowance))) {
+        fillFromTarget(request, target);
+        return refuseBusy(connection, exchange, std::move(request));
+    }
+    fillFromTarget(request, target);
+    const FormShape shape = exchange->form ? readForm(request.header("Content-Type"), request.body, &request.form)
+                                           : FormShape::NotForm;
     request.formRead = shape == FormShape::Read;
-    Reply reply = exchange->oversized              ? Reply::json(envelope("500", {{"msg", "请求过大"}}))
-                  : shape == FormShape::Malformed    ? Reply::json(envelope("400", {{"msg", "表单格式不对"}}), 400)
+    if (request.formRead && !keepAnswer(exchange, formBytes(request.form)))
+        return refuseBusy(connection, exchange, std::move(request));
+    Reply reply = shape == FormShape::Malformed      ? Reply::json(envelope("400", {{"msg", "表单格式不对"}}), 400)
                   : shape == FormShape::TooManyParts ? Reply::json(envelope("413", {{"msg", "表单项过多"}}), 413)
                                                      : server.answer(request);
     server.log(request, reply);
     releaseUpload(exchange);
-    if (server.requestLimit_ > 0) { // a bounded record keeps no bodies: this one's memory serves the next
+    if (server.recordBound_ > 0) { // a bounded record keeps no bodies: this one's memory serves the next
         request.form.clear();
         bodyDone(std::exchange(request.body, QByteArray()));
     }
     server.record(std::move(request));
+    uploadBytes -= std::exchange(exchange->answerShare, 0);
 
     if (reply.kind == Reply::Kind::NoAnswer || reply.delayMs > 0 || reply.held) {
         exchange->suspended = true;
@@ -801,10 +1022,10 @@ MHD_Result SampleServer::Transport::handle(MHD_Connection *connection, const cha
         }
         return MHD_YES;
     }
-    return send(connection, reply, exchange->close);
+    return send(connection, std::move(reply), exchange->close);
 }
 
-MHD_Result SampleServer::Transport::send(MHD_Connection *connection, const Reply &reply, bool close)
+MHD_Result SampleServer::Transport::send(MHD_Connection *connection, Reply reply, bool close)
 {
     if (reply.kind == Reply::Kind::Drop || reply.kind == Reply::Kind::NoAnswer)
         return MHD_NO;
@@ -824,14 +1045,41 @@ MHD_Result SampleServer::Transport::send(MHD_Connection *connection, const Reply
         // Not chunked: the body runs until the connection closes.
         MHD_set_response_options(response, MHD_RF_HTTP_1_0_COMPATIBLE_STRICT, MHD_RO_END);
         MHD_add_response_header(response, MHD_HTTP_HEADER_CONNECTION, "close");
-    } else {
-        // The body's bytes are shared, not copied, until the library has sent them.
-        auto *body = new QByteArray(reply.body);
-        response = MHD_create_response_from_buffer_with_free_callback_cls(
-            size_t(body->size()), const_cast<char *>(body->constData()),
-            +[](void *cls) { delete static_cast<QByteArray *>(cls); }, body);
+    } else if (!reply.file.isEmpty()) {
+        // Sent from the disk as the client takes it, never read whole.
+        const int fd = ::open(QFile::encodeName(reply.file).constData(), O_RDONLY | O_CLOEXEC);
+        struct stat status{};
+        if (fd >= 0 && ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode))
+            response = MHD_create_response_from_fd64(uint64_t(status.st_size), fd); // closes it when done
+        else if (fd >= 0)
+            ::close(fd);
         if (!response)
-            delete body;
+            return send(connection, Reply::raw("not found", "text/plain", 404), close);
+    } else {
+        // The body's bytes are shared, not copied, until the library has sent them. A body of its
+        // own (not a script's or a cached picture's) counts against the bound until then.
+        struct Sent {
+            QByteArray body;
+            Transport *transport;
+            qint64 share;
+        };
+        auto *sent = new Sent{std::move(reply.body), this, 0};
+        if (sent->body.isDetached()) {
+            sent->share = std::max<qint64>(0, sent->body.capacity() - kAnswerAllowance);
+            uploadBytes += sent->share;
+        }
+        response = MHD_create_response_from_buffer_with_free_callback_cls(
+            size_t(sent->body.size()), const_cast<char *>(sent->body.constData()),
+            +[](void *cls) {
+                auto *sent = static_cast<Sent *>(cls);
+                sent->transport->uploadBytes -= sent->share;
+                delete sent;
+            },
+            sent);
+        if (!response) {
+            uploadBytes -= sent->share;
+            delete sent;
+        }
     }
     if (!response)
         return MHD_NO;
@@ -888,18 +1136,14 @@ void SampleServer::Transport::refuseBadLength()
 
 // Answers past the library: one head, then the end of sending, so that the library's own writes
 // fail. Whatever else of the request comes is thrown away (handle); the connection then closes.
-void SampleServer::Transport::refuseHere(Exchange *exchange, const QByteArray &status, const QByteArray &why)
+void SampleServer::Transport::refuseHere(Exchange *exchange, const QByteArray &status, const QByteArray &why,
+                                         const QByteArray &contentType)
 {
     exchange->refusedHere = true;
     Peer *peer = exchange->peer;
     if (!peer || !peers.contains(peer) || peer->fd < 0)
         return;
-    const QByteArray date = QLocale::c()
-                                .toString(QDateTime::currentDateTimeUtc(), QStringLiteral("ddd, dd MMM yyyy HH:mm:ss"))
-                                .toLatin1();
-    const QByteArray reply = "HTTP/1.1 " + status + "\r\nConnection: close\r\nContent-Type: text/plain\r\n"
-                             "Content-Length: " + QByteArray::number(why.size()) + "\r\nDate: " + date
-                             + " GMT\r\n\r\n" + why;
+    const QByteArray reply = closingAnswer(status, why, contentType);
     // A head this small fits the socket's empty send buffer whole.
     (void)::send(peer->fd, reply.constData(), size_t(reply.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
     ::shutdown(peer->fd, SHUT_WR);
@@ -913,6 +1157,7 @@ MHD_Result SampleServer::Transport::refuseUpload(MHD_Connection *connection, Exc
     static constexpr char why[] = "too many uploads at once";
     releaseUpload(exchange);
     Request request = std::exchange(exchange->request, Request());
+    fillFromTarget(request, exchange->target());
     server.log(request, Reply::raw(why, "text/plain", MHD_HTTP_SERVICE_UNAVAILABLE));
     if (!bodyComing)
         return refuse(connection, MHD_HTTP_SERVICE_UNAVAILABLE, why);
@@ -921,30 +1166,78 @@ MHD_Result SampleServer::Transport::refuseUpload(MHD_Connection *connection, Exc
     return MHD_YES;
 }
 
+// What the server holds against its bound: the bodies under way, their connections' memory, the
+// queries and forms being answered, the replies being sent, and a bounded record.
+qint64 SampleServer::Transport::held() const
+{
+    return uploadBytes + (server.recordBound_ > 0 ? server.recordBytes_ : 0);
+}
+
 // Counts `size` more bytes of the exchange's body against the bound of the bodies under way;
 // false, counting nothing, when they do not fit.
 bool SampleServer::Transport::keepUpload(Exchange *exchange, qint64 size)
 {
-    if (uploadBytes + size > kMaxUploadBytes)
+    if (held() + size > kMaxUploadBytes)
         return false;
     uploadBytes += size;
     exchange->uploadShare += size;
     return true;
 }
 
-// Counts the library's memory for the exchange's connection against the bound of the bodies under
-// way, until the request ends: its pool of kMaxHeadBytes, which holds the head and into which the
-// body is read before the handler gets it, so that a body's passing leaves it resident, and the
-// `formBytes` that splitting its form may hold. A connection still reading a refused body holds it
-// too. False, counting nothing, when it does not fit.
-bool SampleServer::Transport::keepConnection(Exchange *exchange, qint64 formBytes)
+// Counts the library's memory for the exchange's connection against the bound, until the request
+// ends: its pool of kMaxHeadBytes, which holds the head and into which the body is read before the
+// handler gets it, so that a body's passing leaves it resident. A connection still reading a
+// refused body holds it too. False, counting nothing, when it does not fit.
+bool SampleServer::Transport::keepConnection(Exchange *exchange)
 {
-    const qint64 share = kMaxHeadBytes + formBytes;
-    if (uploadBytes + share > kMaxUploadBytes)
+    if (held() + kMaxHeadBytes > kMaxUploadBytes)
         return false;
-    uploadBytes += share;
-    exchange->connectionShare = share;
+    uploadBytes += kMaxHeadBytes;
+    exchange->connectionShare = kMaxHeadBytes;
     return true;
+}
+
+// Counts what a whole request's parsed query or split form holds, until the record takes it;
+// false, counting nothing, when it does not fit.
+bool SampleServer::Transport::keepAnswer(Exchange *exchange, qint64 bytes)
+{
+    if (bytes == 0)
+        return true;
+    if (held() + bytes > kMaxUploadBytes)
+        return false;
+    uploadBytes += bytes;
+    exchange->answerShare += bytes;
+    return true;
+}
+
+// Refuses a whole request the bound has no room to parse and answer (503), with a line in the log.
+MHD_Result SampleServer::Transport::refuseBusy(MHD_Connection *connection, Exchange *exchange, Request request)
+{
+    static constexpr char why[] = "too many requests at once";
+    uploadBytes -= std::exchange(exchange->answerShare, 0);
+    releaseUpload(exchange);
+    bodyFreed(request.body.capacity());
+    request.form.clear();
+    server.log(request, Reply::raw(why, "text/plain", MHD_HTTP_SERVICE_UNAVAILABLE));
+    request = Request();
+    return refuse(connection, MHD_HTTP_SERVICE_UNAVAILABLE, why);
+}
+
+// Refuses a body past kMaxBodyBytes (413 with its envelope, and the connection closes): before it is
+// read when its length says so, else once its chunks pass the bound, past the library, letting go
+// of what it held; the rest is thrown away as it comes.
+MHD_Result SampleServer::Transport::refuseTooLarge(MHD_Connection *connection, Exchange *exchange, bool bodyComing)
+{
+    const Reply reply = Reply::json(envelope("413", {{"msg", "请求过大"}}), MHD_HTTP_CONTENT_TOO_LARGE);
+    Request request = std::exchange(exchange->request, Request());
+    fillFromTarget(request, exchange->target());
+    server.log(request, reply);
+    if (!bodyComing)
+        return send(connection, reply, true);
+    releaseUpload(exchange);
+    bodyFreed(std::exchange(request, Request()).body.capacity());
+    refuseHere(exchange, "413 Content Too Large", reply.body, "application/json");
+    return MHD_YES;
 }
 
 // Appends bytes counted by keepUpload to the exchange's body. A body of a declared length is given
@@ -958,7 +1251,7 @@ void SampleServer::Transport::keepBody(Exchange *exchange, const char *upload, q
     QByteArray &body = exchange->request.body;
     const qint64 needed = body.size() + size;
     if (needed > body.capacity()) {
-        const qint64 room = kMaxUploadBytes - uploadBytes - setAsideBytes - spareBytes;
+        const qint64 room = kMaxUploadBytes - held() - setAsideBytes - spareBytes;
         const auto spare = std::find_if(spares.begin(), spares.end(), [&](const QByteArray &s) {
             return s.capacity() >= exchange->bodyLimit && s.capacity() <= 2 * exchange->bodyLimit;
         });
@@ -996,7 +1289,7 @@ void SampleServer::Transport::bodyDone(QByteArray body)
 {
     const qsizetype capacity = body.capacity();
     if (body.isDetached() && capacity >= kLeastSpare && spareBytes + capacity <= kSpareBytes
-        && uploadBytes + setAsideBytes + spareBytes + capacity <= kMaxUploadBytes && !stopping) {
+        && held() + setAsideBytes + spareBytes + capacity <= kMaxUploadBytes && !stopping) {
         spareBytes += capacity;
         spares.push_back(std::move(body));
         trimTimer.start(); // the spares go with the trim
@@ -1113,14 +1406,28 @@ std::vector<Request> SampleServer::requestsFor(const QString &act) const
 
 void SampleServer::record(Request request)
 {
-    if (requestLimit_ > 0) {
+    if (recordBound_ > 0) {
         request.body.clear(); // a bounded record keeps no bodies
         request.form.clear();
-        if (requests_.size() >= 2 * requestLimit_)
-            requests_.erase(requests_.begin(), requests_.begin() + qsizetype(requests_.size() - requestLimit_));
+        const qint64 cost = requestBytes(request);
+        // Past the bound the oldest go, down to half of it, so that each request moves the rest
+        // once at most.
+        if (recordBytes_ + cost > recordBound_) {
+            std::size_t drop = 0;
+            while (drop < requests_.size() && recordBytes_ + cost > recordBound_ / 2)
+                recordBytes_ -= requestCosts_[drop++];
+            requests_.erase(requests_.begin(), requests_.begin() + qsizetype(drop));
+            requestCosts_.erase(requestCosts_.begin(), requestCosts_.begin() + qsizetype(drop));
+        }
+        if (cost > recordBound_)
+            return; // larger than the whole record: kept by none
+        recordBytes_ += cost;
+        requestCosts_.push_back(cost);
     }
     requests_.push_back(std::move(request));
 }
+
+qint64 SampleServer::heldBytes() const { return transport_ ? transport_->held() : 0; }
 
 Reply SampleServer::answer(const Request &request)
 {
@@ -1146,11 +1453,12 @@ Reply SampleServer::answer(const Request &request)
 
     Reply normal;
     if (request.path == "/mobile.do") {
+        // The bounds first: an action's name is a field too.
         auto it = actions_.constFind(act);
-        if (it == actions_.constEnd())
-            normal = Reply::json(envelope("404", {{"msg", "unknown action"}}));
-        else if (std::optional<Reply> refusal = check_ ? check_(request) : std::nullopt)
+        if (std::optional<Reply> refusal = check_ ? check_(request) : std::nullopt)
             normal = std::move(*refusal);
+        else if (it == actions_.constEnd())
+            normal = Reply::json(envelope("404", {{"msg", "unknown action"}}));
         else
             normal = it.value()(request);
     } else if (fileHandler_) {

@@ -54,6 +54,7 @@ struct Reply {
     int httpStatus = 200;
     QByteArray contentType = "application/json";
     QByteArray body;
+    QString file; // sent from the disk in place of the body (fromFile)
     int delayMs = 0;
     bool held = false; // waits, its connection open, until SampleServer::releaseHeld() (Kind::Normal too)
     bool mangleTypes = false; // with Kind::Normal: the normal answer with its JSON values' types swapped
@@ -62,6 +63,8 @@ struct Reply {
 
     static Reply json(const QJsonObject &object, int httpStatus = 200);
     static Reply raw(const QByteArray &body, const QByteArray &contentType, int httpStatus = 200);
+    // A file's bytes, sent from the disk as the client takes them (404 when it cannot be opened).
+    static Reply fromFile(const QString &path, const QByteArray &contentType);
     static Reply noAnswer();
     static Reply drop();
     // A 200 reply whose body never ends: bytes go out as fast as the client takes them, until
@@ -81,24 +84,25 @@ struct Reply {
 //
 // The HTTP layer is libmicrohttpd, run from this object's thread (its event loop watches the
 // library's epoll descriptor), so actions, scripts and the record need no locks. It keeps
-// connections open unless the client asks otherwise (at most kMaxConnections: with a client waiting
-// at that limit, the connection idle the longest since its last answer is closed to make room, and
-// with none such the next waits until one closes), answers "Expect: 100-continue", refuses a
+// connections open unless the client asks otherwise (at most kMaxConnections: at that limit a
+// newcomer takes the place of a connection whose client has gone, or of the one idle the longest
+// since its last answer, or of the slowest request not yet whole, and with none such is answered
+// 503 at once), answers "Expect: 100-continue", refuses a
 // missing Host, conflicting lengths and methods other than GET, HEAD and POST, and stamps a Date.
 // A request with both a length and a chunked body is answered by its chunks, then its connection
 // closed. Any number of query parameters that fits the head bound reaches the action.
 // A connection that sends no whole request line within the idle bound of opening or of its last
 // reply is closed, as is one whose head and body are not all there within the request bound of
-// that line.
-// A request head is bounded (kMaxHeadBytes); a body over kMaxBodyBytes is read and thrown away,
-// and answered with the envelope "500" and a message. The bodies under way are bounded together
+// that line, and at once one whose client closed before its request was whole.
+// A request head is bounded (kMaxHeadBytes); a body over kMaxBodyBytes is answered 413 before it is
+// read (chunks as they pass it), and its connection closed. The bodies under way are bounded together
 // (kMaxUploadBytes), each counted by the bytes of it that have come, whatever its head declares, and
 // by the library's memory for its connection (kMaxHeadBytes) from its head until the request ends:
 // an upload that comes while the bound has no room for that memory is answered 503 before it is
 // read, and one whose bytes would pass it is answered 503 as they come, its bytes let go and the rest
-// of it thrown away; either connection closes, and each such refusal is a line of the log. A form's
-// body also counts what splitting it may hold (kMaxFormParseBytes) with its connection's memory, and
-// stays counted until it is answered. The memory the bodies hold
+// of it thrown away; either connection closes, and each such refusal is a line of the log. A whole
+// request's parsed query and split form, a reply's own body and a bounded record count within the
+// same bound (heldBytes), and a body stays counted until it is answered. The memory the bodies hold
 // past their bytes (room taken for a declared length, filled in place) stays within the same
 // bound. A chunk line (size and extensions) that does not fit in the connection's kMaxHeadBytes
 // beside its head is answered 400 and its connection closed. A Content-Length that is
@@ -118,6 +122,8 @@ public:
     static constexpr int kRequestTimeoutMs = 30000;
     // Longest query value written to the log, in characters.
     static constexpr qsizetype kLoggedValueLength = 64;
+    // The program's record of requests, at most.
+    static constexpr qint64 kRecordBytes = 4 * 1024 * 1024;
 
     using Action = std::function<Reply(const Request &)>;
 
@@ -134,8 +140,9 @@ public:
     // Handlers of actions ("act" values).
     void setAction(const QString &act, Action action);
     bool hasAction(const QString &act) const;
-    // Looks at each request before its action's handler (not before a scripted answer or for an
-    // unknown action): a reply refuses the request in the handler's place.
+    // Looks at each request to /mobile.do before its action's handler, also before an unknown
+    // action is answered (not before a scripted answer): a reply refuses the request in the
+    // handler's place.
     using Check = std::function<std::optional<Reply>(const Request &)>;
     void setRequestCheck(Check check) { check_ = std::move(check); }
 
@@ -148,7 +155,12 @@ public:
     // The requests received, oldest first: every one, or the latest ones once a limit is set.
     const std::vector<Request> &requests() const { return requests_; }
     std::vector<Request> requestsFor(const QString &act) const;
-    void clearRequests() { requests_.clear(); }
+    void clearRequests()
+    {
+        requests_.clear();
+        requestCosts_.clear();
+        recordBytes_ = 0;
+    }
     // Bytes sent so far as endless bodies, and the endless bodies still being sent (one ends when
     // its client hangs up).
     qint64 endlessBytesSent() const { return endlessBytes_; }
@@ -160,8 +172,14 @@ public:
         quint64 reuses = 0;
     };
     BodyMemory bodyMemory() const;
-    // Keeps at least the latest `count` requests and at most twice as many (0: keep all).
-    void setRequestLimit(std::size_t count) { requestLimit_ = count; }
+    // Keeps the latest requests that fit in `bytes` (0: keep all), without their bodies; what they
+    // hold then counts against the server's bound (kMaxUploadBytes).
+    void setRecordBound(qint64 bytes) { recordBound_ = bytes; }
+    // What the record holds, as counted (recordBytes), for the bound.
+    qint64 recordBytes() const { return recordBytes_; }
+    // What the server holds against its bound now: bodies and their connections' memory, parsed
+    // queries and forms, replies being sent, a bounded record.
+    qint64 heldBytes() const;
     // A line per request is also written here when set (a file path, made readable by its owner
     // only, or "-" for stderr). Password values are masked and long values cut.
     void setLogPath(const QString &path);
@@ -191,7 +209,9 @@ private:
     QHash<QString, Reply> scripts_;
     Action fileHandler_;
     std::vector<Request> requests_;
-    std::size_t requestLimit_ = 0;
+    std::vector<qint64> requestCosts_; // of requests_, while the record is bounded
+    qint64 recordBound_ = 0;
+    qint64 recordBytes_ = 0;
     qint64 endlessBytes_ = 0;
     int endlessOpen_ = 0;
     QString logPath_;

@@ -205,7 +205,7 @@ int main(int argc, char **argv)
 
     sample::SampleServer server;
     server.setTimeouts(*idleMs, *requestMs);
-    server.setRequestLimit(256); // a long run keeps only its latest requests
+    server.setRecordBound(sample::SampleServer::kRecordBytes); // a long run keeps only its latest requests
     server.setLogPath(parser.value(logOption));
     QString error;
     if (!sample::installSeedActions(server, dataDir, parser.value(seedOption), &error, true)) {

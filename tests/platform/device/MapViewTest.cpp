@@ -359,7 +359,7 @@ TEST_F(MapViewTest, DragPansWheelAndDoubleTapZoom)
     const LocationCoordinate2D under = map->convertPoint(point, nullptr);
     ASSERT_TRUE(waitPastDelay(0.35)); // the last tap's double-tap interval
     tapAt(window, point);
-    tapAt(window, point);
+    tapAtNow(window, point); // the double tap's second
     EXPECT_NEAR(map->region().span.longitudeDelta, before / 2, 1e-9);
     ASSERT_TRUE(waitUntil([&] { return near(map->convertPoint(point, nullptr), under, 1e-9); }));
 

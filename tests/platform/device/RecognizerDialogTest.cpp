@@ -117,7 +117,7 @@ TEST_F(RecognizerDialogTest, CancelTakesThePanelAwayAndNothingMoreComes)
         SpeechRecognizer::setEngine(withEngine ? std::make_shared<ScriptedSpeechEngine>(std::vector<QString>{"火锅"})
                                                : nullptr);
         dialog->start();
-        ASSERT_TRUE(tap(findButton(dialog, "取消")));
+        ASSERT_TRUE(tapNow(findButton(dialog, "取消"))); // while it listens
         EXPECT_FALSE(dialog->superview());
         EXPECT_FALSE(dialog->isListening());
         ASSERT_TRUE(waitForQuiet());

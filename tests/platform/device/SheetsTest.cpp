@@ -194,8 +194,8 @@ TEST_F(SheetsTest, TapsWhileASheetRisesOrGoesReachNeitherItNorTheScreen)
     const QPointF onButtons(160, 518), onDimming(160, 100);
 
     ASSERT_TRUE(sheet->present());
-    tapAt(window, onButtons);
-    tapAt(window, onDimming);
+    tapAtNow(window, onButtons);
+    tapAtNow(window, onDimming);
     EXPECT_EQ(std::tuple(screenTaps, panelTaps, dimmingTaps), std::tuple(0, 0, 0)) << "while it rises";
 
     ASSERT_TRUE(settled(window));
@@ -204,8 +204,8 @@ TEST_F(SheetsTest, TapsWhileASheetRisesOrGoesReachNeitherItNorTheScreen)
 
     bool gone = false;
     sheet->dismiss([&] { gone = true; });
-    tapAt(window, onButtons);
-    tapAt(window, onDimming);
+    tapAtNow(window, onButtons);
+    tapAtNow(window, onDimming);
     EXPECT_EQ(std::tuple(screenTaps, panelTaps, dimmingTaps), std::tuple(0, 1, 0)) << "while it goes";
     ASSERT_TRUE(waitUntil([&] { return gone; }));
     tapAt(window, onButtons);

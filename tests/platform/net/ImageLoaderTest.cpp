@@ -103,8 +103,9 @@ TEST_F(ImageLoaderTest, CancelledTokensNeverCallBack)
 
     // The only caller gone: the download stops.
     Received lone;
+    const std::size_t asked = server->requests().size();
     auto token = loader.load(url("slow-lone.png"), [&](const ImagePtr &i) { lone(i); });
-    ASSERT_TRUE(server.waitForRequests(server->requests().size() + 1));
+    ASSERT_TRUE(server.waitForRequests(asked + 1));
     token->cancel();
     EXPECT_EQ(loader.downloadCount(), 0);
     ASSERT_TRUE(waitForQuiet());

@@ -224,7 +224,7 @@ TEST(CollectionView, ATapWhileHeldLeavesNoHighlight)
     ASSERT_TRUE(f.grid->holds.back()) << "the selection runs inside the item's tap";
     for (const IndexPath ip : {IndexPath{0, 4}, IndexPath{0, 1}}) {
         auto cell = f.cv->cellForItemAtIndexPath(ip);
-        ASSERT_TRUE(tap(cell));
+        ASSERT_TRUE(tapNow(cell)); // while held
         EXPECT_FALSE(cell->isHighlighted()) << ip.item();
     }
     EXPECT_EQ(f.grid->selections, (std::vector<IndexPath>{{0, 1}})) << "held: the items do nothing";

@@ -519,8 +519,8 @@ TEST(ModalPromptTest, AppearingAndGoingAwayKeepTheTouchesAndRemoveAllFreesTheScr
         auto ok = findButton(kind.panel(prompt), "好");
         ASSERT_TRUE(ok);
         const QPointF okAt = ok->convertPointToView(ok->bounds().center(), nullptr);
-        tapAt(window, aside);
-        tapAt(window, okAt);
+        tapAtNow(window, aside);
+        tapAtNow(window, okAt);
         EXPECT_EQ(underTaps, 0);
         EXPECT_EQ(clicks, 0);
         ASSERT_TRUE(finishAnimations());
@@ -528,8 +528,8 @@ TEST(ModalPromptTest, AppearingAndGoingAwayKeepTheTouchesAndRemoveAllFreesTheScr
 
         tapAt(window, okAt);
         ASSERT_TRUE(prompt->isVisible()) << "still going away";
-        tapAt(window, okAt);
-        tapAt(window, aside);
+        tapAtNow(window, okAt);
+        tapAtNow(window, aside);
         EXPECT_EQ(clicks, 1);
         EXPECT_EQ(underTaps, 0);
         ASSERT_TRUE(finishAnimations());

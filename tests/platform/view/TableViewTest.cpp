@@ -275,15 +275,16 @@ TEST(TableView, ADeleteHoldsTheRowsAsARowTapDoes)
         const auto acts = [&] { return f.source->selections.size() + f.source->commits.size(); };
         // On row 1's delete button when it shows, at the row's right end.
         const QPointF underDelete(300, f.rowCentre({0, 1}).y());
+        // At once: the second act lands while the first holds the rows.
         const auto act = [&](Act a) {
             if (a == Act::TapRowUnderDelete) {
-                tapAt(f.window, underDelete);
+                tapAtNow(f.window, underDelete);
                 return;
             }
             const QPointF row = f.rowCentre({0, 1});
             drag(f.window, row + QPointF(100, 0), row - QPointF(60, 0), 6);
             ASSERT_TRUE(findButton(f.table, "删除"));
-            tapAt(f.window, underDelete);
+            tapAtNow(f.window, underDelete);
         };
         act(c.first);
         ASSERT_EQ(acts(), 1u);

@@ -274,8 +274,8 @@ TEST(Touch, AHeldTapTakesNoMoreTapsUntilReleased)
                                                [&](plat::BarButtonItem &) { act(); });
 
     const std::pair<const char *, std::function<void()>> tapped[] = {
-        {"button", [&] { tap(button); }},
-        {"gesture", [&] { tap(picture); }},
+        {"button", [&] { tapNow(button); }}, // at once: the taps are meant to land while held
+        {"gesture", [&] { tapNow(picture); }},
         {"bar item", [&] { item->trigger(); }},
     };
     for (const auto &[name, tapOnce] : tapped) {

@@ -126,7 +126,7 @@ TEST(WidgetGallery, RendersTheWidgets)
     auto viewer = ImageViewer::show({ImageViewer::Item::fromImage(picture()), ImageViewer::Item::fromImage(picture())},
                                     0, window);
     ASSERT_TRUE(waitUntil([&] { return !viewer->isAnimating(); }));
-    ASSERT_TRUE(waitForQuiet());
+    ASSERT_TRUE(testing_support::finishAnimations()); // not quiet: the gallery's progress overlay stays up
     const QString viewerPath = testing_support::renderToArtifact(window, "widgets-image-viewer.png");
     ASSERT_FALSE(viewerPath.isEmpty());
 }

@@ -5,6 +5,7 @@
 #include "platform/view/Label.h"
 #include "platform/view/Window.h"
 #include "platform/widgets/ProgressHUD.h"
+#include "tests/support/ControllerTesting.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/ViewTesting.h"
 
@@ -14,7 +15,9 @@
 
 using namespace plat;
 using testing_support::spin;
+using testing_support::finishAnimations;
 using testing_support::tapAt;
+using testing_support::tapAtNow;
 
 namespace {
 
@@ -108,7 +111,7 @@ TEST(ProgressHUD, HideWithoutAnimationAndShowAgainDuringAHide)
     hud->setCompletionBlock([&] { ++calls; });
     hud->hide(true);
     hud->show(true); // the hide is abandoned; the completion waits for the next hide
-    ASSERT_TRUE(waitForQuiet()); // the show has ended
+    ASSERT_TRUE(finishAnimations()); // the show has ended
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(hud->superview(), screen.content);
     EXPECT_DOUBLE_EQ(hud->presentationAlpha(), 1);
@@ -130,15 +133,16 @@ TEST(ProgressHUD, BlocksTheCoveredViewOnly)
     tapAt(screen.window, screen.innerPoint());
     EXPECT_EQ(screen.innerTaps, 1);
 
+    // At once: the taps are meant to meet the overlay.
     auto hud = ProgressHUD::showHUDAddedTo(screen.content, true);
     hud->setRemoveFromSuperViewOnHide(true);
-    tapAt(screen.window, screen.innerPoint()); // while it fades in
+    tapAtNow(screen.window, screen.innerPoint()); // while it fades in
     EXPECT_EQ(screen.innerTaps, 1);
     ASSERT_TRUE(waitUntil([&] { return !hud->isAnimating(); }));
-    tapAt(screen.window, screen.innerPoint());
-    tapAt(screen.window, QPointF(10, 500)); // far from the panel
+    tapAtNow(screen.window, screen.innerPoint());
+    tapAtNow(screen.window, QPointF(10, 500)); // far from the panel
     EXPECT_EQ(screen.innerTaps, 1);
-    tapAt(screen.window, screen.backPoint());
+    tapAtNow(screen.window, screen.backPoint());
     EXPECT_EQ(screen.backTaps, 1);
 
     hud->hide(true);
