@@ -160,7 +160,8 @@ RequestOperation LQHttpClient::start(const QString &act, const QueryItems &param
             pending && !PendingIntents::inFlight(pending->key) && completion.handOverToPendingOrder(*pending))
             return nullptr;
     QueryItems items = params;
-    items.emplace_back("intent", completion.intentKey());
+    if (!completion.intentKey().isEmpty())
+        items.emplace_back("intent", completion.intentKey());
     const QString url = urlFor(act, items);
     bool keep = !account.isEmpty() && declared
                 && (completion.redoesIntent() || settleKept);
@@ -249,7 +250,7 @@ RequestOperation LQHttpClient::run(plat::HttpRequest request, RequestCompletionB
         sending->key = sending->completion.intentKey();
         // Kept only when it is written down (or is one written down before, being settled).
         sending->completion.setKeeps(sending->completion.keepsIntent() && (madeRecord || settling));
-        sending->maxTries = askAgain ? plat::HttpClient::answerRetryDelays().size() : 0;
+        sending->maxTries = askAgain && !sending->key.isEmpty() ? plat::HttpClient::answerRetryDelays().size() : 0;
         if (!sending->key.isEmpty())
             PendingIntents::markInFlight(sending->key);
     }
@@ -289,6 +290,7 @@ RequestOperation LQHttpClient::send(const std::shared_ptr<Sending> &sending)
                 sending->client->sendAgain(sending);
                 return;
             }
+            fprintf(stderr, "DBG fail url=%s settling=%d tries=%zu status=%d code=%d unknown=%d body=%s\n", qPrintable(sending->request.url.toString()), sending->settling, sending->tries, error.httpStatus, error.code, unknown, op ? op->responseData().left(200).constData() : "");
             const plat::OutcomeScope outcome(std::move(sending->tap));
             if (unknown) {
                 sending->completion.unknown();
@@ -299,7 +301,7 @@ RequestOperation LQHttpClient::send(const std::shared_ptr<Sending> &sending)
             else if (sending->madeRecord && !error.requestSent && sending->tries == 0)
                 PendingIntents::strike(sending->key); // never went out
             if (sending->acting && error.httpStatus >= 400 && error.httpStatus < 500 && op)
-                sending->completion.failed(messageOf(op->responseData()));
+                sending->completion.failed(messageOf(error.body));
             else
                 sending->completion.failed();
         });

@@ -203,6 +203,14 @@ public:
         setKeeps(false);
         return std::move(*this);
     }
+    // A request of an acting action that only reads (an item's detail): no intent, so no key, not
+    // asked again and not kept; no answer is a failure.
+    Completion &&onlyReads() &&
+    {
+        setKeeps(false);
+        setIntent(QString());
+        return std::move(*this);
+    }
 
 private:
     friend class RequestCompletionBlock;

@@ -593,7 +593,17 @@ TEST_P(ActingTaps, OneRequestGivenBackOneLineThenTheWholeSuccess)
     ASSERT_TRUE(waitUntil([&] { return !overlayShown(outcomeView); }));
     ASSERT_TRUE(waitForQuiet()); // room for a late second request or line
     finishAnimations();
-    const std::size_t sent = acted() - before;
+    // The intent's own sends; once the server answers a read, the app may also settle the kept
+    // intent in the background (a settle of the same key, which acts on nothing).
+    std::size_t sent = acted() - before;
+    {
+        const auto all = server->requestsFor(c.act);
+        for (std::size_t i = all.size() - std::min(all.size(), sent); i < all.size(); ++i)
+            if (all[i].value("settle") == QLatin1String("1")) {
+                --sent;
+                EXPECT_EQ(all[i].value("intent"), all.back().value("intent")) << "only the kept intent is settled";
+            }
+    }
     // A request that went out and got no answer is asked again with its intent's key; with no
     // answer to any send, an intent of the signed-in account (a paid order's confirm among them)
     // is kept to be settled and says so. One that keeps nothing (before any login, an order's
