@@ -148,4 +148,8 @@ QString newIntentKey() { return QUuid::createUuid().toString(QUuid::Id128); }
 
 QString intentConfirmingText() { return QStringLiteral("正在确认结果，请稍候"); }
 QString intentPendingText() { return QStringLiteral("结果暂未确认，稍后将自动查询"); }
-QString intentNotDoneText() { return QStringLiteral("上次操作未完成，未扣款或积分"); }
+QString intentNotDoneText(bool paying)
+{
+    return paying ? QStringLiteral("上次操作未完成，未扣款或积分") : QStringLiteral("上次操作未完成");
+}
+bool isIntentNotDoneText(const QString &line) { return line == intentNotDoneText(true) || line == intentNotDoneText(false); }

@@ -62,5 +62,7 @@ QString newIntentKey();
 QString intentConfirmingText();
 // The line said when no answer came after the last try: it is kept and will be checked.
 QString intentPendingText();
-// The line said when a settle finds the intent was not done (the server refused its key).
-QString intentNotDoneText();
+// The line said when a settle finds the intent was not done (the server refused its key): for a
+// paying action, that nothing was paid or redeemed.
+QString intentNotDoneText(bool paying);
+bool isIntentNotDoneText(const QString &line);

@@ -127,6 +127,7 @@ struct LQHttpClient::Sending {
     bool acting = false;
     QString key;      // the intent's, when it is kept or asked again
     bool settling = false; // asks a pending intent (with settle=1 unless it is redone)
+    bool paying = false;
     bool madeRecord = false;
     std::size_t tries = 0;
     std::size_t maxTries = 0;
@@ -187,7 +188,9 @@ RequestOperation LQHttpClient::settle(const PendingIntent &pending, RequestCompl
     QString url = pending.url;
     if (pending.mode == PendingIntent::Mode::Settle)
         url += QStringLiteral("&settle=1");
-    return run(http_->request("GET", url), std::move(completion), RequestKind::Acting, false, true, askAgain);
+    const ActionDeclaration *declared = declarationOf(pending.act);
+    return run(http_->request("GET", url), std::move(completion), declared ? declared->kind : RequestKind::Acting, false,
+               true, askAgain);
 }
 
 RequestOperation LQHttpClient::startUpload(const QString &act, const QueryItems &fields,
@@ -241,6 +244,7 @@ RequestOperation LQHttpClient::run(plat::HttpRequest request, RequestCompletionB
     sending->request = std::move(request);
     sending->acting = acting;
     sending->settling = settling;
+    sending->paying = kind == RequestKind::Paying;
     sending->madeRecord = madeRecord;
     // A read that rechecks a paying tap keeps that tap's hold instead.
     sending->tap = sending->completion.recheckHold();
@@ -273,7 +277,7 @@ RequestOperation LQHttpClient::send(const std::shared_ptr<Sending> &sending)
             }
             PendingIntents::strike(sending->key);
             if (sending->settling && reply["status"].string() == QLatin1String("410"))
-                sending->completion.notDone();
+                sending->completion.notDone(sending->paying);
             else
                 sending->completion.replied(reply);
         },
@@ -290,7 +294,6 @@ RequestOperation LQHttpClient::send(const std::shared_ptr<Sending> &sending)
                 sending->client->sendAgain(sending);
                 return;
             }
-            fprintf(stderr, "DBG fail url=%s settling=%d tries=%zu status=%d code=%d unknown=%d body=%s\n", qPrintable(sending->request.url.toString()), sending->settling, sending->tries, error.httpStatus, error.code, unknown, op ? op->responseData().left(200).constData() : "");
             const plat::OutcomeScope outcome(std::move(sending->tap));
             if (unknown) {
                 sending->completion.unknown();

@@ -121,7 +121,7 @@ bool RequestCompletionBlock::handOverToPendingOrder(const PendingIntent &pending
     return true;
 }
 
-void RequestCompletionBlock::notDone() const { failed(intentNotDoneText()); }
+void RequestCompletionBlock::notDone(bool paying) const { failed(intentNotDoneText(paying)); }
 
 void RequestCompletionBlock::unknown() const
 {

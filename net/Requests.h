@@ -88,8 +88,8 @@ public:
     // A failure whose line is `line` (the server's message) instead of requestFailedText().
     void failed(const QString &line) const;
     // A settle found the intent was not done (its key is now refused): a failure whose line is
-    // intentNotDoneText().
-    void notDone() const;
+    // intentNotDoneText(paying).
+    void notDone(bool paying) const;
 
     // The key of this completion's intent (empty for a read).
     const QString &intentKey() const { return intentKey_; }

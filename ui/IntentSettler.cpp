@@ -4,7 +4,10 @@
 #include "net/LQHttpClient.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/view/NavigationController.h"
+#include "platform/view/TabBarController.h"
 #include "platform/view/Window.h"
+#include "platform/widgets/ProgressHUD.h"
 #include "store/UserInfo.h"
 #include "ui/HUDHelpers.h"
 
@@ -21,12 +24,41 @@ Settling &settling()
     return *s;
 }
 
+// The screen on top: what is presented, else the selected tab's, else the top of a navigation.
+std::shared_ptr<plat::ViewController> topScreen(const std::shared_ptr<plat::Window> &window)
+{
+    std::shared_ptr<plat::ViewController> screen = window->rootViewController();
+    for (int depth = 0; screen && depth < 32; ++depth) {
+        std::shared_ptr<plat::ViewController> next = screen->presentedViewController();
+        if (!next)
+            if (auto tabs = std::dynamic_pointer_cast<plat::TabBarController>(screen))
+                next = tabs->selectedViewController();
+        if (!next)
+            if (auto nav = std::dynamic_pointer_cast<plat::NavigationController>(screen))
+                next = nav->topViewController();
+        if (!next)
+            break;
+        screen = std::move(next);
+    }
+    return screen;
+}
+
+// Says an intent's line on the top screen, where its toasts go and its taps land. The confirming
+// line goes into the screen's progress overlay when one is up, so nothing is drawn over it.
 void say(const QString &line)
 {
-    if (line.isEmpty())
+    auto window = plat::Window::keyWindow();
+    if (line.isEmpty() || !window)
         return;
-    if (auto window = plat::Window::keyWindow())
-        showToast(window, line);
+    const auto screen = topScreen(window);
+    const auto view = screen && screen->isViewLoaded() ? screen->view() : std::shared_ptr<plat::View>(window);
+    if (line == intentConfirmingText())
+        for (const auto &place : {view, std::shared_ptr<plat::View>(window)})
+            if (auto overlay = plat::ProgressHUD::HUDForView(place)) {
+                overlay->setLabelText(line);
+                return;
+            }
+    showToast(view, line);
 }
 
 QString account()
@@ -54,8 +86,8 @@ void settleOne(const PendingIntent &pending)
                           .onlyOnFailure([] {
                               // Said only when the server refused the key: a failure to reach it
                               // leaves the intent for the next answered read, silently.
-                              if (requestFailedText() == intentNotDoneText())
-                                  say(intentNotDoneText());
+                              if (isIntentNotDoneText(requestFailedText()))
+                                  say(requestFailedText());
                           })
                           .keepNothing();
     LQHttpClient::ShareLQHttpClient().settle(pending, std::move(completion), false);

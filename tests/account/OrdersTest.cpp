@@ -1,3 +1,5 @@
+#include "net/Intents.h"
+#include "platform/net/HttpClient.h"
 #include "account/MyAccountListViewController.h"
 #include "account/OrderDetailViewController.h"
 
@@ -362,19 +364,25 @@ TEST_F(Orders, ARefusedRefundLeavesTheButtonReady)
     ASSERT_TRUE(tap(detail->button()));
     ASSERT_TRUE(waitUntil([&] { return requestsFor("cancelOperate").size() == 2; }));
 
-    // A refund whose connection drops is sent once, says so and gives the button back as well.
+    // A refund whose connection drops is asked again with its key, then kept to be settled: it
+    // says so and gives the button back as well. Healthy again, the next tap settles it (the
+    // server did nothing of it) and the one after asks for the refund.
     ASSERT_TRUE(waitUntil([&] { return !overlayShown(detail->view()); }));
     server->script("cancelOperate", sample::Reply::drop());
     ASSERT_TRUE(tap(detail->button()));
-    ASSERT_TRUE(waitToast(detail->view(), requestFailedText()));
+    ASSERT_TRUE(waitToast(detail->view(), intentPendingText()));
     ASSERT_TRUE(waitUntil([&] { return !overlayShown(detail->view()); }));
-    EXPECT_EQ(requestsFor("cancelOperate").size(), 3u);
+    EXPECT_EQ(requestsFor("cancelOperate").size(), 3u + plat::HttpClient::answerRetryDelays().size());
     endToasts(detail->view());
     EXPECT_EQ(detail->button()->currentTitle(), "退款");
     const auto sent = requestsFor("cancelOperate").size();
     server->clearScripts();
     ASSERT_TRUE(tap(detail->button()));
-    ASSERT_TRUE(waitUntil([&] { return requestsFor("cancelOperate").size() == sent + 1; }));
+    ASSERT_TRUE(waitToast(detail->view(), intentNotDoneText(false)));
+    EXPECT_EQ(requestsFor("cancelOperate").back().value("settle"), "1");
+    endToasts(detail->view());
+    ASSERT_TRUE(tap(detail->button()));
+    ASSERT_TRUE(waitUntil([&] { return requestsFor("cancelOperate").size() == sent + 2; }));
 }
 
 TEST_F(Orders, TheButtonFollowsTheRefundStatus)

@@ -640,7 +640,7 @@ TEST_P(ActingTaps, OneRequestGivenBackOneLineThenTheWholeSuccess)
         ASSERT_TRUE(waitUntil([&] { return toastsShown(outcomeView).size() > toastsSettle; }));
         ASSERT_TRUE(waitUntil([&] { return !overlayShown(outcomeView); }));
         ASSERT_TRUE(waitForQuiet());
-        EXPECT_EQ(toastsShown(outcomeView).mid(toastsSettle), QStringList{intentNotDoneText()});
+        EXPECT_EQ(toastsShown(outcomeView).mid(toastsSettle), QStringList{intentNotDoneText(declared->kind == RequestKind::Paying)});
         EXPECT_EQ(count(c.act) - settledFrom, 1u) << "the kept intent is settled, not done again";
         EXPECT_EQ(server->requestsFor(c.act).back().value("settle"), "1");
         endToasts(outcomeView);

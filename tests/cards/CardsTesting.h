@@ -78,13 +78,13 @@ protected:
             out << r["title"].text();
         return out;
     }
-    // Answers `act` with dropped connections, each held until the next one arrives: the earlier
+    // Answers `act` with 500s, each held until the next one arrives: the earlier
     // request then fails first, while the later one is still on its way. releaseHeld ends the last.
     void failInTurn(const QString &act)
     {
         server->setAction(act, [this](const sample::Request &) {
             server->releaseHeld();
-            sample::Reply reply = sample::Reply::drop();
+            sample::Reply reply = sample::Reply::raw("busy", "text/plain", 500);
             reply.held = true;
             return reply;
         });

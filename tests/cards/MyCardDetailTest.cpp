@@ -247,7 +247,10 @@ TEST_F(MyCard, PayingFromTheBalanceOnceAtATime)
     ASSERT_TRUE(waitToast(screen->view(), intentPendingText()));
     ASSERT_TRUE(waitUntil([&] { return !overlayShown(screen->view()) && requestsFor("pCardDetail").size() == reads + 1; }));
     const auto all = requestsFor("useCard");
-    const std::vector<sample::Request> sent(all.begin() + qsizetype(before + 1), all.end());
+    // The intent's sends; a settle of it in the background, once a read is answered, is not one.
+    std::vector<sample::Request> sent;
+    std::copy_if(all.begin() + qsizetype(before + 1), all.end(), std::back_inserter(sent),
+                 [](const sample::Request &r) { return r.value("settle").isEmpty(); });
     ASSERT_EQ(sent.size(), plat::HttpClient::answerRetryDelays().size() + 1);
     const QString key = sent.front().value("intent");
     EXPECT_EQ(key.size(), 32);
@@ -259,7 +262,7 @@ TEST_F(MyCard, PayingFromTheBalanceOnceAtATime)
     const QString balanceBefore = balance("22");
     const std::size_t dropped = requestsFor("useCard").size();
     enter(screen, 0, "1");
-    ASSERT_TRUE(waitToast(screen->view(), intentNotDoneText()));
+    ASSERT_TRUE(waitToast(screen->view(), intentNotDoneText(true)));
     ASSERT_TRUE(waitUntil([&] { return !overlayShown(screen->view()); }));
     EXPECT_EQ(requestsFor("useCard").back().value("settle"), "1");
     EXPECT_EQ(requestsFor("useCard").back().value("intent"), key);
