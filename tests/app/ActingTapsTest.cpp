@@ -613,7 +613,10 @@ TEST_P(ActingTaps, OneRequestGivenBackOneLineThenTheWholeSuccess)
     const bool unknown = fault != RequestFault::Status500;
     const bool kept = unknown && UserInfo::SharedUserfo().hasLogin() == QLatin1String("1")
                       && (declared->kept == Kept::Settle || (declared->kept == Kept::Order && w.afterPayment));
-    EXPECT_EQ(toastsShown(outcomeView).mid(toastsBefore), QStringList{kept ? intentPendingText() : requestFailedText()});
+    // While it is asked again, a screen with no overlay to say it in says once that it is confirming.
+    QStringList failingLines = toastsShown(outcomeView).mid(toastsBefore);
+    EXPECT_LE(failingLines.removeAll(intentConfirmingText()), unknown ? 1 : 0);
+    EXPECT_EQ(failingLines, QStringList{kept ? intentPendingText() : requestFailedText()});
     const std::size_t tries = unknown ? plat::HttpClient::answerRetryDelays().size() + 1 : 1;
     EXPECT_EQ(sent, tries) << "one intent for three taps, asked again only when no answer came";
     QSet<QString> keys;
