@@ -1,6 +1,7 @@
 // My card detail: the page, the code popups, paying from the balance and topping up through
 // the payment hub.
 #include "cards/MyCardDetailViewController.h"
+#include "net/Intents.h"
 
 #include "cards/CardView.h"
 #include "cards/MemberCardDetailViewController.h"
@@ -273,6 +274,55 @@ TEST_F(MyCard, PayingFromTheBalanceOnceAtATime)
     EXPECT_EQ(requestsFor("useCard").size(), dropped + 2);
     EXPECT_NE(requestsFor("useCard").back().value("intent"), key) << "a new intent";
     EXPECT_EQ(balance("22").toDouble(), balanceBefore.toDouble() - 1);
+}
+
+// A payment no send of which was answered stays kept on disk through a restart (the store read
+// again) and leaving its card; once the server answers a read again it is settled, once: said
+// "支付成功" when the server had paid it, else that nothing was paid, and nothing is left kept.
+TEST_F(MyCard, AKeptPaymentIsSettledOnceTheServerAnswersAgain)
+{
+    const struct {
+        const char *name;
+        sample::Reply reply;
+        bool paid;
+    } cases[] = {
+        {"paid, every answer dropped", sample::Reply::doneThenDropped(), true},
+        {"never reached the server", sample::Reply::drop(), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto screen = open("22");
+        ASSERT_TRUE(waitForQuiet());
+        const double before = balance("22").toDouble();
+        server->script("useCard", c.reply);
+        enter(screen, 0, "1");
+        ASSERT_TRUE(waitToast(screen->view(), intentPendingText()));
+        ASSERT_TRUE(waitForQuiet());
+        endToasts(screen->view());
+        tabNav(2)->popViewControllerAnimated(false);
+        screen.reset();
+        ASSERT_TRUE(finishAnimations());
+
+        PendingIntents::reload(); // as a new start reads it
+        const auto kept = PendingIntents::ofAccount(userId);
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(kept.front().act, "useCard");
+        EXPECT_EQ(balance("22").toDouble(), c.paid ? before - 1 : before);
+
+        server->clearScripts();
+        const std::size_t payments = requestsFor("useCard").size();
+        auto again = open("22"); // its reads are answered: the kept payment is settled
+        ASSERT_TRUE(waitToast(again->view(), c.paid ? QStringLiteral("支付成功") : intentNotDoneText(true)));
+        ASSERT_TRUE(waitForQuiet());
+        EXPECT_TRUE(PendingIntents::ofAccount(userId).empty());
+        ASSERT_EQ(requestsFor("useCard").size(), payments + 1);
+        EXPECT_EQ(requestsFor("useCard").back().value("settle"), "1");
+        EXPECT_EQ(requestsFor("useCard").back().value("intent"), kept.front().key);
+        EXPECT_EQ(balance("22").toDouble(), c.paid ? before - 1 : before) << "paid once at most";
+        endToasts(again->view());
+        tabNav(2)->popViewControllerAnimated(false);
+        ASSERT_TRUE(finishAnimations());
+    }
 }
 
 TEST_F(MyCard, ACancelledPaymentLeavesNothingForALaterTopUpToConfirm)
