@@ -1,5 +1,7 @@
 #include "app/AppDelegate.h"
 
+#include "ui/IntentSettler.h"
+
 #include "ui/FuNavigationViewController.h"
 #include "account/QORLoginViewController.h"
 #include "cards/QORThirdViewController.h"
@@ -67,6 +69,8 @@ bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &)
 
     // Keeps the edited field above the keyboard area.
     plat::KeyboardManager::sharedManager().install();
+    // Intents with no answer are said on the top screen and settled once the server answers.
+    IntentSettler::install();
 
     // The sheets the payment client and the sharing kit show, and the road back to the app for
     // the URLs the device services open (the payment client's return comes through openURL).

@@ -63,9 +63,8 @@ void DuiHuanViewController::requestData()
 {
     LQHttpClient::ShareLQHttpClient().theIntegralDetail(
         QStringLiteral("1"), cId_, UserInfo::SharedUserfo().userId(), QStringLiteral(""),
-        // The item's detail goes out as its redeeming does (sent once); a failure only takes the
-        // overlay down. It
-        // moves nothing, so no answer is a failure.
+        // The item's detail goes out as its redeeming does (sent once, no intent); a failure only
+        // takes the overlay down.
         behindOverlay(view(), RequestCompletionBlock::paying(
                                   RequestCompletionBlock::acting(
                                       requests_,
@@ -77,7 +76,8 @@ void DuiHuanViewController::requestData()
                                                             s.loadTheMainScrollView();
                                                         }),
                                       {}),
-                                  {})));
+                                  {})
+                                  .onlyReads()));
 }
 
 void DuiHuanViewController::recheckTheRedeeming(int scoreBefore)
@@ -99,7 +99,8 @@ void DuiHuanViewController::recheckTheRedeeming(int scoreBefore)
                                  s.showRedeemed();
                          }),
                 {}),
-            {}));
+            {})
+            .onlyReads());
 }
 
 void DuiHuanViewController::showRedeemed()

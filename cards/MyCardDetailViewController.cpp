@@ -1,5 +1,7 @@
 #include "cards/MyCardDetailViewController.h"
 
+#include "ui/IntentSettler.h"
+
 #include "cards/CardDetailParts.h"
 #include "cards/CardView.h"
 #include "cards/ThePopErWeiView.h"
@@ -76,6 +78,12 @@ void MyCardDetailViewController::viewDidLoad()
 {
     FuUIViewViewController::viewDidLoad();
     sellTopUps();
+    // A payment or top-up settled later moves this card's balance: read it again.
+    plat::NotificationCenter::defaultCenter().addObserver(shared_from_this(), kIntentSettled,
+                                                          [weak = weakSelf(this)](const plat::Notification &) {
+                                                              if (auto self = weak.lock())
+                                                                  self->refreshCard();
+                                                          });
     setTitle(QStringLiteral("会员卡详情"));
     mainScrollView_ = std::make_shared<plat::ScrollView>(plat::Application::mainScreenBounds());
     mainScrollView_->setShowsHorizontalScrollIndicator(false);
@@ -314,7 +322,7 @@ void MyCardDetailViewController::sellTopUps()
     sale.confirmingText = QStringLiteral("正在充值");
     sale.failedText = QStringLiteral("充值订单生成失败");
     sale.zeroIsFree = false;
-    sale.paidList = QStringLiteral("1");
+    sale.doneText = QStringLiteral("充值成功");
     order_.sell(shared_from_this(), std::move(sale));
 }
 

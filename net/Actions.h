@@ -16,54 +16,66 @@
 // uploads acts; one that moves money or points pays (it acts, and says what its unknown end reads
 // again), even where one of its states only reads or only makes an order (`integralOrder` reads
 // an item's detail and redeems it).
+//
+// An acting action also says how an intent of it with no answer is kept (net/Intents.h): what names
+// its subject (the parameters, comma-separated, that name the card or item a tap acts on; empty:
+// the action as a whole), a pending intent on which is settled before a new one is sent; and the
+// line said when a later settle finds it done. `Order` actions are kept by their order
+// (ui/PaidOrder.h); `Unkept` ones (before any account is signed in) are only asked again while
+// their screen waits.
+enum class Kept { Settle, Order, Unkept };
+
 struct ActionDeclaration {
     std::string_view act;
     RequestKind kind;
+    std::string_view subject = {};
+    std::string_view doneText = {};
+    Kept kept = Kept::Settle;
 };
 
 inline constexpr ActionDeclaration kActions[] = {
     // Account.
-    {"plogin", RequestKind::Acting},
-    {"register", RequestKind::Acting},
-    {"userSendRandomCode", RequestKind::Acting},
-    {"updatePwd", RequestKind::Acting},
-    {"updateUserInfo", RequestKind::Acting},
+    {"plogin", RequestKind::Acting, {}, {}, Kept::Unkept},
+    {"register", RequestKind::Acting, {}, {}, Kept::Unkept},
+    {"userSendRandomCode", RequestKind::Acting, {}, {}, Kept::Unkept},
+    {"updatePwd", RequestKind::Acting, {}, {}, Kept::Unkept},
+    {"updateUserInfo", RequestKind::Acting, {}, "更新成功"},
     // Cards, merchants, points and the ledger.
     {"myCards", RequestKind::Reading},
     {"myCardDetail", RequestKind::Reading},
     {"partnerDetail", RequestKind::Reading},
     {"commentList", RequestKind::Reading},
-    {"myCardTopOrDel", RequestKind::Acting},
-    {"cancelOperate", RequestKind::Acting},
+    {"myCardTopOrDel", RequestKind::Acting, "id,state", "操作成功"},
+    {"cancelOperate", RequestKind::Acting, "id,state", "操作成功"},
     {"productList", RequestKind::Reading},
     {"productDetail", RequestKind::Reading},
     {"moreList", RequestKind::Reading},
     {"partnerList", RequestKind::Reading},
     {"otherDetail", RequestKind::Reading},
     {"integral", RequestKind::Reading},
-    {"integralOrder", RequestKind::Paying},
+    {"integralOrder", RequestKind::Paying, "state,id", "兑换成功"},
     {"applist", RequestKind::Reading},
     {"userBillList", RequestKind::Reading},
-    {"userBillAdd", RequestKind::Acting},
-    {"uploadCard", RequestKind::Acting},
-    {"addComment", RequestKind::Acting},
+    {"userBillAdd", RequestKind::Acting, {}, "记录成功"},
+    {"uploadCard", RequestKind::Acting, {}, "上传成功"},
+    {"addComment", RequestKind::Acting, {}, "评论成功"},
     // Home, cards, activities, orders and messages.
     {"index", RequestKind::Reading},
     {"cardList", RequestKind::Reading},
     {"cardORActList", RequestKind::Reading},
     {"cardORActDetail", RequestKind::Reading},
-    {"daysign", RequestKind::Paying},
+    {"daysign", RequestKind::Paying, "id", "签到成功"},
     {"daysignList", RequestKind::Reading},
-    {"addCollect", RequestKind::Acting},
+    {"addCollect", RequestKind::Acting, "id", "操作成功"},
     {"category", RequestKind::Reading},
-    {"feedback", RequestKind::Acting},
-    {"receiveCard", RequestKind::Paying},
-    {"recharge", RequestKind::Paying},
-    {"otherOrder", RequestKind::Paying},
-    {"actOrder", RequestKind::Paying},
+    {"feedback", RequestKind::Acting, "id", "举报成功"},
+    {"receiveCard", RequestKind::Paying, "tid", {}, Kept::Order},
+    {"recharge", RequestKind::Paying, "id", {}, Kept::Order},
+    {"otherOrder", RequestKind::Paying, "id", {}, Kept::Order},
+    {"actOrder", RequestKind::Paying, "id", {}, Kept::Order},
     {"notice", RequestKind::Reading},
-    {"recommend", RequestKind::Acting},
-    {"useCard", RequestKind::Paying},
+    {"recommend", RequestKind::Acting, {}, "推荐成功"},
+    {"useCard", RequestKind::Paying, "id", "支付成功"},
     {"categorys", RequestKind::Reading},
     {"searchClass", RequestKind::Reading},
     {"cates", RequestKind::Reading},
@@ -109,6 +121,10 @@ consteval RequestKind kindOfAction()
 // The completion an action takes.
 template <ActionName Name>
 using CompletionFor = Completion<kindOfAction<Name>()>;
+
+// The declaration of an action named at run time (a null name is the action "(null)"); none for an
+// action not in the table.
+const ActionDeclaration *declarationOf(QStringView act);
 
 // The declared kind of an action named at run time (a null name is the action "(null)"); none for
 // an action not in the table.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "net/Actions.h"
+#include "net/Intents.h"
 #include "net/Requests.h"
 #include "platform/core/Json.h"
 #include "platform/net/QueryBuilder.h"
@@ -11,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace plat {
 class HttpClient;
@@ -134,14 +136,26 @@ public:
     RequestOperation getTHeLocalClientListWithAct(const QString &act, const QString &categoryId, const QString &currentPage, const QString &rowPage, ReadingCompletion completion);
     RequestOperation getTheLocalNewsListWithAct(const QString &act, const QString &typeId, const QString &currentPage, const QString &rowCountPerPage, ReadingCompletion completion);
 
+    // Settles an intent kept with no answer (net/Intents.h) with `completion`: asks the server for
+    // its key's answer (a redone one is sent again as it was). `askAgain`: with no answer, asked
+    // again as a tap's request is; else it ends pending at once.
+    RequestOperation settle(const PendingIntent &pending, RequestCompletionBlock completion, bool askAgain);
+
+    // Runs after each read answered (the server is there again): the app settles pending intents.
+    static void setAnsweredHook(std::function<void()> hook);
+
 private:
+    struct Sending;
     LQHttpClient();
     ~LQHttpClient();
     RequestOperation start(const QString &act, const QueryItems &params, RequestCompletionBlock completion,
                            RequestKind kind);
     RequestOperation startUpload(const QString &act, const QueryItems &fields, const QList<PicturePart> &pictures,
                                  RequestCompletionBlock completion);
-    RequestOperation run(plat::HttpRequest request, RequestCompletionBlock completion, RequestKind kind);
+    RequestOperation run(plat::HttpRequest request, RequestCompletionBlock completion, RequestKind kind,
+                         bool madeRecord = false, bool settling = false, bool askAgain = true);
+    RequestOperation send(const std::shared_ptr<Sending> &sending);
+    void sendAgain(const std::shared_ptr<Sending> &sending);
     QString root_;
     std::unique_ptr<plat::HttpClient> http_;
 };

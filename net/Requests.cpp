@@ -1,6 +1,7 @@
 #include "net/Requests.h"
 
 #include "net/Actions.h"
+#include "net/Intents.h"
 
 #include "platform/core/TapHold.h"
 #include "platform/net/HttpOperation.h"
@@ -10,6 +11,20 @@
 #include <utility>
 
 namespace {
+// The line of the failure ending now, when its reply says one.
+QString &failureLine()
+{
+    static QString line;
+    return line;
+}
+
+// Says a line of an intent where the user looks (set by the app's shell).
+std::function<void(const QString &)> &intentLineSink()
+{
+    static std::function<void(const QString &)> sink;
+    return sink;
+}
+
 // While a recheck runs: the hold of the tap whose paying request ended unknown, which the reads it
 // sends keep.
 std::shared_ptr<plat::TapHold> &rechecking()
@@ -44,6 +59,8 @@ ActingCompletion RequestCompletionBlock::acting(Requests &owner, Replied replied
 {
     ActingCompletion completion(owner, std::move(replied));
     completion.addUndo(std::move(undo));
+    completion.intentKey_ = newIntentKey();
+    completion.keeps_ = true;
     return completion;
 }
 
@@ -82,15 +99,43 @@ void RequestCompletionBlock::failed() const
         only();
 }
 
+void RequestCompletionBlock::failed(const QString &line) const
+{
+    if (line.isEmpty()) {
+        failed();
+        return;
+    }
+    const QString previous = std::exchange(failureLine(), line);
+    failed();
+    failureLine() = previous;
+}
+
+bool RequestCompletionBlock::handOverToPendingOrder(const PendingIntent &pending) const
+{
+    if (!pendingOrder_)
+        return false;
+    if (!sessionEnded()) {
+        giveBack();
+        pendingOrder_(pending);
+    }
+    return true;
+}
+
+void RequestCompletionBlock::notDone(bool paying) const { failed(intentNotDoneText(paying)); }
+
 void RequestCompletionBlock::unknown() const
 {
-    if (!recheck_) {
+    if (!keeps_) {
         failed();
         return;
     }
     if (sessionEnded())
         return;
     giveBack();
+    if (!recheck_) {
+        sayIntentLine(intentPendingText());
+        return;
+    }
     // The reads the recheck sends keep the tap held (the outcome's hold, taken by their completions).
     struct Scope {
         std::shared_ptr<plat::TapHold> previous = std::exchange(rechecking(), plat::keepOutcomeHold());
@@ -106,6 +151,7 @@ void Requests::cancelAll()
     // Cancelling runs nothing of ours, but take the list first all the same.
     const auto running = std::move(running_);
     running_.clear();
+    life_ = std::make_shared<int>(0);
     for (const auto &weak : running)
         if (auto operation = weak.lock())
             operation->cancel();
@@ -122,14 +168,31 @@ void Requests::adopt(const RequestOperation &operation)
     running_.push_back(operation);
 }
 
-QString requestFailedText() { return QStringLiteral("网络不给力，请稍后再试"); }
-QString requestUnknownText() { return QStringLiteral("结果未知，正在查询最新状态"); }
+QString requestFailedText()
+{
+    return failureLine().isEmpty() ? QStringLiteral("网络不给力，请稍后再试") : failureLine();
+}
 
-std::optional<RequestKind> kindOfAction(QStringView act)
+void setIntentLineSink(std::function<void(const QString &)> sink) { intentLineSink() = std::move(sink); }
+
+void sayIntentLine(const QString &line)
+{
+    if (intentLineSink())
+        intentLineSink()(line);
+}
+
+const ActionDeclaration *declarationOf(QStringView act)
 {
     const QStringView name = act.isNull() ? QStringView(u"(null)") : act;
     for (const ActionDeclaration &declared : kActions)
         if (name == QLatin1StringView(declared.act.data(), qsizetype(declared.act.size())))
-            return declared.kind;
+            return &declared;
+    return nullptr;
+}
+
+std::optional<RequestKind> kindOfAction(QStringView act)
+{
+    if (const ActionDeclaration *declared = declarationOf(act))
+        return declared->kind;
     return std::nullopt;
 }

@@ -16,6 +16,7 @@ class TapHold;
 }
 
 class Requests;
+struct PendingIntent;
 
 // Whether an action only reads (a list page, a detail), acts on the server (creates, submits,
 // deletes, pins, favourites, signs in, uploads), or acts and moves money or points (pays from a
@@ -43,13 +44,22 @@ using PayingCompletion = Completion<RequestKind::Paying>;
 // undoes when it is made, and keeps the tap that sent it inert until it ends and its screen has
 // shown how (platform/core/TapHold.h).
 //
-// An acting request that went out and got no answer (plat::HttpError::outcomeUnknown: the stall
-// or time bound passed, or the connection dropped after sending) ends unknown: the server may
-// have done it. A paying request's completion is made with what then reads the state again
-// (paying()): its unknown end gives back what the wait took, as a failure does, then runs that
-// recheck instead of the failure's line; the reads the recheck sends keep the tap held until they
-// have ended and their screen has shown them. Nothing is sent again. Any other request's unknown
-// end is its failure.
+// Every acting request carries the key of its intent (net/Intents.h), made with its completion
+// where the tap starts it (or handed on with sameIntent(), as a paid order's confirm is), and sent
+// as the parameter `intent`: the server does a key once and answers a repeat with its first answer.
+// An acting request that went out and got no answer (plat::HttpError::outcomeUnknown: the stall or
+// time bound passed, or the connection dropped after sending) is asked again with the same key,
+// behind the same overlay and holding the same tap, a few times with growing waits (about a
+// minute in all; one line says it is confirming), until an answer comes; the answer then goes to
+// `replied` as if it had come the first time. Should none come, the completion ends pending
+// (unknown()): it gives back what the wait took and, for a paying completion, runs its recheck
+// (which says intentPendingText() and reads the state again), else says intentPendingText(); the
+// intent stays on disk to be settled (net/Intents.h). A completion that keeps nothing (an action
+// that acts before any account is signed in, an order's create, a paying detail read with no
+// recheck) fails instead.
+//
+// A request refused with a status outside 2xx fails; when the reply carries a message ("msg"),
+// the failure's line says it instead of requestFailedText().
 //
 // A completion belongs to the account session it was made in (store/AccountSession.h): once that
 // session has ended (a logout), neither its reply nor its failure runs, so nothing the signed-out
@@ -58,7 +68,7 @@ class RequestCompletionBlock {
 public:
     using Replied = std::function<void(const plat::JsonValue &reply)>;
     using Undo = std::function<void()>;
-    // Says that the outcome is not known yet (requestUnknownText()) and reads again what the
+    // Says that the outcome is not known yet (intentPendingText()) and reads again what the
     // request may have changed, to show what the server holds.
     using Recheck = std::function<void()>;
 
@@ -72,8 +82,24 @@ public:
     Requests *owner() const { return owner_; }
     void replied(const plat::JsonValue &reply) const;
     void failed() const;
-    // Went out and got no answer: the recheck, or for a completion without one, failed().
+    // No answer after the last try: gives back what the wait took, then the recheck (or the
+    // pending line); a completion that keeps nothing fails instead.
     void unknown() const;
+    // A failure whose line is `line` (the server's message) instead of requestFailedText().
+    void failed(const QString &line) const;
+    // A settle found the intent was not done (its key is now refused): a failure whose line is
+    // intentNotDoneText(paying).
+    void notDone(bool paying) const;
+
+    // The key of this completion's intent (empty for a read).
+    const QString &intentKey() const { return intentKey_; }
+    // Whether an unknown end is kept on disk to be settled, and how.
+    bool keepsIntent() const { return keeps_; }
+    bool redoesIntent() const { return redo_; }
+    const QString &doneText() const { return doneText_; }
+    // Hands this request's place to a pending order (settlesPendingOrderFirst); false when none
+    // was asked for.
+    bool handOverToPendingOrder(const PendingIntent &pending) const;
     // The hold a read of a recheck keeps on the tap that sent the paying request; none otherwise.
     const std::shared_ptr<plat::TapHold> &recheckHold() const { return recheckHold_; }
 
@@ -82,6 +108,22 @@ protected:
     RequestCompletionBlock(RequestCompletionBlock acting, Recheck recheck);
     void addUndo(Undo undo);
     void addFailureOnly(Undo only);
+
+public:
+    // Makes this completion's intent another's (a pending one being settled).
+    void setIntent(QString key) { intentKey_ = std::move(key); }
+    // Whether an unknown end is kept (the client says so once it knows whether it wrote it down).
+    void setKeeps(bool keeps) { keeps_ = keeps; }
+
+protected:
+    void setRecheck(Recheck recheck) { recheck_ = std::move(recheck); }
+    void setRedo(QString doneText)
+    {
+        redo_ = true;
+        keeps_ = true;
+        doneText_ = std::move(doneText);
+    }
+    void setPendingOrder(std::function<void(const PendingIntent &)> settle) { pendingOrder_ = std::move(settle); }
 
 private:
     bool sessionEnded() const;
@@ -94,6 +136,11 @@ private:
     std::vector<Undo> failureOnly_;
     Recheck recheck_;
     std::shared_ptr<plat::TapHold> recheckHold_;
+    QString intentKey_;
+    bool keeps_ = false;
+    bool redo_ = false;
+    QString doneText_;
+    std::function<void(const PendingIntent &)> pendingOrder_;
 };
 
 template <RequestKind Kind>
@@ -122,6 +169,49 @@ public:
         return std::move(*this);
     }
 
+    // The intent this request sends again: its key instead of a new one.
+    Completion &&sameIntent(QString key) &&
+    {
+        setIntent(std::move(key));
+        return std::move(*this);
+    }
+    // Kept on disk until an answer comes and sent again as it is (a paid order's confirm), not
+    // settled; `doneText` is said should a later send find it done.
+    Completion &&redoUntilAnswered(QString doneText) &&
+    {
+        setRedo(std::move(doneText));
+        return std::move(*this);
+    }
+    // An order's create: should what it orders hold a paid order whose confirm got no answer,
+    // nothing is sent and that order goes to `settle` instead (after what a failure gives back,
+    // without the failure's own steps).
+    Completion &&settlesPendingOrderFirst(std::function<void(const PendingIntent &)> settle) &&
+    {
+        setPendingOrder(std::move(settle));
+        return std::move(*this);
+    }
+    // What an unknown end of a kept intent runs after giving back what the wait took, in place of
+    // saying intentPendingText() where intents' lines go (the screen says it itself).
+    Completion &&onPending(Recheck then) &&
+    {
+        setRecheck(std::move(then));
+        return std::move(*this);
+    }
+    // Not kept: with no answer after the last try it fails (an order's create moves nothing).
+    Completion &&keepNothing() &&
+    {
+        setKeeps(false);
+        return std::move(*this);
+    }
+    // A request of an acting action that only reads (an item's detail): no intent, so no key, not
+    // asked again and not kept; no answer is a failure.
+    Completion &&onlyReads() &&
+    {
+        setKeeps(false);
+        setIntent(QString());
+        return std::move(*this);
+    }
+
 private:
     friend class RequestCompletionBlock;
     using RequestCompletionBlock::RequestCompletionBlock;
@@ -145,11 +235,20 @@ public:
     // Records a request just sent (the client does this for every request it sends).
     void adopt(const RequestOperation &operation);
 
+    // Lives while this owner does and until its next cancelAll(): what waits to send again for it
+    // (an intent asked again) sends nothing once it has gone.
+    std::weak_ptr<void> life() const { return life_; }
+
 private:
     std::vector<std::weak_ptr<plat::HttpOperation>> running_;
+    std::shared_ptr<int> life_ = std::make_shared<int>(0);
 };
 
-// The one line a failed money or form tap shows.
+// The one line a failed money or form tap shows: while a refusal with the server's message ends,
+// that message.
 QString requestFailedText();
-// The one line a paying tap shows when its request went out and no answer came.
-QString requestUnknownText();
+
+// Where the lines of intents that belong to no screen's own words are said (the app sets the top
+// screen's toast); sayIntentLine() says one there.
+void setIntentLineSink(std::function<void(const QString &)> sink);
+void sayIntentLine(const QString &line);

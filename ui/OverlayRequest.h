@@ -1,5 +1,6 @@
 #pragma once
 
+#include "net/Intents.h"
 #include "net/LQHttpClient.h"
 #include "ui/HUDHelpers.h"
 
@@ -93,6 +94,16 @@ RequestCompletionBlock::Undo sayFailedOnScreen(std::weak_ptr<Screen> weak)
     };
 }
 
+// The line intentPendingText() as a toast on the screen.
+template <class Screen>
+RequestCompletionBlock::Recheck sayPendingOnScreen(std::weak_ptr<Screen> weak)
+{
+    return [weak = std::move(weak)] {
+        if (auto self = weak.lock())
+            showToast(self->view(), intentPendingText());
+    };
+}
+
 // What a failed money or form tap gives back: `undo` on the screen (what the tap made busy),
 // then, once, the line requestFailedText() as a toast.
 template <class Screen>
@@ -105,9 +116,9 @@ RequestCompletionBlock::Undo tapFailed(std::weak_ptr<Screen> weak, std::function
     };
 }
 
-// What a paying request's unknown end does on the screen: says requestUnknownText() in one line,
-// then `reread` on the screen, which sends the reads that show what the server now holds (the
-// tap stays held until they have ended).
+// What a paying request's unknown end does on the screen, once its last send got no answer: says
+// intentPendingText() in one line, then `reread` on the screen, which sends the reads that show
+// what the server now holds (the tap stays held until they have ended).
 template <class Screen>
 RequestCompletionBlock::Recheck recheckOnScreen(std::weak_ptr<Screen> weak, std::function<void(Screen &)> reread)
 {
@@ -115,7 +126,7 @@ RequestCompletionBlock::Recheck recheckOnScreen(std::weak_ptr<Screen> weak, std:
         auto self = weak.lock();
         if (!self)
             return;
-        showToast(self->view(), requestUnknownText());
+        showToast(self->view(), intentPendingText());
         if (reread)
             reread(*self);
     };
@@ -129,7 +140,8 @@ ActingCompletion actOnScreen(Requests &owner, const std::shared_ptr<Screen> &scr
 {
     std::weak_ptr<Screen> weak = screen;
     return RequestCompletionBlock::acting(owner, onScreen(weak, std::move(replied)), undoOnScreen(weak, std::move(undo)))
-        .onlyOnFailure(sayFailedOnScreen(weak));
+        .onlyOnFailure(sayFailedOnScreen(weak))
+        .onPending(sayPendingOnScreen(weak));
 }
 
 // The same behind the screen's progress overlay (with `text`, shown and hidden in the animation
@@ -144,6 +156,7 @@ ActingCompletion actBehindOverlay(Requests &owner, const std::shared_ptr<Screen>
     return behindOverlay(screen->view(),
                          RequestCompletionBlock::acting(owner, replyAfterOverlay(weak, std::move(replied), hideAnimation),
                                                         undoOnScreen(weak, std::move(undo)))
-                             .onlyOnFailure(sayFailedOnScreen(weak)),
+                             .onlyOnFailure(sayFailedOnScreen(weak))
+                             .onPending(sayPendingOnScreen(weak)),
                          text, showAnimation);
 }

@@ -1,5 +1,7 @@
 #include "ui/PaidOrder.h"
 
+#include "net/Intents.h"
+
 #include "platform/view/ViewController.h"
 #include "ui/AllUI.h"
 #include "ui/HUDHelpers.h"
@@ -38,19 +40,45 @@ void PaidOrder::tapped()
     case Tap::ConfirmAgain:
         sendConfirm(sale_.confirmingText);
         return;
-    case Tap::Recheck:
-        recheck([this] { sendConfirm(sale_.confirmingText); });
-        return;
     case Tap::Create:
         if (sale_.create)
             break;
         createFailed(); // a screen that pays an order made before it opened creates none
         return;
     }
+    // An order of this kind paid earlier and not yet confirmed is confirmed before a new one.
     sale_.create(behindOverlay(screen->view(),
                                paying([this](const plat::JsonValue &reply) { createReplied(reply); },
-                                      [this] { createFailed(); }),
+                                      [this] { createFailed(); })
+                                   .keepNothing()
+                                   .settlesPendingOrderFirst([this](const PendingIntent &pending) {
+                                       settlePending(pending);
+                                   }),
                                sale_.creatingText));
+}
+
+void PaidOrder::settlePending(const PendingIntent &pending)
+{
+    auto screen = screen_.lock();
+    if (!screen)
+        return;
+    step_ = Step::Confirming;
+    const QString doneText = pending.doneText;
+    LQHttpClient::ShareLQHttpClient().settle(
+        pending,
+        behindOverlay(screen->view(),
+                      paying(
+                          [this, doneText](const plat::JsonValue &reply) {
+                              step_ = Step::None;
+                              if (sale_.confirmed)
+                                  sale_.confirmed(reply);
+                              // Said with its own amount: it is not the order just asked for.
+                              if (reply["status"].string() == QLatin1String("200") && !doneText.isEmpty())
+                                  say(doneText);
+                          },
+                          [this] { step_ = Step::None; }, [this] { step_ = Step::None; }),
+                      sale_.confirmingText),
+        true);
 }
 
 void PaidOrder::createReplied(const plat::JsonValue &reply)
@@ -90,58 +118,25 @@ void PaidOrder::sendConfirm(const QString &overlayText)
     if (!screen || !sale_.confirm)
         return;
     step_ = Step::Confirming;
+    // The confirm is this order's one intent, kept on disk until an answer comes: leaving the
+    // screen or closing the app leaves it to be sent again (ui/IntentSettler.h).
+    const QString doneText = sale_.doneText.isEmpty() ? QString() : sale_.doneText + QStringLiteral(" ¥") + amount_;
+    // A confirm sent again after one that got no answer says the order's own amount too.
+    const bool again = std::exchange(unanswered_, false);
     sale_.confirm(behindOverlay(screen->view(),
                                 paying(
-                                    [this](const plat::JsonValue &reply) {
+                                    [this, again, doneText](const plat::JsonValue &reply) {
                                         confirmed();
                                         if (sale_.confirmed)
                                             sale_.confirmed(reply);
+                                        if (again && reply["status"].string() == QLatin1String("200")
+                                            && !doneText.isEmpty())
+                                            say(doneText);
                                     },
-                                    [this] { confirmFailed(); },
-                                    [this] {
-                                        confirmUnknown();
-                                        say(requestUnknownText());
-                                        recheck([this] { say(requestFailedText()); });
-                                    }),
+                                    [this] { confirmFailed(); }, [this] { confirmUnknown(); })
+                                    .sameIntent(confirmKey_)
+                                    .redoUntilAnswered(doneText),
                                 overlayText));
-}
-
-void PaidOrder::recheck(std::function<void()> absent)
-{
-    auto screen = screen_.lock();
-    if (!screen)
-        return;
-    step_ = Step::Rechecking;
-    const QString number = orderNumber_;
-    const std::weak_ptr<plat::ViewController> weak = screen_;
-    auto found = [this, weak, number, absent](plat::ViewController &, const plat::JsonValue &reply) {
-        if (step_ != Step::Rechecking || orderNumber_ != number)
-            return;
-        const plat::JsonValue rows = reply["dataList"];
-        for (qsizetype i = 0; rows.isArray() && i < rows.count(); ++i) {
-            if (rows[i]["ordernum"].text() != number)
-                continue;
-            step_ = Step::Confirming;
-            confirmed();
-            if (sale_.confirmed)
-                sale_.confirmed(plat::JsonValue(QJsonObject{{"status", "200"}, {"ordernum", number}}));
-            return;
-        }
-        step_ = Step::Unconfirmed;
-        if (absent)
-            absent();
-    };
-    auto completion = RequestCompletionBlock::reading(requests_, replyAfterOverlay(weak, std::move(found)))
-                          .alsoOnFailure([this, number] {
-                              if (step_ == Step::Rechecking && orderNumber_ == number)
-                                  step_ = Step::Unknown;
-                          });
-    const QString userId = UserInfo::SharedUserfo().userId();
-    LQHttpClient::ShareLQHttpClient().myOrderListWithUserId(userId.isNull() ? QString("") : userId,
-                                                            QStringLiteral("0"), sale_.paidList, QString(""),
-                                                            QStringLiteral("1"),
-                                                            behindOverlay(screen->view(), std::move(completion),
-                                                                          sale_.confirmingText));
 }
 
 PayingCompletion PaidOrder::paying(std::function<void(const plat::JsonValue &)> replied, std::function<void()> failed,
@@ -152,8 +147,10 @@ PayingCompletion PaidOrder::paying(std::function<void(const plat::JsonValue &)> 
     RequestCompletionBlock::Recheck recheck;
     if (unknown)
         recheck = [weak, unknown = std::move(unknown)] {
-            if (weak.lock())
+            if (auto screen = weak.lock()) {
+                showToast(screen->view(), intentPendingText());
                 unknown();
+            }
         };
     return RequestCompletionBlock::paying(
         RequestCompletionBlock::acting(
@@ -195,8 +192,6 @@ PaidOrder::Tap PaidOrder::tap()
         return Tap::PayAgain;
     case Step::Unconfirmed:
         return Tap::ConfirmAgain;
-    case Step::Unknown:
-        return Tap::Recheck;
     default:
         return Tap::Busy;
     }
@@ -217,6 +212,7 @@ PaidOrder::Outcome PaidOrder::created(const QString &orderNumber, const QString 
     }
     orderNumber_ = orderNumber;
     amount_ = Money::text(*value);
+    confirmKey_ = newIntentKey();
     if (*value == 0) {
         step_ = Step::Confirming;
         return Outcome::Free;
@@ -254,8 +250,11 @@ void PaidOrder::confirmFailed()
 
 void PaidOrder::confirmUnknown()
 {
-    if (step_ == Step::Confirming)
-        step_ = Step::Unknown;
+    // Kept on disk, to be confirmed later; the next tap here sends it again, with its key.
+    if (step_ == Step::Confirming) {
+        step_ = Step::Unconfirmed;
+        unanswered_ = true;
+    }
 }
 
 void PaidOrder::drop()

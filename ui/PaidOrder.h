@@ -38,17 +38,17 @@ class ViewController;
 // (requestFailedText()) and gives the button back: the next tap creates again, or confirms again.
 // A create that went out and got no answer is such a failure: an order not paid moves nothing.
 //
-// A confirm that went out and got no answer (net/Requests.h) may have been done: the order says
-// so (requestUnknownText()) and looks for itself among the account's paid orders (the order
-// list's first page, of the sale's `paidList`), holding the tap until that read has ended. Found,
-// it is over: `confirmed` gets {"status": "200", "ordernum": its number}, as from its own
-// confirm. Not there, nothing was done: it says requestFailedText() and the next tap confirms
-// again. Should that read fail too, the next tap looks again first, and confirms only an order
-// still not there.
+// A confirm carries the order's one intent key (made when the order is created) on every send,
+// and is kept on disk until an answer comes (net/Intents.h): with no answer it is asked again
+// behind the overlay (net/Requests.h); should none come, the order is pending (the screen says
+// intentPendingText()) and is confirmed later, whatever the user does: leaving the screen, closing
+// the app (ui/IntentSettler.h). The next tap here, or on a screen opened anew selling the same
+// thing (the same card, activity or merchant), confirms that order first, says its `confirmed` and
+// its `doneText` with its own amount, and orders anew only at the tap after.
 class PaidOrder {
 public:
-    enum class Step { None, Creating, Created, Paying, Confirming, Unconfirmed, Unknown, Rechecking };
-    enum class Tap { Create, PayAgain, ConfirmAgain, Recheck, Busy };
+    enum class Step { None, Creating, Created, Paying, Confirming, Unconfirmed };
+    enum class Tap { Create, PayAgain, ConfirmAgain, Busy };
     enum class Outcome { Pay, Free, Refused };
 
     // What one selling screen gives its order.
@@ -71,9 +71,8 @@ public:
         // payment cannot start `payFailedText` (unset: failedText).
         QString creatingText, confirmingText, freeText, failedText, payFailedText;
         bool zeroIsFree = true;
-        // The order list's `status` whose rows are this kind's paid orders: "0" orders (cards,
-        // activities, meals, tables), "1" consumption records (top-ups).
-        QString paidList = QStringLiteral("0");
+        // Said with the order's amount when a pending confirm is found done later ("充值成功").
+        QString doneText;
     };
 
     PaidOrder(QString pendingName, QString successName);
@@ -102,7 +101,7 @@ public:
     void confirmed();
     // The confirm failed on its way: the order stays paid, to be confirmed again.
     void confirmFailed();
-    // The confirm went out and got no answer: the order is looked for before anything else.
+    // The confirm got no answer after its last try: kept on disk, and the next tap confirms again.
     void confirmUnknown();
     // Gives up a created order whose payment never started (the screen orders anew).
     void drop();
@@ -118,8 +117,8 @@ private:
     void createReplied(const plat::JsonValue &reply);
     void payOrSay();
     void sendConfirm(const QString &overlayText);
-    // Reads the paid orders for this one: found, it is over; not there, `absent` runs.
-    void recheck(std::function<void()> absent);
+    // Confirms an order of this kind that an earlier confirm left pending.
+    void settlePending(const PendingIntent &pending);
     // One of the order's requests: `replied` once the screen's overlay has hidden, `failed` and
     // the failure line on failure, `unknown` (when given) on an unknown end; none of them once
     // the screen has gone.
@@ -131,6 +130,7 @@ private:
     Sale sale_;
     std::weak_ptr<plat::ViewController> screen_;
     Step step_ = Step::None;
-    QString orderNumber_, amount_;
+    QString orderNumber_, amount_, confirmKey_;
+    bool unanswered_ = false; // the last confirm got no answer
     Requests requests_; // last: ends the order's transfers before anything else goes
 };

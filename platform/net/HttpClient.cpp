@@ -188,3 +188,18 @@ int HttpClient::everyClientsRunningCount()
 }
 
 } // namespace plat
+
+namespace plat {
+
+namespace {
+std::vector<double> &retryDelays()
+{
+    static std::vector<double> delays{1, 2, 4, 8, 15, 30};
+    return delays;
+}
+} // namespace
+
+const std::vector<double> &HttpClient::answerRetryDelays() { return retryDelays(); }
+void HttpClient::setAnswerRetryDelays(std::vector<double> seconds) { retryDelays() = std::move(seconds); }
+
+} // namespace plat

@@ -84,6 +84,11 @@ public:
     // The same for every client of the process (the test harness ends one test's transfers with
     // it before the next begins).
     static void cancelEveryClientsOperations();
+    // The waits, in seconds, before each further send of a request that went out and got no
+    // answer, for a sender that asks again with the same key (about a minute in all; tests
+    // shorten them).
+    static const std::vector<double> &answerRetryDelays();
+    static void setAnswerRetryDelays(std::vector<double> seconds);
     int runningOperationCount() const;
     // Running operations of every client of the process (the test harness waits for none).
     static int everyClientsRunningCount();

@@ -2,6 +2,7 @@
 
 #include "platform/core/StringConstant.h"
 
+#include <QByteArray>
 #include <QString>
 
 namespace plat {
@@ -28,6 +29,8 @@ struct HttpError {
     int httpStatus = 0; // the reply's status, 0 when none came
     // Whether any of the request had gone out on the wire when it failed.
     bool requestSent = false;
+    // A refusal's body (BadStatus), within the client's reply bound; empty otherwise.
+    QByteArray body {};
 
     // A request that went out and got no answer: no reply came, or not all of it (a time-out, a
     // stall, a connection dropped after sending). The server may have done what it asked. A

@@ -296,7 +296,9 @@ void HttpOperation::fail(HttpError error)
 {
     const HttpOperationPtr self = shared_from_this();
     error.requestSent = requestSent_;
-    error_ = error;
+    error_ = error; // kept without the body
+    if (error.code == HttpError::BadStatus)
+        error.body = responseData_;
     auto failure = std::move(failure_);
     responseData_ = QByteArray();
     responseJSON_ = JsonValue();

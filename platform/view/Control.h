@@ -87,6 +87,9 @@ public:
     void touchesCancelled(const std::vector<Touch> &touches) override;
     bool gestureRecognizerShouldBegin(const GestureRecognizer &recognizer) const override;
 
+    // Whether a tap's action still runs (platform/core/TapHold.h): taps are not taken meanwhile.
+    bool isTapHeld() const { return tapTarget_.isHeld(); }
+
 protected:
     // Whether a point (in bounds coordinates) counts as inside for touch-up-inside.
     bool isWithinSlop(const QPointF &point) const;

@@ -1,3 +1,4 @@
+#include "net/Intents.h"
 #include "account/MyFavListViewController.h"
 
 #include "cards/ActDetailViewController.h"
@@ -183,9 +184,9 @@ TEST_F(Favourites, SwipeDeletesTheFavouriteByItsOwnId)
     ASSERT_TRUE(swipeDelete(window, list->listView(), 0));
     ASSERT_TRUE(waitToast(list->view(), "删除失败"));
     EXPECT_EQ(titles(), QStringList({"泉城老菜馆", "泉城老菜馆优惠卡"}));
-    server->script("cancelOperate", sample::Reply::drop());
+    server->script("cancelOperate", sample::Reply::drop()); // asked again, then kept to be settled
     ASSERT_TRUE(swipeDelete(window, list->listView(), 0));
-    ASSERT_TRUE(waitToast(list->view(), requestFailedText()));
+    ASSERT_TRUE(waitToast(list->view(), intentPendingText()));
     EXPECT_EQ(titles(), QStringList({"泉城老菜馆", "泉城老菜馆优惠卡"}));
     EXPECT_EQ(list->listView()->numberOfRowsInSection(0), 2);
     server->clearScripts();

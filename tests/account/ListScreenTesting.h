@@ -57,7 +57,7 @@ inline void refire(const std::shared_ptr<ListPager> &pager, bool up)
     view.beginRefreshing();
 }
 
-inline std::string target(const sample::Request &request) { return request.target.toStdString(); }
+inline std::string target(const sample::Request &request) { return sentTarget(request).toStdString(); }
 
 inline std::shared_ptr<plat::TableViewCell> rowCell(const std::shared_ptr<plat::TableView> &table, int row)
 {

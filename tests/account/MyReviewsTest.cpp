@@ -82,7 +82,7 @@ TEST_F(MyReviews, PagesTheUsersReviewsUpToTheLastPage)
     EXPECT_EQ(list->title(), "我的评价");
     ASSERT_TRUE(settled(list));
     ASSERT_EQ(requestsFor("commentList").size(), 1u);
-    EXPECT_EQ(requestsFor("commentList")[0].target,
+    EXPECT_EQ(sentTarget(requestsFor("commentList")[0]),
               "/mobile.do?act=commentList&id=" + userId.toLatin1() + "&currentPage=1&rowCountPerPage=15&state=1");
     EXPECT_EQ(list->dataArray().size(), 15);
     EXPECT_EQ(list->pager()->totalPage(), 2);

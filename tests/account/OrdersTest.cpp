@@ -1,3 +1,5 @@
+#include "net/Intents.h"
+#include "platform/net/HttpClient.h"
 #include "account/MyAccountListViewController.h"
 #include "account/OrderDetailViewController.h"
 
@@ -128,7 +130,7 @@ TEST_F(Orders, EachListSendsItsKindAndPagesUpToItsLastPage)
         EXPECT_EQ(list->title(), c.title);
         ASSERT_TRUE(settled(list));
         ASSERT_EQ(requestsFor("orderlist").size(), 1u);
-        EXPECT_EQ(requestsFor("orderlist")[0].target,
+        EXPECT_EQ(sentTarget(requestsFor("orderlist")[0]),
                   "/mobile.do?act=orderlist&id=" + userId.toLatin1() + "&state=0&status=" + c.kind
                       + "&currentPage=1&rowCountPerPage=15");
         EXPECT_EQ(list->dataArray().size(), std::min(c.rows, 15));
@@ -290,7 +292,7 @@ TEST_F(Orders, RequestingARefundEndToEnd)
     ASSERT_TRUE(detail);
     ASSERT_TRUE(loaded(detail));
     const auto detailRequest = requestsFor("orderlist").back();
-    EXPECT_EQ(detailRequest.target,
+    EXPECT_EQ(sentTarget(detailRequest),
               "/mobile.do?act=orderlist&id=" + orderId.toLatin1() + "&state=1&status=0&currentPage=&rowCountPerPage=15");
     EXPECT_TRUE(findLabel(detail->mainScrollView(), detail->dic()["title"].string()));
 
@@ -316,7 +318,7 @@ TEST_F(Orders, RequestingARefundEndToEnd)
     ASSERT_TRUE(waitToast(detail->view(), "退款申请中"));
     detail->tuiKuan();
     ASSERT_EQ(requestsFor("cancelOperate").size(), 1u);
-    EXPECT_EQ(requestsFor("cancelOperate")[0].target, "/mobile.do?act=cancelOperate&id=" + orderId.toLatin1() + "&state=&type=2");
+    EXPECT_EQ(sentTarget(requestsFor("cancelOperate")[0]), "/mobile.do?act=cancelOperate&id=" + orderId.toLatin1() + "&state=&type=2");
     ASSERT_TRUE(waitUntil([&] { return button->currentTitle() == "退款申请中"; }));
     EXPECT_FALSE(button->isUserInteractionEnabled());
     EXPECT_EQ(button->backgroundColor(), plat::Color::white(0.5, 1));
@@ -362,19 +364,25 @@ TEST_F(Orders, ARefusedRefundLeavesTheButtonReady)
     ASSERT_TRUE(tap(detail->button()));
     ASSERT_TRUE(waitUntil([&] { return requestsFor("cancelOperate").size() == 2; }));
 
-    // A refund whose connection drops is sent once, says so and gives the button back as well.
+    // A refund whose connection drops is asked again with its key, then kept to be settled: it
+    // says so and gives the button back as well. Healthy again, the next tap settles it (the
+    // server did nothing of it) and the one after asks for the refund.
     ASSERT_TRUE(waitUntil([&] { return !overlayShown(detail->view()); }));
     server->script("cancelOperate", sample::Reply::drop());
     ASSERT_TRUE(tap(detail->button()));
-    ASSERT_TRUE(waitToast(detail->view(), requestFailedText()));
+    ASSERT_TRUE(waitToast(detail->view(), intentPendingText()));
     ASSERT_TRUE(waitUntil([&] { return !overlayShown(detail->view()); }));
-    EXPECT_EQ(requestsFor("cancelOperate").size(), 3u);
+    EXPECT_EQ(requestsFor("cancelOperate").size(), 3u + plat::HttpClient::answerRetryDelays().size());
     endToasts(detail->view());
     EXPECT_EQ(detail->button()->currentTitle(), "退款");
     const auto sent = requestsFor("cancelOperate").size();
     server->clearScripts();
     ASSERT_TRUE(tap(detail->button()));
-    ASSERT_TRUE(waitUntil([&] { return requestsFor("cancelOperate").size() == sent + 1; }));
+    ASSERT_TRUE(waitToast(detail->view(), intentNotDoneText(false)));
+    EXPECT_EQ(requestsFor("cancelOperate").back().value("settle"), "1");
+    endToasts(detail->view());
+    ASSERT_TRUE(tap(detail->button()));
+    ASSERT_TRUE(waitUntil([&] { return requestsFor("cancelOperate").size() == sent + 2; }));
 }
 
 TEST_F(Orders, TheButtonFollowsTheRefundStatus)

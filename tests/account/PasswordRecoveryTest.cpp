@@ -59,7 +59,7 @@ TEST_F(PasswordRecovery, SetsANewPasswordWithTheSmsCode)
     EXPECT_EQ(codeStep->phone(), "13800000000");
     ASSERT_TRUE(waitUntil([&] { return !codeStep->theRightCode().isEmpty(); }));
     ASSERT_EQ(requestsFor("userSendRandomCode").size(), 1u);
-    EXPECT_EQ(requestsFor("userSendRandomCode")[0].target, "/mobile.do?act=userSendRandomCode&mobilePhone=13800000000");
+    EXPECT_EQ(sentTarget(requestsFor("userSendRandomCode")[0]), "/mobile.do?act=userSendRandomCode&mobilePhone=13800000000");
     EXPECT_FALSE(renderToArtifact(window, "recovery-code.png").isEmpty());
 
     typeText(rowField(codeStep->loginTable(), 0), codeStep->theRightCode());
@@ -81,7 +81,7 @@ TEST_F(PasswordRecovery, SetsANewPasswordWithTheSmsCode)
     ASSERT_TRUE(tap(findButton(passwordStep->view(), "提交")));
     ASSERT_TRUE(waitToast(passwordStep->view(), "找回成功，请重新登录"));
     ASSERT_EQ(requestsFor("updatePwd").size(), 1u);
-    EXPECT_EQ(requestsFor("updatePwd")[0].target, "/mobile.do?act=updatePwd&state=3&npwd=n3w%26pw&id=13800000000");
+    EXPECT_EQ(sentTarget(requestsFor("updatePwd")[0]), "/mobile.do?act=updatePwd&state=3&npwd=n3w%26pw&id=13800000000");
     ASSERT_TRUE(waitUntil([&] { return top<QORLoginViewController>() && !transitionsBusy(); }));
 
     // The old password no longer opens the account; the new one does.

@@ -285,7 +285,7 @@ TEST_F(ProfileEditor, NicknameScreenHandsTheTextBackAndTheUploadCarriesIt)
     submitAndWaitForStore();
     const auto parts = partsOf(uploads().back());
     EXPECT_EQ(uploads().back().method, "POST");
-    EXPECT_EQ(uploads().back().target, "/mobile.do?act=updateUserInfo");
+    EXPECT_EQ(sentTarget(uploads().back()), "/mobile.do?act=updateUserInfo");
     EXPECT_EQ(names(parts), QStringList({"birth", "id", "realname", "sex", "image"}));
     EXPECT_EQ(text(parts, "realname"), " 新名字 ");
     EXPECT_EQ(text(parts, "id"), kSeedUser);

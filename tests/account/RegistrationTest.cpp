@@ -67,7 +67,7 @@ TEST_F(Registration, RegistersWithTheSmsCodeAndThenLogsIn)
     ASSERT_TRUE(tapCodeButton(one));
     ASSERT_TRUE(server->waitForRequests(1));
     ASSERT_EQ(requestsFor("userSendRandomCode").size(), 1u);
-    EXPECT_EQ(requestsFor("userSendRandomCode")[0].target, "/mobile.do?act=userSendRandomCode&mobilePhone=13912345678");
+    EXPECT_EQ(sentTarget(requestsFor("userSendRandomCode")[0]), "/mobile.do?act=userSendRandomCode&mobilePhone=13912345678");
     ASSERT_TRUE(waitUntil([&] { return !one->theRightCode().isEmpty(); }));
     EXPECT_EQ(one->codePhone(), "13912345678");
 
@@ -87,7 +87,7 @@ TEST_F(Registration, RegistersWithTheSmsCodeAndThenLogsIn)
     ASSERT_TRUE(tap(findButton(two->view(), "提交")));
     ASSERT_TRUE(waitToast(two->view(), "注册成功"));
     ASSERT_EQ(requestsFor("register").size(), 1u);
-    EXPECT_EQ(requestsFor("register")[0].target, "/mobile.do?act=register&username=13912345678&password=s3cret");
+    EXPECT_EQ(sentTarget(requestsFor("register")[0]), "/mobile.do?act=register&username=13912345678&password=s3cret");
     ASSERT_TRUE(waitUntil([&] { return top<QORLoginViewController>() && !transitionsBusy(); }));
 
     // Registration signs nobody in; the new account logs in from the login screen.

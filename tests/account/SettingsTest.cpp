@@ -227,7 +227,7 @@ TEST_F(Settings, OpensTheInformationPages)
         ASSERT_TRUE(waitUntil([&] { return !page->webView()->plainText().isEmpty() && !page->webView()->isLoading(); }));
         const auto requests = (*server)->requestsFor("pabout");
         ASSERT_EQ(requests.size(), 1u);
-        EXPECT_EQ(requests[0].target, QByteArray("/mobile.do?act=pabout&state=") + pages[row].second);
+        EXPECT_EQ(sentTarget(requests[0]), QByteArray("/mobile.do?act=pabout&state=") + pages[row].second);
         EXPECT_TRUE(page->webView()->plainText().contains(QString::fromUtf8(pages[row].first)));
         if (row == 0) {
             EXPECT_FALSE(renderToArtifact(window, "settings-about.png").isEmpty());

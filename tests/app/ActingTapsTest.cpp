@@ -31,6 +31,11 @@
 #include "platform/view/TextView.h"
 #include "tests/app/TapTesting.h"
 
+#include "net/Intents.h"
+#include "store/UserInfo.h"
+
+#include <QSet>
+
 #include <QDate>
 #include <QJsonArray>
 
@@ -588,25 +593,61 @@ TEST_P(ActingTaps, OneRequestGivenBackOneLineThenTheWholeSuccess)
     ASSERT_TRUE(waitUntil([&] { return !overlayShown(outcomeView); }));
     ASSERT_TRUE(waitForQuiet()); // room for a late second request or line
     finishAnimations();
-    const std::size_t sent = acted() - before;
-    // A request that moves money or points and went out without an answer may have been done:
-    // its screen says so and reads the state again. An order not yet paid (its create) moves
-    // nothing; a confirm that the order list then shows not done says it failed after all.
-    const bool unknown = fault != RequestFault::Status500 && kindOfAction(c.act) == RequestKind::Paying
-                         && (c.createKey.isEmpty() || w.afterPayment);
-    const QStringList failedLines = !unknown       ? QStringList{requestFailedText()}
-                                    : w.afterPayment ? QStringList{requestUnknownText(), requestFailedText()}
-                                                     : QStringList{requestUnknownText()};
-    EXPECT_EQ(toastsShown(outcomeView).mid(toastsBefore), failedLines);
-    EXPECT_EQ(sent, 1u) << "one request for three taps";
+    // The intent's own sends; once the server answers a read, the app may also settle the kept
+    // intent in the background (a settle of the same key, which acts on nothing).
+    std::size_t sent = acted() - before;
+    {
+        const auto all = server->requestsFor(c.act);
+        for (std::size_t i = all.size() - std::min(all.size(), sent); i < all.size(); ++i)
+            if (all[i].value("settle") == QLatin1String("1")) {
+                --sent;
+                EXPECT_EQ(all[i].value("intent"), all.back().value("intent")) << "only the kept intent is settled";
+            }
+    }
+    // A request that went out and got no answer is asked again with its intent's key; with no
+    // answer to any send, an intent of the signed-in account (a paid order's confirm among them)
+    // is kept to be settled and says so. One that keeps nothing (before any login, an order's
+    // create, which moves nothing) fails, as a 500 does.
+    const ActionDeclaration *declared = declarationOf(c.act);
+    ASSERT_TRUE(declared);
+    const bool unknown = fault != RequestFault::Status500;
+    const bool kept = unknown && UserInfo::SharedUserfo().hasLogin() == QLatin1String("1")
+                      && (declared->kept == Kept::Settle || (declared->kept == Kept::Order && w.afterPayment));
+    // While it is asked again, a screen with no overlay to say it in says once that it is confirming.
+    QStringList failingLines = toastsShown(outcomeView).mid(toastsBefore);
+    EXPECT_LE(failingLines.removeAll(intentConfirmingText()), unknown ? 1 : 0);
+    EXPECT_EQ(failingLines, QStringList{kept ? intentPendingText() : requestFailedText()});
+    const std::size_t tries = unknown ? plat::HttpClient::answerRetryDelays().size() + 1 : 1;
+    EXPECT_EQ(sent, tries) << "one intent for three taps, asked again only when no answer came";
+    QSet<QString> keys;
+    for (const auto &request : server->requestsFor(c.act))
+        keys.insert(request.value("intent"));
+    EXPECT_LE(keys.size(), qsizetype(w.afterPayment ? 3 : 2)) << "every send of one intent carries its key";
     const std::size_t openedFailing = opened() - openedBefore;
     EXPECT_EQ(openedFailing, 0u) << "nothing under the button opens";
     const bool givenBack = shown() == shownBefore;
     EXPECT_EQ(shown(), shownBefore) << "the screen is given back as it was";
     endToasts(outcomeView);
 
-    // Healthy again: the same button does the whole action.
+    // Healthy again: the same button does the whole action. A kept intent is settled first, by
+    // one tap: the server did nothing of it and from then on refuses its key, which the screen says.
     scripted.heal();
+    if (kept && !w.afterPayment) {
+        const std::size_t settledFrom = count(c.act);
+        const qsizetype toastsSettle = toastsShown(outcomeView).size();
+        if (w.reach) {
+            button = w.reach(*this);
+            ASSERT_TRUE(button);
+        }
+        tapToSend(1, 0);
+        ASSERT_TRUE(waitUntil([&] { return toastsShown(outcomeView).size() > toastsSettle; }));
+        ASSERT_TRUE(waitUntil([&] { return !overlayShown(outcomeView); }));
+        ASSERT_TRUE(waitForQuiet());
+        EXPECT_EQ(toastsShown(outcomeView).mid(toastsSettle), QStringList{intentNotDoneText(declared->kind == RequestKind::Paying)});
+        EXPECT_EQ(count(c.act) - settledFrom, 1u) << "the kept intent is settled, not done again";
+        EXPECT_EQ(server->requestsFor(c.act).back().value("settle"), "1");
+        endToasts(outcomeView);
+    }
     const std::size_t healed = count(c.act);
     const qsizetype toastsHealed = toastsShown(outcomeView).size();
     if (w.reach) {
@@ -631,9 +672,16 @@ TEST_P(ActingTaps, OneRequestGivenBackOneLineThenTheWholeSuccess)
     }
     ASSERT_TRUE(waitForQuiet());
     const QStringList said = toastsShown(outcomeView).mid(toastsHealed);
-    EXPECT_EQ(said, c.toast.isEmpty() ? QStringList() : QStringList{c.toast});
     const bool confirms = c.pays || QLatin1String(c.name) == QLatin1String("免费领取会员卡");
-    const std::size_t oneIntent = w.afterPayment ? 1u : c.creates + (confirms ? 1u : 0u); // an order's create and confirm
+    std::size_t oneIntent = w.afterPayment ? 1u : c.creates + (confirms ? 1u : 0u); // an order's create and confirm
+    if (kept && w.afterPayment) {
+        // The kept confirm is sent again at the next tap, and said with its own amount.
+        ASSERT_EQ(said.size(), 2);
+        EXPECT_EQ(said.first(), c.toast);
+        EXPECT_TRUE(said.last().startsWith(c.toast + QStringLiteral(" ¥"))) << qPrintable(said.last());
+    } else {
+        EXPECT_EQ(said, c.toast.isEmpty() ? QStringList() : QStringList{c.toast});
+    }
     EXPECT_EQ(count(c.act) - healed, oneIntent);
     const std::size_t openedHealed = opened() - openedBefore - openedFailing;
     EXPECT_EQ(openedHealed, 0u) << "nothing under the button opens";

@@ -58,7 +58,7 @@ TEST_P(PayingButtons, SendOneRequestAndShowOneOutcome)
     QStringList sent;
     const auto all = requestsFor(c.act);
     for (std::size_t i = allBefore; i < all.size(); ++i)
-        sent << QUrl::fromPercentEncoding(all[i].target).section('?', 1);
+        sent << QUrl::fromPercentEncoding(sentTarget(all[i])).section('?', 1);
     std::printf("[taps] %s x%d: %s\n", c.name, rhythm.count, qPrintable(sent.join(" | ")));
     endToasts(outcomeView);
 }

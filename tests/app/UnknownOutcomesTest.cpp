@@ -1,12 +1,17 @@
 // Every action that moves money or points, its request gone out and no answer come: the server
-// did it and answered past the stall bound, or did it and dropped the connection; or the request
-// never reached it (its port refused the connection). One request per intent; the screen says
-// the outcome is not known, reads the state again and ends showing what the server holds; it
-// says the tap failed only when nothing was done.
+// did it and answered past the stall bound, did it and dropped the connection, or dropped it
+// before doing it; or the request never reached it (its port refused the connection); or no send
+// of it was ever answered until the server healed and the user tapped again. The intent is done
+// once, whatever the number of sends (all of one key); the screen says its usual words once, or
+// says the tap failed only when nothing was done, and ends showing what the server holds.
 #include "cards/TodaySignViewController.h"
+#include "net/Intents.h"
+#include "platform/view/Window.h"
 #include "tests/app/TapTesting.h"
 
 #include <QDate>
+#include <QRegularExpression>
+#include <QSet>
 #include <QHostAddress>
 #include <QTcpServer>
 
@@ -16,7 +21,8 @@ namespace {
 
 using namespace tap_testing;
 
-enum class NoAnswer { AnsweredPastTheStallBound, DroppedOnceDone, RefusedBeforeSending };
+enum class NoAnswer { AnsweredPastTheStallBound, DroppedOnceDone, DroppedBeforeDone, RefusedBeforeSending, NeverAnsweredThenTappedAgain };
+constexpr int kNoAnswers = 5;
 
 const char *noAnswerName(NoAnswer n)
 {
@@ -25,8 +31,12 @@ const char *noAnswerName(NoAnswer n)
         return "done, answered past the stall bound";
     case NoAnswer::DroppedOnceDone:
         return "done, then the connection dropped";
+    case NoAnswer::DroppedBeforeDone:
+        return "dropped before it was done";
     case NoAnswer::RefusedBeforeSending:
         return "refused before anything was sent";
+    case NoAnswer::NeverAnsweredThenTappedAgain:
+        return "done, no send answered, tapped again once healed";
     }
     return "";
 }
@@ -46,8 +56,10 @@ struct MoneyAction {
     std::function<bool(PayingTaps &)> done;
     // Whether the screen shows what the server holds, done or not.
     std::function<bool(PayingTaps &, const std::shared_ptr<plat::ViewController> &, bool done)> showsServer = {};
-    // The line the screen says once its read found the action done (an order's success).
-    QString doneLine = {};
+    // The lines the screen says when the action is done (none for the sign-in, which shows its stamp).
+    QStringList doneLines = {};
+    // The change a done intent makes to `before` (an amount), when there is one.
+    double moves = 0;
 };
 
 QString bagBalance(PayingTaps &t)
@@ -75,23 +87,24 @@ bool cardShowsServerBalance(PayingTaps &t, const std::shared_ptr<plat::ViewContr
 const std::vector<MoneyAction> &moneyActions()
 {
     static const std::vector<MoneyAction> actions = {
-        {"我要付款 确定", {}, "useCard", "", "", false, false, bagBalance, balanceChanged, cardShowsServerBalance},
-        {"我要充值 确定", {}, "recharge", "", "", true, false, bagBalance, balanceChanged, cardShowsServerBalance, "充值成功"},
+        {"我要付款 确定", {}, "useCard", "", "", false, false, bagBalance, balanceChanged, cardShowsServerBalance, {"支付成功"}, -10},
+        {"我要充值 确定", {}, "recharge", "", "", true, false, bagBalance, balanceChanged, cardShowsServerBalance, {"充值成功"}, 10},
         {"购买会员卡", {}, "receiveCard", "", "", true, false, {},
          [](PayingTaps &t) { return storedCount(t, "SELECT COUNT(*) FROM bag WHERE uid = ? AND card = '3'", {t.userId}) == 1; },
-         {}, "领取成功"},
+         {}, {"领取成功"}},
         {"交定金", {}, "actOrder", "", "", true, false, {}, [](PayingTaps &t) { return paidOrders(t, "activity") == 1; },
-         {}, "订金账单生成成功！"},
+         {}, {"订金账单生成成功！"}},
         {"支付 立即购买", {}, "otherOrder", "", "", true, false, {}, [](PayingTaps &t) { return paidOrders(t, "meal") == 1; },
-         {}, "订餐成功"},
+         {}, {"订餐成功"}},
         {"在线订座 提交", {}, "otherOrder", "", "", true, false, {}, [](PayingTaps &t) { return paidOrders(t, "table") == 1; },
-         {}, "订座成功"},
+         {}, {"订座成功"}},
         {"兑换 确定", openRedeem, "integralOrder", "state", "0", false, true, score,
          [](PayingTaps &t) { return score(t).toInt() < t.subject.toInt(); },
          [](PayingTaps &, const std::shared_ptr<plat::ViewController> &screen, bool done) {
              auto item = std::dynamic_pointer_cast<DuiHuanViewController>(screen);
              return item && (item->button()->currentTitle() == "已兑换") == done;
-         }},
+         },
+         {"兑换成功"}},
         {"签到", openSignIn, "daysign", "", "", false, false, {}, signedInToday,
          [](PayingTaps &, const std::shared_ptr<plat::ViewController> &screen, bool done) {
              auto sign = std::dynamic_pointer_cast<TodaySignViewController>(screen);
@@ -114,11 +127,13 @@ std::shared_ptr<plat::ViewController> screenOf(PayingTaps &t, const std::shared_
 
 class UnknownOutcomes : public PayingTaps, public ::testing::WithParamInterface<std::tuple<int, int>> {};
 
-TEST_P(UnknownOutcomes, TheScreenShowsWhatTheServerHoldsAndSaysFailedOnlyWhenNothingWasDone)
+TEST_P(UnknownOutcomes, TheIntentIsDoneOnceAndSaidInItsUsualWords)
 {
     const MoneyAction &a = moneyActions().at(std::size_t(std::get<0>(GetParam())));
     const auto noAnswer = NoAnswer(std::get<1>(GetParam()));
     SCOPED_TRACE(QString("%1, %2").arg(a.name, noAnswerName(noAnswer)).toStdString());
+    if (a.confirms && noAnswer == NoAnswer::NeverAnsweredThenTappedAgain)
+        GTEST_SKIP() << "the item's read is the same action as its redeeming, and meets the same fault";
     std::shared_ptr<plat::View> button, outcomeView;
     if (a.open) {
         std::tie(button, outcomeView) = a.open(*this);
@@ -133,11 +148,16 @@ TEST_P(UnknownOutcomes, TheScreenShowsWhatTheServerHoldsAndSaysFailedOnlyWhenNot
     ASSERT_TRUE(screen);
     if (a.before)
         subject = a.before(*this);
-    if (a.confirms) { // its "确定" sends
-        ASSERT_TRUE(tap(button));
+    const auto confirmation = [&]() -> std::shared_ptr<plat::View> { // its "确定" sends
+        if (!tap(button))
+            return nullptr;
         finishAnimations();
         auto item = std::dynamic_pointer_cast<DuiHuanViewController>(screen);
-        button = item ? findButton(item->inputBackgroundView(), "确定") : nullptr;
+        return item ? findButton(item->inputBackgroundView(), "确定") : nullptr;
+    };
+    const std::shared_ptr<plat::View> opening = button;
+    if (a.confirms) {
+        button = confirmation();
         ASSERT_TRUE(button);
     }
     LQHttpClient &lq = LQHttpClient::ShareLQHttpClient();
@@ -153,8 +173,10 @@ TEST_P(UnknownOutcomes, TheScreenShowsWhatTheServerHoldsAndSaysFailedOnlyWhenNot
     const qsizetype toastsBefore = toastsShown(outcomeView).size();
     // The fault meets the one request that moves (an order's confirm, once it is made); the
     // screen's reads that follow are answered.
+    std::size_t firstMoving = 0;
     const auto arrange = [&] {
         before = moving();
+        firstMoving = server->requestsFor(a.act).size();
         sample::Reply fault;
         switch (noAnswer) {
         case NoAnswer::AnsweredPastTheStallBound:
@@ -167,6 +189,14 @@ TEST_P(UnknownOutcomes, TheScreenShowsWhatTheServerHoldsAndSaysFailedOnlyWhenNot
             fault = sample::Reply::doneThenDropped();
             fault.once = true;
             server->script(a.act, fault);
+            break;
+        case NoAnswer::DroppedBeforeDone:
+            fault = sample::Reply::drop();
+            fault.once = true;
+            server->script(a.act, fault);
+            break;
+        case NoAnswer::NeverAnsweredThenTappedAgain:
+            server->script(a.act, sample::Reply::doneThenDropped());
             break;
         case NoAnswer::RefusedBeforeSending:
             lq.setServerRoot(QStringLiteral("http://127.0.0.1:%1/").arg(closedPort));
@@ -182,23 +212,88 @@ TEST_P(UnknownOutcomes, TheScreenShowsWhatTheServerHoldsAndSaysFailedOnlyWhenNot
         arrange();
         taps(button, 2, 100);
     }
-    ASSERT_TRUE(waitUntil([&] { return toastsShown(outcomeView).size() > toastsBefore; }));
-    ASSERT_TRUE(waitForQuiet()); // the read of the state, and room for a late line
+    qsizetype saidFrom = toastsBefore;
+    const auto window = plat::Window::keyWindow();
+    const qsizetype windowToasts = toastsShown(window).size();
+    const auto ended = [&] {
+        return waitUntil([&] { return !overlayShown(outcomeView); }) && waitForQuiet();
+    };
+    ASSERT_TRUE(ended()); // every send of the intent, the reads of the state, and room for a late line
     finishAnimations();
+    const auto keys = [&] {
+        QSet<QString> seen;
+        const auto sent = server->requestsFor(a.act);
+        for (std::size_t i = firstMoving; i < sent.size(); ++i)
+            if (a.key.isEmpty() || sent[i].value(a.key) == a.value)
+                seen.insert(sent[i].value("intent"));
+        return seen;
+    };
+    if (noAnswer == NoAnswer::NeverAnsweredThenTappedAgain) {
+        EXPECT_EQ(toastsShown(outcomeView).mid(toastsBefore), QStringList{intentPendingText()});
+        EXPECT_TRUE(a.done(*this)) << "the server did it on the first send";
+        server->clearScripts();
+        endToasts(outcomeView);
+        endToasts(plat::Window::keyWindow()); // the line that the intent is being confirmed
+        const qsizetype toastsHealed = toastsShown(outcomeView).size();
+        // The same button settles the intent before anything new (opened anew where its panel
+        // closed with the payment).
+        std::shared_ptr<plat::View> again = opening, againView = outcomeView;
+        if (!again->window()) {
+            const auto &cases = payingCases();
+            const auto c = std::find_if(cases.begin(), cases.end(), [&](const Case &c) { return QLatin1String(c.name) == QLatin1String(a.name); });
+            ASSERT_NE(c, cases.end());
+            std::tie(again, againView) = openButton(*this, *c);
+            ASSERT_TRUE(waitForQuiet());
+        }
+        if (PendingIntents::ofAccount(userId).empty()) {
+            // Settled as the screen opened and its reads were answered: said on the top screen,
+            // with the order's own amount.
+            const QStringList lines = toastsShown(window).mid(windowToasts);
+            EXPECT_EQ(lines.filter(QRegularExpression("^" + a.doneLines.first() + " ¥")).size(), 1) << qPrintable(lines.join(", "));
+        } else {
+            if (a.confirms && !(again = confirmation())) {
+                // The item read again shows it redeemed: nothing to tap.
+                EXPECT_TRUE(a.showsServer(*this, screen, true));
+            } else {
+                ASSERT_TRUE(again);
+                const qsizetype toastsAgain = toastsShown(againView).size();
+                taps(again, 1, 0);
+                ASSERT_TRUE(waitUntil([&] { return !overlayShown(againView); }) && waitForQuiet());
+                finishAnimations();
+                EXPECT_FALSE(sheetShown()) << "a paid order is not paid again";
+                const QStringList lines = toastsShown(againView).mid(toastsAgain);
+                ASSERT_FALSE(lines.isEmpty() && !a.doneLines.isEmpty());
+                if (!a.doneLines.isEmpty())
+                    EXPECT_EQ(lines.first(), a.doneLines.first());
+                if (a.pays) {
+                    // Said again with the order's own amount.
+                    ASSERT_EQ(lines.size(), 2);
+                    EXPECT_TRUE(lines.last().startsWith(a.doneLines.first() + QStringLiteral(" ¥"))) << qPrintable(lines.last());
+                } else {
+                    EXPECT_EQ(lines, a.doneLines);
+                }
+                EXPECT_TRUE(PendingIntents::ofAccount(userId).empty()) << "nothing left pending once answered";
+            }
+        }
+        endToasts(againView);
+        saidFrom = toastsHealed;
+    }
     const bool done = noAnswer != NoAnswer::RefusedBeforeSending;
-    const QStringList said = toastsShown(outcomeView).mid(toastsBefore);
+    const QStringList said = toastsShown(outcomeView).mid(saidFrom);
     lq.setServerRoot(server.baseUrl());
     lq.http().setStallInterval(stall);
     server->clearScripts();
 
-    EXPECT_EQ(moving() - before, done ? 1u : 0u) << "one request for the intent (none reached the server when refused)";
     EXPECT_EQ(a.done(*this), done) << "what the server holds";
+    if (a.moves != 0 && done)
+        EXPECT_DOUBLE_EQ(a.before(*this).toDouble() - subject.toDouble(), a.moves) << "done once";
     if (done) {
-        QStringList lines{requestUnknownText()};
-        if (!a.doneLine.isEmpty())
-            lines << a.doneLine;
-        EXPECT_EQ(said, lines);
+        EXPECT_GE(moving() - before, 2u) << "asked again";
+        EXPECT_EQ(keys().size(), 1u) << "every send of the intent carries one key";
+        if (noAnswer != NoAnswer::NeverAnsweredThenTappedAgain)
+            EXPECT_EQ(said, a.doneLines);
     } else {
+        EXPECT_EQ(moving() - before, 0u) << "nothing reached the server";
         EXPECT_EQ(said, QStringList{requestFailedText()});
     }
     if (a.showsServer) {
@@ -211,49 +306,7 @@ TEST_P(UnknownOutcomes, TheScreenShowsWhatTheServerHoldsAndSaysFailedOnlyWhenNot
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryMoneyAction, UnknownOutcomes,
-                         ::testing::Combine(::testing::Range(0, int(moneyActions().size())), ::testing::Range(0, 3)));
+                         ::testing::Combine(::testing::Range(0, int(moneyActions().size())), ::testing::Range(0, kNoAnswers)));
 
 } // namespace
 
-namespace {
-
-// A top-up whose confirm got no answer and whose look among the paid orders failed too: the next
-// tap looks again before anything else, and confirms only an order that is not there.
-TEST_F(PayingTaps, AnUnknownConfirmIsLookedForAgainBeforeItIsConfirmedAgain)
-{
-    for (const bool serverDidIt : {true, false}) {
-        SCOPED_TRACE(serverDidIt ? "the confirm was done" : "the confirm was not done");
-        auto s = openMyCard("22");
-        const QString balanceBefore = bagBalance(*this);
-        taps(panelConfirm(s, 1, "1"), 1, 0);
-        ASSERT_TRUE(waitUntil([&] { return sheetShown(); }));
-        sample::Reply confirm = serverDidIt ? sample::Reply::doneThenDropped() : sample::Reply::drop();
-        confirm.once = true;
-        server->script("recharge", confirm);
-        sample::Reply look = sample::Reply::raw("busy", "text/plain", 500); // a read would be sent again on a drop
-        look.once = true;
-        server->script("orderlist", look);
-        const std::size_t confirms = count("recharge");
-        const qsizetype toastsBefore = toastsShown(s->view()).size();
-        ASSERT_TRUE(pay());
-        ASSERT_TRUE(waitUntil([&] { return !toastsShown(s->view()).mid(toastsBefore).isEmpty(); }));
-        ASSERT_TRUE(waitForQuiet());
-        EXPECT_EQ(toastsShown(s->view()).mid(toastsBefore), QStringList{requestUnknownText()});
-        EXPECT_EQ(s->order().step(), PaidOrder::Step::Unknown);
-        endToasts(s->view());
-
-        const qsizetype toastsAgain = toastsShown(s->view()).size();
-        taps(panelConfirm(s, 1, "1"), 1, 0);
-        ASSERT_TRUE(waitUntil([&] { return !toastsShown(s->view()).mid(toastsAgain).isEmpty(); }));
-        ASSERT_TRUE(waitForQuiet());
-        EXPECT_EQ(toastsShown(s->view()).mid(toastsAgain), QStringList{"充值成功"});
-        EXPECT_FALSE(sheetShown()) << "the paid order is not paid again";
-        EXPECT_EQ(count("recharge") - confirms, serverDidIt ? 1u : 2u) << "confirmed again only when not done";
-        EXPECT_EQ(bagBalance(*this), QString::number(balanceBefore.toDouble() + 1, 'f', 2));
-        endToasts(s->view());
-        tabNav(2)->popViewControllerAnimated(false);
-        finishAnimations();
-    }
-}
-
-} // namespace

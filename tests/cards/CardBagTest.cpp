@@ -1,6 +1,8 @@
 // The card bag tab: cloud and local segments, filters, search, nearest first, pin, unpin and
 // delete on the server, and opening the cards.
 #include "cards/QORThirdViewController.h"
+#include "net/Intents.h"
+#include "platform/net/HttpClient.h"
 
 #include "cards/MyCardDetailViewController.h"
 #include "cards/MyLocalCardDetailViewController.h"
@@ -231,8 +233,11 @@ TEST_F(CardBag, NearestFirstShowsTheCardsAsTheServerHasThemAfterAPinOrDelete)
         const std::size_t lists = requestsFor("userCards").size(), sent = requestsFor("myCardTopOrDel").size();
         tapTileLabel(tileOf(c.title), c.pin);
         ASSERT_TRUE(waitUntil([&] { return requestsFor("myCardTopOrDel").size() == sent + 1; }));
+        const bool dropped = c.reply && c.reply->kind == sample::Reply::Kind::Drop;
         if (!c.reply) {
             ASSERT_TRUE(waitToast(bag->view(), c.pin ? "置顶成功" : "删除成功"));
+        } else if (dropped) {
+            ASSERT_TRUE(waitToast(bag->view(), intentPendingText()));
         }
         ASSERT_TRUE(waitForQuiet());
         endToasts(bag->view());
@@ -249,6 +254,10 @@ TEST_F(CardBag, NearestFirstShowsTheCardsAsTheServerHasThemAfterAPinOrDelete)
         EXPECT_EQ(nearestFirst(), expected);
         server->clearScripts();
         ASSERT_TRUE(reload());
+        if (dropped) { // the server answers again: the kept delete is settled, not done
+            ASSERT_TRUE(waitToast(bag->view(), intentNotDoneText(false)));
+            endToasts(bag->view());
+        }
         EXPECT_EQ(nearestFirst(), expected); // as the server has them
         endToasts(bag->view());
     }
@@ -423,10 +432,13 @@ TEST_F(CardBag, APinOrDeleteThatFailsOrIsRefusedPutsTheCardsBack)
         const std::size_t lists = requestsFor("userCards").size();
         const std::size_t sent = requestsFor(c.act).size();
         tapTileLabel(c.tile, c.pin);
+        // A dropped one is asked again with its key, then kept to be settled, which it says.
+        const bool dropped = c.reply.kind == sample::Reply::Kind::Drop;
         if (c.failure) {
-            ASSERT_TRUE(waitToast(bag->view(), requestFailedText()));
+            ASSERT_TRUE(waitToast(bag->view(), dropped ? intentPendingText() : requestFailedText()));
         }
-        ASSERT_TRUE(waitUntil([&] { return requestsFor(c.act).size() == sent + 1; }));
+        const std::size_t sends = dropped ? plat::HttpClient::answerRetryDelays().size() + 1 : 1;
+        ASSERT_TRUE(waitUntil([&] { return requestsFor(c.act).size() == sent + sends; }));
         ASSERT_TRUE(waitForQuiet());
         finishAnimations();
         EXPECT_EQ(titles(), before);
@@ -472,7 +484,7 @@ TEST_F(CardBag, AFailedPinOrDeletePutsBackOnlyWhatItTook)
         if (c.then == Then::SecondOneFails) {
             failInTurn("myCardTopOrDel");
         } else {
-            sample::Reply held = sample::Reply::drop();
+            sample::Reply held = sample::Reply::raw("busy", "text/plain", 500); // a failure, held
             held.held = true;
             server->script("myCardTopOrDel", held);
         }

@@ -42,10 +42,10 @@ protected:
         finishAnimations();
         return screen;
     }
-    // A request's query with its escapes decoded.
+    // A request's query with its escapes decoded, without an intent's key (sentTarget).
     static QString queryOf(const sample::Request &r)
     {
-        return QUrl::fromPercentEncoding(r.target).section('?', 1);
+        return QUrl::fromPercentEncoding(sentTarget(r)).section('?', 1);
     }
     // Strokes tile i of a card box to the left, which slides its picture aside over its pin and
     // delete labels; the box is scrolled to show the whole tile first.
@@ -78,13 +78,13 @@ protected:
             out << r["title"].text();
         return out;
     }
-    // Answers `act` with dropped connections, each held until the next one arrives: the earlier
+    // Answers `act` with 500s, each held until the next one arrives: the earlier
     // request then fails first, while the later one is still on its way. releaseHeld ends the last.
     void failInTurn(const QString &act)
     {
         server->setAction(act, [this](const sample::Request &) {
             server->releaseHeld();
-            sample::Reply reply = sample::Reply::drop();
+            sample::Reply reply = sample::Reply::raw("busy", "text/plain", 500);
             reply.held = true;
             return reply;
         });

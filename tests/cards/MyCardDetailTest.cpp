@@ -1,12 +1,14 @@
 // My card detail: the page, the code popups, paying from the balance and topping up through
 // the payment hub.
 #include "cards/MyCardDetailViewController.h"
+#include "net/Intents.h"
 
 #include "cards/CardView.h"
 #include "cards/MemberCardDetailViewController.h"
 #include "cards/ThePopErWeiView.h"
 #include "platform/core/Image.h"
 #include "platform/device/CodeReader.h"
+#include "platform/net/HttpClient.h"
 #include "platform/view/Button.h"
 #include "platform/view/ImageView.h"
 #include "platform/view/ScrollView.h"
@@ -236,22 +238,91 @@ TEST_F(MyCard, PayingFromTheBalanceOnceAtATime)
     EXPECT_EQ(requestsFor("useCard").size(), before + 1);
     endToasts(screen->view());
 
-    // A payment whose connection drops once it went out is sent once, says its outcome is not
-    // known, reads the card again, and lets the next one go.
+    // A payment whose connection drops every time it goes out is asked again with its key, says
+    // its outcome is not known, and reads the card again. The next tap settles it before anything
+    // new: the server did nothing of it, so it says so, and the tap after pays.
     server->script("useCard", sample::Reply::drop());
     ASSERT_TRUE(waitForQuiet()); // the card read after the last payment is in before reads are counted
     const std::size_t reads = requestsFor("pCardDetail").size();
     enter(screen, 0, "1");
-    ASSERT_TRUE(waitToast(screen->view(), requestUnknownText()));
+    ASSERT_TRUE(waitToast(screen->view(), intentPendingText()));
     ASSERT_TRUE(waitUntil([&] { return !overlayShown(screen->view()) && requestsFor("pCardDetail").size() == reads + 1; }));
-    EXPECT_EQ(requestsFor("useCard").size(), before + 2);
+    const auto all = requestsFor("useCard");
+    // The intent's sends; a settle of it in the background, once a read is answered, is not one.
+    std::vector<sample::Request> sent;
+    std::copy_if(all.begin() + qsizetype(before + 1), all.end(), std::back_inserter(sent),
+                 [](const sample::Request &r) { return r.value("settle").isEmpty(); });
+    ASSERT_EQ(sent.size(), plat::HttpClient::answerRetryDelays().size() + 1);
+    const QString key = sent.front().value("intent");
+    EXPECT_EQ(key.size(), 32);
+    for (const auto &request : sent)
+        EXPECT_EQ(request.value("intent"), key) << "every send of the intent carries its key";
     endToasts(screen->view());
     server->clearScripts();
     ASSERT_TRUE(waitForQuiet()); // the card read again has ended: "确定" is free
+    const QString balanceBefore = balance("22");
     const std::size_t dropped = requestsFor("useCard").size();
     enter(screen, 0, "1");
+    ASSERT_TRUE(waitToast(screen->view(), intentNotDoneText(true)));
+    ASSERT_TRUE(waitUntil([&] { return !overlayShown(screen->view()); }));
+    EXPECT_EQ(requestsFor("useCard").back().value("settle"), "1");
+    EXPECT_EQ(requestsFor("useCard").back().value("intent"), key);
+    EXPECT_EQ(balance("22"), balanceBefore) << "nothing paid";
+    endToasts(screen->view());
+    enter(screen, 0, "1");
     ASSERT_TRUE(waitToast(screen->view(), "支付成功"));
-    EXPECT_EQ(requestsFor("useCard").size(), dropped + 1);
+    EXPECT_EQ(requestsFor("useCard").size(), dropped + 2);
+    EXPECT_NE(requestsFor("useCard").back().value("intent"), key) << "a new intent";
+    EXPECT_EQ(balance("22").toDouble(), balanceBefore.toDouble() - 1);
+}
+
+// A payment no send of which was answered stays kept on disk through a restart (the store read
+// again) and leaving its card; once the server answers a read again it is settled, once: said
+// "支付成功" when the server had paid it, else that nothing was paid, and nothing is left kept.
+TEST_F(MyCard, AKeptPaymentIsSettledOnceTheServerAnswersAgain)
+{
+    const struct {
+        const char *name;
+        sample::Reply reply;
+        bool paid;
+    } cases[] = {
+        {"paid, every answer dropped", sample::Reply::doneThenDropped(), true},
+        {"never reached the server", sample::Reply::drop(), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto screen = open("22");
+        ASSERT_TRUE(waitForQuiet());
+        const double before = balance("22").toDouble();
+        server->script("useCard", c.reply);
+        enter(screen, 0, "1");
+        ASSERT_TRUE(waitToast(screen->view(), intentPendingText()));
+        ASSERT_TRUE(waitForQuiet());
+        endToasts(screen->view());
+        tabNav(2)->popViewControllerAnimated(false);
+        screen.reset();
+        ASSERT_TRUE(finishAnimations());
+
+        PendingIntents::reload(); // as a new start reads it
+        const auto kept = PendingIntents::ofAccount(userId);
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(kept.front().act, "useCard");
+        EXPECT_EQ(balance("22").toDouble(), c.paid ? before - 1 : before);
+
+        server->clearScripts();
+        const std::size_t payments = requestsFor("useCard").size();
+        auto again = open("22"); // its reads are answered: the kept payment is settled
+        ASSERT_TRUE(waitToast(again->view(), c.paid ? QStringLiteral("支付成功") : intentNotDoneText(true)));
+        ASSERT_TRUE(waitForQuiet());
+        EXPECT_TRUE(PendingIntents::ofAccount(userId).empty());
+        ASSERT_EQ(requestsFor("useCard").size(), payments + 1);
+        EXPECT_EQ(requestsFor("useCard").back().value("settle"), "1");
+        EXPECT_EQ(requestsFor("useCard").back().value("intent"), kept.front().key);
+        EXPECT_EQ(balance("22").toDouble(), c.paid ? before - 1 : before) << "paid once at most";
+        endToasts(again->view());
+        tabNav(2)->popViewControllerAnimated(false);
+        ASSERT_TRUE(finishAnimations());
+    }
 }
 
 TEST_F(MyCard, ACancelledPaymentLeavesNothingForALaterTopUpToConfirm)

@@ -45,7 +45,7 @@ TEST_F(OlderCardScreens, ThePointsHistoryListsGainsAndSpendsUnderTheBalanceAndPa
     EXPECT_EQ(points->title(), "我的积分");
     ASSERT_TRUE(waitUntil([&] { return points->dataArray().size() == 15 && !overlayShown(points->view()); }));
     ASSERT_EQ(requestsFor("integral").size(), 1u);
-    EXPECT_EQ(requestsFor("integral")[0].target,
+    EXPECT_EQ(sentTarget(requestsFor("integral")[0]),
               "/mobile.do?act=integral&state=1&id=" + userId.toUtf8() + "&currentPage=1&rowCountPerPage=15");
     EXPECT_EQ(points->pager()->totalPage(), 2);
 
@@ -144,7 +144,7 @@ TEST_F(OlderCardScreens, TheLocalCardBoxLoadsSearchesAndSaysWhenThereIsNoCard)
     EXPECT_EQ(box->title(), "本地卡包");
     EXPECT_EQ(box->cardBoxView()->frame(), QRectF(0, 119, 320, 568 - 119));
     ASSERT_TRUE(waitUntil([&] { return box->cardBoxView()->dataArray().size() == 2 && !overlayShown(box->view()); }));
-    EXPECT_EQ(requestsFor("myCards")[0].target, "/mobile.do?act=myCards&id=" + userId.toUtf8() + "&title=");
+    EXPECT_EQ(sentTarget(requestsFor("myCards")[0]), "/mobile.do?act=myCards&id=" + userId.toUtf8() + "&title=");
     ASSERT_TRUE(waitForPictures(box->view()));
     EXPECT_FALSE(renderToArtifact(app->window(), "local-card-box.png").isEmpty());
 

@@ -262,8 +262,8 @@ TEST_F(Points, ShopPagesUpToTheLastPageOnceEach)
     ASSERT_TRUE(waitForQuiet());
     std::map<QByteArray, int> downloads;
     for (const sample::Request &r : server->requests())
-        if (r.target.contains("upload/points/"))
-            ++downloads[r.target];
+        if (sentTarget(r).contains("upload/points/"))
+            ++downloads[sentTarget(r)];
     EXPECT_GE(downloads.size(), 7u);
     for (const auto &[target, count] : downloads)
         EXPECT_EQ(count, 1) << target.constData();

@@ -153,7 +153,7 @@ TEST_F(HouseDetail, LaysOutTheOfferAndSizesItsDescriptionPage)
     EXPECT_NEAR(scroll->contentSize().height(), detail->sumHeight() + web->frame().height() + 10, 0.01);
     const auto asked = server->server().requestsFor("buyNeedToknow");
     ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0].target, "/mobile.do?act=buyNeedToknow&id=ff80808146dae1880146db631180002e&type=1&state=1");
+    EXPECT_EQ(sentTarget(asked[0]), "/mobile.do?act=buyNeedToknow&id=ff80808146dae1880146db631180002e&type=1&state=1");
     EXPECT_FALSE(renderToArtifact(window, "house-detail.png").isEmpty());
 }
 

@@ -76,8 +76,8 @@ TEST_F(OlderHome, TheTileHomeLaysOutTwelveTilesAndTheBannerOfItsReply)
     EXPECT_EQ(home->scrollView()->contentSize(), QSizeF(320, 294));
     ASSERT_TRUE(waitUntil([&] { return home->imgArray().size() == 3 && !overlayShown(home->view()); }));
     EXPECT_EQ(home->banner()->number(), 3);
-    EXPECT_EQ(requestsFor("initProgram")[0].target, "/mobile.do?act=initProgram");
-    EXPECT_EQ(requestsFor("preTeam")[0].target, "/mobile.do?act=preTeam");
+    EXPECT_EQ(sentTarget(requestsFor("initProgram")[0]), "/mobile.do?act=initProgram");
+    EXPECT_EQ(sentTarget(requestsFor("preTeam")[0]), "/mobile.do?act=preTeam");
     ASSERT_TRUE(waitForQuiet());
     EXPECT_FALSE(renderToArtifact(window, "tile-home.png").isEmpty());
 
@@ -270,7 +270,7 @@ TEST_F(OlderHome, FeaturedAppsPageUpToTheLastPageOneAtATime)
     push(apps);
     EXPECT_EQ(apps->title(), "精品应用");
     ASSERT_TRUE(waitUntil([&] { return apps->dataArray().size() == 15 && !overlayShown(apps->view()); }));
-    EXPECT_EQ(requestsFor("applist")[0].target, "/mobile.do?act=applist&currentPage=1&rowCountPerPage=15");
+    EXPECT_EQ(sentTarget(requestsFor("applist")[0]), "/mobile.do?act=applist&currentPage=1&rowCountPerPage=15");
     EXPECT_EQ(apps->pager()->totalPage(), 2);
     auto cell = std::dynamic_pointer_cast<YingyongCell>(rowCell(apps->listView(), 0));
     ASSERT_NE(cell, nullptr);

@@ -86,7 +86,7 @@ TEST_F(LedgerScreen, LoadsTheDemoAccountsMonthWithExactTotalsAndRendersIt)
     ASSERT_TRUE(waitUntil([&] { return !ledger->leftDataArray().isEmpty(); }));
     ASSERT_TRUE(settled());
     ASSERT_EQ(bills(server).size(), 1u);
-    EXPECT_EQ(bills(server)[0].target.toStdString(),
+    EXPECT_EQ(sentTarget(bills(server)[0]).toStdString(),
               "/mobile.do?act=userBillList&id=1&time=" + thisMonth().toStdString()
                   + "&state=0&rowCountPerPage=1000&currentPage=1");
     const QDate today = QDate::currentDate();

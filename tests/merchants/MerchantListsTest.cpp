@@ -74,7 +74,7 @@ TEST_F(TwoToARow, ActivitiesPageThroughTheCityToTheLastPage)
     EXPECT_EQ(list->listView()->separatorStyle(), plat::TableViewCellSeparatorStyle::None);
     ASSERT_TRUE(settled(list->view(), list->pager()));
     ASSERT_EQ(requestsFor("cardORActList").size(), 1u);
-    EXPECT_EQ(requestsFor("cardORActList")[0].target,
+    EXPECT_EQ(sentTarget(requestsFor("cardORActList")[0]),
               "/mobile.do?act=cardORActList&cityId=370100&state=1&currentPage=1&mapx=" + user.mapx().toLatin1()
                   + "&mapy=" + user.mapy().toLatin1() + "&id=&title=&category=&city=&sort=&rowCountPerPage=20");
     EXPECT_EQ(list->items().size(), 20);
@@ -152,7 +152,7 @@ TEST_F(TwoToARow, ProductsOfTheMerchantPageThroughAllThreePages)
     EXPECT_EQ(list->title(), "特色产品");
     ASSERT_TRUE(settled(list->view(), list->pager()));
     ASSERT_EQ(requestsFor("productList").size(), 1u);
-    EXPECT_EQ(requestsFor("productList")[0].target, "/mobile.do?act=productList&id=1&currentPage=1&rowCountPerPage=10");
+    EXPECT_EQ(sentTarget(requestsFor("productList")[0]), "/mobile.do?act=productList&id=1&currentPage=1&rowCountPerPage=10");
     EXPECT_EQ(list->pager()->totalPage(), 3);
     for (int pull = 0; pull < 3; ++pull) {
         pullUp(list->listView(), list->pager()->footer());
@@ -286,7 +286,7 @@ TEST_F(MerchantReviews, ThreePagesOfFifteenEachTitledWithTheMerchant)
     EXPECT_EQ(list->title(), "评价列表");
     ASSERT_TRUE(settled(list->view(), list->pager()));
     ASSERT_EQ(requestsFor("commentList").size(), 1u);
-    EXPECT_EQ(requestsFor("commentList")[0].target,
+    EXPECT_EQ(sentTarget(requestsFor("commentList")[0]),
               "/mobile.do?act=commentList&id=1&currentPage=1&rowCountPerPage=15&state=0");
     EXPECT_EQ(list->dataArray().size(), 15);
     EXPECT_EQ(list->pager()->totalPage(), 3);

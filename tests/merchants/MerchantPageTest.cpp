@@ -93,7 +93,7 @@ TEST_F(MerchantPage, BuildsThePageFromTheSeededMerchant)
     auto page = open("1");
     EXPECT_EQ(page->title(), "商家详情");
     ASSERT_EQ(requestsFor("partnerDetail").size(), 1u);
-    EXPECT_EQ(requestsFor("partnerDetail")[0].target, "/mobile.do?act=partnerDetail&id=1");
+    EXPECT_EQ(sentTarget(requestsFor("partnerDetail")[0]), "/mobile.do?act=partnerDetail&id=1");
     ASSERT_FALSE(page->dic().isAbsent());
     auto head = page->headView();
     ASSERT_TRUE(head);
@@ -278,7 +278,7 @@ TEST_F(MerchantPage, FavouritingTwiceSaysItIsKeptAlready)
     ASSERT_TRUE(tap(item->customView()));
     ASSERT_TRUE(waitToast(page->view(), "收藏成功"));
     ASSERT_EQ(requestsFor("addCollect").size(), 1u);
-    EXPECT_EQ(requestsFor("addCollect")[0].target, "/mobile.do?act=addCollect&id=2&uid=" + userId.toLatin1() + "&state=5");
+    EXPECT_EQ(sentTarget(requestsFor("addCollect")[0]), "/mobile.do?act=addCollect&id=2&uid=" + userId.toLatin1() + "&state=5");
     ASSERT_TRUE(waitUntil([&] { return !toastShown(page->view(), "收藏成功"); }));
     ASSERT_TRUE(tap(item->customView()));
     ASSERT_TRUE(waitToast(page->view(), "已经收藏"));

@@ -71,7 +71,7 @@ TEST_F(OlderMerchants, TheCategoryGridOpensTheMerchantListOfItsSubCategories)
     EXPECT_EQ(local->mainScrollView()->frame(), QRectF(0, 185, 320, 568 - 64 - 35 - 150));
     ASSERT_TRUE(waitUntil([&] { return !local->tiles().empty() && !overlayShown(local->view()); }));
     ASSERT_EQ(requestsFor("category").size(), 1u);
-    EXPECT_EQ(requestsFor("category")[0].target, "/mobile.do?act=category");
+    EXPECT_EQ(sentTarget(requestsFor("category")[0]), "/mobile.do?act=category");
     ASSERT_NE(local->banner(), nullptr);
     EXPECT_EQ(local->banner()->frame(), QRectF(0, 35, 320, 150));
     const double g = (320 - 300) / 4.0;
@@ -199,7 +199,7 @@ TEST_F(OlderMerchants, WithoutSubCategoriesTheListAsksAnEmptyIdAndARowOpensTheOl
     EXPECT_EQ(list->listView()->frame(), QRectF(0, 0, 320, 568 - 64));
     ASSERT_TRUE(settled(list, 15));
     ASSERT_EQ(requestsFor("partner").size(), 1u);
-    EXPECT_EQ(requestsFor("partner")[0].target, "/mobile.do?act=partner&id=&currentPage=0&rowCountPerPage=15");
+    EXPECT_EQ(sentTarget(requestsFor("partner")[0]), "/mobile.do?act=partner&id=&currentPage=0&rowCountPerPage=15");
     list->refreshTheListView(0); // no strip: nothing to choose
     EXPECT_EQ(list->dataArray().size(), 15);
 
@@ -222,7 +222,7 @@ TEST_F(OlderMerchants, TheOlderDetailShowsItsFieldsThePageAndThreePicturesUnderI
     EXPECT_EQ(detail->title(), "商家详情");
     ASSERT_TRUE(waitUntil([&] { return detail->pictures().size() == 3 && !overlayShown(detail->view()); }));
     ASSERT_EQ(requestsFor("partnerDetails").size(), 1u);
-    EXPECT_EQ(requestsFor("partnerDetails")[0].target, "/mobile.do?act=partnerDetails&id=501");
+    EXPECT_EQ(sentTarget(requestsFor("partnerDetails")[0]), "/mobile.do?act=partnerDetails&id=501");
     ASSERT_EQ(detail->labels().size(), 5u);
     EXPECT_EQ(detail->labels()[0]->text(), "老济南把子肉");
     EXPECT_TRUE(detail->labels()[1]->text().startsWith("发布时间:2014-"));
@@ -389,7 +389,7 @@ TEST_F(OlderMerchants, TheCouponListShowsRowsAtOnceAndItsBarOnceTheTypesHaveCome
     EXPECT_EQ(coupons->banner(), nullptr);
     EXPECT_EQ(coupons->segView(), nullptr);
     ASSERT_TRUE(waitUntil([&] { return coupons->segView() != nullptr; }));
-    EXPECT_EQ(requestsFor("mobile_prePreferential")[0].target, "/mobile.do?act=mobile_prePreferential");
+    EXPECT_EQ(sentTarget(requestsFor("mobile_prePreferential")[0]), "/mobile.do?act=mobile_prePreferential");
     EXPECT_EQ(coupons->banner()->frame(), QRectF(0, 0, 320, 150));
     EXPECT_EQ(coupons->segView()->frame(), QRectF(0, 150, 320, 33));
     ASSERT_EQ(coupons->segView()->labelArray().size(), 3u);

@@ -39,7 +39,7 @@ TEST_F(ProductPage, TheHeaderOverThePageInOneScrollView)
     auto page = open("11");
     EXPECT_EQ(page->title(), "产品详情");
     ASSERT_EQ(requestsFor("productDetail").size(), 1u);
-    EXPECT_EQ(requestsFor("productDetail")[0].target, "/mobile.do?act=productDetail&id=11");
+    EXPECT_EQ(sentTarget(requestsFor("productDetail")[0]), "/mobile.do?act=productDetail&id=11");
     EXPECT_TRUE(page->navigationItem().rightBarButtonItem() == nullptr);
     auto head = page->headView();
     ASSERT_TRUE(head);
@@ -138,7 +138,7 @@ TEST_F(WritingAReview, SubmittingAtOnceSendsFiveStarsAndNothingElse)
     const auto sent = requestsFor("addComment");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].method, "POST");
-    EXPECT_EQ(sent[0].target, "/mobile.do?act=addComment");
+    EXPECT_EQ(sentTarget(sent[0]), "/mobile.do?act=addComment");
     EXPECT_TRUE(sent[0].header("content-type").startsWith("multipart/form-data; boundary="));
     const auto parts = partsOf(sent[0]);
     EXPECT_EQ(names(parts), QStringList({"content", "id", "star", "uid"}));
@@ -332,7 +332,7 @@ TEST_F(Reporting, TheDefaultReasonNamesUserAndMerchant)
     EXPECT_FALSE(renderToArtifact(window, "report.png").isEmpty());
 
     const sample::Request r = send();
-    EXPECT_EQ(r.target, "/mobile.do?act=feedback&id=" + userId.toLatin1()
+    EXPECT_EQ(sentTarget(r), "/mobile.do?act=feedback&id=" + userId.toLatin1()
                             + "&reason=%E5%BA%97%E9%9D%A2%E4%B8%8D%E5%AD%98%E5%9C%A8&other=&pid=1");
     // The server keeps the merchant reported.
     sample::SqliteDb db;

@@ -1,4 +1,6 @@
 #include "net/LQHttpClient.h"
+#include "net/Actions.h"
+#include "net/Intents.h"
 
 #include "platform/core/TapHold.h"
 #include "platform/net/HttpClient.h"
@@ -55,8 +57,11 @@ struct RequestClient : ::testing::Test {
         call();
         if (!server.waitForRequests(before + 1))
             return "(nothing sent)";
-        return server->requests().back().target;
+        lastIntent = server->requests().back().value("intent");
+        return sentTarget(server->requests().back());
     }
+    QString lastIntent; // the key the last request sent carried
+
 };
 
 using Call = std::function<void(LQHttpClient &)>;
@@ -158,6 +163,9 @@ TEST_F(RequestClient, EveryActionSendsItsParametersInOrder)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(sent([&] { row.call(client); }), QByteArray("/mobile.do?") + row.target);
+        const QString act = QString::fromLatin1(row.target).section('&', 0, 0).mid(4);
+        const ActionDeclaration *declared = declarationOf(act);
+        EXPECT_EQ(lastIntent.size(), declared && acts(declared->kind) ? 32 : 0) << "an acting request carries its key";
     }
 }
 
@@ -170,7 +178,7 @@ TEST_F(RequestClient, ValuesCannotAddOrChangeParametersAndAbsentValuesReadNull)
     EXPECT_EQ(r.value("password"), "p&w=#%+济");
     EXPECT_FALSE(r.has("x"));
     EXPECT_FALSE(r.has("w"));
-    EXPECT_EQ(r.query.size(), 4);
+    EXPECT_EQ(r.query.size(), 5); // and the intent's key
 
     sent([&] { client.getTheFirstPageContentWithCityId("济南", QString(), QString(), ignored()); });
     EXPECT_EQ(server->requests().back().value("mapx"), "(null)");
@@ -306,11 +314,11 @@ TEST_F(RequestClient, AnActingRequestHoldsTheTapThatSentIt)
 }
 
 
-// A paying request that went out and got no answer (dropped after the server did it, or silent
-// past the stall bound) ends unknown: what the wait took is given back, the failure's own line
-// does not run, the recheck does, and the read it sends holds the tap until it has ended. An
-// answer (a 500) and a connection refused before anything went out are failures; so is every
-// end of an acting request that moves nothing.
+// An acting request of a signed-in account that went out and got no answer, after it was asked
+// again (dropped after the server did it, or silent past the stall bound), ends unknown: what the
+// wait took is given back and the failure's own line does not run. A paying one runs its recheck,
+// and the read it sends holds the tap until it has ended; one that moves nothing says the pending
+// line. An answer (a 500) and a connection refused before anything went out are failures.
 TEST_F(RequestClient, APayingRequestWithoutAnAnswerRechecksInsteadOfFailing)
 {
     quint16 closedPort = 0;
@@ -336,8 +344,15 @@ TEST_F(RequestClient, APayingRequestWithoutAnAnswerRechecksInsteadOfFailing)
         {"refused before sending",
          [&](const QString &) { client.setServerRoot(QStringLiteral("http://127.0.0.1:%1/").arg(closedPort)); }, false},
     };
+    UserInfo::SharedUserfo().setUserId("9");
+    UserInfo::SharedUserfo().setHasLogin("1");
+    QStringList lines;
+    setIntentLineSink([&](const QString &line) { lines << line; });
     for (const Ending &e : endings) {
         for (const bool paying : {true, false}) {
+            for (const PendingIntent &kept : PendingIntents::ofAccount("9"))
+                PendingIntents::strike(kept.key); // each ending starts with nothing to settle
+            lines.clear();
             SCOPED_TRACE(QString("%1, %2").arg(e.name, paying ? "paying" : "acting").toStdString());
             client.setServerRoot(server.baseUrl());
             server->clearScripts();
@@ -361,12 +376,12 @@ TEST_F(RequestClient, APayingRequestWithoutAnAnswerRechecksInsteadOfFailing)
                 else // the same ends of an action that moves nothing: a favourite
                     client.favSomeThingWithUserId("9", "1", "0", std::move(acting));
             }
-            const bool unknown = paying && e.unknown;
+            const bool unknown = e.unknown;
             ASSERT_TRUE(waitUntil([&] { return givenBack == 1; }));
             EXPECT_EQ(failureLines, unknown ? 0 : 1);
-            EXPECT_EQ(rechecks, unknown ? 1 : 0);
+            EXPECT_EQ(rechecks, unknown && paying ? 1 : 0);
             EXPECT_EQ(replies, 0);
-            if (unknown) {
+            if (unknown && paying) {
                 ASSERT_TRUE(waitUntil([&] { return !server->requestsFor("myCardDetail").empty(); }));
                 EXPECT_TRUE(button.isHeld()) << "held until the recheck's read has ended";
                 server->releaseHeld();
@@ -375,7 +390,14 @@ TEST_F(RequestClient, APayingRequestWithoutAnAnswerRechecksInsteadOfFailing)
             ASSERT_TRUE(waitForQuiet());
             EXPECT_EQ(failureLines, unknown ? 0 : 1);
             EXPECT_EQ(givenBack, 1);
+            const QStringList said = unknown ? QStringList{intentConfirmingText()} : QStringList();
+            EXPECT_EQ(lines, unknown && !paying ? said + QStringList{intentPendingText()} : said);
+            EXPECT_EQ(PendingIntents::ofAccount("9").size(), unknown ? 1u : 0u) << "kept to be settled";
         }
     }
+    setIntentLineSink({});
+    for (const PendingIntent &kept : PendingIntents::ofAccount("9"))
+        PendingIntents::strike(kept.key);
+    UserInfo::SharedUserfo().setHasLogin("0");
     client.setServerRoot(server.baseUrl());
 }

@@ -197,7 +197,7 @@ TEST_F(Colleges, EveryNearbyTileOpensTheMerchantsOfEveryCategory)
         // A full first page of the 40 seeded merchants.
         ASSERT_TRUE(waitUntil([&] { return list->dataArray().size() == 15 && !overlayShown(list->view()); }));
         ASSERT_EQ(requestsFor("partner").size(), 1u);
-        EXPECT_EQ(requestsFor("partner")[0].target, "/mobile.do?act=partner&id=&currentPage=0&rowCountPerPage=15");
+        EXPECT_EQ(sentTarget(requestsFor("partner")[0]), "/mobile.do?act=partner&id=&currentPage=0&rowCountPerPage=15");
         if (i == 0) {
             auto cell = std::dynamic_pointer_cast<GroupTableViewCell>(rowCell(list->listView(), 0));
             ASSERT_NE(cell, nullptr);

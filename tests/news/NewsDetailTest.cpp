@@ -56,7 +56,7 @@ TEST_F(NewsDetail, AnArticleShowsItsTitleTimeAndTheFixedPageAsTallAsItsDocument)
     auto detail = open("qd006");
     ASSERT_TRUE(pageSized(detail));
     ASSERT_EQ(requestsFor("newsDetails").size(), 1u);
-    EXPECT_EQ(requestsFor("newsDetails")[0].target, "/mobile.do?act=newsDetails&id=qd006");
+    EXPECT_EQ(sentTarget(requestsFor("newsDetails")[0]), "/mobile.do?act=newsDetails&id=qd006");
 
     const double w = 320, v = 568;
     auto panel = detail->scrollView();

@@ -127,7 +127,7 @@ TEST_F(NewsList, TheFirstCategoryLoadsAtOnceAndPagesFromZeroUpToTheLast)
     EXPECT_EQ(bar->labelArray()[0]->textColor(), kBlue);
     EXPECT_NE(bar->labelArray()[1]->textColor(), kBlue);
     ASSERT_EQ(requestsFor("news").size(), 1u);
-    EXPECT_EQ(requestsFor("news")[0].target, "/mobile.do?act=news&id=c-jn&currentPage=0&rowCountPerPage=20");
+    EXPECT_EQ(sentTarget(requestsFor("news")[0]), "/mobile.do?act=news&id=c-jn&currentPage=0&rowCountPerPage=20");
     EXPECT_EQ(list->classId(), "c-jn");
     EXPECT_EQ(list->dataArray().size(), 20);
     EXPECT_EQ(list->pager()->totalPage(), 3);

@@ -181,6 +181,20 @@ TEST_F(IntentKeys, EachWritingActionActsOncePerKeyAndSettlesWithoutActing)
             EXPECT_EQ(books(), done);
         }
 
+        // An upload is settled as a GET that names only its account, as the app keeps it.
+        if (row.form) {
+            Params naming;
+            for (const auto &field : fields)
+                if (field.first == "id" || field.first == "uid")
+                    naming.push_back(field);
+            const auto settleByGet = [&](const QString &intent) {
+                return client->get(client->actionUrl(row.act, with(naming, {{"intent", intent}, {"settle", "1"}}))).body;
+            };
+            EXPECT_EQ(settleByGet(key), first.body);
+            EXPECT_EQ(settleByGet(key + "-by-get"), kNotDone);
+            EXPECT_EQ(books(), done);
+        }
+
         // The key sent naming another account is refused.
         const Fetched stranger = send(with(fields, row.otherAccount), key);
         EXPECT_EQ(stranger.json().value("status").toString(), "409") << stranger.body.constData();

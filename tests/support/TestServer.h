@@ -2,6 +2,7 @@
 
 #include "tools/sample-server/SampleServer.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -50,4 +51,14 @@ private:
     std::unique_ptr<RecordingServer> server_;
 };
 
+// The request's target as sent, without the key of its intent that an acting request carries
+// (`&intent=` and 32 hex digits); tests of the keys read it with value("intent").
+inline QByteArray sentTarget(const sample::Request &request)
+{
+    static const QRegularExpression key(QStringLiteral("&intent=[0-9a-f]{32}(?=&|$)"));
+    return QString::fromLatin1(request.target).remove(key).toLatin1();
+}
+
 } // namespace testing_support
+
+using testing_support::sentTarget;

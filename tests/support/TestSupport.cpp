@@ -216,6 +216,8 @@ class FreshRoot : public ::testing::EmptyTestEventListener {
         // Tests of the position source choose their mode themselves.
         plat::LocationSource::shared().setMode(plat::LocationSource::Mode::ConfiguredOnly);
         recordToasts();
+        // An intent with no answer is asked again three times, quickly.
+        plat::HttpClient::setAnswerRetryDelays({0.05, 0.1, 0.2});
     }
     void OnTestEnd(const ::testing::TestInfo &) override
     {

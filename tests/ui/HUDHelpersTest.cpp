@@ -1,4 +1,5 @@
 #include "ui/HUDHelpers.h"
+#include "net/Intents.h"
 #include "ui/OverlayRequest.h"
 #include "ui/UIAlertViewHUIAddtion.h"
 #include "ui/UILabelHUIAddtion.h"
@@ -232,7 +233,7 @@ TEST(HUDHelpers, ANewToastTakesThePlaceOfTheOneShown)
         window->addSubview(screen);
         int olderEnded = 0;
         int newerEnded = 0;
-        showToast(c.older == Older::OnAnotherView ? screen : window, requestUnknownText(), [&] { ++olderEnded; });
+        showToast(c.older == Older::OnAnotherView ? screen : window, intentPendingText(), [&] { ++olderEnded; });
         ASSERT_TRUE(finishAnimations());
         if (c.older == Older::FadingOut) {
             auto older = findAll<plat::ProgressHUD>(window);

@@ -58,7 +58,7 @@ TEST_F(WebViewScreen, EachTypeLoadsItsPageUnderItsTitle)
         ASSERT_TRUE(loaded(page));
         const auto requests = (*server)->requestsFor("pabout");
         ASSERT_EQ(requests.size(), 1u);
-        EXPECT_EQ(requests[0].target, QByteArray("/mobile.do?act=pabout&state=") + p.state);
+        EXPECT_EQ(sentTarget(requests[0]), QByteArray("/mobile.do?act=pabout&state=") + p.state);
         nav->popViewControllerAnimated(false);
         finishAnimations();
     }

@@ -165,7 +165,9 @@ std::optional<Reply> refuseOutOfBounds(const Request &request)
         if (hasControl(key) || (oneLine(kind) && hasControl(value)))
             return withControl(key);
     }
-    if (takesForm(act) && !request.formRead)
+    // A settle carries only its key and account: it never runs the action.
+    const bool settle = request.value("settle") == QLatin1String("1") && !request.value("intent").isEmpty();
+    if (takesForm(act) && !request.formRead && !settle)
         return Reply::json(envelope("400", {{"msg", QStringLiteral("请以表单提交")}}), 400);
     for (const FormPart &part : request.form) {
         if (part.name.size() > maxKey)
