@@ -401,3 +401,32 @@ TEST_F(RequestClient, APayingRequestWithoutAnAnswerRechecksInsteadOfFailing)
     UserInfo::SharedUserfo().setHasLogin("0");
     client.setServerRoot(server.baseUrl());
 }
+
+// A refusal outside 2xx whose body says why is said in the server's words, for the failure's
+// line only while it runs; one without a message, or a 5xx, says the usual line.
+TEST_F(RequestClient, ARefusalSaysTheServersMessage)
+{
+    const QString usual = requestFailedText();
+    const struct {
+        const char *name;
+        Reply reply;
+        QString line;
+    } cases[] = {
+        {"413 with a message", Reply::json({{"status", "413"}, {"msg", "昵称过长"}}, 413), "昵称过长"},
+        {"400 with a message", Reply::json({{"status", "400"}, {"msg", "请以表单提交"}}, 400), "请以表单提交"},
+        {"413 without one", Reply::raw("too long", "text/plain", 413), usual},
+        {"500 with a message", Reply::json({{"status", "500"}, {"msg", "内部错误"}}, 500), usual},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        server->script("addCollect", c.reply);
+        QStringList lines;
+        client.favSomeThingWithUserId("9", "1", "0",
+                                      RequestCompletionBlock::acting(owner, {}, {}).onlyOnFailure([&] {
+                                          lines << requestFailedText();
+                                      }));
+        ASSERT_TRUE(waitUntil([&] { return !lines.isEmpty(); }));
+        EXPECT_EQ(lines, QStringList{c.line});
+        EXPECT_EQ(requestFailedText(), usual) << "only while the failure runs";
+    }
+}
