@@ -104,12 +104,18 @@ QImage decodeTo(const QByteArray &data, const ImageFit &fit)
 }
 
 // Pictures decode one at a time on a thread of their own: the full-size pixels of one picture are
-// alive at once, not one picture's for each thread of the global pool.
+// alive at once, not one picture's for each thread of the global pool. The application's end
+// drops what waits and waits for the decode under way, which reads with the image plugins that
+// end then.
 QThreadPool &decodePool()
 {
     static QThreadPool *pool = [] {
         auto *p = new QThreadPool;
         p->setMaxThreadCount(1);
+        qAddPostRoutine([] {
+            decodePool().clear();
+            decodePool().waitForDone();
+        });
         return p;
     }();
     return *pool;

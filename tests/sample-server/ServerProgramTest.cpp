@@ -1026,6 +1026,62 @@ TEST(SampleServerProgram, AtTheConnectionLimitANewcomerIsAnsweredOrRefusedAtOnce
     }
 }
 
+// A client that reads nothing of its answer (its window shut, the answer waiting in the kernel)
+// gives least: at the limit a newcomer takes its place and is answered, not refused. The limit is
+// lowered with the program's descriptors: 640, less the 160 it keeps spare, halved since each
+// connection here also holds the file it sends.
+TEST(SampleServerProgram, AtTheLimitAClientThatStopsReadingMakesRoom)
+{
+    constexpr int kLimit = (640 - 160) / 2;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString state = folder.path() + "/state";
+    ASSERT_TRUE(QDir().mkpath(state + "/upload"));
+    {
+        QFile picture(state + "/upload/large.jpg");
+        ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+        picture.write("\xff\xd8\xff\xe0" + QByteArray(4 * 1024 * 1024, 'p'));
+    }
+    ServerProgram server;
+    ASSERT_TRUE(server.start(state, folder.path() + "/requests.log", "ulimit -n 640")) << server.errors().constData();
+    const int base = descriptorsOf(server.pid());
+    std::vector<std::unique_ptr<RawClient>> readers;
+    for (int i = 0; i < kLimit; ++i) {
+        auto client = std::make_unique<RawClient>(server.port());
+        ASSERT_GE(client->fd, 0);
+        const int small = 4096; // a shut window soon: the answer waits in the server's kernel
+        ::setsockopt(client->fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+        ASSERT_TRUE(client->send("GET /upload/large.jpg HTTP/1.1\r\nHost: x\r\n\r\n"));
+        readers.push_back(std::move(client));
+    }
+    ASSERT_TRUE(waitUntil([&] { return descriptorsOf(server.pid()) >= base + kLimit; }, 60000));
+    ASSERT_TRUE(waitUntil([&] {
+        return std::all_of(readers.begin(), readers.end(), [](const auto &r) {
+            int waiting = 0;
+            return ::ioctl(r->fd, FIONREAD, &waiting) == 0 && waiting > 0;
+        });
+    }, 30000)) << "every answer has begun to come";
+    // Real time is the point: an answer not read for a second counts as stalled.
+    QElapsedTimer quiet;
+    quiet.start();
+    waitUntil([&] { return quiet.elapsed() > 1200; }, 5000);
+
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        QElapsedTimer timer;
+        timer.start();
+        RawClient newcomer(server.port());
+        ASSERT_GE(newcomer.fd, 0);
+        ASSERT_TRUE(newcomer.send("GET /mobile.do?act=index HTTP/1.1\r\nHost: x\r\n\r\n"));
+        EXPECT_TRUE(waitUntil([&] {
+            newcomer.read();
+            return newcomer.received.contains("\r\n\r\n");
+        }, 30000));
+        EXPECT_TRUE(newcomer.received.startsWith("HTTP/1.1 200")) << newcomer.received.left(60).constData();
+        EXPECT_LT(timer.elapsed(), 5000);
+    }
+}
+
 // What a request holds counts within the server's bound, whatever the mix of clients: a query of
 // many tiny pairs kept on record, a body awaited behind a long query, a picture asked for by
 // clients that never read it. Each load's growth is compared with that of as many plain requests

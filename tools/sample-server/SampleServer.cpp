@@ -1,4 +1,5 @@
 #include "tools/sample-server/SampleServer.h"
+#include "tools/sample-server/SendProgress.h"
 
 #include "tools/sample-server/Multipart.h"
 
@@ -260,6 +261,8 @@ struct SampleServer::Transport {
         bool cut = false;                        // shut down for a bound; the library closes it
         bool answered = false;                   // a request of it has ended: it may wait, idle, for the next
         Exchange *current = nullptr;             // the request under way, from its request line
+        std::uint64_t acked = 0;                 // of its answers, acknowledged by the client
+        Clock::time_point ackedAt = Clock::now(); // when that last grew, or the answer began
     };
     // One request, from its request line to its end.
     struct Exchange {
@@ -462,12 +465,13 @@ bool SampleServer::Transport::start(quint16 port)
         return false;
     }
     // Leave some descriptors to the rest of the process (state database, pictures, log), the
-    // connections cut and not yet closed, and the newcomers refused.
+    // connections cut and not yet closed, and the newcomers refused; each connection may hold a
+    // second one, the file its answer is sent from.
     rlimit files{};
     ::getrlimit(RLIMIT_NOFILE, &files);
     const rlim_t spare = 64 + kMaxCutPending + kMaxLingering;
-    connectionLimit = unsigned(std::clamp<rlim_t>(files.rlim_cur > 2 * spare ? files.rlim_cur - spare : spare, 8,
-                                                       kMaxConnections));
+    const rlim_t room = files.rlim_cur > 2 * spare ? files.rlim_cur - spare : spare;
+    connectionLimit = unsigned(std::clamp<rlim_t>(room / 2, 8, kMaxConnections));
     // The library's own inactivity bound backs ours up, also for a client that stops reading.
     const unsigned inactivity = unsigned(std::max(1, (std::max(server.idleTimeoutMs_, server.requestTimeoutMs_) + 999) / 1000));
 
@@ -686,7 +690,9 @@ void SampleServer::Transport::accept()
 // (or whose answer is out and whose rest is thrown away), then those idle since their last answer
 // (a kept connection a server may close), the longest idle first, then those whose request has sent
 // nothing for kSlowMs (a head or body trickled, or a connection opened with nothing sent), the
-// longest silent first. One whose request is whole, or whose next request is on its way, is none.
+// longest silent first, with those whose client has read nothing of its answer for kSlowMs (its
+// window shut, the answer waiting in the kernel). One whose request is whole and being answered, or
+// whose next request is on its way, is none.
 std::vector<SampleServer::Transport::Peer *> SampleServer::Transport::rankVictims()
 {
     struct Candidate {
@@ -697,13 +703,22 @@ std::vector<SampleServer::Transport::Peer *> SampleServer::Transport::rankVictim
     std::vector<Candidate> candidates;
     const auto now = Clock::now();
     for (Peer *peer : std::as_const(peers)) {
-        if (peer->cut || peer->fd < 0 || peer->phase == Peer::Phase::Answering)
+        if (peer->cut || peer->fd < 0)
             continue;
         int unread = 0;
         tcp_info info{};
         socklen_t size = sizeof info;
-        if (::ioctl(peer->fd, FIONREAD, &unread) != 0
-            || ::getsockopt(peer->fd, IPPROTO_TCP, TCP_INFO, &info, &size) != 0)
+        if (::getsockopt(peer->fd, IPPROTO_TCP, TCP_INFO, &info, &size) != 0)
+            continue;
+        if (peer->phase == Peer::Phase::Answering) {
+            int unsent = 0;
+            const qint64 stalledMs = std::chrono::duration_cast<std::chrono::milliseconds>(now - peer->ackedAt).count();
+            if (peer->current && !peer->current->suspended && ::ioctl(peer->fd, TIOCOUTQ, &unsent) == 0 && unsent > 0
+                && stalledMs >= kSlowMs)
+                candidates.push_back({2, stalledMs, peer});
+            continue;
+        }
+        if (::ioctl(peer->fd, FIONREAD, &unread) != 0)
             continue;
         if ((info.tcpi_state != TCP_ESTABLISHED && unread == 0) || (peer->current && peer->current->refusedHere))
             candidates.push_back({0, 0, peer});
@@ -835,7 +850,13 @@ void SampleServer::Transport::sweep()
         if (late) {
             cut(peer);
             cutAny = true;
-        } else if (peer->phase != Peer::Phase::Answering) {
+        } else if (peer->phase == Peer::Phase::Answering) {
+            // How far the client reads its answer: one that reads nothing may make room.
+            if (const auto acked = bytesAcked(peer->fd); acked && *acked != peer->acked) {
+                peer->acked = *acked;
+                peer->ackedAt = now;
+            }
+        } else {
             ends.push_back({peer->fd, POLLRDHUP, 0});
             ending.push_back(peer);
         }
@@ -969,7 +990,7 @@ MHD_Result SampleServer::Transport::handle(MHD_Connection *connection, const cha
     // The whole request is here.
     if (exchange->peer && peers.contains(exchange->peer)) {
         exchange->peer->phase = Peer::Phase::Answering;
-        exchange->peer->since = Clock::now();
+        exchange->peer->since = exchange->peer->ackedAt = Clock::now();
     }
     chunkedBodies.remove(exchange);
     Request request = std::move(exchange->request);
