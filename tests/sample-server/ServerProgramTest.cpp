@@ -933,6 +933,15 @@ struct RawClient {
     }
 };
 
+// Puts upload/large.jpg, a 4 MB picture, in the state folder `state`.
+void addLargePicture(const QString &state)
+{
+    ASSERT_TRUE(QDir().mkpath(state + "/upload"));
+    QFile picture(state + "/upload/large.jpg");
+    ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+    picture.write("\xff\xd8\xff\xe0" + QByteArray(4 * 1024 * 1024, 'p'));
+}
+
 // The bytes that the server listening on `port` has not read yet, over all its connections.
 qint64 unreadBy(quint16 port)
 {
@@ -1036,12 +1045,7 @@ TEST(SampleServerProgram, AtTheLimitAClientThatStopsReadingMakesRoom)
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString state = folder.path() + "/state";
-    ASSERT_TRUE(QDir().mkpath(state + "/upload"));
-    {
-        QFile picture(state + "/upload/large.jpg");
-        ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
-        picture.write("\xff\xd8\xff\xe0" + QByteArray(4 * 1024 * 1024, 'p'));
-    }
+    ASSERT_NO_FATAL_FAILURE(addLargePicture(state));
     ServerProgram server;
     ASSERT_TRUE(server.start(state, folder.path() + "/requests.log", "ulimit -n 640")) << server.errors().constData();
     const int base = descriptorsOf(server.pid());
@@ -1113,12 +1117,7 @@ TEST(SampleServerProgram, WhatRequestsHoldStaysWithinTheBound)
         QTemporaryDir folder;
         ASSERT_TRUE(folder.isValid());
         const QString state = folder.path() + "/state";
-        ASSERT_TRUE(QDir().mkpath(state + "/upload"));
-        {
-            QFile picture(state + "/upload/large.jpg");
-            ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
-            picture.write("\xff\xd8\xff\xe0" + QByteArray(4 * 1024 * 1024, 'p'));
-        }
+        ASSERT_NO_FATAL_FAILURE(addLargePicture(state));
         ServerProgram server;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("ASAN_OPTIONS", environment.value("ASAN_OPTIONS") + ":quarantine_size_mb=0");
