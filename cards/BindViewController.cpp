@@ -42,6 +42,7 @@ void BindViewController::viewDidLoad()
         textField1_->setText(UserInfo::SharedUserfo().nowPhone());
         textField1_->setEnabled(false);
         textField2_->setPlaceholder(QStringLiteral("请输入卡号"));
+        textField2_->setMaxLength(kMaxCodeFieldLength);
         textField3_->setPlaceholder(QStringLiteral("请输入备注"));
     } else if (type_ == QLatin1String("1")) {
         textField1_->setPlaceholder(QStringLiteral("请输入商家名"));

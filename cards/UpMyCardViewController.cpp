@@ -35,6 +35,7 @@ void UpMyCardViewController::viewDidLoad()
     scrollView_->addSubview(AllUI::theLineView(QRectF(10, 55, w - 20, 1)));
     textField2_ = std::make_shared<plat::TextField>(QRectF(10, 56, w - 115, 44));
     textField2_->setPlaceholder(QStringLiteral("请输入卡号"));
+    textField2_->setMaxLength(kMaxCodeFieldLength);
     scrollView_->addSubview(textField2_);
     scrollView_->addSubview(AllUI::theLineView(QRectF(10, 100, w - 20, 1)));
     textField3_ = std::make_shared<plat::TextField>(QRectF(10, 100, w - 115, 44));

@@ -12,3 +12,5 @@
 inline constexpr qsizetype kMaxPhoneFieldLength = 32;
 // A nickname, a card's title, a search keyword: what the app keeps of a name.
 inline constexpr qsizetype kMaxNameFieldLength = StoredValue::kMaxNameLength;
+// A card's number.
+inline constexpr qsizetype kMaxCodeFieldLength = 256;

@@ -98,6 +98,15 @@ TEST_F(FieldBounds, TypingPastTheServersBoundStopsInTheFieldAndSendsWhatShows)
              return upload->textField1();
          },
          [&] { upload->subMite(); }},
+        {"拍照存卡 card number", QStringLiteral("6228 0531 7788 ").repeated(19), kMaxCodeFieldLength, "uploadCard", "code",
+         [&]() -> std::shared_ptr<plat::TextField> {
+             upload = push(std::make_shared<UpMyCardViewController>(), 2);
+             typeText(upload->textField1(), "泉映影城会员卡");
+             pickPhoto(upload, true, Qt::red);
+             pickPhoto(upload, false, Qt::blue);
+             return upload->textField2();
+         },
+         [&] { upload->subMite(); }},
         {"推荐卡 merchant name", QStringLiteral("泉城路百货商场").repeated(6), kMaxPhoneFieldLength, "recommend", "mobile",
          [&] {
              bind = std::make_shared<BindViewController>();
@@ -139,7 +148,7 @@ TEST_F(FieldBounds, TypingPastTheServersBoundStopsInTheFieldAndSendsWhatShows)
         ASSERT_TRUE(waitUntil([&] { return requestsFor(row.act).size() == before + 1; }));
         EXPECT_EQ(sent(row.act, row.key), kept);
         ASSERT_TRUE(waitUntil([&] { return !overlayShown(app->window()); }));
-        EXPECT_FALSE(renderToArtifact(app->window(), QStringLiteral("field-bound-%1.png").arg(row.act)).isEmpty());
+        EXPECT_FALSE(renderToArtifact(app->window(), QStringLiteral("field-bound-%1-%2.png").arg(row.act, row.key)).isEmpty());
     }
 
     // The search's list asks for the keyword as typed, and the history keeps it whole.
