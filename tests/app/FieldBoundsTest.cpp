@@ -79,6 +79,15 @@ TEST_F(FieldBounds, TypingPastTheServersBoundStopsInTheFieldAndSendsWhatShows)
     std::shared_ptr<UpMyCardViewController> upload;
     std::shared_ptr<BindViewController> bind;
     std::shared_ptr<QORLoginViewController> login;
+    // The card photo form, its photos taken and the other of its name and number filled; the
+    // field of the number, or of the name.
+    const auto openUpload = [&](bool number) -> std::shared_ptr<plat::TextField> {
+        upload = push(std::make_shared<UpMyCardViewController>(), 2);
+        typeText(number ? upload->textField1() : upload->textField2(), number ? "泉映影城会员卡" : "WD 0531 7788");
+        pickPhoto(upload, true, Qt::red);
+        pickPhoto(upload, false, Qt::blue);
+        return number ? upload->textField2() : upload->textField1();
+    };
     const Row rows[] = {
         {"搜索 keyword", QStringLiteral("泉城路火锅").repeated(14), kMaxNameFieldLength, "cardORActList", "title",
          [&] {
@@ -90,23 +99,9 @@ TEST_F(FieldBounds, TypingPastTheServersBoundStopsInTheFieldAndSendsWhatShows)
          },
          [&] { pressReturn(search->searchView()->searchField()); }},
         {"拍照存卡 card name", QStringLiteral("泉映影城会员卡").repeated(10), kMaxNameFieldLength, "uploadCard", "title",
-         [&]() -> std::shared_ptr<plat::TextField> {
-             upload = push(std::make_shared<UpMyCardViewController>(), 2);
-             typeText(upload->textField2(), "WD 0531 7788");
-             pickPhoto(upload, true, Qt::red);
-             pickPhoto(upload, false, Qt::blue);
-             return upload->textField1();
-         },
-         [&] { upload->subMite(); }},
+         [&] { return openUpload(false); }, [&] { upload->subMite(); }},
         {"拍照存卡 card number", QStringLiteral("6228 0531 7788 ").repeated(19), kMaxCodeFieldLength, "uploadCard", "code",
-         [&]() -> std::shared_ptr<plat::TextField> {
-             upload = push(std::make_shared<UpMyCardViewController>(), 2);
-             typeText(upload->textField1(), "泉映影城会员卡");
-             pickPhoto(upload, true, Qt::red);
-             pickPhoto(upload, false, Qt::blue);
-             return upload->textField2();
-         },
-         [&] { upload->subMite(); }},
+         [&] { return openUpload(true); }, [&] { upload->subMite(); }},
         {"推荐卡 merchant name", QStringLiteral("泉城路百货商场").repeated(6), kMaxPhoneFieldLength, "recommend", "mobile",
          [&] {
              bind = std::make_shared<BindViewController>();
