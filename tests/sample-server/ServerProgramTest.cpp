@@ -933,6 +933,23 @@ struct RawClient {
     }
 };
 
+// A newcomer asks for the home page: what came once its head was in (all that came after 30 s)
+// and how long it took.
+QByteArray newcomerAnswer(quint16 port, qint64 &elapsedMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    RawClient newcomer(port);
+    if (newcomer.fd < 0 || !newcomer.send("GET /mobile.do?act=index HTTP/1.1\r\nHost: x\r\n\r\n"))
+        return "(not sent)";
+    waitUntil([&] {
+        newcomer.read();
+        return newcomer.received.contains("\r\n\r\n");
+    }, 30000);
+    elapsedMs = timer.elapsed();
+    return newcomer.received;
+}
+
 // Puts upload/large.jpg, a 4 MB picture, in the state folder `state`.
 void addLargePicture(const QString &state)
 {
@@ -1018,17 +1035,10 @@ TEST(SampleServerProgram, AtTheConnectionLimitANewcomerIsAnsweredOrRefusedAtOnce
 
         qint64 longestMs = 0;
         for (int i = 0; i < 8; ++i) {
-            QElapsedTimer timer;
-            timer.start();
-            RawClient newcomer(server.port());
-            ASSERT_GE(newcomer.fd, 0);
-            ASSERT_TRUE(newcomer.send("GET /mobile.do?act=index HTTP/1.1\r\nHost: x\r\n\r\n"));
-            EXPECT_TRUE(waitUntil([&] {
-                newcomer.read();
-                return newcomer.received.contains("\r\n\r\n");
-            }, 30000));
-            longestMs = std::max(longestMs, timer.elapsed());
-            EXPECT_TRUE(newcomer.received.startsWith(c.newcomer)) << newcomer.received.left(60).constData();
+            qint64 ms = 0;
+            const QByteArray answer = newcomerAnswer(server.port(), ms);
+            longestMs = std::max(longestMs, ms);
+            EXPECT_TRUE(answer.startsWith(c.newcomer)) << answer.left(60).constData();
         }
         std::printf("%s: 8 newcomers answered in %lld ms at most\n", c.name, longestMs);
         EXPECT_LT(longestMs, 5000); // within a second on an idle machine; 15 s and more before
@@ -1072,17 +1082,10 @@ TEST(SampleServerProgram, AtTheLimitAClientThatStopsReadingMakesRoom)
 
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
-        QElapsedTimer timer;
-        timer.start();
-        RawClient newcomer(server.port());
-        ASSERT_GE(newcomer.fd, 0);
-        ASSERT_TRUE(newcomer.send("GET /mobile.do?act=index HTTP/1.1\r\nHost: x\r\n\r\n"));
-        EXPECT_TRUE(waitUntil([&] {
-            newcomer.read();
-            return newcomer.received.contains("\r\n\r\n");
-        }, 30000));
-        EXPECT_TRUE(newcomer.received.startsWith("HTTP/1.1 200")) << newcomer.received.left(60).constData();
-        EXPECT_LT(timer.elapsed(), 5000);
+        qint64 ms = 0;
+        const QByteArray answer = newcomerAnswer(server.port(), ms);
+        EXPECT_TRUE(answer.startsWith("HTTP/1.1 200")) << answer.left(60).constData();
+        EXPECT_LT(ms, 5000);
     }
 }
 
