@@ -111,14 +111,6 @@ void strike(const QString &key)
         save(s);
 }
 
-std::optional<PendingIntent> find(const QString &key)
-{
-    for (const PendingIntent &intent : store().intents)
-        if (intent.key == key)
-            return intent;
-    return std::nullopt;
-}
-
 std::optional<PendingIntent> forSubject(const QString &account, const QString &subject)
 {
     for (const PendingIntent &intent : store().intents)

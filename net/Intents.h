@@ -38,7 +38,6 @@ inline constexpr std::size_t kMaxPending = 64;
 void keep(const PendingIntent &intent);
 // Strikes an intent once an answer for its key has come.
 void strike(const QString &key);
-std::optional<PendingIntent> find(const QString &key);
 // The pending intent of `account` on the same action and subject, oldest first.
 std::optional<PendingIntent> forSubject(const QString &account, const QString &subject);
 // Every pending intent of `account`, oldest first.
