@@ -301,7 +301,9 @@ TEST_F(MyCard, AKeptPaymentIsSettledOnceTheServerAnswersAgain)
         endToasts(screen->view());
         tabNav(2)->popViewControllerAnimated(false);
         screen.reset();
-        ASSERT_TRUE(finishAnimations());
+        // The card bag reads its cards as it shows again: the settle that answer sets off meets
+        // the same fault, before the server is healed.
+        ASSERT_TRUE(waitForQuiet());
 
         PendingIntents::reload(); // as a new start reads it
         const auto kept = PendingIntents::ofAccount(userId);
