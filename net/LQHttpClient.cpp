@@ -280,6 +280,9 @@ RequestOperation LQHttpClient::send(const std::shared_ptr<Sending> &sending)
                 sending->completion.notDone(sending->paying);
             else
                 sending->completion.replied(reply);
+            // A send of a paying action that only reads (an item's detail) carries no key.
+            if (sending->key.isEmpty() && answeredHook())
+                answeredHook()();
         },
         [sending](const plat::HttpOperationPtr &op, const plat::HttpError &error) {
             const bool noAnswer = error.domain == plat::HttpError::TransportDomain

@@ -141,7 +141,8 @@ public:
     // again as a tap's request is; else it ends pending at once.
     RequestOperation settle(const PendingIntent &pending, RequestCompletionBlock completion, bool askAgain);
 
-    // Runs after each read answered (the server is there again): the app settles pending intents.
+    // Runs after each read answered, a send with no intent's key among them (the server is there
+    // again): the app settles pending intents.
     static void setAnsweredHook(std::function<void()> hook);
 
 private:

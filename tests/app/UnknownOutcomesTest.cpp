@@ -1,9 +1,10 @@
 // Every action that moves money or points, its request gone out and no answer come: the server
 // did it and answered past the stall bound, did it and dropped the connection, or dropped it
 // before doing it; or the request never reached it (its port refused the connection); or no send
-// of it was ever answered until the server healed and the user tapped again. The intent is done
-// once, whatever the number of sends (all of one key); the screen says its usual words once, or
-// says the tap failed only when nothing was done, and ends showing what the server holds.
+// of it was ever answered until the server healed, and then the user tapped again, or had left the
+// screen before and opened it again, or started the app again. The intent is done once, whatever
+// the number of sends (all of one key); the app says its usual words once, or says the tap failed
+// only when nothing was done, and ends showing what the server holds.
 #include "cards/TodaySignViewController.h"
 #include "net/Intents.h"
 #include "platform/view/Window.h"
@@ -21,8 +22,16 @@ namespace {
 
 using namespace tap_testing;
 
-enum class NoAnswer { AnsweredPastTheStallBound, DroppedOnceDone, DroppedBeforeDone, RefusedBeforeSending, NeverAnsweredThenTappedAgain };
-constexpr int kNoAnswers = 5;
+enum class NoAnswer {
+    AnsweredPastTheStallBound,
+    DroppedOnceDone,
+    DroppedBeforeDone,
+    RefusedBeforeSending,
+    NeverAnsweredThenTappedAgain,
+    NeverAnsweredThenLeftAndOpenedAgain,
+    NeverAnsweredThenStartedAgain,
+};
+constexpr int kNoAnswers = 7;
 
 const char *noAnswerName(NoAnswer n)
 {
@@ -37,6 +46,10 @@ const char *noAnswerName(NoAnswer n)
         return "refused before anything was sent";
     case NoAnswer::NeverAnsweredThenTappedAgain:
         return "done, no send answered, tapped again once healed";
+    case NoAnswer::NeverAnsweredThenLeftAndOpenedAgain:
+        return "done, no send answered, the screen left at once, opened again once healed";
+    case NoAnswer::NeverAnsweredThenStartedAgain:
+        return "done, no send answered, the app started again once healed";
     }
     return "";
 }
@@ -134,15 +147,17 @@ TEST_P(UnknownOutcomes, TheIntentIsDoneOnceAndSaidInItsUsualWords)
     SCOPED_TRACE(QString("%1, %2").arg(a.name, noAnswerName(noAnswer)).toStdString());
     if (a.confirms && noAnswer == NoAnswer::NeverAnsweredThenTappedAgain)
         GTEST_SKIP() << "the item's read is the same action as its redeeming, and meets the same fault";
-    std::shared_ptr<plat::View> button, outcomeView;
-    if (a.open) {
-        std::tie(button, outcomeView) = a.open(*this);
-    } else {
+    const bool left = noAnswer == NoAnswer::NeverAnsweredThenLeftAndOpenedAgain;
+    const bool restarted = noAnswer == NoAnswer::NeverAnsweredThenStartedAgain;
+    // Its screen opened: the button and the view its lines go to.
+    const auto openScreen = [&]() -> std::pair<std::shared_ptr<plat::View>, std::shared_ptr<plat::View>> {
+        if (a.open)
+            return a.open(*this);
         const auto &cases = payingCases();
         const auto c = std::find_if(cases.begin(), cases.end(), [&](const Case &c) { return QLatin1String(c.name) == QLatin1String(a.name); });
-        ASSERT_NE(c, cases.end());
-        std::tie(button, outcomeView) = openButton(*this, *c);
-    }
+        return c == cases.end() ? std::pair<std::shared_ptr<plat::View>, std::shared_ptr<plat::View>>{} : openButton(*this, *c);
+    };
+    auto [button, outcomeView] = openScreen();
     ASSERT_TRUE(button && outcomeView);
     const auto screen = screenOf(*this, outcomeView);
     ASSERT_TRUE(screen);
@@ -196,6 +211,8 @@ TEST_P(UnknownOutcomes, TheIntentIsDoneOnceAndSaidInItsUsualWords)
             server->script(a.act, fault);
             break;
         case NoAnswer::NeverAnsweredThenTappedAgain:
+        case NoAnswer::NeverAnsweredThenLeftAndOpenedAgain:
+        case NoAnswer::NeverAnsweredThenStartedAgain:
             server->script(a.act, sample::Reply::doneThenDropped());
             break;
         case NoAnswer::RefusedBeforeSending:
@@ -215,8 +232,17 @@ TEST_P(UnknownOutcomes, TheIntentIsDoneOnceAndSaidInItsUsualWords)
     qsizetype saidFrom = toastsBefore;
     const auto window = plat::Window::keyWindow();
     const qsizetype windowToasts = toastsShown(window).size();
+    if (left) {
+        // The user leaves as soon as the intent's first send has reached the server.
+        ASSERT_TRUE(waitUntil([&] { return moving() > before; }));
+        for (int tab = 0; tab < 4; ++tab) {
+            const auto stack = tabNav(tab)->viewControllers();
+            if (std::find(stack.begin(), stack.end(), screen) != stack.end())
+                tabNav(tab)->popToRootViewControllerAnimated(false);
+        }
+    }
     const auto ended = [&] {
-        return waitUntil([&] { return !overlayShown(outcomeView); }) && waitForQuiet();
+        return (left || waitUntil([&] { return !overlayShown(outcomeView); })) && waitForQuiet();
     };
     ASSERT_TRUE(ended()); // every send of the intent, the reads of the state, and room for a late line
     finishAnimations();
@@ -228,6 +254,69 @@ TEST_P(UnknownOutcomes, TheIntentIsDoneOnceAndSaidInItsUsualWords)
                 seen.insert(sent[i].value("intent"));
         return seen;
     };
+    if (left || restarted) {
+        EXPECT_TRUE(a.done(*this)) << "the server did it on the first send";
+        ASSERT_EQ(PendingIntents::ofAccount(userId).size(), 1u) << "kept until the server answers";
+        const QSet<QString> keysKept = keys();
+        EXPECT_EQ(keysKept.size(), 1u) << "every send of the intent carries one key";
+        const std::size_t healedAt = server->requestsFor(a.act).size();
+        server->clearScripts();
+        endToasts(outcomeView);
+        endToasts(window);
+        // Healed: the reads of the screen opened again, or of the app's start, settle it, and the
+        // top screen says it once.
+        std::shared_ptr<plat::View> againView;
+        if (restarted)
+            relaunch();
+        const auto shownOn = plat::Window::keyWindow();
+        const qsizetype from = restarted ? 0 : toastsShown(shownOn).size();
+        if (left) {
+            againView = openScreen().second;
+            // A screen that reads nothing as it opens (an order's form): the next read settles it.
+            ASSERT_TRUE(waitForQuiet());
+            if (!PendingIntents::ofAccount(userId).empty())
+                app->mainVC()->setSelectedIndex(2);
+        }
+        ASSERT_TRUE(waitUntil([&] { return PendingIntents::ofAccount(userId).empty(); }) && waitForQuiet())
+            << "nothing left pending once the server answers";
+        const QStringList lines = toastsShown(shownOn).mid(from);
+        const auto *declared = declarationOf(a.act);
+        ASSERT_TRUE(declared);
+        const QString line = declared->doneText.empty()
+                                 ? a.doneLines.first() + QStringLiteral(" ¥") // an order's, with its own amount
+                                 : QString::fromUtf8(declared->doneText.data(), qsizetype(declared->doneText.size()));
+        ASSERT_EQ(lines.size(), 1) << qPrintable(lines.join(", "));
+        EXPECT_TRUE(lines.first().startsWith(line)) << qPrintable(lines.first());
+        // Opened anew, a points item shows the item, which may be redeemed again: nothing to see.
+        const bool showsServer = a.showsServer && !a.confirms;
+        if (restarted && showsServer)
+            againView = openScreen().second;
+        if (showsServer) {
+            ASSERT_TRUE(againView);
+            const auto again = screenOf(*this, againView);
+            EXPECT_TRUE(waitUntil([&] { return a.showsServer(*this, again, true); })) << "the screen shows the server's state";
+        }
+        EXPECT_EQ(a.done(*this), true) << "what the server holds";
+        if (a.moves != 0) {
+            EXPECT_DOUBLE_EQ(a.before(*this).toDouble() - subject.toDouble(), a.moves) << "done once";
+        }
+        // Settled with the same key (an order made anew by the test carries none).
+        const auto sent = server->requestsFor(a.act);
+        std::size_t settles = 0;
+        for (std::size_t i = healedAt; i < sent.size(); ++i)
+            if (!sent[i].value("intent").isEmpty()) {
+                ++settles;
+                EXPECT_TRUE(keysKept.contains(sent[i].value("intent")));
+            }
+        EXPECT_EQ(settles, 1u);
+        EXPECT_FALSE(sheetShown()) << "a paid order is not paid again";
+        std::printf("[unknown] %s | %s | %zu request(s) | said once healed: %s\n", a.name, noAnswerName(noAnswer),
+                    std::size_t(moving() - before), qPrintable(lines.join(", ")));
+        lq.http().setStallInterval(stall);
+        if (againView)
+            endToasts(againView);
+        return;
+    }
     if (noAnswer == NoAnswer::NeverAnsweredThenTappedAgain) {
         EXPECT_EQ(toastsShown(outcomeView).mid(toastsBefore), QStringList{intentPendingText()});
         EXPECT_TRUE(a.done(*this)) << "the server did it on the first send";
@@ -239,10 +328,7 @@ TEST_P(UnknownOutcomes, TheIntentIsDoneOnceAndSaidInItsUsualWords)
         // closed with the payment).
         std::shared_ptr<plat::View> again = opening, againView = outcomeView;
         if (!again->window()) {
-            const auto &cases = payingCases();
-            const auto c = std::find_if(cases.begin(), cases.end(), [&](const Case &c) { return QLatin1String(c.name) == QLatin1String(a.name); });
-            ASSERT_NE(c, cases.end());
-            std::tie(again, againView) = openButton(*this, *c);
+            std::tie(again, againView) = openScreen();
             ASSERT_TRUE(waitForQuiet());
         }
         if (PendingIntents::ofAccount(userId).empty()) {

@@ -6,6 +6,7 @@
 #include "account/LoginInputrCell.h"
 #include "account/QORLoginViewController.h"
 #include "app/AppDelegate.h"
+#include "net/Intents.h"
 #include "net/LQHttpClient.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/device/PaymentSheet.h"
@@ -90,6 +91,17 @@ protected:
         plat::setApplicationDelegate(nullptr);
     }
 
+    // Ends the app and launches it anew over what it keeps on disk, as a start after it was closed.
+    void relaunch()
+    {
+        plat::setApplicationDelegate(nullptr);
+        app.reset();
+        PendingIntents::reload();
+        app = std::make_shared<AppDelegate>();
+        plat::setApplicationDelegate(app);
+        ASSERT_TRUE(app->didFinishLaunchingWithOptions({}));
+        ASSERT_TRUE(finishAnimations());
+    }
     // The seed account in (or out of) the app's user record.
     void signIn(bool in)
     {
