@@ -2,6 +2,7 @@
 
 #include "home/FirstListViewController.h"
 #include "platform/core/Format.h"
+#include "platform/core/TextCut.h"
 #include "platform/core/Image.h"
 #include "platform/view/Application.h"
 #include "platform/view/Button.h"
@@ -10,6 +11,7 @@
 #include "platform/view/Label.h"
 #include "platform/view/NavigationBar.h"
 #include "platform/view/NavigationController.h"
+#include "ui/FieldBounds.h"
 #include "ui/PopupView.h"
 
 // The base screen's view is already white.
@@ -112,7 +114,8 @@ void ASRDialogViewController::onResults(const QString &text, bool)
 {
     if (left_)
         return;
-    result_ = text;
+    // A keyword as a typed one stops: what the server takes, cut where a character ends.
+    result_ = text.left(plat::characterCut(text, kMaxNameFieldLength));
     if (!result_.isEmpty())
         jump();
 }

@@ -195,6 +195,8 @@ TEST_F(SearchScreens, SpokenSearchOpensTheListForEachText)
         {{""}, {}, 0},
         {{"美食", "美食广场"}, {"美食", "美食广场"}, 0},
         {{}, {}, 10118},
+        // A keyword stops where the server's bound does, between two characters.
+        {{QString(63, u'长') + QString::fromUtf8("😀") + "尾"}, {QString(63, u'长')}, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.lists.join("|").toStdString());
@@ -224,7 +226,9 @@ TEST_F(SearchScreens, SpokenSearchOpensTheListForEachText)
             EXPECT_NE(asr->recognizerView(), recognizer);
         }
     }
-    EXPECT_FALSE((*server)->requestsFor("cardORActList").empty());
+    const auto lists = (*server)->requestsFor("cardORActList");
+    ASSERT_FALSE(lists.empty());
+    EXPECT_EQ(lists.back().value("title"), QString(63, u'长')) << "sent as the list shows it";
     EXPECT_TRUE(DataBase::sharedDataBase().selecetItem(nullptr, DataBase::kOldRecord).isEmpty());
 }
 
