@@ -706,3 +706,77 @@ INSTANTIATE_TEST_SUITE_P(EveryActingAction, ActingTaps,
                          });
 
 } // namespace
+
+namespace {
+
+// The rows of actions kept to be settled that act on no money: those of the signed-in account,
+// whose request goes out at the tap.
+std::vector<int> keptActingRows()
+{
+    std::vector<int> out;
+    for (int i = 0; i < int(rows().size()); ++i) {
+        const Row &row = rows().at(std::size_t(i));
+        const ActionDeclaration *declared = declarationOf(QString::fromStdString(row.act));
+        if (row.way && declared && declared->kept == Kept::Settle && declared->kind == RequestKind::Acting
+            && !row.way->afterPayment)
+            out.push_back(i);
+    }
+    return out;
+}
+
+class ActingLeftUnanswered : public PayingTaps, public ::testing::WithParamInterface<int> {};
+
+// Done by the server, no send of it answered, the screen left at once and the app closed: the
+// next start settles the intent with its key, says its done line once, and keeps nothing.
+TEST_P(ActingLeftUnanswered, IsSettledOnceAtTheNextStart)
+{
+    const Row &row = rows().at(std::size_t(GetParam()));
+    const Way &w = *row.way;
+    const Case &c = w.button;
+    SCOPED_TRACE(QString("%1 by %2").arg(c.act, c.name).toStdString());
+    auto [button, outcomeView] = openButton(*this, c);
+    ASSERT_TRUE(button && outcomeView);
+    if (w.reach)
+        button = w.reach(*this);
+    ASSERT_TRUE(button);
+    server->script(c.act, sample::Reply::doneThenDropped());
+    const std::size_t before = count(c.act);
+    taps(button, 1, 0);
+    if (w.confirmation) {
+        finishAnimations();
+        auto confirm = w.confirmation(*this);
+        ASSERT_TRUE(confirm);
+        taps(confirm, 1, 0);
+    }
+    ASSERT_TRUE(waitUntil([&] { return count(c.act) > before; }));
+    for (int tab = 0; tab < 4; ++tab)
+        tabNav(tab)->popToRootViewControllerAnimated(false);
+    ASSERT_TRUE(waitForQuiet());
+    const auto kept = PendingIntents::ofAccount(userId);
+    ASSERT_EQ(kept.size(), 1u) << "kept until the server answers";
+    EXPECT_EQ(kept.front().act, c.act);
+
+    server->clearScripts();
+    relaunch();
+    ASSERT_TRUE(waitUntil([&] { return PendingIntents::ofAccount(userId).empty(); }) && waitForQuiet())
+        << "nothing left pending once the server answers";
+    const ActionDeclaration *declared = declarationOf(c.act);
+    ASSERT_TRUE(declared);
+    const QString doneText = QString::fromUtf8(declared->doneText.data(), qsizetype(declared->doneText.size()));
+    EXPECT_EQ(toastsShown(plat::Window::keyWindow()), QStringList{doneText}) << "said once, on the top screen";
+    EXPECT_EQ(stored(*this, "SELECT http FROM intents WHERE key = ?", {kept.front().key}).toInt(), 200)
+        << "done under its key, once";
+    const auto sent = server->requestsFor(c.act);
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back().value("intent"), kept.front().key);
+    EXPECT_EQ(sent.back().value("settle"), "1") << "settled, not sent anew";
+    std::printf("[left unanswered] %s | %s | %zu request(s) | said at the next start: %s\n", row.act.c_str(), c.name,
+                std::size_t(count(c.act) - before), qPrintable(doneText));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKeptAction, ActingLeftUnanswered, ::testing::ValuesIn(keptActingRows()),
+                         [](const auto &info) {
+                             return rows().at(std::size_t(info.param)).act + "_" + std::to_string(info.param);
+                         });
+
+} // namespace
