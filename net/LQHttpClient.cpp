@@ -327,7 +327,7 @@ void LQHttpClient::sendAgain(const std::shared_ptr<Sending> &sending)
         sayIntentLine(intentConfirmingText());
     }
     std::weak_ptr<void> life = sending->ownerLife;
-    plat::dispatchAfter(delay, [sending, life] {
+    plat::dispatchAfter(delay, [sending, life, waiting = plat::HttpClient::holdWaitingSend()] {
         // The screen that asked has gone: the intent stays pending, to be settled later.
         if (!life.lock())
             return;

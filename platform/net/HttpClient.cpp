@@ -202,4 +202,16 @@ std::vector<double> &retryDelays()
 const std::vector<double> &HttpClient::answerRetryDelays() { return retryDelays(); }
 void HttpClient::setAnswerRetryDelays(std::vector<double> seconds) { retryDelays() = std::move(seconds); }
 
+namespace {
+int waitingSends = 0; // main thread only
+} // namespace
+
+std::shared_ptr<void> HttpClient::holdWaitingSend()
+{
+    ++waitingSends;
+    return std::shared_ptr<void>(nullptr, [](void *) { --waitingSends; });
+}
+
+int HttpClient::everyWaitingSendCount() { return waitingSends; }
+
 } // namespace plat

@@ -89,6 +89,10 @@ public:
     // shorten them).
     static const std::vector<double> &answerRetryDelays();
     static void setAnswerRetryDelays(std::vector<double> seconds);
+    // Held by a send that waits out one of those delays: work on its way, like a running
+    // operation (everyWaitingSendCount() counts the holds alive).
+    static std::shared_ptr<void> holdWaitingSend();
+    static int everyWaitingSendCount();
     int runningOperationCount() const;
     // Running operations of every client of the process (the test harness waits for none).
     static int everyClientsRunningCount();

@@ -159,7 +159,7 @@ TEST_P(UnknownOutcomes, TheIntentIsDoneOnceAndSaidInItsUsualWords)
     };
     auto [button, outcomeView] = openScreen();
     ASSERT_TRUE(button && outcomeView);
-    const auto screen = screenOf(*this, outcomeView);
+    auto screen = screenOf(*this, outcomeView);
     ASSERT_TRUE(screen);
     if (a.before)
         subject = a.before(*this);
@@ -170,7 +170,7 @@ TEST_P(UnknownOutcomes, TheIntentIsDoneOnceAndSaidInItsUsualWords)
         auto item = std::dynamic_pointer_cast<DuiHuanViewController>(screen);
         return item ? findButton(item->inputBackgroundView(), "确定") : nullptr;
     };
-    const std::shared_ptr<plat::View> opening = button;
+    std::shared_ptr<plat::View> opening = button;
     if (a.confirms) {
         button = confirmation();
         ASSERT_TRUE(button);
@@ -240,6 +240,13 @@ TEST_P(UnknownOutcomes, TheIntentIsDoneOnceAndSaidInItsUsualWords)
             if (std::find(stack.begin(), stack.end(), screen) != stack.end())
                 tabNav(tab)->popToRootViewControllerAnimated(false);
         }
+        // The app holds a screen no longer once it is left, and neither does the test.
+        const std::weak_ptr<plat::ViewController> leftScreen = screen;
+        screen.reset();
+        button.reset();
+        opening.reset();
+        outcomeView.reset();
+        ASSERT_TRUE(waitUntil([&] { return leftScreen.expired(); })) << "a screen left is let go";
     }
     const auto ended = [&] {
         return (left || waitUntil([&] { return !overlayShown(outcomeView); })) && waitForQuiet();
@@ -261,7 +268,8 @@ TEST_P(UnknownOutcomes, TheIntentIsDoneOnceAndSaidInItsUsualWords)
         EXPECT_EQ(keysKept.size(), 1u) << "every send of the intent carries one key";
         const std::size_t healedAt = server->requestsFor(a.act).size();
         server->clearScripts();
-        endToasts(outcomeView);
+        if (outcomeView)
+            endToasts(outcomeView);
         endToasts(window);
         // Healed: the reads of the screen opened again, or of the app's start, settle it, and the
         // top screen says it once.

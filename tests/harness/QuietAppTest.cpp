@@ -58,6 +58,10 @@ TEST_F(QuietApp, WaitsUntilEachKindOfWorkHasEnded)
              const auto end = [&ended](auto &, auto &) { ended = true; };
              client.GET(server.baseUrl() + "mobile.do?act=slow", {}, end, end);
          }},
+        {"a send waiting to ask again",
+         [&] {
+             QTimer::singleShot(100, [waiting = plat::HttpClient::holdWaitingSend(), &ended] { ended = true; });
+         }},
     };
     for (const auto &[name, start] : works) {
         SCOPED_TRACE(name);

@@ -109,7 +109,7 @@ bool finishAnimations(int timeoutMs)
 namespace {
 // What the app has under way; quiet when all of it is none.
 struct Work {
-    int transfers = plat::HttpClient::everyClientsRunningCount();
+    int transfers = plat::HttpClient::everyClientsRunningCount() + plat::HttpClient::everyWaitingSendCount();
     int pictures = plat::ImageLoader::shared().downloadCount();
     int poolThreads = QThreadPool::globalInstance()->activeThreadCount();
     int heldTaps = plat::TapHold::liveCount();
