@@ -222,7 +222,7 @@ TEST(SampleServerHttp, IdleConnectionsAndUnfinishedRequestsAreClosedAfterTheirBo
 {
     sample::SampleServer server;
     server.script("", sample::Reply::json({{"status", "200"}}));
-    server.setTimeouts(300, 600);
+    server.setTimeouts(300, 600, 600);
     ASSERT_NE(server.listenLocal(0), 0);
     struct Case {
         const char *name;
@@ -279,6 +279,88 @@ TEST(SampleServerHttp, IdleConnectionsAndUnfinishedRequestsAreClosedAfterTheirBo
     timer.restart();
     EXPECT_TRUE(waitUntil([&] { return kept.state() == QAbstractSocket::UnconnectedState; }));
     EXPECT_GE(timer.elapsed(), 250);
+}
+
+// A head is bound from its request line however it keeps coming; a body by its silence: one that
+// sends nothing for the body bound is closed, one that keeps sending is read however long it takes.
+// One bound of the whole request from its line closed the slow bodies with the stalled ones.
+TEST(SampleServerHttp, AHeadIsBoundFromItsLineAndABodyByItsSilence)
+{
+    sample::SampleServer server;
+    server.script("", sample::Reply::json({{"status", "200"}}));
+    // The idle bound longest: the library's own inactivity bound, the longest of the three, is not
+    // what closes a body.
+    server.setTimeouts(5000, 600, 1000);
+    ASSERT_NE(server.listenLocal(0), 0);
+    const auto post = [](const char *act, const QByteArray &framing) {
+        return "POST /mobile.do?act=" + QByteArray(act) + " HTTP/1.1\r\nHost: x\r\n" + framing + "\r\n";
+    };
+    struct Case {
+        const char *name;
+        const char *act;
+        QByteArray first;    // sent at once
+        QByteArray trickled; // then a byte every 100 ms
+        QByteArray body;     // as recorded once answered; null: closed unanswered
+        int closedFromMs = 0, closedByMs = 0; // from the first bytes
+    };
+    const Case cases[] = {
+        {"a head trickled", "head", "GET /mobile.do?act=head HTTP/1.1\r\n",
+         "Host: x\r\nX-Long: " + QByteArray(200, 'a') + "\r\n\r\n", {}, 600, 2100},
+        {"a length, then silence", "silent", post("silent", "Content-Length: 1048576\r\n") + "0123456789", "", {},
+         1000, 2500},
+        {"chunks, then silence", "silent", post("silent", "Transfer-Encoding: chunked\r\n") + "10\r\n01234", "", {},
+         1000, 2500},
+        {"a length, a byte every 100 ms for 3 s", "slow1", post("slow1", "Content-Length: 30\r\n"),
+         "abcdefghijklmnopqrstuvwxyz0123", "abcdefghijklmnopqrstuvwxyz0123"},
+        {"chunks, a byte every 100 ms for 3 s", "slow2", post("slow2", "Transfer-Encoding: chunked\r\n"),
+         "5\r\nhello\r\n5\r\nworld\r\n0\r\n\r\n", "helloworld"},
+    };
+    constexpr int kCases = int(std::size(cases));
+    QTcpSocket sockets[kCases];
+    QByteArray received[kCases];
+    qsizetype sent[kCases] = {};
+    qint64 closedAt[kCases];
+    std::fill(std::begin(closedAt), std::end(closedAt), -1);
+    for (QTcpSocket &socket : sockets) {
+        socket.connectToHost("127.0.0.1", server.port());
+        ASSERT_TRUE(socket.waitForConnected(2000));
+    }
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < kCases; ++i)
+        sockets[i].write(cases[i].first);
+    // All at once: each is closed, or answered whole.
+    EXPECT_TRUE(waitUntil([&] {
+        bool done = true;
+        for (int i = 0; i < kCases; ++i) {
+            received[i] += sockets[i].readAll();
+            const bool answered = received[i].endsWith(R"({"status":"200"})");
+            if (closedAt[i] < 0 && !answered && sockets[i].state() == QAbstractSocket::UnconnectedState)
+                closedAt[i] = timer.elapsed();
+            if (closedAt[i] < 0 && sent[i] < cases[i].trickled.size() && timer.elapsed() >= (sent[i] + 1) * 100)
+                sockets[i].write(cases[i].trickled.mid(sent[i]++, 1));
+            done = done && (closedAt[i] >= 0 || answered);
+        }
+        return done;
+    }));
+    for (int i = 0; i < kCases; ++i) {
+        const Case &c = cases[i];
+        SCOPED_TRACE(c.name);
+        if (closedAt[i] >= 0)
+            std::printf("%s: closed at %lld ms\n", c.name, closedAt[i]);
+        if (c.body.isNull()) {
+            EXPECT_GE(closedAt[i], c.closedFromMs - 20);
+            EXPECT_LT(closedAt[i], c.closedByMs);
+            EXPECT_TRUE(received[i].isEmpty()) << received[i].left(60).constData();
+            EXPECT_LT(sent[i], std::max<qsizetype>(1, c.trickled.size())); // cut while it was still coming
+            EXPECT_EQ(server.requestsFor(c.act).size(), 0u);
+        } else {
+            EXPECT_TRUE(received[i].startsWith("HTTP/1.1 200")) << received[i].left(60).constData();
+            const std::vector<sample::Request> recorded = server.requestsFor(c.act);
+            ASSERT_EQ(recorded.size(), 1u);
+            EXPECT_EQ(recorded.front().body, c.body);
+        }
+    }
 }
 
 TEST(SampleServerHttp, AHeldReplyWaitsUntilReleased)
@@ -358,7 +440,7 @@ TEST(SampleServerHttp, OutOfDescriptorsItWaitsWithoutSpinningAndAnswersAgain)
 {
     sample::SampleServer server;
     server.script("", sample::Reply::json({{"status", "200"}}));
-    server.setTimeouts(1500, 1500);
+    server.setTimeouts(1500, 1500, 1500);
     ASSERT_NE(server.listenLocal(0), 0);
     // A connection made before the descriptors run out.
     QTcpSocket kept;
@@ -881,7 +963,7 @@ TEST(SampleServerHttp, AClientThatLeavesMidRequestIsClosedAtOnce)
 {
     sample::SampleServer server;
     server.script("", sample::Reply::json({{"status", "200"}}));
-    server.setTimeouts(60000, 60000);
+    server.setTimeouts(60000, 60000, 60000);
     ASSERT_NE(server.listenLocal(0), 0);
     const QByteArray parts[] = {
         "",

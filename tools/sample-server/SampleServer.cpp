@@ -256,7 +256,8 @@ struct SampleServer::Transport {
     struct Peer {
         MHD_Connection *connection = nullptr;
         int fd = -1;
-        enum class Phase { Waiting, Receiving, Answering } phase = Phase::Waiting;
+        // Before a request line; its head arriving; its body arriving; its request whole.
+        enum class Phase { Waiting, Head, Body, Answering } phase = Phase::Waiting;
         Clock::time_point since = Clock::now(); // start of the phase
         bool cut = false;                        // shut down for a bound; the library closes it
         bool answered = false;                   // a request of it has ended: it may wait, idle, for the next
@@ -299,6 +300,7 @@ struct SampleServer::Transport {
         qint64 bodyLimit = 0;   // its declared length, or kMaxBodyBytes for chunks
         bool chunked = false;
         bool form = false;      // its body is a multipart form, split once whole
+        bool bodyTimed = false; // its connection has the body bound as the library's inactivity bound
         bool fed = false;       // body bytes came since the last look for long chunk lines
         int starvedTurns = 0;   // turns in a row it was fed nothing and the library took nothing of its socket
         qint64 waiting = 0;     // its socket's unread bytes (and 1 for its client's end) at the last look
@@ -343,6 +345,7 @@ struct SampleServer::Transport {
     SampleServer &server;
     MHD_Daemon *daemon = nullptr;
     unsigned connectionLimit = 0;
+    unsigned inactivity = 0; // the library's inactivity bound outside bodies, in seconds
     std::unique_ptr<QSocketNotifier> notifier;
     // The listening socket is this side's: out of descriptors, accept() fails while the socket
     // stays readable, so it is put aside and tried again later (acceptTimer) or at once when a
@@ -361,7 +364,7 @@ struct SampleServer::Transport {
     };
     std::vector<Lingering> lingering;
     QTimer libraryTimer; // when the library next wants a turn
-    QTimer sweepTimer;   // the idle and request bounds
+    QTimer sweepTimer;   // the idle and head bounds
     QTimer trimTimer;    // gives the allocator's free memory back once uploads pause
     qint64 freedSinceTrim = 0;
     // Bodies answered and given up by the record, whose memory the next bodies fill again: freshly
@@ -395,6 +398,11 @@ constexpr int kMaxCutPending = 64;
 // Newcomers refused for a full server whose sockets are kept a moment, and for how long.
 constexpr std::size_t kMaxLingering = 32;
 constexpr int kLingerMs = 1000;
+// The library's bounds are whole seconds: `ms` rounded up.
+unsigned wholeSeconds(int ms)
+{
+    return unsigned(std::max(1, (ms + 999) / 1000));
+}
 // A connection whose request has not come whole and whose client sent nothing for this long is
 // slow: at the connection limit it may be closed to make room for a newcomer.
 constexpr int kSlowMs = 1000;
@@ -472,8 +480,9 @@ bool SampleServer::Transport::start(quint16 port)
     const rlim_t spare = 64 + kMaxCutPending + kMaxLingering;
     const rlim_t room = files.rlim_cur > 2 * spare ? files.rlim_cur - spare : spare;
     connectionLimit = unsigned(std::clamp<rlim_t>(room / 2, 8, kMaxConnections));
-    // The library's own inactivity bound backs ours up, also for a client that stops reading.
-    const unsigned inactivity = unsigned(std::max(1, (std::max(server.idleTimeoutMs_, server.requestTimeoutMs_) + 999) / 1000));
+    // The library's own inactivity bound backs ours up, also for a client that stops reading; a
+    // body has the body bound in its place (handle).
+    inactivity = wholeSeconds(std::max({server.idleTimeoutMs_, server.headTimeoutMs_, server.bodyTimeoutMs_}));
 
     auto uriLog = +[](void *cls, const char *uri, MHD_Connection *connection) -> void * {
         auto *t = static_cast<Transport *>(cls);
@@ -495,7 +504,7 @@ bool SampleServer::Transport::start(quint16 port)
         const MHD_ConnectionInfo *info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
         exchange->peer = info ? static_cast<Peer *>(info->socket_context) : nullptr;
         if (exchange->peer && t->peers.contains(exchange->peer)) {
-            exchange->peer->phase = Peer::Phase::Receiving;
+            exchange->peer->phase = Peer::Phase::Head;
             exchange->peer->since = Clock::now();
             exchange->peer->current = exchange;
             t->arriving.insert(exchange->peer);
@@ -593,7 +602,7 @@ bool SampleServer::Transport::start(quint16 port)
     });
     libraryTimer.setSingleShot(true);
     QObject::connect(&libraryTimer, &QTimer::timeout, &server, [this] { run(); });
-    sweepTimer.setInterval(std::clamp(std::min(server.idleTimeoutMs_, server.requestTimeoutMs_) / 4, 10, 250));
+    sweepTimer.setInterval(std::clamp(std::min(server.idleTimeoutMs_, server.headTimeoutMs_) / 4, 10, 250));
     QObject::connect(&sweepTimer, &QTimer::timeout, &server, [this] { sweep(); });
     sweepTimer.start();
     trimTimer.setSingleShot(true);
@@ -833,8 +842,9 @@ void SampleServer::Transport::schedule()
         libraryTimer.start(int(std::min<MHD_UNSIGNED_LONG_LONG>(ms, 60000)));
 }
 
-// Closes the connections past a bound, and those whose client left: while their answer waits, and
-// while their request has not come whole (nothing of it left unread).
+// Closes the connections past the idle or head bound, and those whose client left: while their
+// answer waits, and while their request has not come whole (nothing of it left unread). A body's
+// bound is the library's (handle).
 void SampleServer::Transport::sweep()
 {
     const auto now = Clock::now();
@@ -846,7 +856,7 @@ void SampleServer::Transport::sweep()
             continue;
         const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - peer->since).count();
         const bool late = (peer->phase == Peer::Phase::Waiting && elapsed >= server.idleTimeoutMs_)
-                          || (peer->phase == Peer::Phase::Receiving && elapsed >= server.requestTimeoutMs_);
+                          || (peer->phase == Peer::Phase::Head && elapsed >= server.headTimeoutMs_);
         if (late) {
             cut(peer);
             cutAny = true;
@@ -966,6 +976,13 @@ MHD_Result SampleServer::Transport::handle(MHD_Connection *connection, const cha
         exchange->chunked = chunked;
         if (chunked)
             chunkedBodies.insert(exchange);
+        // A body is bounded by its silence, not its length: every byte renews the library's bound.
+        if (chunked || declared > 0) {
+            if (exchange->peer && peers.contains(exchange->peer))
+                exchange->peer->phase = Peer::Phase::Body;
+            MHD_set_connection_option(connection, MHD_CONNECTION_OPTION_TIMEOUT, wholeSeconds(server.bodyTimeoutMs_));
+            exchange->bodyTimed = true;
+        }
         return MHD_YES; // the body, if any, comes next
     }
     if (*uploadSize > 0) {
@@ -988,6 +1005,8 @@ MHD_Result SampleServer::Transport::handle(MHD_Connection *connection, const cha
         return MHD_NO;
 
     // The whole request is here.
+    if (std::exchange(exchange->bodyTimed, false))
+        MHD_set_connection_option(connection, MHD_CONNECTION_OPTION_TIMEOUT, inactivity);
     if (exchange->peer && peers.contains(exchange->peer)) {
         exchange->peer->phase = Peer::Phase::Answering;
         exchange->peer->since = exchange->peer->ackedAt = Clock::now();
@@ -1372,10 +1391,11 @@ SampleServer::SampleServer(QObject *parent) : QObject(parent) {}
 // The connections go first: their handlers use the rest of the server.
 SampleServer::~SampleServer() { transport_.reset(); }
 
-void SampleServer::setTimeouts(int idleMs, int requestMs)
+void SampleServer::setTimeouts(int idleMs, int headMs, int bodyMs)
 {
     idleTimeoutMs_ = std::max(1, idleMs);
-    requestTimeoutMs_ = std::max(1, requestMs);
+    headTimeoutMs_ = std::max(1, headMs);
+    bodyTimeoutMs_ = std::max(1, bodyMs);
 }
 
 quint16 SampleServer::listenLocal(quint16 port)

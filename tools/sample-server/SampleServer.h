@@ -92,8 +92,10 @@ struct Reply {
 // A request with both a length and a chunked body is answered by its chunks, then its connection
 // closed. Any number of query parameters that fits the head bound reaches the action.
 // A connection that sends no whole request line within the idle bound of opening or of its last
-// reply is closed, as is one whose head and body are not all there within the request bound of
-// that line, and at once one whose client closed before its request was whole.
+// reply is closed, as is one whose head is not whole within the head bound of that line, or whose
+// body brings nothing for the body bound (whole seconds: the library's inactivity bound), however
+// long the body takes while it keeps coming; and at once one whose client closed before its
+// request was whole.
 // A request head is bounded (kMaxHeadBytes); a body over kMaxBodyBytes is answered 413 before it is
 // read (chunks as they pass it), and its connection closed. The bodies under way are bounded together
 // (kMaxUploadBytes), each counted by the bytes of it that have come, whatever its head declares, and
@@ -119,6 +121,7 @@ public:
     // been answered, so that all of them together stay within kMaxUploadBytes.
     static constexpr int kMaxConnections = int(kMaxUploadBytes / kMaxHeadBytes);
     static constexpr int kIdleTimeoutMs = 15000;
+    // The head's bound and the body's, by default.
     static constexpr int kRequestTimeoutMs = 30000;
     // Longest query value written to the log, in characters.
     static constexpr qsizetype kLoggedValueLength = 64;
@@ -130,8 +133,8 @@ public:
     explicit SampleServer(QObject *parent = nullptr);
     ~SampleServer() override;
 
-    // The idle and request bounds (see above); set before listening.
-    void setTimeouts(int idleMs, int requestMs);
+    // The idle, head and body bounds (see above); set before listening.
+    void setTimeouts(int idleMs, int headMs, int bodyMs);
     // Listens on 127.0.0.1; port 0 picks a free one. Returns the port, 0 on failure.
     quint16 listenLocal(quint16 port = 0);
     quint16 port() const { return port_; }
@@ -203,7 +206,8 @@ private:
     std::unique_ptr<Transport> transport_;
     quint16 port_ = 0;
     int idleTimeoutMs_ = kIdleTimeoutMs;
-    int requestTimeoutMs_ = kRequestTimeoutMs;
+    int headTimeoutMs_ = kRequestTimeoutMs;
+    int bodyTimeoutMs_ = kRequestTimeoutMs;
     QHash<QString, Action> actions_;
     Check check_;
     QHash<QString, Reply> scripts_;

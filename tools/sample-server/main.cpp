@@ -153,8 +153,8 @@ int main(int argc, char **argv)
         "seconds", QString::number(sample::SampleServer::kIdleTimeoutMs / 1000));
     QCommandLineOption requestOption(
         "request-timeout",
-        QStringLiteral("Seconds a request may take to arrive whole, head and body, from its first line, before its "
-                       "connection is closed (default %1).")
+        QStringLiteral("Seconds a request's head may take to arrive whole from its first line, and its body may go "
+                       "without sending anything, before its connection is closed (default %1).")
             .arg(sample::SampleServer::kRequestTimeoutMs / 1000),
         "seconds", QString::number(sample::SampleServer::kRequestTimeoutMs / 1000));
     parser.addOptions({portOption, logOption, dataOption, seedOption, faultOption, idleOption, requestOption});
@@ -204,7 +204,7 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
 
     sample::SampleServer server;
-    server.setTimeouts(*idleMs, *requestMs);
+    server.setTimeouts(*idleMs, *requestMs, *requestMs);
     server.setRecordBound(sample::SampleServer::kRecordBytes); // a long run keeps only its latest requests
     server.setLogPath(parser.value(logOption));
     QString error;
