@@ -4,8 +4,10 @@
 #include "tests/support/TestSupport.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLocale>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -13,10 +15,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include <arpa/inet.h>
@@ -85,6 +89,51 @@ void reset(QTcpSocket &socket)
     linger l{1, 0};
     ::setsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_LINGER, &l, sizeof l);
     socket.abort();
+}
+
+
+// A blocking connection to the server, made by the kernel whether or not the server's loop turns;
+// `receiveBuffer` bytes of receive buffer when set (a client whose window soon shuts). -1 on failure.
+int connectBlocking(quint16 port, int receiveBuffer = 0)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    if (receiveBuffer > 0)
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// The connections waiting in the accept queue of the socket listening on `port` (its receive
+// queue in /proc/net/tcp); -1 when it cannot be read.
+int acceptQueue(quint16 port)
+{
+    QFile table("/proc/net/tcp");
+    if (!table.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray local = ":" + QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
+    for (const QByteArray &line : table.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() > 4 && fields[1].endsWith(local) && fields[3] == "0A") // listening
+            return int(fields[4].split(':').value(1).toLong(nullptr, 16));
+    }
+    return -1;
+}
+
+// The first bytes that have come on a plain socket, left there.
+QByteArray peek(int fd)
+{
+    char head[16];
+    const ssize_t n = ::recv(fd, head, sizeof head, MSG_PEEK | MSG_DONTWAIT);
+    return n > 0 ? QByteArray(head, qsizetype(n)) : QByteArray();
 }
 
 } // namespace http_transport_test
@@ -953,6 +1002,162 @@ TEST(SampleServerHttp, ABodyPastSixteenMegabytesIsRefusedBeforeItIsRead)
                                                             + QByteArray::number(largest.size()) + "\r\n\r\n" + largest,
                                          30000);
     EXPECT_TRUE(read.received.startsWith("HTTP/1.1 200")) << read.received.left(60).constData();
+}
+
+// With the bound full of uploads, a request whose parsed query holds less than 4 KB is answered,
+// one past 4 KB refused (503) until the uploads let go: the query counts past an allowance of 4 KB,
+// so that a plain request is answered whatever the uploads hold. A query counts its characters
+// twice (UTF-16) and about 200 bytes a pair: "act=q&v=" and 1,500 characters about 3.4 KB, with
+// 2,500 characters about 5.4 KB.
+TEST(SampleServerHttp, WithTheBoundFullAQueryIsAnsweredWithinFourKilobytes)
+{
+    TestServer server;
+    server->setAction("q", [](const sample::Request &) { return sample::Reply::json({{"status", "200"}}); });
+    constexpr qint64 kBound = 64 * 1024 * 1024;
+    constexpr qint64 kConnectionMemory = 64 * 1024;
+    // Four chunked bodies of 16 MB less their connection's 64 KB, not ended: the bound, whole.
+    const QByteArray piece(16 * 1024 * 1024 - kConnectionMemory, 'u');
+    QTcpSocket holders[4];
+    for (QTcpSocket &socket : holders) {
+        socket.connectToHost("127.0.0.1", server.port());
+        socket.write("POST /mobile.do?act=up HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n"
+                     + QByteArray::number(piece.size(), 16) + "\r\n");
+        socket.write(piece);
+        socket.write("\r\n");
+    }
+    ASSERT_TRUE(waitUntil([&] { return server->heldBytes() == kBound; }, 30000)) << server->heldBytes();
+    const auto get = [&](qsizetype characters) {
+        const QByteArray value = characters > 0 ? "&v=" + QByteArray(characters, 'v') : QByteArray();
+        return sendAndCollect(server.port(), "GET /mobile.do?act=q" + value + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n")
+            .received;
+    };
+    struct Case {
+        const char *name;
+        qsizetype characters;
+        const char *statusLine;
+    };
+    const Case cases[] = {
+        {"a plain request", 0, "HTTP/1.1 200"},
+        {"a query of 1,500 characters", 1500, "HTTP/1.1 200"},
+        {"a query of 2,500 characters", 2500, "HTTP/1.1 503"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray answer = get(c.characters);
+        EXPECT_TRUE(answer.startsWith(c.statusLine)) << answer.left(60).constData();
+    }
+    EXPECT_EQ(server->heldBytes(), kBound); // what the answers held is let go
+
+    // The uploads let go: the long query is answered.
+    for (QTcpSocket &socket : holders)
+        socket.abort();
+    ASSERT_TRUE(waitUntil([&] { return server->heldBytes() == 0; }, 30000)) << server->heldBytes();
+    const QByteArray answer = get(2500);
+    EXPECT_TRUE(answer.startsWith("HTTP/1.1 200")) << answer.left(60).constData();
+}
+
+// A reply's own body counts against the bound while it is being sent, past the same 4 KB: eight
+// replies of 8 MB that their clients do not read hold the bound of 64 MB, so an upload is refused
+// (503) while a plain request is answered; once their clients go, the upload is read. (A reply
+// counted nothing: with replies in flight the uploads beside them took the bound again.)
+TEST(SampleServerHttp, RepliesBeingSentCountAgainstTheBound)
+{
+    TestServer server;
+    constexpr qsizetype kReply = 8 * 1024 * 1024;
+    constexpr int kReaders = 8;
+    qint64 replyCapacity = 0;
+    server->setAction("big", [&](const sample::Request &) {
+        QByteArray body(kReply, 'b');
+        replyCapacity = body.capacity();
+        return sample::Reply::raw(body, "application/octet-stream");
+    });
+    server->setAction("a", [](const sample::Request &) { return sample::Reply::json({{"status", "200"}}); });
+    std::vector<int> readers;
+    for (int i = 0; i < kReaders; ++i) {
+        const int fd = connectBlocking(server.port(), 4096); // a shut window soon: the reply stays the server's
+        ASSERT_GE(fd, 0);
+        readers.push_back(fd);
+        const QByteArray request = "GET /mobile.do?act=big HTTP/1.1\r\nHost: x\r\n\r\n";
+        ASSERT_EQ(::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL), request.size());
+    }
+    ASSERT_TRUE(waitUntil([&] {
+        return server->requestsFor("big").size() == std::size_t(kReaders)
+               && std::all_of(readers.begin(), readers.end(), [](int fd) { return !peek(fd).isEmpty(); });
+    }));
+    // Each counts its body less 4 KB, nothing else being under way.
+    EXPECT_EQ(server->heldBytes(), kReaders * (replyCapacity - 4 * 1024));
+
+    const QByteArray upload = "POST /mobile.do?act=a HTTP/1.1\r\nHost: x\r\nContent-Length: 1\r\nConnection: close\r\n\r\nx";
+    const QByteArray plain = "GET /mobile.do?act=a HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+    const Exchange refused = sendAndCollect(server.port(), upload);
+    EXPECT_TRUE(refused.received.startsWith("HTTP/1.1 503")) << refused.received.left(60).constData();
+    const Exchange answered = sendAndCollect(server.port(), plain);
+    EXPECT_TRUE(answered.received.startsWith("HTTP/1.1 200")) << answered.received.left(60).constData();
+
+    for (int fd : readers)
+        ::close(fd);
+    ASSERT_TRUE(waitUntil([&] { return server->heldBytes() == 0; })) << server->heldBytes();
+    const Exchange read = sendAndCollect(server.port(), upload);
+    EXPECT_TRUE(read.received.startsWith("HTTP/1.1 200")) << read.received.left(60).constData();
+}
+
+// A full server answers every newcomer waiting in the kernel's queue in the turn that finds them: a
+// turn takes 64 newcomers to the library and refuses on (up to 1,024), so 300 newcomers all have
+// their 503 after one turn of the server's loop. With the refusals counted among the 64, the rest
+// waited for later turns, behind whatever those did for the connections the server has.
+TEST(SampleServerHttp, AFullServerRefusesEveryWaitingNewcomerInOneTurn)
+{
+    // The connection limit from a descriptor limit of 400: less the 160 kept spare, halved.
+    constexpr int kLimit = (400 - 160) / 2;
+    constexpr int kNewcomers = 300;
+    rlimit before{};
+    ::getrlimit(RLIMIT_NOFILE, &before);
+    rlimit low = before;
+    low.rlim_cur = 400;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    sample::SampleServer server;
+    server.script("", [] {
+        sample::Reply r = sample::Reply::json({{"status", "200"}});
+        r.held = true; // whole requests being answered: none makes room for a newcomer
+        return r;
+    }());
+    const quint16 port = server.listenLocal(0);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &before), 0);
+    ASSERT_NE(port, 0);
+
+    std::vector<int> fillers;
+    const QByteArray request = "GET /mobile.do?act=a HTTP/1.1\r\nHost: x\r\n\r\n";
+    for (int i = 0; i < kLimit; ++i) {
+        const int fd = connectBlocking(port);
+        ASSERT_GE(fd, 0);
+        fillers.push_back(fd);
+        ASSERT_EQ(::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL), request.size());
+    }
+    ASSERT_TRUE(waitUntil([&] { return server.requests().size() == std::size_t(kLimit); }, 30000));
+
+    // The newcomers connect while the server's loop stands still: they wait in the kernel's queue.
+    std::vector<int> newcomers;
+    for (int i = 0; i < kNewcomers; ++i) {
+        const int fd = connectBlocking(port);
+        ASSERT_GE(fd, 0);
+        newcomers.push_back(fd);
+    }
+    QDeadlineTimer queued(5000);
+    while (acceptQueue(port) < kNewcomers && !queued.hasExpired())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(acceptQueue(port), kNewcomers);
+
+    // The loop turns until the first is answered, and no more: by then each has its answer.
+    ASSERT_TRUE(waitUntil([&] {
+        return std::any_of(newcomers.begin(), newcomers.end(), [](int fd) { return !peek(fd).isEmpty(); });
+    }));
+    const auto refused = std::count_if(newcomers.begin(), newcomers.end(),
+                                       [](int fd) { return peek(fd).startsWith("HTTP/1.1 503"); });
+    EXPECT_EQ(refused, kNewcomers);
+    for (int fd : newcomers)
+        ::close(fd);
+    for (int fd : fillers)
+        ::close(fd);
 }
 
 // A client that sends part of a request and closes its side is seen at once, whatever part of the
