@@ -11,7 +11,7 @@
 // named (a build of each commit compared, in turn, a fresh state folder each): clients sending
 // requests back to back, a burst, slow heads beside honest requests, long queries, a picture not
 // read, simultaneous forms. It prints, for each, how many clients were answered (or refused) within
-// a second and the program's resident memory.
+// a second, the slowest first answer of a crowd and the program's resident memory.
 #include "tools/sample-server/SampleServer.h"
 #include "tools/sample-server/SeedActions.h"
 
@@ -308,9 +308,16 @@ void loads(const QString &path)
         Program p(path);
         auto clients = openClients(p.port, count, get);
         drive(clients, 5, backToBack);
-        std::printf("  %s: %d answered or refused within 1 s (%d 200, %d 503), %d within 5 s\n", name,
-                    within(clients, 1000), startingWith(clients, "HTTP/1.1 200"), startingWith(clients, "HTTP/1.1 503"),
-                    within(clients, 5000));
+        double slowest = 0;
+        int answeredInASecond = 0;
+        for (const Client &c : clients) {
+            slowest = std::max(slowest, c.firstMs);
+            answeredInASecond += c.firstMs >= 0 && c.firstMs <= 1000 && c.status.rfind("HTTP/1.1 200", 0) == 0 ? 1 : 0;
+        }
+        std::printf("  %s: %d answered or refused within 1 s (%d 200, %d 503; %d answered 200 within 1 s), %d within "
+                    "5 s; the slowest first answer %.0f ms\n",
+                    name, within(clients, 1000), startingWith(clients, "HTTP/1.1 200"),
+                    startingWith(clients, "HTTP/1.1 503"), answeredInASecond, within(clients, 5000), slowest);
         closeClients(clients);
     };
     crowd(2000, true, "2,000 clients back to back");
