@@ -357,8 +357,9 @@ TEST_P(UnknownOutcomes, TheIntentIsDoneOnceAndSaidInItsUsualWords)
                 EXPECT_FALSE(sheetShown()) << "a paid order is not paid again";
                 const QStringList lines = toastsShown(againView).mid(toastsAgain);
                 ASSERT_FALSE(lines.isEmpty() && !a.doneLines.isEmpty());
-                if (!a.doneLines.isEmpty())
+                if (!a.doneLines.isEmpty()) {
                     EXPECT_EQ(lines.first(), a.doneLines.first());
+                }
                 if (a.pays) {
                     // Said again with the order's own amount.
                     ASSERT_EQ(lines.size(), 2);
@@ -379,13 +380,15 @@ TEST_P(UnknownOutcomes, TheIntentIsDoneOnceAndSaidInItsUsualWords)
     server->clearScripts();
 
     EXPECT_EQ(a.done(*this), done) << "what the server holds";
-    if (a.moves != 0 && done)
+    if (a.moves != 0 && done) {
         EXPECT_DOUBLE_EQ(a.before(*this).toDouble() - subject.toDouble(), a.moves) << "done once";
+    }
     if (done) {
         EXPECT_GE(moving() - before, 2u) << "asked again";
         EXPECT_EQ(keys().size(), 1u) << "every send of the intent carries one key";
-        if (noAnswer != NoAnswer::NeverAnsweredThenTappedAgain)
+        if (noAnswer != NoAnswer::NeverAnsweredThenTappedAgain) {
             EXPECT_EQ(said, a.doneLines);
+        }
     } else {
         EXPECT_EQ(moving() - before, 0u) << "nothing reached the server";
         EXPECT_EQ(said, QStringList{requestFailedText()});

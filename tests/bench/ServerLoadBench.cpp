@@ -12,6 +12,7 @@
 // requests back to back, a burst, slow heads beside honest requests, long queries, a picture not
 // read, simultaneous forms. It prints, for each, how many clients were answered (or refused) within
 // a second, the slowest first answer of a crowd and the program's resident memory.
+#include "tests/support/LoopbackSocket.h"
 #include "tools/sample-server/SampleServer.h"
 #include "tools/sample-server/SeedActions.h"
 
@@ -56,21 +57,7 @@ long residentKB()
     return -1;
 }
 
-int connectTo(quint16 port)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    timeval timeout{2, 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
+int connectTo(quint16 port) { return testing_support::connectLoopback(port, 0, 2); }
 
 // Sends one request and reads its reply (by Content-Length); false on an error or a time-out.
 bool exchange(int fd, const std::string &request, std::string &buffer)

@@ -1,5 +1,6 @@
 // The sample server's HTTP layer seen from raw sockets: what it refuses and answers, its bounds
 // on idle connections and unfinished requests, and its descriptors.
+#include "tests/support/LoopbackSocket.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/TestSupport.h"
 
@@ -92,25 +93,8 @@ void reset(QTcpSocket &socket)
 }
 
 
-// A blocking connection to the server, made by the kernel whether or not the server's loop turns;
-// `receiveBuffer` bytes of receive buffer when set (a client whose window soon shuts). -1 on failure.
-int connectBlocking(quint16 port, int receiveBuffer = 0)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return -1;
-    if (receiveBuffer > 0)
-        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
+// A blocking connection to the server (a shut window soon with a small `receiveBuffer`).
+int connectBlocking(quint16 port, int receiveBuffer = 0) { return testing_support::connectLoopback(port, receiveBuffer); }
 
 // The connections waiting in the accept queue of the socket listening on `port` (its receive
 // queue in /proc/net/tcp); -1 when it cannot be read.

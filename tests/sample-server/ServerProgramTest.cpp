@@ -1016,17 +1016,19 @@ TEST(SampleServerProgram, AtTheConnectionLimitANewcomerIsAnsweredOrRefusedAtOnce
         for (int i = 0; i < kLimit; ++i) {
             auto client = std::make_unique<RawClient>(server.port());
             ASSERT_GE(client->fd, 0);
-            if (!c.filler.isEmpty())
+            if (!c.filler.isEmpty()) {
                 ASSERT_TRUE(client->send(c.filler));
+            }
             fillers.push_back(std::move(client));
         }
-        if (c.answered)
+        if (c.answered) {
             ASSERT_TRUE(waitUntil([&] {
                 return std::all_of(fillers.begin(), fillers.end(), [](const auto &f) {
                     f->read();
                     return f->received.contains("\"status\"");
                 });
             }, 60000));
+        }
         ASSERT_TRUE(waitUntil([&] { return descriptorsOf(server.pid()) >= base + kLimit; }, 60000));
         // Real time is the point: a request sends nothing for a second before it counts as slow.
         QElapsedTimer quiet;
@@ -1133,11 +1135,12 @@ TEST(SampleServerProgram, WhatRequestsHoldStaysWithinTheBound)
                 auto client = std::make_unique<RawClient>(server.port());
                 EXPECT_GE(client->fd, 0);
                 EXPECT_TRUE(client->send(request));
-                if (read)
+                if (read) {
                     EXPECT_TRUE(waitUntil([&] {
                         client->read();
                         return client->received.contains("\r\n\r\n");
                     }, 30000));
+                }
                 clients.push_back(std::move(client));
             }
             // The answers of those that read are out. Of the others, the server has read all that
