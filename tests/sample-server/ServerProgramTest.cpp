@@ -1128,24 +1128,27 @@ TEST(SampleServerProgram, WhatRequestsHoldStaysWithinTheBound)
         environment.insert("ASAN_OPTIONS", environment.value("ASAN_OPTIONS") + ":quarantine_size_mb=0");
         server.setEnvironment(environment);
         ASSERT_TRUE(server.start(state, folder.path() + "/requests.log")) << server.errors().constData();
-        // kClients connections that send `request`, then read their answers or not.
+        // kClients connections that send `request` at once, then read their answers or not. At
+        // once, since a head near the bound takes the server a tenth of a second to read: the
+        // library reads the last of its memory in small steps.
         const auto load = [&](const QByteArray &request, bool read, bool answers) {
             std::vector<std::unique_ptr<RawClient>> clients;
             for (int i = 0; i < kClients; ++i) {
                 auto client = std::make_unique<RawClient>(server.port());
                 EXPECT_GE(client->fd, 0);
                 EXPECT_TRUE(client->send(request));
-                if (read) {
-                    EXPECT_TRUE(waitUntil([&] {
-                        client->read();
-                        return client->received.contains("\r\n\r\n");
-                    }, 30000));
-                }
                 clients.push_back(std::move(client));
             }
             // The answers of those that read are out. Of the others, the server has read all that
             // was sent, and each answer has begun to come.
-            if (!read) {
+            if (read) {
+                EXPECT_TRUE(waitUntil([&] {
+                    return std::all_of(clients.begin(), clients.end(), [](const auto &client) {
+                        client->read();
+                        return client->received.contains("\r\n\r\n");
+                    });
+                }, 60000));
+            } else {
                 EXPECT_TRUE(waitUntil([&] { return descriptorsOf(server.pid()) >= kClients && unreadBy(server.port()) == 0; },
                                       30000));
                 EXPECT_TRUE(waitUntil([&] {
