@@ -396,6 +396,39 @@ TEST(SampleServerHttp, AHeadIsBoundFromItsLineAndABodyByItsSilence)
     }
 }
 
+// A request sent whole that the server has not read yet, as it was busy, is the server's delay,
+// not an idle client: it is answered. The idle bound counted only what the server had read, so a
+// busy server closed such clients unanswered (161 of 300 long requests sent at once, on one core).
+TEST(SampleServerHttp, ABusyServerAnswersARequestItHadNotReadInTime)
+{
+    sample::SampleServer server;
+    server.script("", sample::Reply::json({{"status", "200"}}));
+    server.setTimeouts(300, 600, 5000);
+    ASSERT_NE(server.listenLocal(0), 0);
+    const int before = openDescriptors();
+    const int client = connectBlocking(server.port());
+    ASSERT_GE(client, 0);
+    ASSERT_TRUE(waitUntil([&] { return openDescriptors() >= before + 2; })) << "the server has taken the connection";
+    // A request line longer than the library's first read of it.
+    const QByteArray request = "GET /mobile.do?act=a&q=" + QByteArray(40 * 1024, 'q') + " HTTP/1.1\r\nHost: x\r\n\r\n";
+    ASSERT_EQ(::send(client, request.constData(), size_t(request.size()), MSG_NOSIGNAL), request.size());
+    // Real time is the point: the server's thread is busy past the idle bound.
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    QByteArray received;
+    bool closed = false;
+    EXPECT_TRUE(waitUntil([&] {
+        char chunk[4096];
+        const ssize_t n = ::recv(client, chunk, sizeof chunk, MSG_DONTWAIT);
+        if (n > 0)
+            received.append(chunk, qsizetype(n));
+        closed = n == 0;
+        return closed || received.endsWith(R"({"status":"200"})");
+    }, 5000));
+    EXPECT_TRUE(received.startsWith("HTTP/1.1 200")) << (closed ? "closed: " : "") << received.left(60).constData();
+    EXPECT_EQ(server.requestsFor("a").size(), 1u);
+    ::close(client);
+}
+
 TEST(SampleServerHttp, AHeldReplyWaitsUntilReleased)
 {
     TestServer server;

@@ -1147,7 +1147,7 @@ TEST(SampleServerProgram, WhatRequestsHoldStaysWithinTheBound)
                         client->read();
                         return client->received.contains("\r\n\r\n");
                     });
-                }, 60000));
+                }, 120000));
             } else {
                 EXPECT_TRUE(waitUntil([&] { return descriptorsOf(server.pid()) >= kClients && unreadBy(server.port()) == 0; },
                                       30000));

@@ -842,9 +842,9 @@ void SampleServer::Transport::schedule()
         libraryTimer.start(int(std::min<MHD_UNSIGNED_LONG_LONG>(ms, 60000)));
 }
 
-// Closes the connections past the idle or head bound, and those whose client left: while their
-// answer waits, and while their request has not come whole (nothing of it left unread). A body's
-// bound is the library's (handle).
+// Closes the connections past the idle or head bound (unless what they sent waits unread), and
+// those whose client left: while their answer waits, and while their request has not come whole
+// (nothing of it left unread). A body's bound is the library's (handle).
 void SampleServer::Transport::sweep()
 {
     const auto now = Clock::now();
@@ -855,8 +855,13 @@ void SampleServer::Transport::sweep()
         if (peer->cut || peer->fd < 0)
             continue;
         const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - peer->since).count();
-        const bool late = (peer->phase == Peer::Phase::Waiting && elapsed >= server.idleTimeoutMs_)
-                          || (peer->phase == Peer::Phase::Head && elapsed >= server.headTimeoutMs_);
+        bool late = (peer->phase == Peer::Phase::Waiting && elapsed >= server.idleTimeoutMs_)
+                    || (peer->phase == Peer::Phase::Head && elapsed >= server.headTimeoutMs_);
+        // What the client sent and the server has not read yet is the server's delay, not the
+        // client's: a busy server does not close a request it is behind with.
+        int unread = 0;
+        if (late && ::ioctl(peer->fd, FIONREAD, &unread) == 0 && unread > 0)
+            late = false;
         if (late) {
             cut(peer);
             cutAny = true;

@@ -92,7 +92,8 @@ struct Reply {
 // A request with both a length and a chunked body is answered by its chunks, then its connection
 // closed. Any number of query parameters that fits the head bound reaches the action.
 // A connection that sends no whole request line within the idle bound of opening or of its last
-// reply is closed, as is one whose head is not whole within the head bound of that line, or whose
+// reply is closed, as is one whose head is not whole within the head bound of that line (neither
+// while what it sent waits unread: a busy server's delay is not the client's), or whose
 // body brings nothing for the body bound (whole seconds: the library's inactivity bound), however
 // long the body takes while it keeps coming; and at once one whose client closed before its
 // request was whole.
