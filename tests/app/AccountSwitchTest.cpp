@@ -49,6 +49,9 @@ public:
     // Waits for what the last step set off; while replies are held, only for its animations.
     bool settle() { return holding ? finishAnimations() : waitForQuiet() && finishAnimations() && waitForQuiet(); }
     bool holding = false;
+    // The first account's cards that the detail screens show.
+    QJsonObject cloudCard;
+    QString localCardId;
 
 protected:
     AccountSwitch() : CardScreens(TestServer::Mode::Demo) {}
@@ -192,20 +195,28 @@ const std::vector<Screen> &screens()
          cardBagThen(1, [](QORThirdViewController &bag) { bag.searchTheCardWithString(QStringLiteral("卡")); })},
         {"CardDetail",
          [](AccountSwitch &t) {
-             const QJsonObject bag = t.client.act("userCards", {{"id", t.userId}, {"title", ""}, {"classId", ""}});
-             const QJsonObject card = bag.value("dataList").toArray().first().toObject();
+             // Asked once, on the first opening: the second comes while every reply is held.
+             if (t.cloudCard.isEmpty()) {
+                 const QJsonObject bag = t.client.act("userCards", {{"id", t.userId}, {"title", ""}, {"classId", ""}});
+                 t.cloudCard = bag.value("dataList").toArray().first().toObject();
+             }
              return pushed<MyCardDetailViewController>([&](MyCardDetailViewController &s) {
-                 s.setCId(card.value("code").toString());
-                 s.setCardId(card.value("id").toString());
+                 s.setCId(t.cloudCard.value("code").toString());
+                 s.setCardId(t.cloudCard.value("id").toString());
              })(t);
          },
          [](AccountSwitch &t) { return cardBag(t, 0); }},
         {"LocalCardDetail",
          [](AccountSwitch &t) {
-             const QJsonArray local =
-                 t.client.act("myCards", {{"id", t.userId}, {"title", ""}}).value("dataList").toArray();
-             const QString id = local.first().toObject().value("id").toString();
-             return pushed<MyLocalCardDetailViewController>([&](MyLocalCardDetailViewController &s) { s.setCardId(id); })(t);
+             // Asked once, on the first opening: the second comes while every reply is held.
+             if (t.localCardId.isEmpty()) {
+                 const QJsonArray local =
+                     t.client.act("myCards", {{"id", t.userId}, {"title", ""}}).value("dataList").toArray();
+                 t.localCardId = local.first().toObject().value("id").toString();
+             }
+             return pushed<MyLocalCardDetailViewController>([&](MyLocalCardDetailViewController &s) {
+                 s.setCardId(t.localCardId);
+             })(t);
          },
          [](AccountSwitch &t) { return cardBag(t, 1); }},
         {"Points", pushed<MyJiFenViewController>()},
