@@ -12,6 +12,8 @@
 #include <QNetworkReply>
 #include <QUrl>
 
+#include <gtest/gtest.h>
+
 #include <utility>
 #include <vector>
 
@@ -60,7 +62,14 @@ public:
     {
         return wait(nam_.get(QNetworkRequest(QUrl::fromEncoded(url.toLatin1()))), timeoutMs);
     }
-    QJsonObject act(const QString &act, const Params &params = {}) { return get(actionUrl(act, params)).json(); }
+    // A reply that never came fails the test here, not later as an empty object.
+    QJsonObject act(const QString &act, const Params &params = {})
+    {
+        const Fetched f = get(actionUrl(act, params));
+        if (!f.finished)
+            ADD_FAILURE() << "no answer to " << act.toStdString();
+        return f.json();
+    }
     QString status(const QString &act, const Params &params = {})
     {
         return this->act(act, params).value("status").toString();
