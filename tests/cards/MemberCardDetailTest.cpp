@@ -298,7 +298,6 @@ TEST_F(CardDetail, FootprintsKeepOneRowPerIdWhateverItsKind)
 // recorded in the new store.
 TEST_F(CardDetail, AFootprintFileWithAnEndlessTriggerDoesNotHoldTheScreen)
 {
-    // The control: the same screen loaded over a good file, opened the same way.
     const auto load = [](const QString &id) {
         auto screen = std::make_shared<MemberCardDetailViewController>();
         screen->setClientId(id);
@@ -306,27 +305,31 @@ TEST_F(CardDetail, AFootprintFileWithAnEndlessTriggerDoesNotHoldTheScreen)
         screen->view(); // loads it: the footprint is recorded here
         return screen;
     };
+    // Each is timed at the least of a few runs, so that one slow write of a busy disk does not
+    // count. The control: the same screen loaded over a good file, opened the same way.
+    constexpr int runs = 3;
     int good = 0;
-    const testing_support::Cost control = testing_support::leastCostOf(2, [&] { load("4"); }, [&] {
+    const testing_support::Cost control = testing_support::leastCostOf(runs, [&] { load("4"); }, [&] {
         DataBase::sharedDataBase().createTableOnFirstUse(QStringLiteral("GoodFootData%1").arg(++good));
     });
-    DataBase::sharedDataBase().createTableOnFirstUse("MyFootData");
-    {
+    // The app's file, altered again before each run (the one before was set aside).
+    const auto alter = [] {
+        DataBase::sharedDataBase().createTableOnFirstUse("MyFootData");
         plat::Database file(DataBase::sharedDataBase().createDBPath("MyFootData"));
         ASSERT_TRUE(file.open());
         ASSERT_TRUE(file.executeUpdate("CREATE TABLE IF NOT EXISTS FootRecord (TITLE TEXT,DETAIL TEXT,IMGURL TEXT,TYPE TEXT)"));
         ASSERT_TRUE(file.executeUpdate("CREATE TRIGGER runaway AFTER INSERT ON FootRecord BEGIN SELECT count(*) FROM "
                                        "(WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) SELECT n FROM r); END"));
-    }
+    };
     testing_support::CapturedLog log;
     std::shared_ptr<MemberCardDetailViewController> screen;
-    const testing_support::Cost cost = testing_support::costOf([&] { screen = load("5"); });
+    const testing_support::Cost cost = testing_support::leastCostOf(runs, [&] { screen = load("5"); }, alter);
     std::printf("[ figures  ] loaded over the altered file: %s; over a good one: %s\n", cost.describe().c_str(),
                 control.describe().c_str());
     // Well before the store's time bound: held there, it would take the whole bound.
     EXPECT_TRUE(testing_support::costsAtMost(cost, control, testing_support::Figure::Wall, 2,
                                              DataBase::kStatementTimeLimit.count() / 4.0));
-    EXPECT_EQ(log.lines("DataBase").size(), 1) << log.lines().join('\n').toStdString();
+    EXPECT_EQ(log.lines("DataBase").size(), runs) << log.lines().join('\n').toStdString();
 
     push(screen);
     ASSERT_TRUE(waitUntil([&] { return screen->getCardButton() != nullptr; }));
@@ -335,7 +338,7 @@ TEST_F(CardDetail, AFootprintFileWithAnEndlessTriggerDoesNotHoldTheScreen)
     ASSERT_TRUE(waitToast(screen->view(), "领取成功"));
     ASSERT_EQ(footprints().size(), 1);
     EXPECT_EQ(footprints().front().detail(), "5");
-    EXPECT_EQ(log.lines("DataBase").size(), 1);
+    EXPECT_EQ(log.lines("DataBase").size(), runs);
 }
 
 } // namespace
