@@ -10,6 +10,7 @@
 #include "home/QORSecondViewController.h"
 #include "location/HUILocationManager.h"
 #include "platform/core/AppFolders.h"
+#include "platform/core/Dispatch.h"
 #include "platform/core/Format.h"
 #include "platform/core/Image.h"
 #include "platform/core/UserDefaults.h"
@@ -96,9 +97,9 @@ bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &)
         if (auto self = weak.lock())
             self->paymentNotStarted();
     });
-    AllUI::setPaymentStartedHandler([weak](const QString &orderId) {
+    AllUI::setPaymentStartedHandler([weak](const QString &orderId, const std::optional<PendingIntent> &confirm) {
         if (auto self = weak.lock())
-            self->paymentStarted(orderId);
+            self->paymentStarted(orderId, confirm);
     });
     AllUI::setPaymentAwaitedQuery([weak](const QString &orderId) {
         auto self = weak.lock();
@@ -356,11 +357,11 @@ void AppDelegate::raiseKind(Flag kind)
     refreshFlags();
 }
 
-void AppDelegate::paymentStarted(const QString &orderId)
+void AppDelegate::paymentStarted(const QString &orderId, const std::optional<PendingIntent> &confirm)
 {
     if (!lastRaised_)
         return; // no selling screen announced it: a success confirms nothing
-    openOrders_[orderId] = lastRaised_;
+    openOrders_[orderId] = OpenOrder{lastRaised_, confirm};
     lastRaised_ = nullptr;
     refreshFlags();
 }
@@ -370,7 +371,7 @@ bool AppDelegate::isPaymentAwaited(const QString &orderId) const
     if (openOrders_.count(orderId))
         return true;
     for (const auto &paid : paidOrders_)
-        if (paid.second.first == orderId)
+        if (paid.second.orderNumber == orderId)
             return true;
     return false;
 }
@@ -388,7 +389,7 @@ void AppDelegate::refreshFlags()
                       &AppDelegate::isOrderTable_, &AppDelegate::isActDingjin_, &AppDelegate::isActQuankuan_}) {
         bool raised = lastRaised_ == flag;
         for (const auto &open : openOrders_)
-            raised = raised || open.second == flag;
+            raised = raised || open.second.kind == flag;
         this->*flag = raised;
     }
 }
@@ -405,7 +406,14 @@ void AppDelegate::paymentResult(const QVariantMap &resultDic)
         if (paid && paid->value(QStringLiteral("success")) == QLatin1String("true")) {
             const auto open = openOrders_.find(paid->outTradeNo());
             if (open != openOrders_.end()) {
-                paidOrders_[alert.get()] = *open;
+                // Paid: its confirm is on disk before anything is shown, and waits for 确定.
+                QString confirmKey;
+                if (const auto &confirm = open->second.confirm) {
+                    PendingIntents::keep(*confirm);
+                    PendingIntents::markInFlight(confirm->key);
+                    confirmKey = confirm->key;
+                }
+                paidOrders_[alert.get()] = PaidAlert{open->first, open->second.kind, confirmKey};
                 openOrders_.erase(open);
                 refreshFlags();
             }
@@ -448,7 +456,7 @@ void AppDelegate::clickedButtonAtIndex(plat::AlertView &alertView, int buttonInd
     const auto paid = paidOrders_.find(&alertView);
     if (paid == paidOrders_.end())
         return;
-    const auto [orderNumber, kind] = paid->second;
+    const auto [orderNumber, kind, confirmKey] = paid->second;
     paidOrders_.erase(paid);
     const PaymentKind kinds[] = {
         {&AppDelegate::isLingQuHuiYuanKa_, "LingquhuiyuankaSuccess"},
@@ -461,6 +469,11 @@ void AppDelegate::clickedButtonAtIndex(plat::AlertView &alertView, int buttonInd
     for (const PaymentKind &k : kinds)
         if (k.flag == kind)
             plat::NotificationCenter::defaultCenter().postNotificationName(QString::fromLatin1(k.success), orderNumber);
+    // The screen sent the confirm (holding it in flight), or it has gone: then the settler sends it.
+    if (!confirmKey.isEmpty()) {
+        PendingIntents::unmarkInFlight(confirmKey);
+        plat::dispatchMain([] { IntentSettler::settleNow(); });
+    }
 }
 
 void AppDelegate::willTerminate()

@@ -6,12 +6,15 @@
 #include "platform/view/AlertView.h"
 #include "platform/view/TabBarController.h"
 
+#include "net/Intents.h"
+
 #include <QVariantMap>
 
 #include <map>
 #include <vector>
 
 #include <memory>
+#include <optional>
 
 namespace plat {
 class Window;
@@ -74,14 +77,18 @@ public:
     // A payment return: a "safepay" URL of the app's own scheme, taken only while a payment is
     // under way.
     static bool isPaymentReturn(const QUrl &url);
-    // The payment entry handed an order to the payment client, or could not.
-    void paymentStarted(const QString &orderId);
+    // The payment entry handed an order to the payment client (with its confirm as it will be
+    // sent), or could not.
+    void paymentStarted(const QString &orderId, const std::optional<PendingIntent> &confirm = std::nullopt);
     void paymentNotStarted();
     // Whether that order is handed on and not yet settled, or paid and its success not yet posted.
     bool isPaymentAwaited(const QString &orderId) const;
     // The payment client's result for a "safepay" return. A paid result settles the order it
-    // names, when that order was handed on and is still open; dismissing the success alert then
-    // posts that kind's success notification with the order number as its object.
+    // names, when that order was handed on and is still open: its confirm is kept on disk at once
+    // (net/Intents.h), before the success alert shows, and held from the settler while the alert
+    // is up; dismissing the alert then posts that kind's success notification with the order
+    // number as its object, whose screen sends the confirm (with no screen to take it, the
+    // settler sends it; killed before, the next start does).
     void paymentResult(const QVariantMap &resultDic);
     // Drops every raised flag and open order (a payment that failed or was cancelled).
     void clearPendingPayments();
@@ -117,7 +124,16 @@ private:
     void raiseKind(Flag kind);
     void refreshFlags();
     Flag lastRaised_ = nullptr;            // raised, its order not yet handed on
-    std::map<QString, Flag> openOrders_;   // handed to the payment client, not yet settled
+    struct OpenOrder {
+        Flag kind = nullptr;
+        std::optional<PendingIntent> confirm;
+    };
+    std::map<QString, OpenOrder> openOrders_; // handed to the payment client, not yet settled
     // Paid, by the success alert whose dismissal confirms them.
-    std::map<const plat::AlertView *, std::pair<QString, Flag>> paidOrders_;
+    struct PaidAlert {
+        QString orderNumber;
+        Flag kind = nullptr;
+        QString confirmKey; // kept on disk, held while the alert is up; empty when none was built
+    };
+    std::map<const plat::AlertView *, PaidAlert> paidOrders_;
 };

@@ -170,7 +170,6 @@ void ActDetailViewController::sell(int tag)
     sale.productName = [this] { return dic_["title"].text(); };
     sale.creatingText = QString::fromUtf8(kind.orderProgress);
     sale.confirmingText = QString::fromUtf8(kind.confirmProgress);
-    sale.doneText = QString::fromUtf8(kind.confirmed);
     sale.failedText = QString::fromUtf8(kind.orderFailed);
     // The amount goes to the payment entry exactly as the order states it; an activity order
     // is never free.

@@ -225,7 +225,8 @@ void DuiHuanViewController::chongzhi(int tag)
                                                     [](DuiHuanViewController &s) { s.redeeming_ = false; }),
             recheckOnScreen<DuiHuanViewController>(weakSelf(this), [scoreBefore](DuiHuanViewController &s) {
                 s.recheckTheRedeeming(scoreBefore);
-            })));
+            }))
+            .about(sTitle_));
 }
 
 void DuiHuanViewController::redeemReplied(const plat::JsonValue &reply)

@@ -202,7 +202,6 @@ void MemberCardDetailViewController::sellTheCard()
     sale.creatingText = QStringLiteral("正在生成购买订单");
     sale.freeText = QStringLiteral("正在领取");
     sale.failedText = QStringLiteral("购买订单生成失败");
-    sale.doneText = QStringLiteral("领取成功");
     order_.sell(shared_from_this(), std::move(sale));
 }
 

@@ -278,7 +278,8 @@ void MyCardDetailViewController::pay(const QString &money)
                         showToast(s.view(), QStringLiteral("余额不足"));
                 },
                 [](MyCardScreen &s) { s.paying_ = false; }),
-            recheckOnScreen<MyCardScreen>(weakSelf(this), [](MyCardScreen &s) { s.refreshCard(); })));
+            recheckOnScreen<MyCardScreen>(weakSelf(this), [](MyCardScreen &s) { s.refreshCard(); }))
+            .about(dic_["title"].text(), money));
 }
 
 void MyCardDetailViewController::topUp(const QString &money)
@@ -304,8 +305,8 @@ void MyCardDetailViewController::sellTopUps()
     };
     // The amount is fixed with the order: it is what is paid and confirmed.
     sale.order = [this](const plat::JsonValue &reply) { return std::pair{reply["ordernum"].text(), topUpMoney_}; };
+    sale.confirming = [this] { closePanel(); };
     sale.confirm = [this, userId](PayingCompletion done) {
-        closePanel();
         return LQHttpClient::ShareLQHttpClient().chongzhiForMemberCardWithUserId(
             userId(), dic_["id"].text(), QStringLiteral("0"), order_.orderNumber(), order_.amount(), std::move(done));
     };
@@ -322,7 +323,6 @@ void MyCardDetailViewController::sellTopUps()
     sale.confirmingText = QStringLiteral("正在充值");
     sale.failedText = QStringLiteral("充值订单生成失败");
     sale.zeroIsFree = false;
-    sale.doneText = QStringLiteral("充值成功");
     order_.sell(shared_from_this(), std::move(sale));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "net/Requests.h"
+#include "platform/net/QueryBuilder.h"
 
 #include <QStringView>
 
@@ -20,9 +21,10 @@
 // An acting action also says how an intent of it with no answer is kept (net/Intents.h): what names
 // its subject (the parameters, comma-separated, that name the card or item a tap acts on; empty:
 // the action as a whole), a pending intent on which is settled before a new one is sent; and the
-// line said when a later settle finds it done. `Order` actions are kept by their order
-// (ui/PaidOrder.h); `Unkept` ones (before any account is signed in) are only asked again while
-// their screen waits.
+// line said when a later settle finds it done (alternatives split by "|" are chosen by the value,
+// 0 for the first, of the parameter `doneBy` names). `Order` actions are kept by their order
+// (ui/PaidOrder.h): only a confirm, which names its order (`ordernum`), is kept, and redone;
+// `Unkept` ones (before any account is signed in) are only asked again while their screen waits.
 enum class Kept { Settle, Order, Unkept };
 
 struct ActionDeclaration {
@@ -31,6 +33,7 @@ struct ActionDeclaration {
     std::string_view subject = {};
     std::string_view doneText = {};
     Kept kept = Kept::Settle;
+    std::string_view doneBy = {};
 };
 
 inline constexpr ActionDeclaration kActions[] = {
@@ -69,10 +72,10 @@ inline constexpr ActionDeclaration kActions[] = {
     {"addCollect", RequestKind::Acting, "id", "操作成功"},
     {"category", RequestKind::Reading},
     {"feedback", RequestKind::Acting, "id", "举报成功"},
-    {"receiveCard", RequestKind::Paying, "tid", {}, Kept::Order},
-    {"recharge", RequestKind::Paying, "id", {}, Kept::Order},
-    {"otherOrder", RequestKind::Paying, "id", {}, Kept::Order},
-    {"actOrder", RequestKind::Paying, "id", {}, Kept::Order},
+    {"receiveCard", RequestKind::Paying, "tid", "领取成功", Kept::Order},
+    {"recharge", RequestKind::Paying, "id", "充值成功", Kept::Order},
+    {"otherOrder", RequestKind::Paying, "id", "订餐成功|订座成功", Kept::Order, "status"},
+    {"actOrder", RequestKind::Paying, "id", "订金账单生成成功！|全款账单生成成功", Kept::Order, "status"},
     {"notice", RequestKind::Reading},
     {"recommend", RequestKind::Acting, {}, "推荐成功"},
     {"useCard", RequestKind::Paying, "id", "支付成功"},
@@ -125,6 +128,12 @@ using CompletionFor = Completion<kindOfAction<Name>()>;
 // The declaration of an action named at run time (a null name is the action "(null)"); none for an
 // action not in the table.
 const ActionDeclaration *declarationOf(QStringView act);
+
+// The subject a tap acts on: the action and the values of the parameters its declaration names.
+QString subjectOf(const ActionDeclaration &declared, const QString &act, const plat::QueryItems &params);
+// The line an action says when a kept intent of it is found done: its done text, or the
+// alternative its `doneBy` parameter chooses; empty when it has none.
+QString doneTextOf(const ActionDeclaration &declared, const plat::QueryItems &params);
 
 // The declared kind of an action named at run time (a null name is the action "(null)"); none for
 // an action not in the table.

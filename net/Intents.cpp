@@ -1,16 +1,21 @@
 #include "net/Intents.h"
 
+#include "net/Actions.h"
+
 #include "platform/core/AppFolders.h"
 
 #include <QDateTime>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSaveFile>
-#include <QSet>
-#include <QUuid>
+#include <QUrlQuery>
 
 #include <algorithm>
 
@@ -18,61 +23,125 @@ namespace {
 
 constexpr qint64 kMaxFileBytes = 256 * 1024;
 constexpr qsizetype kMaxKey = 64;
-constexpr qsizetype kMaxName = 128;
-constexpr qsizetype kMaxUrl = 2048; // a pending intent is a GET; an upload keeps its address alone
-constexpr qsizetype kMaxText = 64;
+constexpr qsizetype kMaxAccount = 64;
+constexpr std::size_t kMaxParams = 24;
+constexpr qsizetype kMaxParamName = 32;
+constexpr qsizetype kMaxParamValue = 1024;
+constexpr qsizetype kMaxTitle = 32;
+constexpr qsizetype kMaxOldUrl = 4096;
+constexpr int kMaxSetAside = 64;
+
+bool isKey(const QString &key)
+{
+    static const QRegularExpression shape(QStringLiteral("^[A-Za-z0-9_-]{1,64}$"));
+    return shape.match(key).hasMatch();
+}
+
+bool isParamName(const QString &name)
+{
+    static const QRegularExpression shape(QStringLiteral("^[A-Za-z0-9_]{1,32}$"));
+    return shape.match(name).hasMatch() && name != QLatin1String("act") && name != QLatin1String("intent")
+           && name != QLatin1String("settle");
+}
+
+bool isAmount(const QString &amount)
+{
+    static const QRegularExpression shape(QStringLiteral("^[0-9]{1,9}\\.[0-9]{2}$"));
+    return amount.isEmpty() || shape.match(amount).hasMatch();
+}
+
+bool hasControl(const QString &text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
+QString paramValue(const plat::QueryItems &params, QLatin1StringView name)
+{
+    for (const auto &[key, value] : params)
+        if (key == name)
+            return value;
+    return QString();
+}
+
+// Whether an intent is data the app may send: a kept action's parameters, a well-formed key and
+// account, and for an order a confirm that names its order.
+bool sendable(const PendingIntent &intent)
+{
+    const ActionDeclaration *declared = declarationOf(intent.act);
+    if (!declared || !acts(declared->kind) || declared->kept == Kept::Unkept || !isKey(intent.key)
+        || intent.account.isEmpty() || intent.account.size() > kMaxAccount || hasControl(intent.account)
+        || intent.params.size() > kMaxParams || intent.title.size() > kMaxTitle || hasControl(intent.title)
+        || !isAmount(intent.amount))
+        return false;
+    for (const auto &[name, value] : intent.params)
+        if (!isParamName(name) || value.size() > kMaxParamValue)
+            return false;
+    return declared->kept != Kept::Order || !paramValue(intent.params, QLatin1StringView("ordernum")).trimmed().isEmpty();
+}
+
+// A row of an earlier version kept its address: only its action and parameters are read from it,
+// never where it pointed.
+bool readOldRow(const QJsonObject &row, PendingIntent &intent)
+{
+    const QString url = row.value("url").toString();
+    if (url.isEmpty() || url.size() > kMaxOldUrl)
+        return false;
+    const QUrlQuery query(QUrl(url).query(QUrl::FullyEncoded));
+    const auto items = query.queryItems(QUrl::FullyDecoded);
+    for (const auto &[name, value] : items) {
+        if (name == QLatin1String("act"))
+            intent.act = value;
+        else if (name == QLatin1String("intent")) {
+            if (value != intent.key)
+                return false;
+        } else if (name != QLatin1String("settle"))
+            intent.params.emplace_back(name, value);
+    }
+    return true;
+}
+
+QJsonObject rowOf(const PendingIntent &intent)
+{
+    QJsonArray params;
+    for (const auto &[name, value] : intent.params)
+        params.append(QJsonArray{name, value});
+    return QJsonObject{{"key", intent.key},         {"account", intent.account}, {"act", intent.act},
+                       {"params", params},          {"title", intent.title},     {"amount", intent.amount},
+                       {"made", double(intent.madeAt)}};
+}
 
 struct Store {
     QString path;
     std::vector<PendingIntent> intents;
-    QSet<QString> inFlight;
+    QHash<QString, int> inFlight;
+    std::size_t setAside = 0;
 };
 
-Store &store()
+void setAside(const QString &path, const QJsonArray &rows)
 {
-    static Store s;
-    const QString path = plat::AppFolders::documentPath(QStringLiteral("pending-intents.json"));
-    if (s.path != path) {
-        s.path = path;
-        s.intents.clear();
-        const QFileInfo info(path);
-        QFile file(path);
-        if (info.isFile() && !info.isSymLink() && info.size() <= kMaxFileBytes && file.open(QIODevice::ReadOnly)) {
-            const QJsonArray rows = QJsonDocument::fromJson(file.read(kMaxFileBytes)).array();
-            for (const QJsonValue &row : rows) {
-                const QJsonObject o = row.toObject();
-                PendingIntent intent;
-                intent.key = o.value("key").toString().left(kMaxKey);
-                intent.account = o.value("account").toString().left(kMaxName);
-                intent.act = o.value("act").toString().left(kMaxName);
-                intent.subject = o.value("subject").toString().left(kMaxName);
-                intent.url = o.value("url").toString();
-                intent.mode = o.value("mode").toString() == QLatin1String("redo") ? PendingIntent::Mode::Redo
-                                                                                 : PendingIntent::Mode::Settle;
-                intent.doneText = o.value("done").toString().left(kMaxText);
-                intent.madeAt = qint64(o.value("made").toDouble());
-                if (intent.key.isEmpty() || intent.url.isEmpty() || intent.url.size() > kMaxUrl)
-                    continue;
-                if (s.intents.size() < PendingIntents::kMaxPending)
-                    s.intents.push_back(std::move(intent));
-            }
-        }
+    if (rows.isEmpty())
+        return;
+    const QString asidePath = QFileInfo(path).dir().filePath(QStringLiteral("pending-intents-set-aside.json"));
+    QJsonArray kept;
+    QFile old(asidePath);
+    if (QFileInfo(asidePath).size() <= kMaxFileBytes && old.open(QIODevice::ReadOnly))
+        kept = QJsonDocument::fromJson(old.read(kMaxFileBytes)).array();
+    for (const QJsonValue &row : rows)
+        kept.append(row);
+    while (kept.size() > kMaxSetAside)
+        kept.removeFirst();
+    QSaveFile file(asidePath);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(QJsonDocument(kept).toJson(QJsonDocument::Compact));
+        file.commit();
     }
-    return s;
 }
 
 void save(const Store &s)
 {
     QJsonArray rows;
     for (const PendingIntent &intent : s.intents)
-        rows.append(QJsonObject{{"key", intent.key},
-                                {"account", intent.account},
-                                {"act", intent.act},
-                                {"subject", intent.subject},
-                                {"url", intent.url},
-                                {"mode", intent.mode == PendingIntent::Mode::Redo ? "redo" : "settle"},
-                                {"done", intent.doneText},
-                                {"made", double(intent.madeAt)}});
+        rows.append(rowOf(intent));
     QSaveFile file(s.path);
     if (!file.open(QIODevice::WriteOnly))
         return;
@@ -80,22 +149,104 @@ void save(const Store &s)
     file.commit();
 }
 
+Store &store()
+{
+    static Store s;
+    const QString path = plat::AppFolders::documentPath(QStringLiteral("pending-intents.json"));
+    if (s.path == path)
+        return s;
+    s.path = path;
+    s.intents.clear();
+    const QFileInfo info(path);
+    QFile file(path);
+    if (!info.exists() || info.isSymLink() || !info.isFile() || info.size() > kMaxFileBytes
+        || !file.open(QIODevice::ReadOnly)) {
+        if (info.exists()) {
+            ++s.setAside; // a file that cannot be read as the app's own
+            QFile::remove(path);
+        }
+        return s;
+    }
+    const QJsonDocument document = QJsonDocument::fromJson(file.read(kMaxFileBytes));
+    if (!document.isArray())
+        ++s.setAside;
+    QJsonArray aside;
+    for (const QJsonValue &value : document.array()) {
+        const QJsonObject row = value.toObject();
+        PendingIntent intent;
+        intent.key = row.value("key").toString();
+        intent.account = row.value("account").toString();
+        intent.title = row.value("title").toString();
+        intent.amount = row.value("amount").toString();
+        intent.madeAt = qint64(row.value("made").toDouble());
+        bool read = true;
+        if (row.contains("params")) {
+            intent.act = row.value("act").toString();
+            const QJsonArray params = row.value("params").toArray();
+            for (const QJsonValue &param : params) {
+                const QJsonArray pair = param.toArray();
+                if (pair.size() != 2 || !pair[0].isString() || !pair[1].isString()) {
+                    read = false;
+                    break;
+                }
+                intent.params.emplace_back(pair[0].toString(), pair[1].toString());
+            }
+        } else {
+            read = readOldRow(row, intent);
+        }
+        if (!read || !sendable(intent) || s.intents.size() >= PendingIntents::kMaxPending) {
+            aside.append(row);
+            continue;
+        }
+        s.intents.push_back(std::move(intent));
+    }
+    if (!aside.isEmpty()) {
+        s.setAside += std::size_t(aside.size());
+        setAside(path, aside);
+    }
+    if (!aside.isEmpty() || !document.isArray())
+        save(s);
+    return s;
+}
+
 } // namespace
+
+QString PendingIntent::subject() const
+{
+    const ActionDeclaration *declared = declarationOf(act);
+    return declared ? subjectOf(*declared, act, params) : act;
+}
+
+PendingIntent::Mode PendingIntent::mode() const
+{
+    const ActionDeclaration *declared = declarationOf(act);
+    return declared && declared->kept == Kept::Order ? Mode::Redo : Mode::Settle;
+}
+
+QString PendingIntent::doneLine() const
+{
+    const ActionDeclaration *declared = declarationOf(act);
+    QStringList parts;
+    if (!title.isEmpty())
+        parts << title;
+    if (declared)
+        if (const QString text = doneTextOf(*declared, params); !text.isEmpty())
+            parts << text;
+    if (!amount.isEmpty())
+        parts << QStringLiteral("¥") + amount;
+    return parts.join(' ');
+}
 
 namespace PendingIntents {
 
 void keep(const PendingIntent &given)
 {
     PendingIntent intent = given;
-    intent.key = intent.key.left(kMaxKey);
-    intent.account = intent.account.left(kMaxName);
-    intent.act = intent.act.left(kMaxName);
-    intent.subject = intent.subject.left(kMaxName);
-    intent.doneText = intent.doneText.left(kMaxText);
-    if (intent.key.isEmpty() || intent.url.size() > kMaxUrl)
-        return;
+    intent.title = intent.title.left(kMaxTitle);
     if (!intent.madeAt)
         intent.madeAt = QDateTime::currentMSecsSinceEpoch();
+    if (!sendable(intent))
+        return;
     Store &s = store();
     std::erase_if(s.intents, [&](const PendingIntent &kept) { return kept.key == intent.key; });
     if (s.intents.size() >= kMaxPending)
@@ -114,7 +265,7 @@ void strike(const QString &key)
 std::optional<PendingIntent> forSubject(const QString &account, const QString &subject)
 {
     for (const PendingIntent &intent : store().intents)
-        if (intent.account == account && intent.subject == subject)
+        if (intent.account == account && intent.subject() == subject)
             return intent;
     return std::nullopt;
 }
@@ -128,15 +279,35 @@ std::vector<PendingIntent> ofAccount(const QString &account)
     return found;
 }
 
-void markInFlight(const QString &key) { store().inFlight.insert(key); }
-void unmarkInFlight(const QString &key) { store().inFlight.remove(key); }
+std::size_t takeSetAside() { return std::exchange(store().setAside, 0); }
+
+void markInFlight(const QString &key) { ++store().inFlight[key]; }
+void unmarkInFlight(const QString &key)
+{
+    Store &s = store();
+    if (auto it = s.inFlight.find(key); it != s.inFlight.end() && --it.value() <= 0)
+        s.inFlight.erase(it);
+}
 bool inFlight(const QString &key) { return store().inFlight.contains(key); }
 
-void reload() { store().path.clear(); }
+void reload()
+{
+    Store &s = store();
+    s.path.clear();
+    s.inFlight.clear(); // a new run: nothing of the old one is on its way
+}
 
 } // namespace PendingIntents
 
-QString newIntentKey() { return QUuid::createUuid().toString(QUuid::Id128); }
+QString newIntentKey()
+{
+    // RFC 9562 version 7: 48 bits of milliseconds, the version, then random bits with the variant.
+    const quint64 ms = quint64(QDateTime::currentMSecsSinceEpoch()) & 0xffffffffffffULL;
+    QRandomGenerator *random = QRandomGenerator::system();
+    const quint64 high = (ms << 16) | 0x7000 | (random->generate() & 0x0fff);
+    const quint64 low = (random->generate64() & 0x3fffffffffffffffULL) | 0x8000000000000000ULL;
+    return QStringLiteral("%1%2").arg(high, 16, 16, QLatin1Char('0')).arg(low, 16, 16, QLatin1Char('0'));
+}
 
 QString intentConfirmingText() { return QStringLiteral("正在确认结果，请稍候"); }
 QString intentPendingText() { return QStringLiteral("结果暂未确认，稍后将自动查询"); }
@@ -145,3 +316,8 @@ QString intentNotDoneText(bool paying)
     return paying ? QStringLiteral("上次操作未完成，未扣款或积分") : QStringLiteral("上次操作未完成");
 }
 bool isIntentNotDoneText(const QString &line) { return line == intentNotDoneText(true) || line == intentNotDoneText(false); }
+QString intentCannotTellText(const QString &title)
+{
+    const QString line = QStringLiteral("上次操作的结果无法确认，已重新读取");
+    return title.isEmpty() ? line : title + ' ' + line;
+}

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/core/StringConstant.h"
+#include "platform/net/QueryBuilder.h"
+
 #include <QString>
 
 #include <cstddef>
@@ -12,29 +15,45 @@
 // An intent is what one tap asks of the server: its key (newIntentKey(), sent as the parameter
 // `intent` on every send of it) is made where the tap starts it and reused by every send, so the
 // server does it once. An acting request of a signed-in account is written here before it goes out
-// and struck once an answer for its key has come; whatever ends the app or the screen in between
-// leaves it here, and it is settled later (ui/IntentSettler.h):
+// and struck once the server has answered its key; whatever ends the app or the screen in between
+// leaves it here, and it is settled later (ui/IntentSettler.h). A paid order's confirm is written
+// here as soon as the payment entry says the order is paid (app/AppDelegate.h).
+//
+// What is kept is data: the action, its parameters, its key, its account and what the screen
+// named it by (a card's or item's title, an amount). The request is built from them when it is
+// sent, for the server the app uses now, and only for an action net/Actions.h declares acting and
+// kept; how it is settled and the line said of it come from that declaration, never from the file:
 // - Settle: asked again with `settle=1`, which makes the server answer the key's first answer if
 //   it did it, or refuse the key for good if it did not, so a copy still on its way never acts;
-// - Redo: sent again as it was (a paid order's confirm), until an answer comes.
+// - Redo: a paid order's confirm (an action kept by its order), sent again as it is until the
+//   server answers it.
+// A row read back that is not such data (another action, a bad key or parameter, an order with no
+// number) is set aside (Documents/pending-intents-set-aside.json) and blocks nothing.
 // Main thread only. Bounded: at most kMaxPending intents, each field cut to its bound.
 struct PendingIntent {
     enum class Mode { Settle, Redo };
     QString key;
     QString account;
     QString act;
-    QString subject; // the action and what it acts on (a card, an item): see net/Actions.h
-    QString url;     // as first sent, with its key
-    Mode mode = Mode::Settle;
-    QString doneText; // said when a later settle finds it done
-    qint64 madeAt = 0; // ms since the epoch
+    plat::QueryItems params; // as the action sends them, without the key
+    QString title;           // what it acts on, as its screen names it; may be empty
+    QString amount;          // what it moves ("10.00"); empty when nothing or not known
+    qint64 madeAt = 0;       // ms since the epoch
+
+    // The action and what it acts on (the parameters its declaration names).
+    QString subject() const;
+    Mode mode() const;
+    // The line said when the server says it was done: "<title> <done text> ¥<amount>", each part
+    // only when known.
+    QString doneLine() const;
 };
 
 namespace PendingIntents {
 
 inline constexpr std::size_t kMaxPending = 64;
 
-// Adds or replaces (by key). Past the bound the oldest goes.
+// Adds or replaces (by key). Past the bound the oldest goes. An intent that is not data of a kept
+// acting action is not kept.
 void keep(const PendingIntent &intent);
 // Strikes an intent once an answer for its key has come.
 void strike(const QString &key);
@@ -42,9 +61,11 @@ void strike(const QString &key);
 std::optional<PendingIntent> forSubject(const QString &account, const QString &subject);
 // Every pending intent of `account`, oldest first.
 std::vector<PendingIntent> ofAccount(const QString &account);
+// The rows read from disk and set aside since the last call (their number).
+std::size_t takeSetAside();
 
-// An intent's sends under way in this run (a request or a wait before asking again): a settle
-// leaves them to end first.
+// An intent's sends under way in this run (a request, a wait before asking again, a paid order's
+// alert not yet dismissed): a settle leaves them to end first. Counted: each mark has its unmark.
 void markInFlight(const QString &key);
 void unmarkInFlight(const QString &key);
 bool inFlight(const QString &key);
@@ -54,7 +75,8 @@ void reload();
 
 } // namespace PendingIntents
 
-// A new intent key: 32 hex digits.
+// A new intent key: 32 hex digits laid out as a version 7 UUID, the first 12 the milliseconds since
+// the epoch when it was made, so the server can tell a key older than what it keeps.
 QString newIntentKey();
 
 // The line said once while an intent with no answer is asked again.
@@ -65,3 +87,10 @@ QString intentPendingText();
 // paying action, that nothing was paid or redeemed.
 QString intentNotDoneText(bool paying);
 bool isIntentNotDoneText(const QString &line);
+// The line said when the server cannot tell whether it did the intent (its key is older than what
+// it keeps): the state is read again. `title` names what it acted on, when known.
+QString intentCannotTellText(const QString &title = {});
+
+// Posted with the action's name when a kept intent is settled (or cannot be told of), so a screen
+// that shows what it changed reads it again.
+inline constexpr plat::StringConstant kIntentSettled = u"IntentSettled";

@@ -10,6 +10,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QUrlQuery>
 
 
 namespace {
@@ -77,22 +78,6 @@ RequestOperation LQHttpClient::send(const QString &act, const QueryItems &params
 }
 
 namespace {
-// The subject a tap acts on: the action and the values of the parameters its declaration names.
-QString subjectOf(const ActionDeclaration &declared, const QString &act, const QueryItems &params)
-{
-    QString subject = act;
-    const QString names = QString::fromLatin1(declared.subject.data(), qsizetype(declared.subject.size()));
-    for (const QString &name : names.split(',', Qt::SkipEmptyParts)) {
-        subject += '|';
-        for (const auto &[key, value] : params)
-            if (key == name) {
-                subject += value;
-                break;
-            }
-    }
-    return subject;
-}
-
 QString signedInAccount()
 {
     const UserInfo &user = UserInfo::SharedUserfo();
@@ -113,7 +98,23 @@ std::function<void()> &answeredHook()
     static std::function<void()> hook;
     return hook;
 }
+
+// While intentOf() runs its send: where the intent the send would keep goes, instead of sending.
+std::optional<PendingIntent> *&capturing()
+{
+    static std::optional<PendingIntent> *into = nullptr;
+    return into;
+}
 } // namespace
+
+std::optional<PendingIntent> LQHttpClient::intentOf(const std::function<void()> &send)
+{
+    std::optional<PendingIntent> intent;
+    std::optional<PendingIntent> *const previous = std::exchange(capturing(), &intent);
+    send();
+    capturing() = previous;
+    return intent;
+}
 
 void LQHttpClient::setAnsweredHook(std::function<void()> hook) { answeredHook() = std::move(hook); }
 
@@ -129,6 +130,8 @@ struct LQHttpClient::Sending {
     bool settling = false; // asks a pending intent (with settle=1 unless it is redone)
     bool paying = false;
     bool madeRecord = false;
+    bool redo = false; // a paid order's confirm: struck only once the server has answered it
+    QString act;
     std::size_t tries = 0;
     std::size_t maxTries = 0;
     std::weak_ptr<void> ownerLife;
@@ -164,33 +167,37 @@ RequestOperation LQHttpClient::start(const QString &act, const QueryItems &param
     if (!completion.intentKey().isEmpty())
         items.emplace_back("intent", completion.intentKey());
     const QString url = urlFor(act, items);
-    bool keep = !account.isEmpty() && declared
-                && (completion.redoesIntent() || settleKept);
-    if (keep) {
-        PendingIntent intent;
-        intent.key = completion.intentKey();
-        intent.account = account;
-        intent.act = act;
-        intent.subject = subjectOf(*declared, act, params);
-        intent.url = url;
-        intent.mode = completion.redoesIntent() ? PendingIntent::Mode::Redo : PendingIntent::Mode::Settle;
-        intent.doneText = completion.redoesIntent() ? completion.doneText()
-                                                    : QString::fromUtf8(declared->doneText.data(),
-                                                                        qsizetype(declared->doneText.size()));
-        PendingIntents::keep(intent);
+    const bool keep = !account.isEmpty() && declared && (completion.redoesIntent() || settleKept);
+    if (capturing()) {
+        // Built, not sent: what the send would keep.
+        if (keep)
+            *capturing() = PendingIntent{completion.intentKey(), account, act, params, completion.title(),
+                                         completion.amount()};
+        return nullptr;
     }
+    if (keep)
+        PendingIntents::keep(PendingIntent{completion.intentKey(), account, act, params, completion.title(),
+                                           completion.amount()});
     return run(http_->request("GET", url), std::move(completion), kind, keep);
 }
 
 RequestOperation LQHttpClient::settle(const PendingIntent &pending, RequestCompletionBlock completion, bool askAgain)
 {
-    completion.setIntent(pending.key);
-    QString url = pending.url;
-    if (pending.mode == PendingIntent::Mode::Settle)
-        url += QStringLiteral("&settle=1");
+    // Built from the kept data, for this server: only an action that is still declared kept.
     const ActionDeclaration *declared = declarationOf(pending.act);
-    return run(http_->request("GET", url), std::move(completion), declared ? declared->kind : RequestKind::Acting, false,
-               true, askAgain);
+    completion.setIntent(pending.key);
+    completion.setAbout(pending.title, pending.amount);
+    if (!declared || !acts(declared->kind) || declared->kept == Kept::Unkept) {
+        PendingIntents::strike(pending.key);
+        plat::dispatchMain([completion = std::move(completion)] { completion.failed(); });
+        return nullptr;
+    }
+    QueryItems items = pending.params;
+    items.emplace_back("intent", pending.key);
+    if (pending.mode() == PendingIntent::Mode::Settle)
+        items.emplace_back("settle", QStringLiteral("1"));
+    return run(http_->request("GET", urlFor(pending.act, items)), std::move(completion), declared->kind, false, true,
+               askAgain, pending.mode() == PendingIntent::Mode::Redo);
 }
 
 RequestOperation LQHttpClient::startUpload(const QString &act, const QueryItems &fields,
@@ -216,21 +223,14 @@ RequestOperation LQHttpClient::startUpload(const QString &act, const QueryItems 
         for (const auto &[name, value] : fields)
             if (name == QLatin1String("id") || name == QLatin1String("userId") || name == QLatin1String("uid"))
                 naming.emplace_back(name, value);
-        naming.emplace_back("intent", completion.intentKey());
-        PendingIntent intent;
-        intent.key = completion.intentKey();
-        intent.account = account;
-        intent.act = act;
-        intent.subject = subject;
-        intent.url = urlFor(act, naming);
-        intent.doneText = QString::fromUtf8(declared->doneText.data(), qsizetype(declared->doneText.size()));
-        PendingIntents::keep(intent);
+        PendingIntents::keep(PendingIntent{completion.intentKey(), account, act, naming, completion.title(),
+                                           completion.amount()});
     }
     return run(std::move(request), std::move(completion), RequestKind::Acting, keep);
 }
 
 RequestOperation LQHttpClient::run(plat::HttpRequest request, RequestCompletionBlock completion, RequestKind kind,
-                                   bool madeRecord, bool settling, bool askAgain)
+                                   bool madeRecord, bool settling, bool askAgain, bool redo)
 {
     const bool acting = acts(kind);
     request.sendOnce = acting;
@@ -246,6 +246,8 @@ RequestOperation LQHttpClient::run(plat::HttpRequest request, RequestCompletionB
     sending->settling = settling;
     sending->paying = kind == RequestKind::Paying;
     sending->madeRecord = madeRecord;
+    sending->act = QUrlQuery(sending->request.url).queryItemValue(QStringLiteral("act"));
+    sending->redo = redo || sending->completion.redoesIntent();
     // A read that rechecks a paying tap keeps that tap's hold instead.
     sending->tap = sending->completion.recheckHold();
     if (acting) {
@@ -263,21 +265,49 @@ RequestOperation LQHttpClient::run(plat::HttpRequest request, RequestCompletionB
     return send(sending);
 }
 
+namespace {
+// Whether what came is the server's own answer to this send's key: it names the key.
+bool answersKey(const plat::HttpOperationPtr &op, const QString &key)
+{
+    return key.isEmpty() || (op && op->answeredKey() == key.toLatin1());
+}
+} // namespace
+
+// With no answer to this send: asked again while tries remain, else the intent ends unknown.
+void LQHttpClient::noAnswer(const std::shared_ptr<Sending> &sending)
+{
+    if (sending->tries < sending->maxTries) {
+        sending->client->sendAgain(sending);
+        return;
+    }
+    const plat::OutcomeScope outcome(std::move(sending->tap));
+    sending->completion.unknown();
+}
+
 RequestOperation LQHttpClient::send(const std::shared_ptr<Sending> &sending)
 {
     RequestOperation operation = http_->startJSONOperation(
         sending->request,
-        [sending](const plat::HttpOperationPtr &, const plat::JsonValue &reply) {
-            const plat::OutcomeScope outcome(std::move(sending->tap));
+        [sending](const plat::HttpOperationPtr &op, const plat::JsonValue &reply) {
             if (!sending->acting) {
+                const plat::OutcomeScope outcome(std::move(sending->tap));
                 sending->completion.replied(reply);
                 if (answeredHook())
                     answeredHook()();
                 return;
             }
+            // Another key's answer, or one that names none (a gateway's page), tells nothing.
+            if (!answersKey(op, sending->key)) {
+                sending->client->noAnswer(sending);
+                return;
+            }
+            const plat::OutcomeScope outcome(std::move(sending->tap));
             PendingIntents::strike(sending->key);
-            if (sending->settling && reply["status"].string() == QLatin1String("410"))
+            const QString status = reply["status"].string();
+            if (!sending->key.isEmpty() && status == QLatin1String("410"))
                 sending->completion.notDone(sending->paying);
+            else if (!sending->key.isEmpty() && status == QLatin1String("412"))
+                sending->completion.cannotTell(sending->act);
             else
                 sending->completion.replied(reply);
             // A send of a paying action that only reads (an item's detail) carries no key.
@@ -285,28 +315,28 @@ RequestOperation LQHttpClient::send(const std::shared_ptr<Sending> &sending)
                 answeredHook()();
         },
         [sending](const plat::HttpOperationPtr &op, const plat::HttpError &error) {
-            const bool noAnswer = error.domain == plat::HttpError::TransportDomain
-                                  && (error.code == plat::HttpError::TimedOut
-                                      || error.code == plat::HttpError::ConnectionFailed);
-            // After a send that went out, any send that gets no answer leaves the intent unknown,
-            // and so does a server error then (the server may not have read its key yet).
+            const bool keyed = sending->acting && !sending->key.isEmpty();
+            const bool connectionFailed = error.domain == plat::HttpError::TransportDomain
+                                          && (error.code == plat::HttpError::TimedOut
+                                              || error.code == plat::HttpError::ConnectionFailed);
+            // The server's own refusal: a 4xx that names the key (any 4xx of a send with no key).
+            const bool refused = error.httpStatus >= 400 && error.httpStatus < 500 && answersKey(op, sending->key);
+            const bool abandoned = error.code == plat::HttpError::Abandoned;
+            // After a send that went out, any send that gets no answer leaves the intent unknown.
             const bool again = sending->tries > 0 || sending->settling;
-            const bool unknown = sending->acting
-                                 && (error.outcomeUnknown() || (again && (noAnswer || error.httpStatus >= 500)));
-            if (unknown && sending->tries < sending->maxTries) {
-                sending->client->sendAgain(sending);
+            const bool unknown = sending->acting && !abandoned && !refused
+                                 && (error.outcomeUnknown() || (keyed && error.requestSent) || (again && connectionFailed)
+                                     || (sending->redo && (connectionFailed || error.httpStatus >= 500)));
+            if (unknown) {
+                sending->client->noAnswer(sending);
                 return;
             }
             const plat::OutcomeScope outcome(std::move(sending->tap));
-            if (unknown) {
-                sending->completion.unknown();
-                return;
-            }
-            if (sending->acting && error.httpStatus > 0 && !sending->completion.redoesIntent())
+            if (sending->acting && refused && !sending->redo)
                 PendingIntents::strike(sending->key); // refused: the server did nothing of it
-            else if (sending->madeRecord && !error.requestSent && sending->tries == 0)
+            else if (sending->madeRecord && !sending->redo && !error.requestSent && sending->tries == 0)
                 PendingIntents::strike(sending->key); // never went out
-            if (sending->acting && error.httpStatus >= 400 && error.httpStatus < 500 && op)
+            if (refused && op)
                 sending->completion.failed(messageOf(error.body));
             else
                 sending->completion.failed();

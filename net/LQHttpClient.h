@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace plat {
@@ -141,6 +142,11 @@ public:
     // again as a tap's request is; else it ends pending at once.
     RequestOperation settle(const PendingIntent &pending, RequestCompletionBlock completion, bool askAgain);
 
+    // The intent `send` would keep, built as its request would be, with nothing sent (its
+    // completion dropped): a paid order's confirm, kept on disk from the moment it is paid. None
+    // when the send would keep nothing (no account signed in, an action not kept).
+    static std::optional<PendingIntent> intentOf(const std::function<void()> &send);
+
     // Runs after each read answered, a send with no intent's key among them (the server is there
     // again): the app settles pending intents.
     static void setAnsweredHook(std::function<void()> hook);
@@ -154,8 +160,9 @@ private:
     RequestOperation startUpload(const QString &act, const QueryItems &fields, const QList<PicturePart> &pictures,
                                  RequestCompletionBlock completion);
     RequestOperation run(plat::HttpRequest request, RequestCompletionBlock completion, RequestKind kind,
-                         bool madeRecord = false, bool settling = false, bool askAgain = true);
+                         bool madeRecord = false, bool settling = false, bool askAgain = true, bool redo = false);
     RequestOperation send(const std::shared_ptr<Sending> &sending);
+    void noAnswer(const std::shared_ptr<Sending> &sending);
     void sendAgain(const std::shared_ptr<Sending> &sending);
     QString root_;
     std::unique_ptr<plat::HttpClient> http_;

@@ -3,6 +3,7 @@
 #include "net/Actions.h"
 #include "net/Intents.h"
 
+#include "platform/core/NotificationCenter.h"
 #include "platform/core/TapHold.h"
 #include "platform/net/HttpOperation.h"
 #include "store/AccountSession.h"
@@ -22,6 +23,13 @@ QString &failureLine()
 std::function<void(const QString &)> &intentLineSink()
 {
     static std::function<void(const QString &)> sink;
+    return sink;
+}
+
+// Told when an intent ends pending (set by the app's settler).
+std::function<void()> &intentPendingSink()
+{
+    static std::function<void()> sink;
     return sink;
 }
 
@@ -123,12 +131,22 @@ bool RequestCompletionBlock::handOverToPendingOrder(const PendingIntent &pending
 
 void RequestCompletionBlock::notDone(bool paying) const { failed(intentNotDoneText(paying)); }
 
+void RequestCompletionBlock::cannotTell(const QString &act) const
+{
+    if (sessionEnded())
+        return;
+    failed(intentCannotTellText(title_));
+    plat::NotificationCenter::defaultCenter().postNotificationName(kIntentSettled, act);
+}
+
 void RequestCompletionBlock::unknown() const
 {
     if (!keeps_) {
         failed();
         return;
     }
+    if (intentPendingSink())
+        intentPendingSink()();
     if (sessionEnded())
         return;
     giveBack();
@@ -175,6 +193,8 @@ QString requestFailedText()
 
 void setIntentLineSink(std::function<void(const QString &)> sink) { intentLineSink() = std::move(sink); }
 
+void setIntentPendingSink(std::function<void()> sink) { intentPendingSink() = std::move(sink); }
+
 void sayIntentLine(const QString &line)
 {
     if (intentLineSink())
@@ -195,4 +215,34 @@ std::optional<RequestKind> kindOfAction(QStringView act)
     if (const ActionDeclaration *declared = declarationOf(act))
         return declared->kind;
     return std::nullopt;
+}
+
+QString subjectOf(const ActionDeclaration &declared, const QString &act, const plat::QueryItems &params)
+{
+    QString subject = act;
+    const QString names = QString::fromLatin1(declared.subject.data(), qsizetype(declared.subject.size()));
+    for (const QString &name : names.split(',', Qt::SkipEmptyParts)) {
+        subject += '|';
+        for (const auto &[key, value] : params)
+            if (key == name) {
+                subject += value;
+                break;
+            }
+    }
+    return subject;
+}
+
+QString doneTextOf(const ActionDeclaration &declared, const plat::QueryItems &params)
+{
+    const QStringList texts = QString::fromUtf8(declared.doneText.data(), qsizetype(declared.doneText.size())).split('|');
+    if (declared.doneBy.empty())
+        return texts.first();
+    const QString by = QString::fromLatin1(declared.doneBy.data(), qsizetype(declared.doneBy.size()));
+    for (const auto &[key, value] : params)
+        if (key == by) {
+            bool ok = false;
+            const int index = value.toInt(&ok);
+            return ok && index >= 0 && index < texts.size() ? texts[index] : QString();
+        }
+    return QString();
 }

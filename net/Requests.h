@@ -46,17 +46,24 @@ using PayingCompletion = Completion<RequestKind::Paying>;
 //
 // Every acting request carries the key of its intent (net/Intents.h), made with its completion
 // where the tap starts it (or handed on with sameIntent(), as a paid order's confirm is), and sent
-// as the parameter `intent`: the server does a key once and answers a repeat with its first answer.
-// An acting request that went out and got no answer (plat::HttpError::outcomeUnknown: the stall or
-// time bound passed, or the connection dropped after sending) is asked again with the same key,
-// behind the same overlay and holding the same tap, a few times with growing waits (about a
-// minute in all; one line says it is confirming), until an answer comes; the answer then goes to
-// `replied` as if it had come the first time. Should none come, the completion ends pending
+// as the parameter `intent`: the server does a key once, answers a repeat with its first answer and
+// names the key in every answer (its Idempotency-Key header). Only the server's own answer ends
+// such a request: a reply, or a refusal (a 4xx that names the key). Its outcome is unknown when it
+// went out and no answer came (the stall or time bound passed, the connection dropped after
+// sending), or what came is not the server's answer to this key: a 5xx (a gateway's), a body that
+// cannot be read, an answer that names another key or none. An unknown outcome is asked again with
+// the same key, behind the same overlay and holding the same tap, a few times with growing waits
+// (about a minute in all; one line says it is confirming), until an answer comes; the answer then
+// goes to `replied` as if it had come the first time. Should none come, the completion ends pending
 // (unknown()): it gives back what the wait took and, for a paying completion, runs its recheck
 // (which says intentPendingText() and reads the state again), else says intentPendingText(); the
 // intent stays on disk to be settled (net/Intents.h). A completion that keeps nothing (an action
 // that acts before any account is signed in, an order's create, a paying detail read with no
-// recheck) fails instead.
+// recheck) fails instead. A paid order's confirm (redoUntilAnswered()) is never struck before the
+// server answers it: one that could not go out at all ends pending too.
+//
+// An answer for a key the server refused for good (envelope status "410") ends as notDone(); one
+// for a key it can no longer tell of ("412": older than what it keeps) as cannotTell().
 //
 // A request refused with a status outside 2xx fails; when the reply carries a message ("msg"),
 // the failure's line says it instead of requestFailedText().
@@ -90,13 +97,24 @@ public:
     // A settle found the intent was not done (its key is now refused): a failure whose line is
     // intentNotDoneText(paying).
     void notDone(bool paying) const;
+    // The server cannot tell whether it did the intent: a failure whose line is
+    // intentCannotTellText(), and kIntentSettled posted with the action, so the screens that show
+    // what it may have changed read it again.
+    void cannotTell(const QString &act) const;
 
     // The key of this completion's intent (empty for a read).
     const QString &intentKey() const { return intentKey_; }
     // Whether an unknown end is kept on disk to be settled, and how.
     bool keepsIntent() const { return keeps_; }
     bool redoesIntent() const { return redo_; }
-    const QString &doneText() const { return doneText_; }
+    // What the intent acts on, as its screen names it, and the amount it moves (for its lines).
+    const QString &title() const { return title_; }
+    const QString &amount() const { return amount_; }
+    void setAbout(QString title, QString amount)
+    {
+        title_ = std::move(title);
+        amount_ = std::move(amount);
+    }
     // Hands this request's place to a pending order (settlesPendingOrderFirst); false when none
     // was asked for.
     bool handOverToPendingOrder(const PendingIntent &pending) const;
@@ -117,11 +135,10 @@ public:
 
 protected:
     void setRecheck(Recheck recheck) { recheck_ = std::move(recheck); }
-    void setRedo(QString doneText)
+    void setRedo()
     {
         redo_ = true;
         keeps_ = true;
-        doneText_ = std::move(doneText);
     }
     void setPendingOrder(std::function<void(const PendingIntent &)> settle) { pendingOrder_ = std::move(settle); }
 
@@ -139,7 +156,7 @@ private:
     QString intentKey_;
     bool keeps_ = false;
     bool redo_ = false;
-    QString doneText_;
+    QString title_, amount_;
     std::function<void(const PendingIntent &)> pendingOrder_;
 };
 
@@ -176,10 +193,17 @@ public:
         return std::move(*this);
     }
     // Kept on disk until an answer comes and sent again as it is (a paid order's confirm), not
-    // settled; `doneText` is said should a later send find it done.
-    Completion &&redoUntilAnswered(QString doneText) &&
+    // settled.
+    Completion &&redoUntilAnswered() &&
     {
-        setRedo(std::move(doneText));
+        setRedo();
+        return std::move(*this);
+    }
+    // What the intent acts on, as the screen names it (a card's or item's title), and the amount
+    // it moves: the lines said of it later name them.
+    Completion &&about(QString title, QString amount = {}) &&
+    {
+        setAbout(std::move(title), std::move(amount));
         return std::move(*this);
     }
     // An order's create: should what it orders hold a paid order whose confirm got no answer,
@@ -252,3 +276,5 @@ QString requestFailedText();
 // screen's toast); sayIntentLine() says one there.
 void setIntentLineSink(std::function<void(const QString &)> sink);
 void sayIntentLine(const QString &line);
+// Told when an intent ends pending, kept to be settled (the app's settler tries again later).
+void setIntentPendingSink(std::function<void()> sink);

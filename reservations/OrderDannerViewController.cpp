@@ -165,7 +165,6 @@ void OrderDannerViewController::sellTheMeal()
     };
     sale.productName = [this] { return dannerTitle_; };
     sale.confirmingText = QStringLiteral("正在给您订餐");
-    sale.doneText = QStringLiteral("订餐成功");
     sale.failedText = QStringLiteral("无法发起支付");
     order_.sell(shared_from_this(), std::move(sale));
 }

@@ -323,7 +323,6 @@ void OrderTableDetailViewController::sellTheBooking()
     sale.productName = [this] { return tableTitle_; };
     sale.creatingText = QStringLiteral("正在生成订座订单号");
     sale.confirmingText = QStringLiteral("正在订座");
-    sale.doneText = QStringLiteral("订座成功");
     // Without an order number or a readable amount there is no order to pay or confirm.
     sale.failedText = QStringLiteral("订座订单号生成失败");
     sale.payFailedText = QStringLiteral("无法发起支付");

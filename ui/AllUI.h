@@ -1,5 +1,6 @@
 #pragma once
 
+#include "net/Intents.h"
 #include "platform/view/Control.h"
 
 #include <QColor>
@@ -63,12 +64,17 @@ public:
     // which returns through "qorvane://safepay". Returns false, starting nothing, when the amount
     // is not a valid amount above zero, the order number is empty or the order cannot be signed;
     // the hook below is then told.
-    static bool changeZFBWithMoney(const QString &money, const QString &orderId, const QString &productName);
+    // `confirm` is the order's confirm as it will be sent (LQHttpClient::intentOf): the hub keeps
+    // it on disk the moment the order is paid.
+    static bool changeZFBWithMoney(const QString &money, const QString &orderId, const QString &productName,
+                                   const std::optional<PendingIntent> &confirm = std::nullopt);
 
     // Called when a payment could not be started (so that pending order flags can be dropped).
     static void setPaymentNotStartedHandler(std::function<void()> handler);
-    // Called with the order number once an order has been handed to the payment client.
-    static void setPaymentStartedHandler(std::function<void(const QString &orderId)> handler);
+    // Called with the order number and its confirm once an order has been handed to the payment
+    // client.
+    using PaymentStarted = std::function<void(const QString &orderId, const std::optional<PendingIntent> &confirm)>;
+    static void setPaymentStartedHandler(PaymentStarted handler);
     // Whether the payment hub still awaits the payment of that order (handed over, or paid and
     // its success not yet reported); false without a hub.
     static bool isPaymentAwaited(const QString &orderId);

@@ -14,9 +14,9 @@ std::function<void()> &notStartedHandler()
     return handler;
 }
 
-std::function<void(const QString &)> &startedHandler()
+AllUI::PaymentStarted &startedHandler()
 {
-    static std::function<void(const QString &)> handler;
+    static AllUI::PaymentStarted handler;
     return handler;
 }
 
@@ -49,7 +49,7 @@ void notStarted(const char *why)
 } // namespace
 
 void AllUI::setPaymentNotStartedHandler(std::function<void()> handler) { notStartedHandler() = std::move(handler); }
-void AllUI::setPaymentStartedHandler(std::function<void(const QString &orderId)> handler)
+void AllUI::setPaymentStartedHandler(PaymentStarted handler)
 {
     startedHandler() = std::move(handler);
 }
@@ -99,7 +99,8 @@ QString AllUI::privateKeyPath()
     return !fromSettings.isEmpty() ? fromSettings : qEnvironmentVariable("QORVANE_PAYMENT_PRIVATE_KEY");
 }
 
-bool AllUI::changeZFBWithMoney(const QString &money, const QString &orderId, const QString &productName)
+bool AllUI::changeZFBWithMoney(const QString &money, const QString &orderId, const QString &productName,
+                               const std::optional<PendingIntent> &confirm)
 {
     const auto order = paymentOrderString(money, orderId, productName);
     if (!order) {
@@ -122,7 +123,7 @@ bool AllUI::changeZFBWithMoney(const QString &money, const QString &orderId, con
     const QString orderString = *order + "&sign=\"" + escaped + "\"&sign_type=\"RSA\"";
     plat::PaymentClient::defaultService().payOrder(orderString, QStringLiteral("qorvane"), &AllUI::logPayOrderCallback);
     if (startedHandler())
-        startedHandler()(orderId);
+        startedHandler()(orderId, confirm);
     return true;
 }
 

@@ -1,9 +1,11 @@
 #include "ui/IntentSettler.h"
 
 #include "net/Intents.h"
+#include "net/Actions.h"
 #include "net/LQHttpClient.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/net/HttpClient.h"
 #include "platform/view/NavigationController.h"
 #include "platform/view/TabBarController.h"
 #include "platform/view/Window.h"
@@ -11,11 +13,17 @@
 #include "store/UserInfo.h"
 #include "ui/HUDHelpers.h"
 
+#include <QDateTime>
+
+#include <algorithm>
+
 namespace {
 
 struct Settling {
     Requests requests;
     bool asked = false;
+    qint64 retryAt = 0; // when the armed try comes (ms since the epoch); none armed once past
+    double retryWait = 2;
 };
 
 Settling &settling()
@@ -43,12 +51,20 @@ std::shared_ptr<plat::ViewController> topScreen(const std::shared_ptr<plat::Wind
     return screen;
 }
 
-// Says an intent's line on the top screen, where its toasts go and its taps land. The confirming
-// line goes into the screen's progress overlay when one is up, so nothing is drawn over it.
-void say(const QString &line)
+// Says an intent's line on the top screen, where its toasts go and its taps land, once no screen
+// is sliding in or out (so it is not drawn on a screen that is going). The confirming line goes
+// into the screen's progress overlay when one is up, so nothing is drawn over it.
+void say(const QString &line, int waited = 0)
 {
+    if (line.isEmpty())
+        return;
+    if (plat::ViewController::transitionsInFlight() > 0 && waited < 100) {
+        // A line on its way is work on its way, as a send waiting to ask again is.
+        plat::dispatchAfter(0.05, [line, waited, hold = plat::HttpClient::holdWaitingSend()] { say(line, waited + 1); });
+        return;
+    }
     auto window = plat::Window::keyWindow();
-    if (line.isEmpty() || !window)
+    if (!window)
         return;
     const auto screen = topScreen(window);
     const auto view = screen && screen->isViewLoaded() ? screen->view() : std::shared_ptr<plat::View>(window);
@@ -67,27 +83,61 @@ QString account()
     return user.hasLogin() == QLatin1String("1") ? user.userId() : QString();
 }
 
+// The waits between tries while intents stay pending and nothing else asks (growing, to a minute).
+double firstRetry = 2, lastRetry = 60;
+
+void scheduleRetry()
+{
+    Settling &s = settling();
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (s.retryAt > now)
+        return;
+    const double wait = s.retryWait;
+    s.retryWait = std::min(lastRetry, s.retryWait * 2);
+    s.retryAt = now + qint64(wait * 1000);
+    plat::dispatchAfter(wait, [] {
+        settling().retryAt = 0;
+        IntentSettler::settleNow();
+    });
+}
+
 void settleOne(const PendingIntent &pending)
 {
     const QString act = pending.act;
-    const QString doneText = pending.doneText;
-    // One send: with no answer it stays pending, silently, for the next answered read.
-    auto completion = RequestCompletionBlock::acting(settling().requests,
-                                                     [act, doneText](const plat::JsonValue &reply) {
-                                                         if (reply["status"].string() == QLatin1String("200"))
-                                                             say(doneText);
-                                                         else
-                                                             say(reply["msg"].string().left(64));
-                                                         plat::NotificationCenter::defaultCenter()
-                                                             .postNotificationName(kIntentSettled, act);
-                                                         plat::dispatchMain([] { IntentSettler::settleNow(); });
-                                                     },
-                                                     {})
-                          .onlyOnFailure([] {
-                              // Said only when the server refused the key: a failure to reach it
-                              // leaves the intent for the next answered read, silently.
-                              if (isIntentNotDoneText(requestFailedText()))
-                                  say(requestFailedText());
+    const QString line = pending.doneLine();
+    const QString title = pending.title;
+    const bool paying = pending.mode() == PendingIntent::Mode::Redo || kindOfAction(act) == RequestKind::Paying;
+    const auto answered = [act] {
+        settling().retryWait = firstRetry;
+        plat::NotificationCenter::defaultCenter().postNotificationName(kIntentSettled, act);
+        plat::dispatchMain([] { IntentSettler::settleNow(); });
+    };
+    // One send: with no answer it stays pending, silently, for the next answered read or try.
+    auto completion = RequestCompletionBlock::acting(
+                          settling().requests,
+                          [line, title, answered](const plat::JsonValue &reply) {
+                              if (reply["status"].string() == QLatin1String("200"))
+                                  say(line);
+                              else if (const QString msg = reply["msg"].string().left(64); !msg.isEmpty())
+                                  say(title.isEmpty() ? msg : title + ' ' + msg);
+                              answered();
+                          },
+                          {})
+                          .onlyOnFailure([title, paying, answered] {
+                              // Said only when the server answered its key (refused it, or cannot
+                              // tell of it): a failure to reach it leaves the intent for later.
+                              const QString failure = requestFailedText();
+                              if (isIntentNotDoneText(failure)) {
+                                  const QString notDone = intentNotDoneText(paying);
+                                  say(title.isEmpty() ? notDone : title + ' ' + notDone);
+                              } else if (failure == intentCannotTellText(title)) {
+                                  say(failure);
+                              } else {
+                                  if (!PendingIntents::ofAccount(account()).empty())
+                                      scheduleRetry();
+                                  return;
+                              }
+                              answered();
                           })
                           .keepNothing();
     LQHttpClient::ShareLQHttpClient().settle(pending, std::move(completion), false);
@@ -99,7 +149,19 @@ namespace IntentSettler {
 
 void install()
 {
-    setIntentLineSink(say);
+    settling().retryAt = 0;
+    settling().retryWait = firstRetry;
+    setIntentLineSink([](const QString &line) { say(line); });
+    // An intent left pending is tried again on a growing timer, whether or not anything is read.
+    setIntentPendingSink([] {
+        settling().retryWait = firstRetry;
+        scheduleRetry();
+    });
+    // What an earlier run left pending is tried soon, even if no read is answered.
+    plat::dispatchMain([] {
+        if (!account().isEmpty() && !PendingIntents::ofAccount(account()).empty())
+            scheduleRetry();
+    });
     LQHttpClient::setAnsweredHook([] {
         Settling &s = settling();
         if (s.asked || account().isEmpty() || PendingIntents::ofAccount(account()).empty())
@@ -112,16 +174,28 @@ void install()
     });
 }
 
+void setRetryWaits(double first, double last)
+{
+    firstRetry = first;
+    lastRetry = last;
+    settling().retryWait = first;
+    settling().retryAt = 0;
+}
+
 void settleNow()
 {
+    if (const std::size_t aside = PendingIntents::takeSetAside())
+        say(QStringLiteral("有 %1 项待确认的操作无法读取，已略过").arg(aside));
     const QString who = account();
     if (who.isEmpty())
         return;
     const std::vector<PendingIntent> pending = PendingIntents::ofAccount(who);
     // One at a time, and none while an intent of the account is still being sent.
     for (const PendingIntent &intent : pending)
-        if (PendingIntents::inFlight(intent.key))
+        if (PendingIntents::inFlight(intent.key)) {
+            scheduleRetry();
             return;
+        }
     if (!pending.empty())
         settleOne(pending.front());
 }

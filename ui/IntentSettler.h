@@ -1,10 +1,11 @@
 #pragma once
 
-#include "platform/core/StringConstant.h"
+#include "net/Intents.h"
 
 // Settles the signed-in account's intents that got no answer (net/Intents.h) once the server
 // answers again: after any read of the app is answered (the app's start, a login, a screen
-// opened), one intent at a time, each with one send. A settled intent says how it ended in one
+// opened), and on a timer of its own while any stay pending (from the start, and from the moment
+// one is left pending), one intent at a time, each with one send. A settled intent says how it ended in one
 // line on the top screen (its done text, or intentNotDoneText()) and posts kIntentSettled with the
 // action's name, so a screen that shows what it changed reads it again. An intent still waiting
 // for its own screen's sends is left to them. Main thread only.
@@ -16,6 +17,8 @@ void install();
 // Settles now what is pending for the signed-in account (after a read answered).
 void settleNow();
 
-} // namespace IntentSettler
+// The waits of the settler's own tries while intents stay pending: the first, doubling up to the
+// last (2 s and a minute; tests change them).
+void setRetryWaits(double first, double last);
 
-inline constexpr plat::StringConstant kIntentSettled = u"IntentSettled";
+} // namespace IntentSettler

@@ -63,18 +63,22 @@ void PaidOrder::settlePending(const PendingIntent &pending)
     if (!screen)
         return;
     step_ = Step::Confirming;
-    const QString doneText = pending.doneText;
+    const QString line = pending.doneLine();
+    const QString act = pending.act;
     LQHttpClient::ShareLQHttpClient().settle(
         pending,
         behindOverlay(screen->view(),
                       paying(
-                          [this, doneText](const plat::JsonValue &reply) {
+                          [this, line, act](const plat::JsonValue &reply) {
                               step_ = Step::None;
-                              if (sale_.confirmed)
+                              // Said with its own title and amount: it is not the order just asked
+                              // for. What it changed is read again where it is shown.
+                              if (reply["status"].string() == QLatin1String("200")) {
+                                  say(line);
+                                  plat::NotificationCenter::defaultCenter().postNotificationName(kIntentSettled, act);
+                              } else if (sale_.confirmed) {
                                   sale_.confirmed(reply);
-                              // Said with its own amount: it is not the order just asked for.
-                              if (reply["status"].string() == QLatin1String("200") && !doneText.isEmpty())
-                                  say(doneText);
+                              }
                           },
                           [this] { step_ = Step::None; }, [this] { step_ = Step::None; }),
                       sale_.confirmingText),
@@ -112,6 +116,11 @@ void PaidOrder::payOrSay()
         say(sale_.payFailedText.isNull() ? sale_.failedText : sale_.payFailedText);
 }
 
+RequestOperation PaidOrder::confirm(PayingCompletion done)
+{
+    return sale_.confirm(std::move(done).sameIntent(confirmKey_).redoUntilAnswered().about(productName_, amount_));
+}
+
 void PaidOrder::sendConfirm(const QString &overlayText)
 {
     auto screen = screen_.lock();
@@ -120,23 +129,23 @@ void PaidOrder::sendConfirm(const QString &overlayText)
     step_ = Step::Confirming;
     // The confirm is this order's one intent, kept on disk until an answer comes: leaving the
     // screen or closing the app leaves it to be sent again (ui/IntentSettler.h).
-    const QString doneText = sale_.doneText.isEmpty() ? QString() : sale_.doneText + QStringLiteral(" ¥") + amount_;
-    // A confirm sent again after one that got no answer says the order's own amount too.
+    const std::optional<PendingIntent> kept = LQHttpClient::intentOf([this] { confirm(paying({}, {})); });
+    const QString line = kept ? kept->doneLine() : QString();
+    // A confirm sent again after one that got no answer says the order's own line too.
     const bool again = std::exchange(unanswered_, false);
-    sale_.confirm(behindOverlay(screen->view(),
-                                paying(
-                                    [this, again, doneText](const plat::JsonValue &reply) {
-                                        confirmed();
-                                        if (sale_.confirmed)
-                                            sale_.confirmed(reply);
-                                        if (again && reply["status"].string() == QLatin1String("200")
-                                            && !doneText.isEmpty())
-                                            say(doneText);
-                                    },
-                                    [this] { confirmFailed(); }, [this] { confirmUnknown(); })
-                                    .sameIntent(confirmKey_)
-                                    .redoUntilAnswered(doneText),
-                                overlayText));
+    if (sale_.confirming)
+        sale_.confirming();
+    confirm(behindOverlay(screen->view(),
+                          paying(
+                              [this, again, line](const plat::JsonValue &reply) {
+                                  confirmed();
+                                  if (sale_.confirmed)
+                                      sale_.confirmed(reply);
+                                  if (again && reply["status"].string() == QLatin1String("200") && !line.isEmpty())
+                                      say(line);
+                              },
+                              [this] { confirmFailed(); }, [this] { confirmUnknown(); }),
+                          overlayText));
 }
 
 PayingCompletion PaidOrder::paying(std::function<void(const plat::JsonValue &)> replied, std::function<void()> failed,
@@ -228,7 +237,12 @@ bool PaidOrder::pay(const QString &productName)
     if (orderNumber_.isEmpty() || !(now == Step::Created || (now == Step::None && step_ == Step::Paying)))
         return false;
     plat::NotificationCenter::defaultCenter().postNotificationName(pendingName_);
-    if (!AllUI::changeZFBWithMoney(amount_, orderNumber_, productName)) {
+    productName_ = productName;
+    // The confirm as it will go, for the hub to keep from the moment the order is paid.
+    std::optional<PendingIntent> confirmIntent;
+    if (sale_.confirm)
+        confirmIntent = LQHttpClient::intentOf([this] { confirm(paying({}, {})); });
+    if (!AllUI::changeZFBWithMoney(amount_, orderNumber_, productName, confirmIntent)) {
         step_ = Step::Created;
         return false;
     }

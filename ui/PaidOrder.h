@@ -38,13 +38,17 @@ class ViewController;
 // (requestFailedText()) and gives the button back: the next tap creates again, or confirms again.
 // A create that went out and got no answer is such a failure: an order not paid moves nothing.
 //
-// A confirm carries the order's one intent key (made when the order is created) on every send,
-// and is kept on disk until an answer comes (net/Intents.h): with no answer it is asked again
-// behind the overlay (net/Requests.h); should none come, the order is pending (the screen says
+// A confirm carries the order's one intent key (made when the order is created) on every send.
+// When the payment entry hands the order on, its confirm is built (not sent) and handed to the
+// payment hub, which keeps it on disk the moment the order is paid, before the 支付成功 alert
+// (net/Intents.h); it leaves the disk only once the server has answered it. The confirm goes at the
+// alert's 确定, or, should the app never get there, at the next start (ui/IntentSettler.h). With no
+// answer, or when it cannot go out at all (refused, no network), it is asked again behind the
+// overlay (net/Requests.h); should none come, the order is pending (the screen says
 // intentPendingText()) and is confirmed later, whatever the user does: leaving the screen, closing
-// the app (ui/IntentSettler.h). The next tap here, or on a screen opened anew selling the same
-// thing (the same card, activity or merchant), confirms that order first, says its `confirmed` and
-// its `doneText` with its own amount, and orders anew only at the tap after.
+// the app. The next tap here, or on a screen opened anew selling the same thing (the same card,
+// activity or merchant), confirms that order first, says its line with its own title and amount
+// (PendingIntent::doneLine()), and orders anew only at the tap after.
 class PaidOrder {
 public:
     enum class Step { None, Creating, Created, Paying, Confirming, Unconfirmed };
@@ -71,8 +75,8 @@ public:
         // payment cannot start `payFailedText` (unset: failedText).
         QString creatingText, confirmingText, freeText, failedText, payFailedText;
         bool zeroIsFree = true;
-        // Said with the order's amount when a pending confirm is found done later ("充值成功").
-        QString doneText;
+        // Runs as the confirm is sent (not when it is only built for the hub).
+        std::function<void()> confirming;
     };
 
     PaidOrder(QString pendingName, QString successName);
@@ -117,6 +121,8 @@ private:
     void createReplied(const plat::JsonValue &reply);
     void payOrSay();
     void sendConfirm(const QString &overlayText);
+    // The confirm, with `done`: its key, kept until answered, named by the product and amount.
+    RequestOperation confirm(PayingCompletion done);
     // Confirms an order of this kind that an earlier confirm left pending.
     void settlePending(const PendingIntent &pending);
     // One of the order's requests: `replied` once the screen's overlay has hidden, `failed` and
@@ -131,6 +137,7 @@ private:
     std::weak_ptr<plat::ViewController> screen_;
     Step step_ = Step::None;
     QString orderNumber_, amount_, confirmKey_;
+    QString productName_; // as the payment entry shows it
     bool unanswered_ = false; // the last confirm got no answer
     Requests requests_; // last: ends the order's transfers before anything else goes
 };

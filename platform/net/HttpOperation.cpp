@@ -216,6 +216,7 @@ void HttpOperation::replyFinished()
         return;
     statusCode_ = exchange_->statusCode();
     contentType_ = exchange_->replyHeader("Content-Type");
+    answeredKey_ = exchange_->replyHeader("Idempotency-Key").left(128);
     takeData();
     if (finished_)
         return; // too long

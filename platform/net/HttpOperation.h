@@ -54,6 +54,9 @@ public:
     // arrives and until it is handed to its callback, after which the operation keeps none of it.
     int statusCode() const { return statusCode_; }
     QByteArray contentType() const { return contentType_; }
+    // The key the reply names as the one it answers (its Idempotency-Key header), once complete;
+    // empty when it names none.
+    QByteArray answeredKey() const { return answeredKey_; }
     const QByteArray &responseData() const { return responseData_; }
     const std::optional<HttpError> &error() const { return error_; }
 
@@ -112,6 +115,7 @@ private:
 
     int statusCode_ = 0;
     QByteArray contentType_;
+    QByteArray answeredKey_;
     QByteArray responseData_;
     JsonValue responseJSON_;
     std::optional<HttpError> error_;

@@ -227,7 +227,7 @@ TEST_F(Messages, AFailedOrRefusedDeletePutsTheRowBack)
     ASSERT_TRUE(swipeDelete(window, list->listView(), 1));
     ASSERT_TRUE(waitToast(list->view(), "删除失败"));
     EXPECT_EQ(titles(), QStringList({"会员日活动", "积分商城上新", "欢迎使用Qorvane"}));
-    server->script("cancelOperate", sample::Reply::raw("oops", "text/plain", 500));
+    server->script("cancelOperate", sample::Reply::raw("oops", "text/plain", 400));
     ASSERT_TRUE(swipeDelete(window, list->listView(), 1));
     ASSERT_TRUE(waitToast(list->view(), requestFailedText()));
     EXPECT_EQ(titles(), QStringList({"会员日活动", "积分商城上新", "欢迎使用Qorvane"}));

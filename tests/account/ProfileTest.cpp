@@ -505,7 +505,7 @@ TEST_F(ProfileEditor, RepliesThatAreNoSuccessStoreNothing)
     struct Case {
         const char *name;
         sample::Reply reply;
-        const char *toast; // null: the failure line (a failed or unreadable transfer)
+        const char *toast; // null: not the server's answer, so the outcome is unknown: kept and said so
     };
     const Case cases[] = {
         {"status 500", sample::Reply::json({{"status", "500"}, {"realname", "x"}}), "更新失败"},
@@ -529,12 +529,14 @@ TEST_F(ProfileEditor, RepliesThatAreNoSuccessStoreNothing)
             ASSERT_TRUE(waitUntil([&] { return hasToast(c.toast); }));
             EXPECT_FALSE(hasSpinner());
         } else {
-            // The failed transfer takes down the editor's overlay and says so in the one line.
+            // Asked again, then kept: the editor's overlay goes and the pending line is said.
+            ASSERT_TRUE(waitUntil([&] { return hasToast(intentPendingText()); }));
             ASSERT_TRUE(waitUntil([] { return LQHttpClient::ShareLQHttpClient().http().runningOperationCount() == 0; }));
             ASSERT_TRUE(waitUntil([&] { return !hasSpinner(); }));
-            ASSERT_TRUE(waitUntil([&] { return hasToast(requestFailedText()); }));
             EXPECT_FALSE(hasToast("更新失败"));
             EXPECT_TRUE(findButton(nav->navigationBar(), "提交")); // the bar stays usable
+            for (const PendingIntent &kept : PendingIntents::ofAccount(UserInfo::SharedUserfo().userId()))
+                PendingIntents::strike(kept.key); // the next case starts with nothing to settle
         }
         EXPECT_FALSE(posted);
         EXPECT_EQ(stored("nikename"), "小王");

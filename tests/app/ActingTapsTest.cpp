@@ -604,13 +604,13 @@ TEST_P(ActingTaps, OneRequestGivenBackOneLineThenTheWholeSuccess)
                 EXPECT_EQ(all[i].value("intent"), all.back().value("intent")) << "only the kept intent is settled";
             }
     }
-    // A request that went out and got no answer is asked again with its intent's key; with no
-    // answer to any send, an intent of the signed-in account (a paid order's confirm among them)
-    // is kept to be settled and says so. One that keeps nothing (before any login, an order's
-    // create, which moves nothing) fails, as a 500 does.
+    // A request that went out and got no answer, or a 500 (not the server's refusal: a
+    // gateway's), is asked again with its intent's key; with no answer to any send, an intent of
+    // the signed-in account (a paid order's confirm among them) is kept to be settled and says so.
+    // One that keeps nothing (before any login, an order's create, which moves nothing) fails.
     const ActionDeclaration *declared = declarationOf(c.act);
     ASSERT_TRUE(declared);
-    const bool unknown = fault != RequestFault::Status500;
+    const bool unknown = true;
     const bool kept = unknown && UserInfo::SharedUserfo().hasLogin() == QLatin1String("1")
                       && (declared->kept == Kept::Settle || (declared->kept == Kept::Order && w.afterPayment));
     // While it is asked again, a screen with no overlay to say it in says once that it is confirming.
@@ -678,7 +678,7 @@ TEST_P(ActingTaps, OneRequestGivenBackOneLineThenTheWholeSuccess)
         // The kept confirm is sent again at the next tap, and said with its own amount.
         ASSERT_EQ(said.size(), 2);
         EXPECT_EQ(said.first(), c.toast);
-        EXPECT_TRUE(said.last().startsWith(c.toast + QStringLiteral(" ¥"))) << qPrintable(said.last());
+        EXPECT_TRUE(said.last().contains(c.toast + QStringLiteral(" ¥"))) << qPrintable(said.last());
     } else {
         EXPECT_EQ(said, c.toast.isEmpty() ? QStringList() : QStringList{c.toast});
     }

@@ -1,16 +1,25 @@
 // Every action that moves money or points, its request gone out and no answer come: the server
-// did it and answered past the stall bound, did it and dropped the connection, or dropped it
-// before doing it; or the request never reached it (its port refused the connection); or no send
-// of it was ever answered until the server healed, and then the user tapped again, or had left the
-// screen before and opened it again, or started the app again. The intent is done once, whatever
-// the number of sends (all of one key); the app says its usual words once, or says the tap failed
-// only when nothing was done, and ends showing what the server holds.
+// did it and answered past the stall bound, did it and dropped the connection, did it and a
+// gateway in front of it answered 502, or dropped it before doing it; or the request never reached
+// it (its port refused the connection: a paid order's confirm is then kept and sent once the server
+// answers); or no send of it was ever answered until the server healed, and then the user tapped
+// again, or had left the screen before and opened it again, or started the app again (also with
+// the server having let the key go meanwhile); or the app was closed at a paid order's 支付成功
+// alert. The intent is done once, whatever the number of sends (all of one key); the app says its
+// usual words once, naming what it settles, or says the tap failed only when nothing was done, or
+// that the outcome cannot be told, and ends showing what the server holds.
 #include "cards/TodaySignViewController.h"
 #include "net/Intents.h"
+#include "platform/core/AppFolders.h"
 #include "platform/view/Window.h"
 #include "tests/app/TapTesting.h"
 
 #include <QDate>
+#include <QDateTime>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QSet>
 #include <QHostAddress>
@@ -30,8 +39,11 @@ enum class NoAnswer {
     NeverAnsweredThenTappedAgain,
     NeverAnsweredThenLeftAndOpenedAgain,
     NeverAnsweredThenStartedAgain,
+    GatewayErrorOnceDone,
+    ClosedAtThePaidAlert,
+    KeyLetGoThenStartedAgain,
 };
-constexpr int kNoAnswers = 7;
+constexpr int kNoAnswers = 10;
 
 const char *noAnswerName(NoAnswer n)
 {
@@ -50,6 +62,12 @@ const char *noAnswerName(NoAnswer n)
         return "done, no send answered, the screen left at once, opened again once healed";
     case NoAnswer::NeverAnsweredThenStartedAgain:
         return "done, no send answered, the app started again once healed";
+    case NoAnswer::GatewayErrorOnceDone:
+        return "done, then a gateway answered 502";
+    case NoAnswer::ClosedAtThePaidAlert:
+        return "paid, the app closed at the paid alert";
+    case NoAnswer::KeyLetGoThenStartedAgain:
+        return "done, no send answered, the key let go by the server, the app started again";
     }
     return "";
 }
@@ -147,8 +165,12 @@ TEST_P(UnknownOutcomes, TheIntentIsDoneOnceAndSaidInItsUsualWords)
     SCOPED_TRACE(QString("%1, %2").arg(a.name, noAnswerName(noAnswer)).toStdString());
     if (a.confirms && noAnswer == NoAnswer::NeverAnsweredThenTappedAgain)
         GTEST_SKIP() << "the item's read is the same action as its redeeming, and meets the same fault";
+    const bool closedAtAlert = noAnswer == NoAnswer::ClosedAtThePaidAlert;
+    if (closedAtAlert && !a.pays)
+        GTEST_SKIP() << "nothing is paid on a payment sheet";
     const bool left = noAnswer == NoAnswer::NeverAnsweredThenLeftAndOpenedAgain;
-    const bool restarted = noAnswer == NoAnswer::NeverAnsweredThenStartedAgain;
+    const bool letGo = noAnswer == NoAnswer::KeyLetGoThenStartedAgain;
+    const bool restarted = noAnswer == NoAnswer::NeverAnsweredThenStartedAgain || letGo || closedAtAlert;
     // Its screen opened: the button and the view its lines go to.
     const auto openScreen = [&]() -> std::pair<std::shared_ptr<plat::View>, std::shared_ptr<plat::View>> {
         if (a.open)
@@ -210,10 +232,18 @@ TEST_P(UnknownOutcomes, TheIntentIsDoneOnceAndSaidInItsUsualWords)
             fault.once = true;
             server->script(a.act, fault);
             break;
+        case NoAnswer::GatewayErrorOnceDone:
+            fault = sample::Reply::doneThenGatewayError(502);
+            fault.once = true;
+            server->script(a.act, fault);
+            break;
         case NoAnswer::NeverAnsweredThenTappedAgain:
         case NoAnswer::NeverAnsweredThenLeftAndOpenedAgain:
         case NoAnswer::NeverAnsweredThenStartedAgain:
+        case NoAnswer::KeyLetGoThenStartedAgain:
             server->script(a.act, sample::Reply::doneThenDropped());
+            break;
+        case NoAnswer::ClosedAtThePaidAlert:
             break;
         case NoAnswer::RefusedBeforeSending:
             lq.setServerRoot(QStringLiteral("http://127.0.0.1:%1/").arg(closedPort));
@@ -224,7 +254,16 @@ TEST_P(UnknownOutcomes, TheIntentIsDoneOnceAndSaidInItsUsualWords)
         taps(button, 2, 100);
         ASSERT_TRUE(waitUntil([&] { return sheetShown(); }));
         arrange(); // the order is made; its confirm meets the fault
-        ASSERT_TRUE(pay());
+        if (closedAtAlert) {
+            // Paid, the alert up, and the app closed before its 确定: the confirm is on disk.
+            ASSERT_TRUE(answerSheet(true));
+            PendingIntents::reload();
+            const auto kept = PendingIntents::ofAccount(userId);
+            ASSERT_EQ(kept.size(), 1u) << "a paid order is on disk from the moment it is paid";
+            EXPECT_EQ(kept.front().mode(), PendingIntent::Mode::Redo);
+        } else {
+            ASSERT_TRUE(pay());
+        }
     } else {
         arrange();
         taps(button, 2, 100);
@@ -262,12 +301,30 @@ TEST_P(UnknownOutcomes, TheIntentIsDoneOnceAndSaidInItsUsualWords)
         return seen;
     };
     if (left || restarted) {
-        EXPECT_TRUE(a.done(*this)) << "the server did it on the first send";
+        EXPECT_EQ(a.done(*this), !closedAtAlert) << "the server did it on the first send";
         ASSERT_EQ(PendingIntents::ofAccount(userId).size(), 1u) << "kept until the server answers";
-        const QSet<QString> keysKept = keys();
+        const PendingIntent kept = PendingIntents::ofAccount(userId).front();
+        const QSet<QString> keysKept = closedAtAlert ? QSet<QString>{kept.key} : keys();
         EXPECT_EQ(keysKept.size(), 1u) << "every send of the intent carries one key";
+        EXPECT_TRUE(keysKept.contains(kept.key));
+        // Named by what it acts on and what it moves.
+        if (a.moves != 0 || a.pays) {
+            EXPECT_FALSE(kept.title.isEmpty());
+            EXPECT_FALSE(kept.amount.isEmpty());
+        }
         const std::size_t healedAt = server->requestsFor(a.act).size();
         server->clearScripts();
+        if (letGo) {
+            // The server lets the key go (its bound of keys), noting that it did.
+            sample::SqliteDb db;
+            ASSERT_TRUE(db.open(server.dataDir() + "/state.sqlite"));
+            const QVariant bucket = db.scalar("SELECT bucket FROM intents WHERE key = ?", {kept.key});
+            ASSERT_TRUE(bucket.isValid()) << "kept by the server with its account";
+            ASSERT_TRUE(db.exec("INSERT INTO intent_gone (bucket, upto) SELECT bucket, created FROM intents WHERE key = ? "
+                                "ON CONFLICT (bucket) DO UPDATE SET upto = excluded.upto",
+                                {kept.key}));
+            ASSERT_TRUE(db.exec("DELETE FROM intents WHERE key = ?", {kept.key}));
+        }
         if (outcomeView)
             endToasts(outcomeView);
         endToasts(window);
@@ -290,11 +347,13 @@ TEST_P(UnknownOutcomes, TheIntentIsDoneOnceAndSaidInItsUsualWords)
         const QStringList lines = toastsShown(shownOn).mid(from);
         const auto *declared = declarationOf(a.act);
         ASSERT_TRUE(declared);
-        const QString line = declared->doneText.empty()
-                                 ? a.doneLines.first() + QStringLiteral(" ¥") // an order's, with its own amount
-                                 : QString::fromUtf8(declared->doneText.data(), qsizetype(declared->doneText.size()));
-        ASSERT_EQ(lines.size(), 1) << qPrintable(lines.join(", "));
-        EXPECT_TRUE(lines.first().startsWith(line)) << qPrintable(lines.first());
+        // Its title, its action's done text and its amount; or, the key let go, that the outcome
+        // cannot be told.
+        const QString line = letGo ? intentCannotTellText(kept.title) : kept.doneLine();
+        if (!letGo && !a.doneLines.isEmpty()) {
+            EXPECT_TRUE(line.contains(a.doneLines.first())) << qPrintable(line);
+        }
+        EXPECT_EQ(lines, QStringList{line});
         // Opened anew, a points item shows the item, which may be redeemed again: nothing to see.
         const bool showsServer = a.showsServer && !a.confirms;
         if (restarted && showsServer)
@@ -304,7 +363,7 @@ TEST_P(UnknownOutcomes, TheIntentIsDoneOnceAndSaidInItsUsualWords)
             const auto again = screenOf(*this, againView);
             EXPECT_TRUE(waitUntil([&] { return a.showsServer(*this, again, true); })) << "the screen shows the server's state";
         }
-        EXPECT_EQ(a.done(*this), true) << "what the server holds";
+        EXPECT_EQ(a.done(*this), !(letGo && closedAtAlert)) << "what the server holds";
         if (a.moves != 0) {
             EXPECT_DOUBLE_EQ(a.before(*this).toDouble() - subject.toDouble(), a.moves) << "done once";
         }
@@ -343,7 +402,7 @@ TEST_P(UnknownOutcomes, TheIntentIsDoneOnceAndSaidInItsUsualWords)
             // Settled as the screen opened and its reads were answered: said on the top screen,
             // with the order's own amount.
             const QStringList lines = toastsShown(window).mid(windowToasts);
-            EXPECT_EQ(lines.filter(QRegularExpression("^" + a.doneLines.first() + " ¥")).size(), 1) << qPrintable(lines.join(", "));
+            EXPECT_EQ(lines.filter(QRegularExpression(a.doneLines.first() + " ¥\\d")).size(), 1) << qPrintable(lines.join(", "));
         } else {
             if (a.confirms && !(again = confirmation())) {
                 // The item read again shows it redeemed: nothing to tap.
@@ -363,7 +422,7 @@ TEST_P(UnknownOutcomes, TheIntentIsDoneOnceAndSaidInItsUsualWords)
                 if (a.pays) {
                     // Said again with the order's own amount.
                     ASSERT_EQ(lines.size(), 2);
-                    EXPECT_TRUE(lines.last().startsWith(a.doneLines.first() + QStringLiteral(" ¥"))) << qPrintable(lines.last());
+                    EXPECT_TRUE(lines.last().contains(a.doneLines.first() + QStringLiteral(" ¥"))) << qPrintable(lines.last());
                 } else {
                     EXPECT_EQ(lines, a.doneLines);
                 }
@@ -372,6 +431,29 @@ TEST_P(UnknownOutcomes, TheIntentIsDoneOnceAndSaidInItsUsualWords)
         }
         endToasts(againView);
         saidFrom = toastsHealed;
+    }
+    if (noAnswer == NoAnswer::RefusedBeforeSending && a.pays) {
+        // Paid, and its confirm could not go out: kept, said so, and sent once the server answers,
+        // with nothing read or tapped meanwhile.
+        EXPECT_EQ(toastsShown(outcomeView).mid(saidFrom), QStringList{intentPendingText()});
+        EXPECT_FALSE(a.done(*this));
+        ASSERT_EQ(PendingIntents::ofAccount(userId).size(), 1u) << "a paid order's confirm is kept";
+        const PendingIntent kept = PendingIntents::ofAccount(userId).front();
+        endToasts(outcomeView);
+        const qsizetype from = toastsShown(outcomeView).size();
+        lq.setServerRoot(server.baseUrl());
+        ASSERT_TRUE(waitUntil([&] { return PendingIntents::ofAccount(userId).empty(); }, 30000) && waitForQuiet())
+            << "confirmed once the server answers";
+        EXPECT_TRUE(a.done(*this)) << "what the server holds";
+        if (a.moves != 0) {
+            EXPECT_DOUBLE_EQ(a.before(*this).toDouble() - subject.toDouble(), a.moves) << "done once";
+        }
+        EXPECT_EQ(toastsShown(outcomeView).mid(from), QStringList{kept.doneLine()});
+        EXPECT_EQ(keys().size(), 1u) << "every send of the confirm carries one key";
+        EXPECT_FALSE(sheetShown()) << "a paid order is not paid again";
+        lq.http().setStallInterval(stall);
+        endToasts(outcomeView);
+        return;
     }
     const bool done = noAnswer != NoAnswer::RefusedBeforeSending;
     const QStringList said = toastsShown(outcomeView).mid(saidFrom);
@@ -407,3 +489,89 @@ INSTANTIATE_TEST_SUITE_P(EveryMoneyAction, UnknownOutcomes,
 
 } // namespace
 
+
+namespace {
+
+using namespace tap_testing;
+
+// The kept intents read back from a file someone else wrote: what the app sends is built from a
+// kept action's data, for the app's own server, never from an address or a mode in the file; a row
+// that is not such data is set aside with one line and blocks nothing.
+class KeptFile : public PayingTaps {};
+
+TEST_F(KeptFile, IsDataForTheAppsOwnServerAndABadRowBlocksNothing)
+{
+    QTcpServer elsewhere; // another host's port: nothing may reach it
+    ASSERT_TRUE(elsewhere.listen(QHostAddress::LocalHost));
+    const QString other = QStringLiteral("127.0.0.1:%1").arg(elsewhere.serverPort());
+    QString code;
+    const QString bag = bagIdOf("22", &code);
+    ASSERT_FALSE(bag.isEmpty());
+    const QString balance = client.act("pCardDetail", {{"code", code}, {"state", "1"}}).value("card").toObject().value("balance").toString();
+    // An honest intent the server did, whose answer got lost: a favourite.
+    const QString honest = newIntentKey();
+    ASSERT_EQ(client.act("addCollect", {{"id", "3"}, {"uid", userId}, {"state", "0"}, {"intent", honest}}).value("status").toString(), "200");
+    const auto row = [&](const QString &key, const QJsonObject &fields) {
+        QJsonObject o = fields;
+        o.insert("key", key);
+        o.insert("account", userId);
+        o.insert("made", double(QDateTime::currentMSecsSinceEpoch()));
+        return o;
+    };
+    const QString oldAddress = QStringLiteral("http://%1/mobile.do?act=addCollect&id=5&uid=%2&state=1&intent=OLDROW1").arg(other, userId);
+    const QJsonArray rows{
+        // An earlier version's row, naming another host: its action and parameters, sent here.
+        row("OLDROW1", {{"url", oldAddress}, {"mode", "settle"}, {"done", "充值成功"}}),
+        // Addresses of other schemes and with a login: nothing but their query is data.
+        row("OLDROW2", {{"url", "https://user:pw@" + other + "/mobile.do?act=addCollect&id=6&uid=" + userId + "&state=1&intent=OLDROW2"}}),
+        row("OLDROW3", {{"url", QStringLiteral("file:///etc/passwd")}}),
+        // A payment marked to be redone, with a line of its own: settled, never paid.
+        row("REDOPAY1", {{"act", "useCard"}, {"params", QJsonArray{QJsonArray{"id", bag}, QJsonArray{"money", "7.00"}}},
+                         {"mode", "redo"}, {"done", "充值成功"}, {"title", "会员卡"}, {"amount", "7.00"}}),
+        // A value with a line break, an action that is not kept, a made-up one, a bad key, a bad name.
+        row("CRLF1", {{"act", "addCollect"}, {"params", QJsonArray{QJsonArray{"id", "7\r\nX-Evil: 1"}, QJsonArray{"uid", userId}, QJsonArray{"state", "1"}}}}),
+        row("LOGIN1", {{"act", "plogin"}, {"params", QJsonArray{QJsonArray{"username", "a"}}}}),
+        row("MADEUP1", {{"act", "../../admin"}, {"params", QJsonArray{}}}),
+        row("bad key/1", {{"act", "addCollect"}, {"params", QJsonArray{QJsonArray{"id", "8"}}}}),
+        row("BADNAME1", {{"act", "addCollect"}, {"params", QJsonArray{QJsonArray{"intent", "x"}}}}),
+        row(honest, {{"act", "addCollect"}, {"params", QJsonArray{QJsonArray{"id", "3"}, QJsonArray{"uid", userId}, QJsonArray{"state", "0"}}}}),
+    };
+    QFile file(plat::AppFolders::documentPath(QStringLiteral("pending-intents.json")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QJsonDocument(rows).toJson());
+    file.close();
+
+    const std::size_t useCards = server->requestsFor("useCard").size();
+    const std::size_t collects = server->requestsFor("addCollect").size();
+    relaunch();
+    const auto window = plat::Window::keyWindow();
+    ASSERT_TRUE(waitUntil([&] { return PendingIntents::ofAccount(userId).empty(); }, 30000) && waitForQuiet())
+        << "every row settled or set aside";
+    EXPECT_FALSE(elsewhere.hasPendingConnections()) << "nothing went to another host";
+    // Every kept action went here, once, as a settle of its key (the old rows included).
+    const auto collected = server->requestsFor("addCollect");
+    QStringList settledKeys;
+    for (std::size_t i = collects; i < collected.size(); ++i) {
+        EXPECT_EQ(collected[i].value("settle"), "1");
+        settledKeys << collected[i].value("intent");
+    }
+    QStringList expected{"CRLF1", "OLDROW1", "OLDROW2", honest};
+    settledKeys.sort();
+    expected.sort();
+    EXPECT_EQ(settledKeys, expected);
+    const auto paid = server->requestsFor("useCard");
+    ASSERT_EQ(paid.size(), useCards + 1);
+    EXPECT_EQ(paid.back().value("settle"), "1") << "a kept payment is settled, never redone";
+    EXPECT_EQ(client.act("pCardDetail", {{"code", code}, {"state", "1"}}).value("card").toObject().value("balance").toString(), balance);
+    const QStringList said = toastsShown(window);
+    EXPECT_FALSE(said.contains("充值成功")) << "no line comes from the file";
+    EXPECT_EQ(said.filter("无法读取").size(), 1) << qPrintable(said.join(", "));
+    EXPECT_EQ(said.filter(QStringLiteral("会员卡 ") + intentNotDoneText(true)).size(), 1) << qPrintable(said.join(", "));
+    EXPECT_EQ(said.filter("操作成功").size(), 1) << "the honest row settled: " << qPrintable(said.join(", "));
+    // What could not be read is set aside, not lost.
+    QFile aside(plat::AppFolders::documentPath(QStringLiteral("pending-intents-set-aside.json")));
+    ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QJsonDocument::fromJson(aside.readAll()).array().size(), 5);
+}
+
+} // namespace

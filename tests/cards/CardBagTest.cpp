@@ -422,7 +422,7 @@ TEST_F(CardBag, APinOrDeleteThatFailsOrIsRefusedPutsTheCardsBack)
         {"refused delete", 3, false, "myCardTopOrDel", sample::Reply::json({{"status", "500"}}), false},
         {"dropped delete", 3, false, "myCardTopOrDel", sample::Reply::drop(), true},
         {"refused pin", 3, true, "myCardTopOrDel", sample::Reply::json({{"status", "500"}}), false},
-        {"failed pin", 3, true, "myCardTopOrDel", sample::Reply::raw("x", "text/plain", 500), true},
+        {"failed pin", 3, true, "myCardTopOrDel", sample::Reply::raw("x", "text/plain", 400), true},
         {"dropped unpin", 0, true, "cancelOperate", sample::Reply::drop(), true},
     };
     for (const Case &c : cases) {
@@ -484,7 +484,7 @@ TEST_F(CardBag, AFailedPinOrDeletePutsBackOnlyWhatItTook)
         if (c.then == Then::SecondOneFails) {
             failInTurn("myCardTopOrDel");
         } else {
-            sample::Reply held = sample::Reply::raw("busy", "text/plain", 500); // a failure, held
+            sample::Reply held = sample::Reply::raw("busy", "text/plain", 400); // the server's refusal, held
             held.held = true;
             server->script("myCardTopOrDel", held);
         }

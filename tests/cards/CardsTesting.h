@@ -84,7 +84,7 @@ protected:
     {
         server->setAction(act, [this](const sample::Request &) {
             server->releaseHeld();
-            sample::Reply reply = sample::Reply::raw("busy", "text/plain", 500);
+            sample::Reply reply = sample::Reply::raw("busy", "text/plain", 400);
             reply.held = true;
             return reply;
         });

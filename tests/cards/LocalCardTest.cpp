@@ -330,7 +330,8 @@ TEST_F(LocalCards, UploadReportsAFailingOrUnreadableReply)
 {
     const std::pair<sample::Reply, QString> replies[] = {
         {sample::Reply::json({{"status", "500"}}), "上传失败"},
-        {sample::Reply::raw("<html>oops</html>", "text/html"), requestFailedText()},
+        // Not an answer that can be read: asked again, then kept to be settled.
+        {sample::Reply::raw("<html>oops</html>", "text/html"), intentPendingText()},
     };
     for (const auto &[reply, text] : replies) {
         auto screen = push(std::make_shared<UpMyCardViewController>());
@@ -344,6 +345,8 @@ TEST_F(LocalCards, UploadReportsAFailingOrUnreadableReply)
         endToasts(screen->view());
         tabNav(0)->popViewControllerAnimated(false);
         finishAnimations();
+        for (const PendingIntent &kept : PendingIntents::ofAccount(userId))
+            PendingIntents::strike(kept.key);
     }
 }
 

@@ -2,6 +2,7 @@
 // the payment hub.
 #include "cards/MyCardDetailViewController.h"
 #include "net/Intents.h"
+#include "ui/IntentSettler.h"
 
 #include "cards/CardView.h"
 #include "cards/MemberCardDetailViewController.h"
@@ -278,7 +279,8 @@ TEST_F(MyCard, PayingFromTheBalanceOnceAtATime)
 
 // A payment no send of which was answered stays kept on disk through a restart (the store read
 // again) and leaving its card; once the server answers a read again it is settled, once: said
-// "支付成功" when the server had paid it, else that nothing was paid, and nothing is left kept.
+// "<card> 支付成功 ¥<amount>" when the server had paid it, else that nothing was paid, and nothing is
+// left kept.
 TEST_F(MyCard, AKeptPaymentIsSettledOnceTheServerAnswersAgain)
 {
     const struct {
@@ -314,7 +316,11 @@ TEST_F(MyCard, AKeptPaymentIsSettledOnceTheServerAnswersAgain)
         server->clearScripts();
         const std::size_t payments = requestsFor("useCard").size();
         auto again = open("22"); // its reads are answered: the kept payment is settled
-        ASSERT_TRUE(waitToast(again->view(), c.paid ? QStringLiteral("支付成功") : intentNotDoneText(true)));
+        // Said with the card it was paid from and the amount: not this card's payment, maybe.
+        const PendingIntent &payment = kept.front();
+        ASSERT_FALSE(payment.title.isEmpty());
+        EXPECT_EQ(payment.doneLine(), payment.title + QStringLiteral(" 支付成功 ¥1.00"));
+        ASSERT_TRUE(waitToast(again->view(), c.paid ? payment.doneLine() : payment.title + ' ' + intentNotDoneText(true)));
         ASSERT_TRUE(waitForQuiet());
         EXPECT_TRUE(PendingIntents::ofAccount(userId).empty());
         ASSERT_EQ(requestsFor("useCard").size(), payments + 1);
@@ -325,6 +331,48 @@ TEST_F(MyCard, AKeptPaymentIsSettledOnceTheServerAnswersAgain)
         tabNav(2)->popViewControllerAnimated(false);
         ASSERT_TRUE(finishAnimations());
     }
+}
+
+// A paid top-up whose confirm got no answer (a gateway's 500s) is kept and said pending; the next
+// 确定, with another amount, confirms that order first and says it with its own amount, and only
+// the tap after orders the new amount.
+TEST_F(MyCard, ATopUpOfAnotherAmountConfirmsThePaidOneFirst)
+{
+    struct LongWaits { // the tap, not the settler's own try, confirms it
+        LongWaits() { IntentSettler::setRetryWaits(600, 600); }
+        ~LongWaits() { IntentSettler::setRetryWaits(2, 60); }
+    } waits;
+    auto screen = open("22");
+    const double before = balance("22").toDouble();
+    enter(screen, 1, "2");
+    ASSERT_TRUE(waitUntil([&] { return sheetShown(); }));
+    server->script("recharge", sample::Reply::gatewayError(500));
+    ASSERT_TRUE(pay());
+    ASSERT_TRUE(waitToast(screen->view(), intentPendingText()));
+    ASSERT_TRUE(waitForQuiet());
+    endToasts(screen->view());
+    server->clearScripts();
+    EXPECT_EQ(balance("22").toDouble(), before) << "the gateway let nothing through";
+    const auto kept = PendingIntents::ofAccount(userId);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept.front().amount, "2.00");
+
+    const std::size_t sent = requestsFor("recharge").size();
+    enter(screen, 1, "5");
+    ASSERT_TRUE(waitToast(screen->view(), kept.front().title + " 充值成功 ¥2.00"));
+    ASSERT_TRUE(waitForQuiet());
+    EXPECT_FALSE(sheetShown()) << "nothing new is ordered at that tap";
+    ASSERT_EQ(requestsFor("recharge").size(), sent + 1);
+    EXPECT_EQ(requestsFor("recharge").back().value("intent"), kept.front().key);
+    EXPECT_EQ(requestsFor("recharge").back().value("money"), "2.00");
+    EXPECT_TRUE(PendingIntents::ofAccount(userId).empty());
+    EXPECT_DOUBLE_EQ(balance("22").toDouble(), before + 2);
+    endToasts(screen->view());
+
+    enter(screen, 1, "5");
+    ASSERT_TRUE(pay());
+    ASSERT_TRUE(waitToast(screen->view(), "充值成功"));
+    EXPECT_DOUBLE_EQ(balance("22").toDouble(), before + 7);
 }
 
 TEST_F(MyCard, ACancelledPaymentLeavesNothingForALaterTopUpToConfirm)

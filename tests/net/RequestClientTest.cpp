@@ -200,8 +200,10 @@ TEST_F(RequestClient, RepliesReachTheCompletionOnlyOnSuccess)
     client.resigteTheAccountWithPhoneNumber("a", "b", RequestCompletionBlock::acting(owner, [&](const plat::JsonValue &) { ++calls; }, failed));
     client.changeThePassWordPhone("a", "3", "b", RequestCompletionBlock::acting(owner, [&](const plat::JsonValue &r) { empty = r; emptyCalled = true; }, failed));
     client.signupTodayWithUserId("a", RequestCompletionBlock::paying(RequestCompletionBlock::acting(owner, [&](const plat::JsonValue &) { ++calls; }, failed), {}));
-    // The unreadable reply and the refused one fail, once each; the other two reply.
-    ASSERT_TRUE(waitUntil([&] { return calls >= 1 && emptyCalled && failures >= 2 && server->requests().size() == 4; }));
+    // The unreadable reply and the 500 (not the server's refusal) are asked again with their key,
+    // then fail, once each (no account is signed in to keep them); the other two reply.
+    const std::size_t sends = 1 + plat::HttpClient::answerRetryDelays().size();
+    ASSERT_TRUE(waitUntil([&] { return calls >= 1 && emptyCalled && failures >= 2 && server->requests().size() == 2 + 2 * sends; }));
     ASSERT_TRUE(waitForQuiet());
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(failures, 2);
@@ -218,7 +220,7 @@ TEST_F(RequestClient, NothingOfAnEndedSessionRuns)
 {
     Reply heldReply = Reply::json({{"status", "200"}, {"dataList", QJsonArray{QJsonObject{{"id", "1"}}}}});
     heldReply.held = true;
-    Reply heldRefusal = Reply::raw("x", "text/plain", 500);
+    Reply heldRefusal = Reply::raw("x", "text/plain", 400);
     heldRefusal.held = true;
     server->script("collectList", heldReply);
     server->script("addCollect", heldRefusal);
@@ -280,7 +282,7 @@ TEST_F(RequestClient, AnActingRequestHoldsTheTapThatSentIt)
     };
     const Ending endings[] = {
         {"reply", Reply::json({{"status", "200"}}), false},
-        {"refused", Reply::raw("x", "text/plain", 500), false},
+        {"refused", Reply::raw("x", "text/plain", 400), false},
         {"dropped", Reply::drop(), false},
         {"cancelled", Reply::noAnswer(), true},
     };
@@ -318,7 +320,9 @@ TEST_F(RequestClient, AnActingRequestHoldsTheTapThatSentIt)
 // again (dropped after the server did it, or silent past the stall bound), ends unknown: what the
 // wait took is given back and the failure's own line does not run. A paying one runs its recheck,
 // and the read it sends holds the tap until it has ended; one that moves nothing says the pending
-// line. An answer (a 500) and a connection refused before anything went out are failures.
+// line; so does one answered with what is not the server's answer to its key (a gateway's 5xx, an
+// unreadable body, another key's answer, a 404 that names no key). The server's own refusal (a 4xx
+// that names the key) and a connection refused before anything went out are failures.
 TEST_F(RequestClient, APayingRequestWithoutAnAnswerRechecksInsteadOfFailing)
 {
     quint16 closedPort = 0;
@@ -333,7 +337,17 @@ TEST_F(RequestClient, APayingRequestWithoutAnAnswerRechecksInsteadOfFailing)
         bool unknown; // for a paying request
     };
     const Ending endings[] = {
-        {"answered 500", [&](const QString &act) { server->script(act, Reply::raw("x", "text/plain", 500)); }, false},
+        {"answered 500", [&](const QString &act) { server->script(act, Reply::raw("x", "text/plain", 500)); }, true},
+        {"an unreadable answer", [&](const QString &act) { server->script(act, Reply::raw("<html>", "application/json")); }, true},
+        {"another key's answer",
+         [&](const QString &act) {
+             Reply other = Reply::json({{"status", "200"}, {"balance", "-999.00"}});
+             other.headers.append(qMakePair(QByteArray("Idempotency-Key"), QByteArray("another")));
+             server->script(act, other);
+         },
+         true},
+        {"a 404 that names no key", [&](const QString &act) { server->script(act, Reply::gatewayError(404)); }, true},
+        {"refused by the server", [&](const QString &act) { server->script(act, Reply::raw("x", "text/plain", 400)); }, false},
         {"done, then dropped", [&](const QString &act) { server->script(act, Reply::doneThenDropped()); }, true},
         {"no answer past the stall bound",
          [&](const QString &act) {

@@ -153,7 +153,7 @@ TEST(HUDHelpers, AnActingTapIsHeldUntilItsScreenHasShownTheOutcome)
     auto screen = std::make_shared<Screen>();
     for (const bool fails : {false, true}) {
         SCOPED_TRACE(fails ? "failure" : "reply");
-        server->script("addCollect", fails ? sample::Reply::raw("x", "text/plain", 500)
+        server->script("addCollect", fails ? sample::Reply::raw("x", "text/plain", 400)
                                            : sample::Reply::json({{"status", "200"}}));
         plat::TapTarget button;
         bool ended = false;
