@@ -4,6 +4,7 @@
 #include "platform/core/Json.h"
 #include "platform/core/Format.h"
 #include "platform/core/Image.h"
+#include "platform/net/HttpOperation.h"
 #include "platform/view/Application.h"
 #include "platform/view/BarButtonItem.h"
 #include "platform/view/Button.h"
@@ -46,6 +47,14 @@ void TodaySignViewController::viewDidLoad()
 
     requestTheSignUpRecord();
     loadNavButton();
+}
+
+void TodaySignViewController::viewWillAppear(bool animated)
+{
+    FuUIViewViewController::viewWillAppear(animated);
+    // On the first show the read viewDidLoad sent is on its way.
+    if (!lastRecordRead_ || !lastRecordRead_->isExecuting())
+        requestTheSignUpRecord();
 }
 
 void TodaySignViewController::loadNavButton()
@@ -109,7 +118,7 @@ void TodaySignViewController::recheckTheSignUp() { readTheRecord(true); }
 void TodaySignViewController::readTheRecord(bool stampWhenSignedToday)
 {
     const int serial = ++recordReads_;
-    LQHttpClient::ShareLQHttpClient().theSignUpRecordWithUserId(
+    lastRecordRead_ = LQHttpClient::ShareLQHttpClient().theSignUpRecordWithUserId(
         UserInfo::SharedUserfo().userId(),
         RequestCompletionBlock::reading(
             requests_, onScreen(weakSelf(this), [serial, stampWhenSignedToday](TodaySignViewController &s,

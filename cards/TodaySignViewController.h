@@ -21,6 +21,9 @@ public:
     ~TodaySignViewController() override;
 
     void viewDidLoad() override;
+    // Shown again (a screen over it gone, its tab chosen again): reads the record anew, unless a
+    // read is on its way.
+    void viewWillAppear(bool animated) override;
     void loadNavButton();
     void loadTheUI();
     void requestTheSignUpRecord();
@@ -55,6 +58,7 @@ private:
     std::shared_ptr<plat::Label> scoreLabel_;
     std::shared_ptr<JLeadPlanViewController> jLeadPlanView_;
     Requests requests_;
+    RequestOperation lastRecordRead_;
     int recordReads_ = 0;
     int shownRecord_ = 0;
 };

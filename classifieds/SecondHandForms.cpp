@@ -34,7 +34,7 @@ PublishFormViewController::Layout carLayout()
     layout.photoStrip = true;
     layout.buttons = {QStringLiteral("保存"), QStringLiteral("发布")};
     layout.sections = {
-        {{"区域", "region", "大众 朗逸 1.6L", true},
+        {{"区域", "region", "泺驰 青枫 1.6L", true},
          {"类别", "category", "黑色", true},
          {"上牌时间", "time", "2014年", true},
          {"行驶里程", "distance", "万里", true},

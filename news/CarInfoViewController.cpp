@@ -153,7 +153,7 @@ void CarNewsViewController::fillRow(GroupTableViewCell &cell)
     if (type_ == QLatin1String("1")) {
         dated(QStringLiteral("商家名称"), QStringLiteral("2014-06-01"), QStringLiteral("来源：济南汽车网"));
     } else if (type_ == QLatin1String("2")) {
-        dated(QStringLiteral("免费来4s店领礼物，进店看车有礼相送"), QStringLiteral("济南大众销售中心"),
+        dated(QStringLiteral("免费来4s店领礼物，进店看车有礼相送"), QStringLiteral("济南泺驰销售中心"),
               QStringLiteral("经十路"));
     } else if (type_ == QLatin1String("3")) {
         offer(QStringLiteral("专业汽车打蜡"), QStringLiteral("汽车美容"), QStringLiteral("济南车之美汽车服务公司"), place);
@@ -202,7 +202,7 @@ void CarNewsViewController::callTheCompany(GroupTableViewCell &cell)
 
 CarInfoDetailViewController::Offer CarInfoDetailViewController::carOffer()
 {
-    return {QStringLiteral("2012年 大众朗逸 1.6L 手动舒适版 一手车 无事故 低价出售"), QStringLiteral("大众朗逸  济南市历城区")};
+    return {QStringLiteral("2012年 泺驰青枫 1.6L 手动舒适版 一手车 无事故 低价出售"), QStringLiteral("泺驰青枫  济南市历城区")};
 }
 
 CarInfoDetailViewController::CarInfoDetailViewController() : SecondMarkDetailViewController(carOffer()) {}

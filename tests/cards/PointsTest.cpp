@@ -195,6 +195,58 @@ TEST_F(Points, SignInShowsThePointsAndTheRecordTheServerHolds)
     EXPECT_FALSE(renderToArtifact(app->window(), "sign-in-reopened.png").isEmpty());
 }
 
+// Shown again, the screen reads the server's points and month anew, whatever covered it; a read
+// on its way is not doubled, on the first show or later.
+TEST_F(Points, SignInReadsThePointsAgainEachTimeItShowsAgain)
+{
+    auto screen = openSignIn();
+    ASSERT_TRUE(waitForQuiet());
+    EXPECT_EQ(requestsFor("daysignList").size(), 1u);
+    EXPECT_EQ(screen->scoreLabel()->text(), "积分:120");
+
+    // A redemption in the shop, pushed over it.
+    auto redeem = openRedeem("4", "泉城路咖啡兑换券");
+    confirm(redeem, "确定");
+    ASSERT_TRUE(waitToast(redeem->view(), "兑换成功"));
+    endToasts(redeem->view());
+    tabNav(3)->popViewControllerAnimated(false);
+    finishAnimations();
+    EXPECT_TRUE(waitUntil([&] { return screen->scoreLabel()->text() == "积分:70"; }));
+    EXPECT_EQ(UserInfo::SharedUserfo().myselfScore(), "70");
+    ASSERT_TRUE(waitForQuiet());
+    EXPECT_EQ(requestsFor("daysignList").size(), 2u);
+
+    // A sign-in elsewhere while another tab is shown.
+    const int today = QDate::currentDate().day();
+    EXPECT_FALSE(markedDays(screen->jLeadPlanView()).contains(today));
+    app->mainVC()->setSelectedIndex(0);
+    finishAnimations();
+    ASSERT_EQ(client.act("daysign", {{"id", userId}}).value("status").toString(), "200");
+    app->mainVC()->setSelectedIndex(3);
+    finishAnimations();
+    EXPECT_TRUE(waitUntil([&] { return screen->scoreLabel()->text() == "积分:75"; }));
+    EXPECT_TRUE(markedDays(screen->jLeadPlanView()).contains(today));
+    ASSERT_TRUE(waitForQuiet());
+    EXPECT_EQ(requestsFor("daysignList").size(), 3u);
+
+    // Covered and shown again twice while the read the first return sent is held: one read.
+    sample::Reply held;
+    held.kind = sample::Reply::Kind::Normal;
+    held.held = true;
+    server->script("daysignList", held);
+    for (int i = 0; i < 2; ++i) {
+        push(std::make_shared<JIfenShopViewController>(), 3);
+        tabNav(3)->popViewControllerAnimated(false);
+        finishAnimations();
+    }
+    ASSERT_TRUE(waitUntil([&] { return server->requestsForNow("daysignList").size() >= 4; }));
+    server->releaseHeld();
+    server->clearScripts();
+    ASSERT_TRUE(waitForQuiet());
+    EXPECT_EQ(requestsFor("daysignList").size(), 4u);
+    EXPECT_EQ(screen->scoreLabel()->text(), "积分:75");
+}
+
 TEST_F(Points, SignInLabelDefaultsToZeroAndTheShopOpensOnTop)
 {
     plat::UserDefaults::standardUserDefaults().removeObjectForKey("score");

@@ -398,7 +398,7 @@ TEST_F(PublishForm, SecondHandFormsKeepWhatIsTypedAndChosenAndTheirAddTileDoesNo
     } forms[] = {
         {[] { return std::make_shared<SecondMarkPublishViewController>(); }, 3, {"标题", "描述"}, {"平板电脑", "iPad"}},
         {[] { return std::make_shared<SecondCarPublishViewController>(); }, 1,
-         {"区域", "类别", "上牌时间", "行驶里程", "描述", "价格"}, {"大众 朗逸 1.6L", "黑色", "2014年", "万里", "好车", "万元"}},
+         {"区域", "类别", "上牌时间", "行驶里程", "描述", "价格"}, {"泺驰 青枫 1.6L", "黑色", "2014年", "万里", "好车", "万元"}},
     };
     writePhotos(2);
     for (const auto &f : forms) {
