@@ -22,8 +22,10 @@
 #include "platform/view/TextField.h"
 #include "platform/view/Window.h"
 #include "platform/widgets/RefreshView.h"
+#include "net/Intents.h"
 #include "store/AccountSession.h"
 #include "tests/cards/CardsTesting.h"
+#include "tests/support/HudTesting.h"
 #include "ui/ListPager.h"
 
 #include <QJsonArray>
@@ -386,6 +388,27 @@ TEST_F(AccountSwitch, TheCardBagFollowsTheAccount)
             }
         }
     }
+}
+
+// An intent the account left pending, settled once it logs in again, is said once on the screen
+// that shows after the login, not on the login screen as it slides away.
+TEST_F(AccountSwitch, ALineSettledAtTheLoginIsSaidOnTheScreenThatShowsNext)
+{
+    const QString key = newIntentKey();
+    const plat::QueryItems params{{"id", "3"}, {"uid", userId}, {"state", "0"}};
+    plat::QueryItems query = params;
+    query.emplace_back("intent", key);
+    ASSERT_EQ(client.status("addCollect", query), "200"); // done; its answer lost
+    logOutInSettings();
+    ASSERT_FALSE(HasFatalFailure());
+    PendingIntents::keep(PendingIntent{key, userId, "addCollect", params, QStringLiteral("某卡")});
+    ASSERT_EQ(PendingIntents::ofAccount(userId).size(), 1u);
+    ASSERT_TRUE(logIn(kFirstPhone, kFirstPassword));
+    ASSERT_TRUE(waitUntil([&] { return PendingIntents::ofAccount(userId).empty(); }) && waitForQuiet());
+    ASSERT_TRUE(finishAnimations());
+    const auto top = tabNav(app->mainVC()->selectedIndex())->topViewController();
+    EXPECT_EQ(toastsShown(app->window()), QStringList{"某卡 操作成功"});
+    EXPECT_EQ(toastsShown(top->view()), QStringList{"某卡 操作成功"}) << "said on the screen that shows";
 }
 
 } // namespace account_switch
