@@ -71,6 +71,16 @@ protected:
         finishAnimations();
         return screen;
     }
+    // Redeems the 50-point coffee voucher in the shop, pushed on the discover tab, and goes back.
+    void redeemTheCoffee()
+    {
+        auto redeem = openRedeem("4", "泉城路咖啡兑换券");
+        confirm(redeem, "确定");
+        ASSERT_TRUE(waitToast(redeem->view(), "兑换成功"));
+        endToasts(redeem->view());
+        tabNav(3)->popViewControllerAnimated(false);
+        finishAnimations();
+    }
     void confirm(const std::shared_ptr<DuiHuanViewController> &screen, const QString &button)
     {
         ASSERT_TRUE(tap(screen->button()));
@@ -158,12 +168,7 @@ TEST_F(Points, SignInStampsOnceThenRefusesASecondSignIn)
 // days.
 TEST_F(Points, SignInShowsThePointsAndTheRecordTheServerHolds)
 {
-    auto redeem = openRedeem("4", "泉城路咖啡兑换券");
-    confirm(redeem, "确定");
-    ASSERT_TRUE(waitToast(redeem->view(), "兑换成功"));
-    endToasts(redeem->view());
-    tabNav(3)->popViewControllerAnimated(false);
-    finishAnimations();
+    ASSERT_NO_FATAL_FAILURE(redeemTheCoffee());
 
     const int today = QDate::currentDate().day();
     const auto todayTicked = [&](const std::shared_ptr<TodaySignViewController> &screen) {
@@ -205,12 +210,7 @@ TEST_F(Points, SignInReadsThePointsAgainEachTimeItShowsAgain)
     EXPECT_EQ(screen->scoreLabel()->text(), "积分:120");
 
     // A redemption in the shop, pushed over it.
-    auto redeem = openRedeem("4", "泉城路咖啡兑换券");
-    confirm(redeem, "确定");
-    ASSERT_TRUE(waitToast(redeem->view(), "兑换成功"));
-    endToasts(redeem->view());
-    tabNav(3)->popViewControllerAnimated(false);
-    finishAnimations();
+    ASSERT_NO_FATAL_FAILURE(redeemTheCoffee());
     EXPECT_TRUE(waitUntil([&] { return screen->scoreLabel()->text() == "积分:70"; }));
     EXPECT_EQ(UserInfo::SharedUserfo().myselfScore(), "70");
     ASSERT_TRUE(waitForQuiet());
