@@ -159,17 +159,26 @@ Store &store()
     s.intents.clear();
     const QFileInfo info(path);
     QFile file(path);
-    if (!info.exists() || info.isSymLink() || !info.isFile() || info.size() > kMaxFileBytes
-        || !file.open(QIODevice::ReadOnly)) {
-        if (info.exists()) {
-            ++s.setAside; // a file that cannot be read as the app's own
+    // A file that cannot be read as the app's own list is moved aside whole (a link is dropped).
+    const auto unreadable = [&] {
+        ++s.setAside;
+        const QString aside = info.dir().filePath(QStringLiteral("pending-intents-unreadable.json"));
+        QFile::remove(aside);
+        if (info.isSymLink() || !QFile::rename(path, aside))
             QFile::remove(path);
-        }
+    };
+    if (!info.exists() && !info.isSymLink())
+        return s;
+    if (info.isSymLink() || !info.isFile() || info.size() > kMaxFileBytes || !file.open(QIODevice::ReadOnly)) {
+        unreadable();
         return s;
     }
     const QJsonDocument document = QJsonDocument::fromJson(file.read(kMaxFileBytes));
-    if (!document.isArray())
-        ++s.setAside;
+    file.close();
+    if (!document.isArray()) {
+        unreadable();
+        return s;
+    }
     QJsonArray aside;
     for (const QJsonValue &value : document.array()) {
         const QJsonObject row = value.toObject();
@@ -204,7 +213,7 @@ Store &store()
         s.setAside += std::size_t(aside.size());
         setAside(path, aside);
     }
-    if (!aside.isEmpty() || !document.isArray())
+    if (!aside.isEmpty())
         save(s);
     return s;
 }

@@ -28,7 +28,8 @@
 // - Redo: a paid order's confirm (an action kept by its order), sent again as it is until the
 //   server answers it.
 // A row read back that is not such data (another action, a bad key or parameter, an order with no
-// number) is set aside (Documents/pending-intents-set-aside.json) and blocks nothing.
+// number) is set aside (Documents/pending-intents-set-aside.json) and blocks nothing; a file that is
+// not such a list at all is moved aside whole (pending-intents-unreadable.json).
 // Main thread only. Bounded: at most kMaxPending intents, each field cut to its bound.
 struct PendingIntent {
     enum class Mode { Settle, Redo };

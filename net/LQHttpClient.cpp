@@ -147,11 +147,19 @@ struct LQHttpClient::Sending {
 RequestOperation LQHttpClient::start(const QString &act, const QueryItems &params, RequestCompletionBlock completion,
                                      RequestKind kind)
 {
-    if (!acts(kind))
-        return run(http_->request("GET", urlFor(act, params)), std::move(completion), kind);
     const ActionDeclaration *declared = declarationOf(act);
     const QString account = signedInAccount();
     const bool settleKept = declared && declared->kept == Kept::Settle && completion.keepsIntent();
+    const bool keep = acts(kind) && !account.isEmpty() && declared && (completion.redoesIntent() || settleKept);
+    if (capturing()) {
+        // Built, not sent: what the send would keep.
+        if (keep)
+            *capturing() = PendingIntent{completion.intentKey(), account, act, params, completion.title(),
+                                         completion.amount()};
+        return nullptr;
+    }
+    if (!acts(kind))
+        return run(http_->request("GET", urlFor(act, params)), std::move(completion), kind);
     if (settleKept && !account.isEmpty()) {
         // What this tap acts on may still hold an intent with no answer: that one is settled
         // first, and its answer shown as this tap's.
@@ -167,14 +175,6 @@ RequestOperation LQHttpClient::start(const QString &act, const QueryItems &param
     if (!completion.intentKey().isEmpty())
         items.emplace_back("intent", completion.intentKey());
     const QString url = urlFor(act, items);
-    const bool keep = !account.isEmpty() && declared && (completion.redoesIntent() || settleKept);
-    if (capturing()) {
-        // Built, not sent: what the send would keep.
-        if (keep)
-            *capturing() = PendingIntent{completion.intentKey(), account, act, params, completion.title(),
-                                         completion.amount()};
-        return nullptr;
-    }
     if (keep)
         PendingIntents::keep(PendingIntent{completion.intentKey(), account, act, params, completion.title(),
                                            completion.amount()});
@@ -332,8 +332,8 @@ RequestOperation LQHttpClient::send(const std::shared_ptr<Sending> &sending)
                 return;
             }
             const plat::OutcomeScope outcome(std::move(sending->tap));
-            if (sending->acting && refused && !sending->redo)
-                PendingIntents::strike(sending->key); // refused: the server did nothing of it
+            if (sending->acting && refused)
+                PendingIntents::strike(sending->key); // refused: the server answered, and did nothing of it
             else if (sending->madeRecord && !sending->redo && !error.requestSent && sending->tries == 0)
                 PendingIntents::strike(sending->key); // never went out
             if (refused && op)

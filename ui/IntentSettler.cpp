@@ -83,6 +83,12 @@ QString account()
     return user.hasLogin() == QLatin1String("1") ? user.userId() : QString();
 }
 
+void sayWhatWasSetAside()
+{
+    if (const std::size_t aside = PendingIntents::takeSetAside())
+        say(QStringLiteral("有 %1 项待确认的操作无法读取，已略过").arg(aside));
+}
+
 // The waits between tries while intents stay pending and nothing else asks (growing, to a minute).
 double firstRetry = 2, lastRetry = 60;
 
@@ -157,9 +163,12 @@ void install()
         settling().retryWait = firstRetry;
         scheduleRetry();
     });
-    // What an earlier run left pending is tried soon, even if no read is answered.
+    // What an earlier run left pending is tried soon, even if no read is answered; what could not
+    // be read back is said at once.
     plat::dispatchMain([] {
-        if (!account().isEmpty() && !PendingIntents::ofAccount(account()).empty())
+        const bool pending = !PendingIntents::ofAccount(account()).empty();
+        sayWhatWasSetAside();
+        if (!account().isEmpty() && pending)
             scheduleRetry();
     });
     LQHttpClient::setAnsweredHook([] {
@@ -184,8 +193,7 @@ void setRetryWaits(double first, double last)
 
 void settleNow()
 {
-    if (const std::size_t aside = PendingIntents::takeSetAside())
-        say(QStringLiteral("有 %1 项待确认的操作无法读取，已略过").arg(aside));
+    sayWhatWasSetAside();
     const QString who = account();
     if (who.isEmpty())
         return;

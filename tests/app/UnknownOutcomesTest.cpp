@@ -574,4 +574,26 @@ TEST_F(KeptFile, IsDataForTheAppsOwnServerAndABadRowBlocksNothing)
     EXPECT_EQ(QJsonDocument::fromJson(aside.readAll()).array().size(), 5);
 }
 
+// A file that is not the app's list at all is moved aside whole, said once, and what is kept next
+// is kept as ever.
+TEST_F(KeptFile, ThatCannotBeReadIsMovedAsideAndBlocksNothing)
+{
+    const QString path = plat::AppFolders::documentPath(QStringLiteral("pending-intents.json"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("{\"url\": \"http://elsewhere/\"}\r\nnot a list");
+    file.close();
+    relaunch();
+    ASSERT_TRUE(waitForQuiet());
+    EXPECT_EQ(toastsShown(plat::Window::keyWindow()).filter("无法读取").size(), 1);
+    EXPECT_TRUE(QFile::exists(plat::AppFolders::documentPath(QStringLiteral("pending-intents-unreadable.json"))));
+    const QString key = newIntentKey();
+    PendingIntents::keep(PendingIntent{key, userId, "addCollect", {{"id", "3"}, {"uid", userId}, {"state", "0"}}});
+    PendingIntents::reload();
+    const auto kept = PendingIntents::ofAccount(userId);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept.front().key, key);
+    PendingIntents::strike(key);
+}
+
 } // namespace
