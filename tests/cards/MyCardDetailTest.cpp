@@ -361,6 +361,8 @@ TEST_F(MyCard, ATopUpOfAnotherAmountConfirmsThePaidOneFirst)
     enter(screen, 1, "5");
     ASSERT_TRUE(waitToast(screen->view(), kept.front().title + " 充值成功 ¥2.00"));
     ASSERT_TRUE(waitForQuiet());
+    finishAnimations();
+    EXPECT_FALSE(renderToArtifact(app->window(), "top-up-settled-line.png").isEmpty());
     EXPECT_FALSE(sheetShown()) << "nothing new is ordered at that tap";
     ASSERT_EQ(requestsFor("recharge").size(), sent + 1);
     EXPECT_EQ(requestsFor("recharge").back().value("intent"), kept.front().key);
