@@ -1,16 +1,19 @@
 // The intent keys of the writing actions: a key acts once and its answer is kept with what it
 // wrote; a settle answers a key without acting; keys are bound to their account, well formed,
-// kept across starts, a day and in number, and never kept by a transaction that fails.
+// kept across starts, a day and in number, and never kept by a transaction that fails. Every answer
+// names its key.
 #include "tests/sample-server/Client.h"
 #include "tools/sample-server/SeedActions.h"
 #include "tools/sample-server/ServerState.h"
 
 #include <QDate>
 #include <QDirIterator>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -317,4 +320,111 @@ TEST_F(IntentKeys, KeysAreKeptADayAndBoundedInNumber)
     EXPECT_EQ(useCard({{"intent", "k4"}}).json().value("balance").toString(), "75.00") << "a day old, k4 acts again";
     EXPECT_EQ(useCard({{"intent", "k1"}}).body, kNotDone) << "k1 is within its day";
     EXPECT_EQ(balance(), "7500");
+}
+
+namespace intent_keys_test {
+
+// A request's answer as it came on a socket of its own: its status and headers.
+Fetched rawAnswer(quint16 port, const QByteArray &request)
+{
+    QTcpSocket socket;
+    socket.connectToHost("127.0.0.1", port);
+    Fetched f;
+    if (!socket.waitForConnected(5000))
+        return f;
+    socket.write(request);
+    QByteArray received;
+    f.finished = testing_support::waitUntil([&] {
+        received += socket.readAll();
+        return received.contains("\r\n\r\n");
+    }, 20000);
+    const QList<QByteArray> lines = received.left(received.indexOf("\r\n\r\n")).split('\n');
+    f.status = lines.value(0).split(' ').value(1).toInt();
+    for (const QByteArray &line : lines.mid(1))
+        if (const qsizetype colon = line.indexOf(':'); colon > 0)
+            f.headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
+    return f;
+}
+
+} // namespace intent_keys_test
+
+// Every answer to a request whose query names one well-formed key names that key in
+// Idempotency-Key, whatever the action or script and whoever refuses; a script's own header wins,
+// and a gateway's error names none.
+TEST_F(IntentKeys, EveryAnswerToAKeyedRequestNamesItsKey)
+{
+    using sample::Reply;
+    Reply namesAnother = Reply::raw(R"({"status":"200"})", "application/json");
+    namesAnother.headers = {{"Idempotency-Key", "another"}};
+    const auto get = [this](const QString &act, const Params &params) {
+        return [this, act, params] { return client->get(client->actionUrl(act, params)); };
+    };
+    const auto raw = [this](const QByteArray &request) {
+        return [this, request] { return intent_keys_test::rawAnswer(server->port(), request); };
+    };
+    const auto script = [this](const QString &act, const Reply &reply) {
+        return [this, act, reply] {
+            server->clearScripts();
+            server->script(act, reply);
+        };
+    };
+    const struct {
+        const char *what;
+        std::function<void()> before;
+        std::function<Fetched()> send;
+        int http;
+        QByteArray key; // null: none named
+    } cases[] = {
+        {"an action's answer", {}, get("useCard", {{"id", bag}, {"money", "5"}, {"intent", "a1"}}), 200, "a1"},
+        {"its kept answer", {}, get("useCard", {{"id", bag}, {"money", "5"}, {"intent", "a1"}}), 200, "a1"},
+        {"a settle of a key never done", {}, get("useCard", {{"id", bag}, {"intent", "a2"}, {"settle", "1"}}), 200, "a2"},
+        {"the key of another action", {}, get("daysign", {{"id", "1"}, {"intent", "a1"}}), 200, "a1"},
+        {"an action that reads", {}, get("cates", {{"intent", "a3"}}), 200, "a3"},
+        {"an unknown action", {}, get("noSuchAction", {{"intent", "a4"}}), 200, "a4"},
+        {"a field past its bound", {}, get("useCard", {{"id", bag}, {"money", QString(40, '9')}, {"intent", "a5"}}), 413,
+         "a5"},
+        {"a bad settle", {}, get("useCard", {{"id", bag}, {"intent", "a6"}, {"settle", "yes"}}), 400, "a6"},
+        {"two keys", {}, get("useCard", {{"id", bag}, {"intent", "a7"}, {"intent", "a8"}}), 400, {}},
+        {"no key", {}, get("cates", {}), 200, {}},
+        {"a body past its bound, refused before it is read", {},
+         raw("POST /mobile.do?act=uploadCard&intent=a9 HTTP/1.1\r\nHost: x\r\nContent-Length: 17000000\r\n\r\n"), 413, "a9"},
+        {"a form without a boundary", {},
+         raw("POST /mobile.do?act=uploadCard&intent=a10 HTTP/1.1\r\nHost: x\r\nContent-Type: multipart/form-data\r\n"
+             "Content-Length: 4\r\n\r\nabcd"),
+         400, "a10"},
+        {"a key percent-encoded, refused by its head", {},
+         raw("GET /mobile.do?act=cates&%69ntent=a%311 HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: gzip\r\n\r\n"), 501, "a11"},
+        {"a scripted answer", script("cates", Reply::raw("no", "text/plain", 500)), get("cates", {{"intent", "b1"}}), 500,
+         "b1"},
+        {"a scripted slow answer", script("cates", Reply::slow(10)), get("cates", {{"intent", "b2"}}), 200, "b2"},
+        {"a script for every action", script("", Reply::json({{"status", "200"}})), get("cates", {{"intent", "b3"}}), 200,
+         "b3"},
+        {"a script naming another key", script("cates", namesAnother), get("cates", {{"intent", "b4"}}), 200, "another"},
+        {"a gateway's error", script("cates", Reply::gatewayError()), get("cates", {{"intent", "b5"}}), 502, {}},
+        {"a payment done behind a gateway's error", script("useCard", Reply::doneThenGatewayError(504)),
+         get("useCard", {{"id", bag}, {"money", "5"}, {"intent", "c1"}}), 504, {}},
+        {"that payment's kept answer", [this] { server->clearScripts(); },
+         get("useCard", {{"id", bag}, {"money", "5"}, {"intent", "c1"}}), 200, "c1"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.before)
+            c.before();
+        const Fetched answer = c.send();
+        ASSERT_TRUE(answer.finished);
+        EXPECT_EQ(answer.status, c.http);
+        const auto named = std::count_if(answer.headers.begin(), answer.headers.end(), [](const auto &header) {
+            return header.first.compare("Idempotency-Key", Qt::CaseInsensitive) == 0;
+        });
+        EXPECT_EQ(named, c.key.isNull() ? 0 : 1);
+        EXPECT_EQ(answer.header("Idempotency-Key"), c.key);
+    }
+    EXPECT_EQ(balance(), "9000") << "the payment behind the gateway's error was done, once";
+
+    // What a gateway answers: a page of its own.
+    server->script("cates", Reply::gatewayError(503));
+    const Fetched page = client->get(client->actionUrl("cates", {{"intent", "d1"}}));
+    EXPECT_EQ(page.status, 503);
+    EXPECT_TRUE(page.contentType.startsWith("text/html")) << page.contentType.constData();
+    EXPECT_TRUE(page.body.contains("503")) << page.body.constData();
 }

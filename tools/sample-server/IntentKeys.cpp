@@ -12,6 +12,18 @@ namespace {
 
 constexpr qsizetype kMaxKeyLength = 64;
 
+Reply badIntent(const QString &msg) { return Reply::json(envelope("400", {{"msg", msg}}), 400); }
+
+// The first non-empty value of `field`, in the query and then in the form.
+QString named(const Request &request, const QString &field)
+{
+    if (const QString v = request.value(field); !v.isEmpty())
+        return v;
+    return partText(request.form, field);
+}
+
+} // namespace
+
 bool wellFormedKey(const QString &key)
 {
     if (key.isEmpty() || key.size() > kMaxKeyLength)
@@ -26,17 +38,10 @@ bool wellFormedKey(const QString &key)
     return true;
 }
 
-Reply badIntent(const QString &msg) { return Reply::json(envelope("400", {{"msg", msg}}), 400); }
-
-// The first non-empty value of `field`, in the query and then in the form.
-QString named(const Request &request, const QString &field)
+QString answerKey(const QStringList &intents)
 {
-    if (const QString v = request.value(field); !v.isEmpty())
-        return v;
-    return partText(request.form, field);
+    return intents.size() == 1 && wellFormedKey(intents.first()) ? intents.first() : QString();
 }
-
-} // namespace
 
 std::optional<Reply> refuseBadIntent(const Request &request)
 {

@@ -3,6 +3,7 @@
 #include "tools/sample-server/SampleServer.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -16,6 +17,12 @@ struct Intent {
     QString key;
     bool settle = false;
 };
+
+bool wellFormedKey(const QString &key);
+
+// The key an answer names in its Idempotency-Key header: the query's `intent` values, when there is
+// one and it is well formed; else empty.
+QString answerKey(const QStringList &intents);
 
 // The 400 refusal of a request whose `intent` or `settle` is not well formed (more than one of
 // either, a key of another shape, `settle` other than "1" or without `intent`, either sent as a form

@@ -1,6 +1,7 @@
 #include "tools/sample-server/SampleServer.h"
 #include "tools/sample-server/SendProgress.h"
 
+#include "tools/sample-server/IntentKeys.h"
 #include "tools/sample-server/Multipart.h"
 
 #include <QDateTime>
@@ -139,6 +140,31 @@ Reply Reply::wrongTypes()
     return r;
 }
 
+Reply Reply::gatewayError(int httpStatus)
+{
+    const QByteArray title = QByteArray::number(httpStatus) + " " + MHD_get_reason_phrase_for(unsigned(httpStatus));
+    Reply r = raw("<html><head><title>" + title + "</title></head><body><h1>" + title + "</h1></body></html>\n",
+                  "text/html", httpStatus);
+    r.fromGateway = true;
+    return r;
+}
+
+Reply Reply::doneThenGatewayError(int httpStatus)
+{
+    Reply r;
+    r.kind = Kind::Normal;
+    r.gatewayAfter = httpStatus;
+    return r;
+}
+
+QByteArray Reply::header(const QByteArray &name) const
+{
+    for (const auto &[k, v] : headers)
+        if (k.compare(name, Qt::CaseInsensitive) == 0)
+            return v;
+    return {};
+}
+
 namespace {
 
 QJsonValue swapTypes(const QJsonValue &v)
@@ -197,6 +223,41 @@ void fillFromTarget(Request &r, const QByteArray &target)
         r.query.append({QString::fromUtf8(QByteArray::fromPercentEncoding(k)),
                         QString::fromUtf8(QByteArray::fromPercentEncoding(v))});
     }
+}
+
+const QByteArray kKeyHeader = "Idempotency-Key";
+
+// The key an answer names, read from the target as sent, for the answers given before its query is
+// parsed: each piece's name decoded as fillFromTarget decodes it (one of more than 18 bytes cannot
+// be "intent" however it is encoded).
+QByteArray keyInTarget(const QByteArray &target)
+{
+    const qsizetype mark = target.indexOf('?');
+    if (mark < 0)
+        return {};
+    qsizetype end = target.indexOf('#', mark);
+    if (end < 0)
+        end = target.size();
+    QStringList intents;
+    for (qsizetype at = mark + 1; at < end;) {
+        qsizetype next = target.indexOf('&', at);
+        if (next < 0 || next > end)
+            next = end;
+        const QByteArray pair = QByteArray::fromRawData(target.constData() + at, next - at);
+        const qsizetype eq = pair.indexOf('=');
+        const QByteArray name = eq < 0 ? pair : pair.left(eq);
+        if (name.size() <= 3 * 6 && QByteArray::fromPercentEncoding(name) == "intent")
+            intents.append(QString::fromUtf8(QByteArray::fromPercentEncoding(eq < 0 ? QByteArray() : pair.mid(eq + 1))));
+        at = next + 1;
+    }
+    return answerKey(intents).toLatin1();
+}
+
+// Names the request's key in its answer, unless the answer names one itself or is a gateway's.
+void nameKey(Reply &reply, const QByteArray &key)
+{
+    if (!key.isEmpty() && !reply.fromGateway && reply.header(kKeyHeader).isNull())
+        reply.headers.append({kKeyHeader, key});
 }
 
 // What an allocated string holds past its characters: its header and the allocator's share.
@@ -324,7 +385,7 @@ struct SampleServer::Transport {
     MHD_Result handle(MHD_Connection *connection, const char *method, const char *version, const char *upload,
                       size_t *uploadSize, Exchange *exchange);
     MHD_Result send(MHD_Connection *connection, Reply reply, bool close);
-    MHD_Result refuse(MHD_Connection *connection, unsigned status, const char *why,
+    MHD_Result refuse(MHD_Connection *connection, Exchange *exchange, unsigned status, const char *why,
                       const char *allow = nullptr);
     MHD_Result refuseUpload(MHD_Connection *connection, Exchange *exchange, bool bodyComing);
     void refuseBadLength();
@@ -426,13 +487,15 @@ constexpr int kIdleRestMs = 5;
 constexpr int kStarvedTurnsBeforeRefusal = 4;
 
 // A whole answer that closes its connection, written past the library.
-QByteArray closingAnswer(const QByteArray &status, const QByteArray &body, const QByteArray &contentType)
+QByteArray closingAnswer(const QByteArray &status, const QByteArray &body, const QByteArray &contentType,
+                         const QByteArray &key = {})
 {
     const QByteArray date = QLocale::c()
                                 .toString(QDateTime::currentDateTimeUtc(), QStringLiteral("ddd, dd MMM yyyy HH:mm:ss"))
                                 .toLatin1();
     return "HTTP/1.1 " + status + "\r\nConnection: close\r\nContent-Type: " + contentType + "\r\nContent-Length: "
-           + QByteArray::number(body.size()) + "\r\nDate: " + date + " GMT\r\n\r\n" + body;
+           + QByteArray::number(body.size()) + "\r\nDate: " + date + " GMT\r\n"
+           + (key.isEmpty() ? QByteArray() : kKeyHeader + ": " + key + "\r\n") + "\r\n" + body;
 }
 
 // A Content-Length the library reads: digits only, below 2^64 - 1 (which it takes for "unknown").
@@ -933,9 +996,9 @@ MHD_Result SampleServer::Transport::handle(MHD_Connection *connection, const cha
             arriving.remove(exchange->peer);
         const QByteArray m(method);
         if (m.isEmpty() || exchange->path.isEmpty())
-            return refuse(connection, MHD_HTTP_BAD_REQUEST, "bad request");
+            return refuse(connection, exchange, MHD_HTTP_BAD_REQUEST, "bad request");
         if (m != "GET" && m != "POST" && m != "HEAD")
-            return refuse(connection, MHD_HTTP_METHOD_NOT_ALLOWED, "method not allowed", "GET, HEAD, POST");
+            return refuse(connection, exchange, MHD_HTTP_METHOD_NOT_ALLOWED, "method not allowed", "GET, HEAD, POST");
         Request &r = exchange->request;
         r.method = m;
         MHD_get_connection_values(connection, MHD_HEADER_KIND, collectHeader, &r.headers);
@@ -946,13 +1009,13 @@ MHD_Result SampleServer::Transport::handle(MHD_Connection *connection, const cha
         for (const auto &[k, v] : std::as_const(r.headers))
             if (k.compare("Content-Length", Qt::CaseInsensitive) == 0) {
                 if (!length.isNull() && v != length)
-                    return refuse(connection, MHD_HTTP_BAD_REQUEST, "conflicting lengths");
+                    return refuse(connection, exchange, MHD_HTTP_BAD_REQUEST, "conflicting lengths");
                 length = v;
             }
         // 2^64 - 1 is the one unreadable length the library takes, for "unknown": it would wait
         // for the connection's end.
         if (!length.isNull() && !lengthReadable(length.trimmed()))
-            return refuse(connection, MHD_HTTP_BAD_REQUEST, "bad length");
+            return refuse(connection, exchange, MHD_HTTP_BAD_REQUEST, "bad length");
         // Of the transfer codings only a lone "chunked" is read. Any other, or a list, leaves the
         // body's end unknown (the library would read to the connection's end): 501, and the
         // connection closes.
@@ -961,12 +1024,12 @@ MHD_Result SampleServer::Transport::handle(MHD_Connection *connection, const cha
             if (k.compare("Transfer-Encoding", Qt::CaseInsensitive) == 0)
                 codings.append(v.trimmed());
         if (!codings.isEmpty() && (codings.size() > 1 || codings.first().compare("chunked", Qt::CaseInsensitive) != 0))
-            return refuse(connection, MHD_HTTP_NOT_IMPLEMENTED, "transfer coding not implemented");
+            return refuse(connection, exchange, MHD_HTTP_NOT_IMPLEMENTED, "transfer coding not implemented");
         // A length beside a chunked body: the chunks are read and answered (the library does
         // so), then the connection ends, since the framing was ambiguous.
         exchange->close = !length.isNull() && !r.header("Transfer-Encoding").isNull();
         if (QByteArray(version) == MHD_HTTP_VERSION_1_1 && r.header("Host").isNull())
-            return refuse(connection, MHD_HTTP_BAD_REQUEST, "Host required");
+            return refuse(connection, exchange, MHD_HTTP_BAD_REQUEST, "Host required");
         // A body past kMaxBodyBytes is refused before it is read (no 100 Continue invites it).
         // Another is refused before it is read when the bounds leave no room for its connection's
         // memory.
@@ -1036,6 +1099,7 @@ MHD_Result SampleServer::Transport::handle(MHD_Connection *connection, const cha
     Reply reply = shape == FormShape::Malformed      ? Reply::json(envelope("400", {{"msg", "表单格式不对"}}), 400)
                   : shape == FormShape::TooManyParts ? Reply::json(envelope("413", {{"msg", "表单项过多"}}), 413)
                                                      : server.answer(request);
+    nameKey(reply, answerKey(request.values(QStringLiteral("intent"))).toLatin1());
     server.log(request, reply);
     releaseUpload(exchange);
     if (server.recordBound_ > 0) { // a bounded record keeps no bodies: this one's memory serves the next
@@ -1098,8 +1162,11 @@ MHD_Result SampleServer::Transport::send(MHD_Connection *connection, Reply reply
             response = MHD_create_response_from_fd64(uint64_t(status.st_size), fd); // closes it when done
         else if (fd >= 0)
             ::close(fd);
-        if (!response)
-            return send(connection, Reply::raw("not found", "text/plain", 404), close);
+        if (!response) {
+            Reply notFound = Reply::raw("not found", "text/plain", 404);
+            notFound.headers = std::move(reply.headers);
+            return send(connection, std::move(notFound), close);
+        }
     } else {
         // The body's bytes are shared, not copied, until the library has sent them. A body of its
         // own (not a script's or a cached picture's) counts against the bound until then.
@@ -1128,8 +1195,10 @@ MHD_Result SampleServer::Transport::send(MHD_Connection *connection, Reply reply
     }
     if (!response)
         return MHD_NO;
-    if (!reply.contentType.isEmpty())
+    if (!reply.contentType.isEmpty() && reply.header(MHD_HTTP_HEADER_CONTENT_TYPE).isNull())
         MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, reply.contentType.constData());
+    for (const auto &[name, value] : std::as_const(reply.headers))
+        MHD_add_response_header(response, name.constData(), value.constData());
     if (close && reply.kind != Reply::Kind::Endless) // an endless body says so already
         MHD_add_response_header(response, MHD_HTTP_HEADER_CONNECTION, "close");
     const MHD_Result queued = MHD_queue_response(connection, unsigned(reply.kind == Reply::Kind::Endless ? 200 : reply.httpStatus), response);
@@ -1137,14 +1206,16 @@ MHD_Result SampleServer::Transport::send(MHD_Connection *connection, Reply reply
     return queued;
 }
 
-MHD_Result SampleServer::Transport::refuse(MHD_Connection *connection, unsigned status, const char *why,
-                                           const char *allow)
+MHD_Result SampleServer::Transport::refuse(MHD_Connection *connection, Exchange *exchange, unsigned status,
+                                           const char *why, const char *allow)
 {
     MHD_Response *response = MHD_create_response_from_buffer(std::strlen(why), const_cast<char *>(why),
                                                               MHD_RESPMEM_PERSISTENT);
     if (!response)
         return MHD_NO;
     MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, "text/plain");
+    if (const QByteArray key = keyInTarget(exchange->target()); !key.isEmpty())
+        MHD_add_response_header(response, kKeyHeader.constData(), key.constData());
     MHD_add_response_header(response, MHD_HTTP_HEADER_CONNECTION, "close");
     if (allow)
         MHD_add_response_header(response, MHD_HTTP_HEADER_ALLOW, allow);
@@ -1188,7 +1259,7 @@ void SampleServer::Transport::refuseHere(Exchange *exchange, const QByteArray &s
     Peer *peer = exchange->peer;
     if (!peer || !peers.contains(peer) || peer->fd < 0)
         return;
-    const QByteArray reply = closingAnswer(status, why, contentType);
+    const QByteArray reply = closingAnswer(status, why, contentType, keyInTarget(exchange->target()));
     // A head this small fits the socket's empty send buffer whole.
     (void)::send(peer->fd, reply.constData(), size_t(reply.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
     ::shutdown(peer->fd, SHUT_WR);
@@ -1205,7 +1276,7 @@ MHD_Result SampleServer::Transport::refuseUpload(MHD_Connection *connection, Exc
     fillFromTarget(request, exchange->target());
     server.log(request, Reply::raw(why, "text/plain", MHD_HTTP_SERVICE_UNAVAILABLE));
     if (!bodyComing)
-        return refuse(connection, MHD_HTTP_SERVICE_UNAVAILABLE, why);
+        return refuse(connection, exchange, MHD_HTTP_SERVICE_UNAVAILABLE, why);
     bodyFreed(std::exchange(request, Request()).body.capacity());
     refuseHere(exchange, "503 Service Unavailable", why);
     return MHD_YES;
@@ -1265,7 +1336,7 @@ MHD_Result SampleServer::Transport::refuseBusy(MHD_Connection *connection, Excha
     request.form.clear();
     server.log(request, Reply::raw(why, "text/plain", MHD_HTTP_SERVICE_UNAVAILABLE));
     request = Request();
-    return refuse(connection, MHD_HTTP_SERVICE_UNAVAILABLE, why);
+    return refuse(connection, exchange, MHD_HTTP_SERVICE_UNAVAILABLE, why);
 }
 
 // Refuses a body past kMaxBodyBytes (413 with its envelope, and the connection closes): before it is
@@ -1273,12 +1344,14 @@ MHD_Result SampleServer::Transport::refuseBusy(MHD_Connection *connection, Excha
 // of what it held; the rest is thrown away as it comes.
 MHD_Result SampleServer::Transport::refuseTooLarge(MHD_Connection *connection, Exchange *exchange, bool bodyComing)
 {
-    const Reply reply = Reply::json(envelope("413", {{"msg", "请求过大"}}), MHD_HTTP_CONTENT_TOO_LARGE);
+    Reply reply = Reply::json(envelope("413", {{"msg", "请求过大"}}), MHD_HTTP_CONTENT_TOO_LARGE);
     Request request = std::exchange(exchange->request, Request());
     fillFromTarget(request, exchange->target());
     server.log(request, reply);
-    if (!bodyComing)
+    if (!bodyComing) {
+        nameKey(reply, keyInTarget(exchange->target()));
         return send(connection, reply, true);
+    }
     releaseUpload(exchange);
     bodyFreed(std::exchange(request, Request()).body.capacity());
     refuseHere(exchange, "413 Content Too Large", reply.body, "application/json");
@@ -1514,8 +1587,8 @@ Reply SampleServer::answer(const Request &request)
     } else {
         normal = Reply::raw("not found", "text/plain", 404);
     }
-    if (s && s->dropAnswer) {
-        normal = Reply::drop();
+    if (s && (s->dropAnswer || s->gatewayAfter)) {
+        normal = s->dropAnswer ? Reply::drop() : Reply::gatewayError(s->gatewayAfter);
         normal.delayMs = s->delayMs;
         normal.held = s->held;
         return normal;
@@ -1523,6 +1596,7 @@ Reply SampleServer::answer(const Request &request)
     if (s) { // a slow, held or mangled normal answer
         normal.delayMs = s->delayMs;
         normal.held = s->held;
+        normal.headers += s->headers;
         if (s->mangleTypes) {
             const QJsonDocument doc = QJsonDocument::fromJson(normal.body);
             if (doc.isObject()) {
