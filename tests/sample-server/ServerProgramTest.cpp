@@ -1048,9 +1048,9 @@ TEST(SampleServerProgram, AtTheConnectionLimitANewcomerIsAnsweredOrRefusedAtOnce
 }
 
 // A client that reads nothing of its answer (its window shut, the answer waiting in the kernel)
-// gives least: at the limit a newcomer takes its place and is answered, not refused. The limit is
-// lowered with the program's descriptors: 640, less the 160 it keeps spare, halved since each
-// connection here also holds the file it sends.
+// gives least: at the limit, once it has read nothing for a second, a newcomer takes its place and
+// is answered, not refused. The limit is lowered with the program's descriptors: 640, less the 160
+// it keeps spare, halved since each connection here also holds the file it sends.
 TEST(SampleServerProgram, AtTheLimitAClientThatStopsReadingMakesRoom)
 {
     constexpr int kLimit = (640 - 160) / 2;
@@ -1077,15 +1077,30 @@ TEST(SampleServerProgram, AtTheLimitAClientThatStopsReadingMakesRoom)
             return ::ioctl(r->fd, FIONREAD, &waiting) == 0 && waiting > 0;
         });
     }, 30000)) << "every answer has begun to come";
-    // Real time is the point: an answer not read for a second counts as stalled.
-    QElapsedTimer quiet;
-    quiet.start();
-    waitUntil([&] { return quiet.elapsed() > 1200; }, 5000);
 
-    for (int i = 0; i < 4; ++i) {
+    // Newcomers come until one is let in: the readers' kernels take bytes for them a while after
+    // the first ones came (the window they offered before their buffers shrank), and each is
+    // counted stalled a second after its last. The bound is for failures only.
+    QElapsedTimer sinceAnswers, sinceTry;
+    sinceAnswers.start();
+    int refused = 0;
+    QByteArray answer;
+    ASSERT_TRUE(waitUntil([&] {
+        if (sinceTry.isValid() && sinceTry.elapsed() < 50)
+            return false;
+        sinceTry.start();
+        qint64 ms = 0;
+        answer = newcomerAnswer(server.port(), ms);
+        refused += answer.startsWith("HTTP/1.1 503") ? 1 : 0;
+        return answer.startsWith("HTTP/1.1 200");
+    }, 30000)) << answer.left(60).constData();
+    std::printf("a newcomer let in %lld ms after every answer had begun, %d refused before\n",
+                qint64(sinceAnswers.elapsed()), refused);
+    // The others have stalled as long: newcomers take their places at once.
+    for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         qint64 ms = 0;
-        const QByteArray answer = newcomerAnswer(server.port(), ms);
+        answer = newcomerAnswer(server.port(), ms);
         EXPECT_TRUE(answer.startsWith("HTTP/1.1 200")) << answer.left(60).constData();
         EXPECT_LT(ms, 5000);
     }

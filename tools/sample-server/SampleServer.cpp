@@ -323,8 +323,8 @@ struct SampleServer::Transport {
         bool cut = false;                        // shut down for a bound; the library closes it
         bool answered = false;                   // a request of it has ended: it may wait, idle, for the next
         Exchange *current = nullptr;             // the request under way, from its request line
-        std::uint64_t acked = 0;                 // of its answers, acknowledged by the client
-        Clock::time_point ackedAt = Clock::now(); // when that last grew, or the answer began
+        std::uint64_t acked = 0;                 // of its answers, acknowledged by the client (noteAcks)
+        Clock::time_point ackedAt = Clock::now(); // the first look that saw that count, or the answer's start
     };
     // One request, from its request line to its end.
     struct Exchange {
@@ -375,6 +375,7 @@ struct SampleServer::Transport {
     void accept();
     void pauseAccepting(int retryMs, int error = 0);
     std::vector<Peer *> rankVictims();
+    void noteAcks(Peer *peer, Clock::time_point now);
     void cut(Peer *peer);
     void refuseFull(int fd);
     void drainLingering();
@@ -783,6 +784,7 @@ std::vector<SampleServer::Transport::Peer *> SampleServer::Transport::rankVictim
         if (::getsockopt(peer->fd, IPPROTO_TCP, TCP_INFO, &info, &size) != 0)
             continue;
         if (peer->phase == Peer::Phase::Answering) {
+            noteAcks(peer, now); // a client that read since the last sweep has not stalled
             int unsent = 0;
             const qint64 stalledMs = std::chrono::duration_cast<std::chrono::milliseconds>(now - peer->ackedAt).count();
             if (peer->current && !peer->current->suspended && ::ioctl(peer->fd, TIOCOUTQ, &unsent) == 0 && unsent > 0
@@ -808,6 +810,16 @@ std::vector<SampleServer::Transport::Peer *> SampleServer::Transport::rankVictim
     for (const Candidate &c : candidates)
         out.push_back(c.peer);
     return out;
+}
+
+// How far the client reads its answer, looked at each sweep and when a newcomer needs room: one that
+// reads nothing may make room once a look finds the count a look saw a second before.
+void SampleServer::Transport::noteAcks(Peer *peer, Clock::time_point now)
+{
+    if (const auto acked = bytesAcked(peer->fd); acked && *acked != peer->acked) {
+        peer->acked = *acked;
+        peer->ackedAt = now;
+    }
 }
 
 // Shuts a connection's socket: the library sees the end on its next turn and closes it.
@@ -929,11 +941,7 @@ void SampleServer::Transport::sweep()
             cut(peer);
             cutAny = true;
         } else if (peer->phase == Peer::Phase::Answering) {
-            // How far the client reads its answer: one that reads nothing may make room.
-            if (const auto acked = bytesAcked(peer->fd); acked && *acked != peer->acked) {
-                peer->acked = *acked;
-                peer->ackedAt = now;
-            }
+            noteAcks(peer, now);
         } else {
             ends.push_back({peer->fd, POLLRDHUP, 0});
             ending.push_back(peer);
@@ -1075,9 +1083,10 @@ MHD_Result SampleServer::Transport::handle(MHD_Connection *connection, const cha
     // The whole request is here.
     if (std::exchange(exchange->bodyTimed, false))
         MHD_set_connection_option(connection, MHD_CONNECTION_OPTION_TIMEOUT, inactivity);
-    if (exchange->peer && peers.contains(exchange->peer)) {
-        exchange->peer->phase = Peer::Phase::Answering;
-        exchange->peer->since = exchange->peer->ackedAt = Clock::now();
+    if (Peer *peer = exchange->peer; peer && peers.contains(peer)) {
+        peer->phase = Peer::Phase::Answering;
+        peer->since = peer->ackedAt = Clock::now();
+        peer->acked = bytesAcked(peer->fd).value_or(peer->acked); // what it acknowledged of its answers before
     }
     chunkedBodies.remove(exchange);
     Request request = std::move(exchange->request);
