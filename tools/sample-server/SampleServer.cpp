@@ -320,6 +320,8 @@ struct SampleServer::Transport {
         // Before a request line; its head arriving; its body arriving; its request whole.
         enum class Phase { Waiting, Head, Body, Answering } phase = Phase::Waiting;
         Clock::time_point since = Clock::now(); // start of the phase
+        // When its head began to be awaited: its opening, or on a kept connection its request line.
+        Clock::time_point headFrom = Clock::now();
         bool cut = false;                        // shut down for a bound; the library closes it
         bool answered = false;                   // a request of it has ended: it may wait, idle, for the next
         Exchange *current = nullptr;             // the request under way, from its request line
@@ -376,6 +378,7 @@ struct SampleServer::Transport {
     void pauseAccepting(int retryMs, int error = 0);
     std::vector<Peer *> rankVictims();
     void noteAcks(Peer *peer, Clock::time_point now);
+    qint64 slowFor(const Peer *peer, const tcp_info &info, int unread, Clock::time_point now) const;
     void cut(Peer *peer);
     void refuseFull(int fd);
     void drainLingering();
@@ -570,6 +573,8 @@ bool SampleServer::Transport::start(quint16 port)
         if (exchange->peer && t->peers.contains(exchange->peer)) {
             exchange->peer->phase = Peer::Phase::Head;
             exchange->peer->since = Clock::now();
+            if (exchange->peer->answered)
+                exchange->peer->headFrom = exchange->peer->since;
             exchange->peer->current = exchange;
             t->arriving.insert(exchange->peer);
         }
@@ -762,17 +767,20 @@ void SampleServer::Transport::accept()
 // The connections a newcomer may take the place of, the first first: those whose client has gone
 // (or whose answer is out and whose rest is thrown away), then those idle since their last answer
 // (a kept connection a server may close), the longest idle first, then those whose request has sent
-// nothing for kSlowMs (a head or body trickled, or a connection opened with nothing sent), the
-// longest silent first, with those whose client has read nothing of its answer for kSlowMs (its
+// nothing for kSlowMs (a body trickled, or a connection opened with nothing sent) or whose head is
+// not whole kSlowMs after it began however it trickles (unless what it sent waits unread), the
+// longest waiting first, with those whose client has read nothing of its answer for kSlowMs (its
 // window shut, the answer waiting in the kernel). One whose request is whole and being answered, or
 // whose next request is on its way, is none.
 std::vector<SampleServer::Transport::Peer *> SampleServer::Transport::rankVictims()
 {
     struct Candidate {
         int rank;
-        qint64 waitedMs;
+        qint64 waitedUs; // to the microsecond, so that the oldest of a burst comes first
         Peer *peer;
     };
+    const auto us = [](Clock::duration d) { return qint64(std::chrono::duration_cast<std::chrono::microseconds>(d).count()); };
+    constexpr qint64 slowUs = qint64(kSlowMs) * 1000;
     std::vector<Candidate> candidates;
     const auto now = Clock::now();
     for (Peer *peer : std::as_const(peers)) {
@@ -786,10 +794,10 @@ std::vector<SampleServer::Transport::Peer *> SampleServer::Transport::rankVictim
         if (peer->phase == Peer::Phase::Answering) {
             noteAcks(peer, now); // a client that read since the last sweep has not stalled
             int unsent = 0;
-            const qint64 stalledMs = std::chrono::duration_cast<std::chrono::milliseconds>(now - peer->ackedAt).count();
+            const qint64 stalled = us(now - peer->ackedAt);
             if (peer->current && !peer->current->suspended && ::ioctl(peer->fd, TIOCOUTQ, &unsent) == 0 && unsent > 0
-                && stalledMs >= kSlowMs)
-                candidates.push_back({2, stalledMs, peer});
+                && stalled >= slowUs)
+                candidates.push_back({2, stalled, peer});
             continue;
         }
         if (::ioctl(peer->fd, FIONREAD, &unread) != 0)
@@ -797,19 +805,30 @@ std::vector<SampleServer::Transport::Peer *> SampleServer::Transport::rankVictim
         if ((info.tcpi_state != TCP_ESTABLISHED && unread == 0) || (peer->current && peer->current->refusedHere))
             candidates.push_back({0, 0, peer});
         else if (peer->phase == Peer::Phase::Waiting && peer->answered && unread == 0)
-            candidates.push_back(
-                {1, std::chrono::duration_cast<std::chrono::milliseconds>(now - peer->since).count(), peer});
-        else if (info.tcpi_last_data_recv >= unsigned(kSlowMs))
-            candidates.push_back({2, qint64(info.tcpi_last_data_recv), peer});
+            candidates.push_back({1, us(now - peer->since), peer});
+        else if (const qint64 waited = slowFor(peer, info, unread, now); waited >= slowUs)
+            candidates.push_back({2, waited, peer});
     }
     std::sort(candidates.begin(), candidates.end(), [](const Candidate &a, const Candidate &b) {
-        return a.rank != b.rank ? a.rank < b.rank : a.waitedMs > b.waitedMs;
+        return a.rank != b.rank ? a.rank < b.rank : a.waitedUs > b.waitedUs;
     });
     std::vector<Peer *> out;
     out.reserve(candidates.size());
     for (const Candidate &c : candidates)
         out.push_back(c.peer);
     return out;
+}
+
+// How long a request not yet whole has kept its connection without coming whole, in microseconds:
+// the time its client has sent nothing, or for a head the time since it began (a head trickled a
+// byte at a time holds a connection as long as a silent one), unless what it sent waits unread: then
+// the server is behind.
+qint64 SampleServer::Transport::slowFor(const Peer *peer, const tcp_info &info, int unread, Clock::time_point now) const
+{
+    const bool head = peer->phase == Peer::Phase::Head || (peer->phase == Peer::Phase::Waiting && !peer->answered);
+    const qint64 headUs =
+        head && unread == 0 ? std::chrono::duration_cast<std::chrono::microseconds>(now - peer->headFrom).count() : 0;
+    return std::max(qint64(info.tcpi_last_data_recv) * 1000, headUs);
 }
 
 // How far the client reads its answer, looked at each sweep and when a newcomer needs room: one that
