@@ -22,8 +22,17 @@ struct Fetched {
     QNetworkReply::NetworkError error = QNetworkReply::NoError;
     int status = 0;
     QByteArray contentType;
+    QList<QNetworkReply::RawHeaderPair> headers;
     QByteArray body;
     QJsonObject json() const { return QJsonDocument::fromJson(body).object(); }
+    // A header's value, null when the answer has none.
+    QByteArray header(const QByteArray &name) const
+    {
+        for (const auto &[k, v] : headers)
+            if (k.compare(name, Qt::CaseInsensitive) == 0)
+                return v;
+        return {};
+    }
 };
 
 using Params = std::vector<std::pair<QString, QString>>;
@@ -109,6 +118,7 @@ private:
         f.error = reply->error();
         f.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         f.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+        f.headers = reply->rawHeaderPairs();
         f.body = reply->readAll();
         reply->abort();
         reply->deleteLater();

@@ -1048,9 +1048,9 @@ TEST(SampleServerProgram, AtTheConnectionLimitANewcomerIsAnsweredOrRefusedAtOnce
 }
 
 // A client that reads nothing of its answer (its window shut, the answer waiting in the kernel)
-// gives least: at the limit a newcomer takes its place and is answered, not refused. The limit is
-// lowered with the program's descriptors: 640, less the 160 it keeps spare, halved since each
-// connection here also holds the file it sends.
+// gives least: at the limit, once it has read nothing for a second, a newcomer takes its place and
+// is answered, not refused. The limit is lowered with the program's descriptors: 640, less the 160
+// it keeps spare, halved since each connection here also holds the file it sends.
 TEST(SampleServerProgram, AtTheLimitAClientThatStopsReadingMakesRoom)
 {
     constexpr int kLimit = (640 - 160) / 2;
@@ -1077,18 +1077,100 @@ TEST(SampleServerProgram, AtTheLimitAClientThatStopsReadingMakesRoom)
             return ::ioctl(r->fd, FIONREAD, &waiting) == 0 && waiting > 0;
         });
     }, 30000)) << "every answer has begun to come";
-    // Real time is the point: an answer not read for a second counts as stalled.
-    QElapsedTimer quiet;
-    quiet.start();
-    waitUntil([&] { return quiet.elapsed() > 1200; }, 5000);
 
-    for (int i = 0; i < 4; ++i) {
+    // Newcomers come until one is let in: the readers' kernels take bytes for them a while after
+    // the first ones came (the window they offered before their buffers shrank), and each is
+    // counted stalled a second after its last. The bound is for failures only.
+    QElapsedTimer sinceAnswers, sinceTry;
+    sinceAnswers.start();
+    int refused = 0;
+    QByteArray answer;
+    ASSERT_TRUE(waitUntil([&] {
+        if (sinceTry.isValid() && sinceTry.elapsed() < 50)
+            return false;
+        sinceTry.start();
+        qint64 ms = 0;
+        answer = newcomerAnswer(server.port(), ms);
+        refused += answer.startsWith("HTTP/1.1 503") ? 1 : 0;
+        return answer.startsWith("HTTP/1.1 200");
+    }, 30000)) << answer.left(60).constData();
+    std::printf("a newcomer let in %lld ms after every answer had begun, %d refused before\n",
+                qint64(sinceAnswers.elapsed()), refused);
+    // The others have stalled as long: newcomers take their places at once.
+    for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         qint64 ms = 0;
-        const QByteArray answer = newcomerAnswer(server.port(), ms);
+        answer = newcomerAnswer(server.port(), ms);
         EXPECT_TRUE(answer.startsWith("HTTP/1.1 200")) << answer.left(60).constData();
         EXPECT_LT(ms, 5000);
     }
+}
+
+// At the limit, a head trickled a byte at a time, never silent for a second, makes room once it has
+// taken a second, the oldest first, as a bound on the whole head would have it: before, every
+// newcomer was refused for as long as such heads kept coming. The limit is lowered with the
+// program's descriptors: 400, less the 160 it keeps spare, halved.
+TEST(SampleServerProgram, AtTheLimitAHeadTrickledForASecondMakesRoom)
+{
+    constexpr int kLimit = (400 - 160) / 2;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ServerProgram server;
+    ASSERT_TRUE(server.start(folder.path() + "/state", folder.path() + "/requests.log", "ulimit -n 400"))
+        << server.errors().constData();
+    const int base = descriptorsOf(server.pid());
+    std::vector<std::unique_ptr<RawClient>> heads;
+    for (int i = 0; i < kLimit; ++i) {
+        auto client = std::make_unique<RawClient>(server.port());
+        ASSERT_GE(client->fd, 0);
+        ASSERT_TRUE(client->send("GET /mobile.do?act=cates HTTP/1.1\r\nHost: x\r\nX-Trickle: "));
+        heads.push_back(std::move(client));
+    }
+    ASSERT_TRUE(waitUntil([&] { return descriptorsOf(server.pid()) >= base + kLimit; }, 60000));
+    // Each head gets a byte every 200 ms, for as long as the newcomers come.
+    std::atomic<bool> stop{false};
+    std::thread trickle([&] {
+        while (!stop) {
+            for (const auto &head : heads)
+                ::send(head->fd, "a", 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+    });
+    QElapsedTimer sinceTry;
+    int refused = 0;
+    QByteArray answer;
+    const bool letIn = waitUntil([&] {
+        if (sinceTry.isValid() && sinceTry.elapsed() < 50)
+            return false;
+        sinceTry.start();
+        qint64 ms = 0;
+        answer = newcomerAnswer(server.port(), ms);
+        refused += answer.startsWith("HTTP/1.1 503") ? 1 : 0;
+        return answer.startsWith("HTTP/1.1 200");
+    }, 20000);
+    int more = 0;
+    for (int i = 0; letIn && i < 3; ++i) {
+        qint64 ms = 0;
+        more += newcomerAnswer(server.port(), ms).startsWith("HTTP/1.1 200") ? 1 : 0;
+    }
+    stop = true;
+    trickle.join();
+    std::printf("trickled heads: a newcomer let in after %d refused\n", refused);
+    ASSERT_TRUE(letIn) << refused << " newcomers refused, the last: " << answer.left(60).constData();
+    EXPECT_EQ(more, 3);
+    // One of the oldest heads made room (the newcomers after took the places of those before): the
+    // oldest unless its latest byte was just in, not yet read, when the newcomer came. The others
+    // still trickle.
+    std::vector<int> closed;
+    EXPECT_TRUE(waitUntil([&] {
+        closed.clear();
+        for (int i = 0; i < kLimit; ++i)
+            if (!heads[i]->read())
+                closed.push_back(i);
+        return !closed.empty();
+    }, 5000));
+    ASSERT_EQ(closed.size(), 1u);
+    EXPECT_LT(closed.front(), 8) << "not among the first opened";
 }
 
 // What a request holds counts within the server's bound, whatever the mix of clients: a query of

@@ -3,6 +3,7 @@
 #include "tools/sample-server/SampleServer.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -16,6 +17,16 @@ struct Intent {
     QString key;
     bool settle = false;
 };
+
+bool wellFormedKey(const QString &key);
+
+// The key an answer names in its Idempotency-Key header: the query's `intent` values, when there is
+// one and it is well formed; else empty.
+QString answerKey(const QStringList &intents);
+
+// The time a key carries, in Unix milliseconds: a key of 32 lowercase hex digits laid out as a
+// version 7 UUID (RFC 9562) begins with it. None for any other key.
+std::optional<qint64> keyTimeMs(const QString &key);
 
 // The 400 refusal of a request whose `intent` or `settle` is not well formed (more than one of
 // either, a key of another shape, `settle` other than "1" or without `intent`, either sent as a form
@@ -31,17 +42,29 @@ std::optional<Intent> requestIntent(const Request &request);
 // inside the action's transaction.
 QString intentAccount(ServerState &state, const Request &request);
 
-// Within a writing action's transaction: the answer for a key already kept (its first answer, or
-// the 409 refusal when it was kept for another account or action), after dropping the keys past
-// their day; none when the key is new.
+// The bucket a key of `account` is bounded in: the id of the user the account names (by id, by
+// phone for updatePwd), else "", which every account string that names no user shares.
+QString intentBucket(ServerState &state, const QString &act, const QString &account);
+
+// Within a writing action's transaction: lets go of the keys past their lifetime, then answers a
+// key already kept (its first answer, or the 409 refusal when it was kept for another account or
+// action); none when the key is not kept.
 std::optional<Reply> keptAnswer(ServerState &state, const QString &key, const QString &account, const QString &act);
 
-// Within the same transaction: keeps the key with its answer, then drops the oldest keys past the
-// count bound.
-void keepAnswer(ServerState &state, const QString &key, const QString &account, const QString &act, const Reply &reply);
+// Whether a key that is not kept may be one the server let go of: its bucket let go of keys up to
+// a time the key's own does not pass (a key without a time, once the bucket let go of any), or
+// the key's time is past the lifetime. Both within the clock slack.
+bool mayHaveLetGo(ServerState &state, const QString &key, const QString &bucket);
+
+// Within the same transaction: keeps the key with its answer, then lets go of the oldest keys past
+// the bucket's bound and past the bound of all keys.
+void keepAnswer(ServerState &state, const QString &key, const QString &account, const QString &bucket,
+                const QString &act, const Reply &reply);
 
 // The answer to a settle of a key that was never done: the key is then kept refused.
 Reply notDoneAnswer();
+// The answer to a key that may have been let go of: whether it was done cannot be told. Kept too.
+Reply cannotTellAnswer();
 // The answer to a settle whose transaction could not run: no answer yet, ask again.
 Reply settleUnavailableAnswer();
 

@@ -1,6 +1,7 @@
 #include "tools/sample-server/SampleServer.h"
 #include "tools/sample-server/SendProgress.h"
 
+#include "tools/sample-server/IntentKeys.h"
 #include "tools/sample-server/Multipart.h"
 
 #include <QDateTime>
@@ -139,6 +140,31 @@ Reply Reply::wrongTypes()
     return r;
 }
 
+Reply Reply::gatewayError(int httpStatus)
+{
+    const QByteArray title = QByteArray::number(httpStatus) + " " + MHD_get_reason_phrase_for(unsigned(httpStatus));
+    Reply r = raw("<html><head><title>" + title + "</title></head><body><h1>" + title + "</h1></body></html>\n",
+                  "text/html", httpStatus);
+    r.fromGateway = true;
+    return r;
+}
+
+Reply Reply::doneThenGatewayError(int httpStatus)
+{
+    Reply r;
+    r.kind = Kind::Normal;
+    r.gatewayAfter = httpStatus;
+    return r;
+}
+
+QByteArray Reply::header(const QByteArray &name) const
+{
+    for (const auto &[k, v] : headers)
+        if (k.compare(name, Qt::CaseInsensitive) == 0)
+            return v;
+    return {};
+}
+
 namespace {
 
 QJsonValue swapTypes(const QJsonValue &v)
@@ -197,6 +223,41 @@ void fillFromTarget(Request &r, const QByteArray &target)
         r.query.append({QString::fromUtf8(QByteArray::fromPercentEncoding(k)),
                         QString::fromUtf8(QByteArray::fromPercentEncoding(v))});
     }
+}
+
+const QByteArray kKeyHeader = "Idempotency-Key";
+
+// The key an answer names, read from the target as sent, for the answers given before its query is
+// parsed: each piece's name decoded as fillFromTarget decodes it (one of more than 18 bytes cannot
+// be "intent" however it is encoded).
+QByteArray keyInTarget(const QByteArray &target)
+{
+    const qsizetype mark = target.indexOf('?');
+    if (mark < 0)
+        return {};
+    qsizetype end = target.indexOf('#', mark);
+    if (end < 0)
+        end = target.size();
+    QStringList intents;
+    for (qsizetype at = mark + 1; at < end;) {
+        qsizetype next = target.indexOf('&', at);
+        if (next < 0 || next > end)
+            next = end;
+        const QByteArray pair = QByteArray::fromRawData(target.constData() + at, next - at);
+        const qsizetype eq = pair.indexOf('=');
+        const QByteArray name = eq < 0 ? pair : pair.left(eq);
+        if (name.size() <= 3 * 6 && QByteArray::fromPercentEncoding(name) == "intent")
+            intents.append(QString::fromUtf8(QByteArray::fromPercentEncoding(eq < 0 ? QByteArray() : pair.mid(eq + 1))));
+        at = next + 1;
+    }
+    return answerKey(intents).toLatin1();
+}
+
+// Names the request's key in its answer, unless the answer names one itself or is a gateway's.
+void nameKey(Reply &reply, const QByteArray &key)
+{
+    if (!key.isEmpty() && !reply.fromGateway && reply.header(kKeyHeader).isNull())
+        reply.headers.append({kKeyHeader, key});
 }
 
 // What an allocated string holds past its characters: its header and the allocator's share.
@@ -259,11 +320,13 @@ struct SampleServer::Transport {
         // Before a request line; its head arriving; its body arriving; its request whole.
         enum class Phase { Waiting, Head, Body, Answering } phase = Phase::Waiting;
         Clock::time_point since = Clock::now(); // start of the phase
+        // When its head began to be awaited: its opening, or on a kept connection its request line.
+        Clock::time_point headFrom = Clock::now();
         bool cut = false;                        // shut down for a bound; the library closes it
         bool answered = false;                   // a request of it has ended: it may wait, idle, for the next
         Exchange *current = nullptr;             // the request under way, from its request line
-        std::uint64_t acked = 0;                 // of its answers, acknowledged by the client
-        Clock::time_point ackedAt = Clock::now(); // when that last grew, or the answer began
+        std::uint64_t acked = 0;                 // of its answers, acknowledged by the client (noteAcks)
+        Clock::time_point ackedAt = Clock::now(); // the first look that saw that count, or the answer's start
     };
     // One request, from its request line to its end.
     struct Exchange {
@@ -314,6 +377,8 @@ struct SampleServer::Transport {
     void accept();
     void pauseAccepting(int retryMs, int error = 0);
     std::vector<Peer *> rankVictims();
+    void noteAcks(Peer *peer, Clock::time_point now);
+    qint64 slowFor(const Peer *peer, const tcp_info &info, int unread, Clock::time_point now) const;
     void cut(Peer *peer);
     void refuseFull(int fd);
     void drainLingering();
@@ -324,7 +389,7 @@ struct SampleServer::Transport {
     MHD_Result handle(MHD_Connection *connection, const char *method, const char *version, const char *upload,
                       size_t *uploadSize, Exchange *exchange);
     MHD_Result send(MHD_Connection *connection, Reply reply, bool close);
-    MHD_Result refuse(MHD_Connection *connection, unsigned status, const char *why,
+    MHD_Result refuse(MHD_Connection *connection, Exchange *exchange, unsigned status, const char *why,
                       const char *allow = nullptr);
     MHD_Result refuseUpload(MHD_Connection *connection, Exchange *exchange, bool bodyComing);
     void refuseBadLength();
@@ -426,13 +491,15 @@ constexpr int kIdleRestMs = 5;
 constexpr int kStarvedTurnsBeforeRefusal = 4;
 
 // A whole answer that closes its connection, written past the library.
-QByteArray closingAnswer(const QByteArray &status, const QByteArray &body, const QByteArray &contentType)
+QByteArray closingAnswer(const QByteArray &status, const QByteArray &body, const QByteArray &contentType,
+                         const QByteArray &key = {})
 {
     const QByteArray date = QLocale::c()
                                 .toString(QDateTime::currentDateTimeUtc(), QStringLiteral("ddd, dd MMM yyyy HH:mm:ss"))
                                 .toLatin1();
     return "HTTP/1.1 " + status + "\r\nConnection: close\r\nContent-Type: " + contentType + "\r\nContent-Length: "
-           + QByteArray::number(body.size()) + "\r\nDate: " + date + " GMT\r\n\r\n" + body;
+           + QByteArray::number(body.size()) + "\r\nDate: " + date + " GMT\r\n"
+           + (key.isEmpty() ? QByteArray() : kKeyHeader + ": " + key + "\r\n") + "\r\n" + body;
 }
 
 // A Content-Length the library reads: digits only, below 2^64 - 1 (which it takes for "unknown").
@@ -506,6 +573,8 @@ bool SampleServer::Transport::start(quint16 port)
         if (exchange->peer && t->peers.contains(exchange->peer)) {
             exchange->peer->phase = Peer::Phase::Head;
             exchange->peer->since = Clock::now();
+            if (exchange->peer->answered)
+                exchange->peer->headFrom = exchange->peer->since;
             exchange->peer->current = exchange;
             t->arriving.insert(exchange->peer);
         }
@@ -698,17 +767,20 @@ void SampleServer::Transport::accept()
 // The connections a newcomer may take the place of, the first first: those whose client has gone
 // (or whose answer is out and whose rest is thrown away), then those idle since their last answer
 // (a kept connection a server may close), the longest idle first, then those whose request has sent
-// nothing for kSlowMs (a head or body trickled, or a connection opened with nothing sent), the
-// longest silent first, with those whose client has read nothing of its answer for kSlowMs (its
+// nothing for kSlowMs (a body trickled, or a connection opened with nothing sent) or whose head is
+// not whole kSlowMs after it began however it trickles (unless what it sent waits unread), the
+// longest waiting first, with those whose client has read nothing of its answer for kSlowMs (its
 // window shut, the answer waiting in the kernel). One whose request is whole and being answered, or
 // whose next request is on its way, is none.
 std::vector<SampleServer::Transport::Peer *> SampleServer::Transport::rankVictims()
 {
     struct Candidate {
         int rank;
-        qint64 waitedMs;
+        qint64 waitedUs; // to the microsecond, so that the oldest of a burst comes first
         Peer *peer;
     };
+    const auto us = [](Clock::duration d) { return qint64(std::chrono::duration_cast<std::chrono::microseconds>(d).count()); };
+    constexpr qint64 slowUs = qint64(kSlowMs) * 1000;
     std::vector<Candidate> candidates;
     const auto now = Clock::now();
     for (Peer *peer : std::as_const(peers)) {
@@ -720,11 +792,12 @@ std::vector<SampleServer::Transport::Peer *> SampleServer::Transport::rankVictim
         if (::getsockopt(peer->fd, IPPROTO_TCP, TCP_INFO, &info, &size) != 0)
             continue;
         if (peer->phase == Peer::Phase::Answering) {
+            noteAcks(peer, now); // a client that read since the last sweep has not stalled
             int unsent = 0;
-            const qint64 stalledMs = std::chrono::duration_cast<std::chrono::milliseconds>(now - peer->ackedAt).count();
+            const qint64 stalled = us(now - peer->ackedAt);
             if (peer->current && !peer->current->suspended && ::ioctl(peer->fd, TIOCOUTQ, &unsent) == 0 && unsent > 0
-                && stalledMs >= kSlowMs)
-                candidates.push_back({2, stalledMs, peer});
+                && stalled >= slowUs)
+                candidates.push_back({2, stalled, peer});
             continue;
         }
         if (::ioctl(peer->fd, FIONREAD, &unread) != 0)
@@ -732,19 +805,40 @@ std::vector<SampleServer::Transport::Peer *> SampleServer::Transport::rankVictim
         if ((info.tcpi_state != TCP_ESTABLISHED && unread == 0) || (peer->current && peer->current->refusedHere))
             candidates.push_back({0, 0, peer});
         else if (peer->phase == Peer::Phase::Waiting && peer->answered && unread == 0)
-            candidates.push_back(
-                {1, std::chrono::duration_cast<std::chrono::milliseconds>(now - peer->since).count(), peer});
-        else if (info.tcpi_last_data_recv >= unsigned(kSlowMs))
-            candidates.push_back({2, qint64(info.tcpi_last_data_recv), peer});
+            candidates.push_back({1, us(now - peer->since), peer});
+        else if (const qint64 waited = slowFor(peer, info, unread, now); waited >= slowUs)
+            candidates.push_back({2, waited, peer});
     }
     std::sort(candidates.begin(), candidates.end(), [](const Candidate &a, const Candidate &b) {
-        return a.rank != b.rank ? a.rank < b.rank : a.waitedMs > b.waitedMs;
+        return a.rank != b.rank ? a.rank < b.rank : a.waitedUs > b.waitedUs;
     });
     std::vector<Peer *> out;
     out.reserve(candidates.size());
     for (const Candidate &c : candidates)
         out.push_back(c.peer);
     return out;
+}
+
+// How long a request not yet whole has kept its connection without coming whole, in microseconds:
+// the time its client has sent nothing, or for a head the time since it began (a head trickled a
+// byte at a time holds a connection as long as a silent one), unless what it sent waits unread: then
+// the server is behind.
+qint64 SampleServer::Transport::slowFor(const Peer *peer, const tcp_info &info, int unread, Clock::time_point now) const
+{
+    const bool head = peer->phase == Peer::Phase::Head || (peer->phase == Peer::Phase::Waiting && !peer->answered);
+    const qint64 headUs =
+        head && unread == 0 ? std::chrono::duration_cast<std::chrono::microseconds>(now - peer->headFrom).count() : 0;
+    return std::max(qint64(info.tcpi_last_data_recv) * 1000, headUs);
+}
+
+// How far the client reads its answer, looked at each sweep and when a newcomer needs room: one that
+// reads nothing may make room once a look finds the count a look saw a second before.
+void SampleServer::Transport::noteAcks(Peer *peer, Clock::time_point now)
+{
+    if (const auto acked = bytesAcked(peer->fd); acked && *acked != peer->acked) {
+        peer->acked = *acked;
+        peer->ackedAt = now;
+    }
 }
 
 // Shuts a connection's socket: the library sees the end on its next turn and closes it.
@@ -866,11 +960,7 @@ void SampleServer::Transport::sweep()
             cut(peer);
             cutAny = true;
         } else if (peer->phase == Peer::Phase::Answering) {
-            // How far the client reads its answer: one that reads nothing may make room.
-            if (const auto acked = bytesAcked(peer->fd); acked && *acked != peer->acked) {
-                peer->acked = *acked;
-                peer->ackedAt = now;
-            }
+            noteAcks(peer, now);
         } else {
             ends.push_back({peer->fd, POLLRDHUP, 0});
             ending.push_back(peer);
@@ -933,9 +1023,9 @@ MHD_Result SampleServer::Transport::handle(MHD_Connection *connection, const cha
             arriving.remove(exchange->peer);
         const QByteArray m(method);
         if (m.isEmpty() || exchange->path.isEmpty())
-            return refuse(connection, MHD_HTTP_BAD_REQUEST, "bad request");
+            return refuse(connection, exchange, MHD_HTTP_BAD_REQUEST, "bad request");
         if (m != "GET" && m != "POST" && m != "HEAD")
-            return refuse(connection, MHD_HTTP_METHOD_NOT_ALLOWED, "method not allowed", "GET, HEAD, POST");
+            return refuse(connection, exchange, MHD_HTTP_METHOD_NOT_ALLOWED, "method not allowed", "GET, HEAD, POST");
         Request &r = exchange->request;
         r.method = m;
         MHD_get_connection_values(connection, MHD_HEADER_KIND, collectHeader, &r.headers);
@@ -946,13 +1036,13 @@ MHD_Result SampleServer::Transport::handle(MHD_Connection *connection, const cha
         for (const auto &[k, v] : std::as_const(r.headers))
             if (k.compare("Content-Length", Qt::CaseInsensitive) == 0) {
                 if (!length.isNull() && v != length)
-                    return refuse(connection, MHD_HTTP_BAD_REQUEST, "conflicting lengths");
+                    return refuse(connection, exchange, MHD_HTTP_BAD_REQUEST, "conflicting lengths");
                 length = v;
             }
         // 2^64 - 1 is the one unreadable length the library takes, for "unknown": it would wait
         // for the connection's end.
         if (!length.isNull() && !lengthReadable(length.trimmed()))
-            return refuse(connection, MHD_HTTP_BAD_REQUEST, "bad length");
+            return refuse(connection, exchange, MHD_HTTP_BAD_REQUEST, "bad length");
         // Of the transfer codings only a lone "chunked" is read. Any other, or a list, leaves the
         // body's end unknown (the library would read to the connection's end): 501, and the
         // connection closes.
@@ -961,12 +1051,12 @@ MHD_Result SampleServer::Transport::handle(MHD_Connection *connection, const cha
             if (k.compare("Transfer-Encoding", Qt::CaseInsensitive) == 0)
                 codings.append(v.trimmed());
         if (!codings.isEmpty() && (codings.size() > 1 || codings.first().compare("chunked", Qt::CaseInsensitive) != 0))
-            return refuse(connection, MHD_HTTP_NOT_IMPLEMENTED, "transfer coding not implemented");
+            return refuse(connection, exchange, MHD_HTTP_NOT_IMPLEMENTED, "transfer coding not implemented");
         // A length beside a chunked body: the chunks are read and answered (the library does
         // so), then the connection ends, since the framing was ambiguous.
         exchange->close = !length.isNull() && !r.header("Transfer-Encoding").isNull();
         if (QByteArray(version) == MHD_HTTP_VERSION_1_1 && r.header("Host").isNull())
-            return refuse(connection, MHD_HTTP_BAD_REQUEST, "Host required");
+            return refuse(connection, exchange, MHD_HTTP_BAD_REQUEST, "Host required");
         // A body past kMaxBodyBytes is refused before it is read (no 100 Continue invites it).
         // Another is refused before it is read when the bounds leave no room for its connection's
         // memory.
@@ -1012,9 +1102,10 @@ MHD_Result SampleServer::Transport::handle(MHD_Connection *connection, const cha
     // The whole request is here.
     if (std::exchange(exchange->bodyTimed, false))
         MHD_set_connection_option(connection, MHD_CONNECTION_OPTION_TIMEOUT, inactivity);
-    if (exchange->peer && peers.contains(exchange->peer)) {
-        exchange->peer->phase = Peer::Phase::Answering;
-        exchange->peer->since = exchange->peer->ackedAt = Clock::now();
+    if (Peer *peer = exchange->peer; peer && peers.contains(peer)) {
+        peer->phase = Peer::Phase::Answering;
+        peer->since = peer->ackedAt = Clock::now();
+        peer->acked = bytesAcked(peer->fd).value_or(peer->acked); // what it acknowledged of its answers before
     }
     chunkedBodies.remove(exchange);
     Request request = std::move(exchange->request);
@@ -1036,6 +1127,7 @@ MHD_Result SampleServer::Transport::handle(MHD_Connection *connection, const cha
     Reply reply = shape == FormShape::Malformed      ? Reply::json(envelope("400", {{"msg", "表单格式不对"}}), 400)
                   : shape == FormShape::TooManyParts ? Reply::json(envelope("413", {{"msg", "表单项过多"}}), 413)
                                                      : server.answer(request);
+    nameKey(reply, answerKey(request.values(QStringLiteral("intent"))).toLatin1());
     server.log(request, reply);
     releaseUpload(exchange);
     if (server.recordBound_ > 0) { // a bounded record keeps no bodies: this one's memory serves the next
@@ -1098,8 +1190,11 @@ MHD_Result SampleServer::Transport::send(MHD_Connection *connection, Reply reply
             response = MHD_create_response_from_fd64(uint64_t(status.st_size), fd); // closes it when done
         else if (fd >= 0)
             ::close(fd);
-        if (!response)
-            return send(connection, Reply::raw("not found", "text/plain", 404), close);
+        if (!response) {
+            Reply notFound = Reply::raw("not found", "text/plain", 404);
+            notFound.headers = std::move(reply.headers);
+            return send(connection, std::move(notFound), close);
+        }
     } else {
         // The body's bytes are shared, not copied, until the library has sent them. A body of its
         // own (not a script's or a cached picture's) counts against the bound until then.
@@ -1128,8 +1223,10 @@ MHD_Result SampleServer::Transport::send(MHD_Connection *connection, Reply reply
     }
     if (!response)
         return MHD_NO;
-    if (!reply.contentType.isEmpty())
+    if (!reply.contentType.isEmpty() && reply.header(MHD_HTTP_HEADER_CONTENT_TYPE).isNull())
         MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, reply.contentType.constData());
+    for (const auto &[name, value] : std::as_const(reply.headers))
+        MHD_add_response_header(response, name.constData(), value.constData());
     if (close && reply.kind != Reply::Kind::Endless) // an endless body says so already
         MHD_add_response_header(response, MHD_HTTP_HEADER_CONNECTION, "close");
     const MHD_Result queued = MHD_queue_response(connection, unsigned(reply.kind == Reply::Kind::Endless ? 200 : reply.httpStatus), response);
@@ -1137,14 +1234,16 @@ MHD_Result SampleServer::Transport::send(MHD_Connection *connection, Reply reply
     return queued;
 }
 
-MHD_Result SampleServer::Transport::refuse(MHD_Connection *connection, unsigned status, const char *why,
-                                           const char *allow)
+MHD_Result SampleServer::Transport::refuse(MHD_Connection *connection, Exchange *exchange, unsigned status,
+                                           const char *why, const char *allow)
 {
     MHD_Response *response = MHD_create_response_from_buffer(std::strlen(why), const_cast<char *>(why),
                                                               MHD_RESPMEM_PERSISTENT);
     if (!response)
         return MHD_NO;
     MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, "text/plain");
+    if (const QByteArray key = keyInTarget(exchange->target()); !key.isEmpty())
+        MHD_add_response_header(response, kKeyHeader.constData(), key.constData());
     MHD_add_response_header(response, MHD_HTTP_HEADER_CONNECTION, "close");
     if (allow)
         MHD_add_response_header(response, MHD_HTTP_HEADER_ALLOW, allow);
@@ -1188,7 +1287,7 @@ void SampleServer::Transport::refuseHere(Exchange *exchange, const QByteArray &s
     Peer *peer = exchange->peer;
     if (!peer || !peers.contains(peer) || peer->fd < 0)
         return;
-    const QByteArray reply = closingAnswer(status, why, contentType);
+    const QByteArray reply = closingAnswer(status, why, contentType, keyInTarget(exchange->target()));
     // A head this small fits the socket's empty send buffer whole.
     (void)::send(peer->fd, reply.constData(), size_t(reply.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
     ::shutdown(peer->fd, SHUT_WR);
@@ -1205,7 +1304,7 @@ MHD_Result SampleServer::Transport::refuseUpload(MHD_Connection *connection, Exc
     fillFromTarget(request, exchange->target());
     server.log(request, Reply::raw(why, "text/plain", MHD_HTTP_SERVICE_UNAVAILABLE));
     if (!bodyComing)
-        return refuse(connection, MHD_HTTP_SERVICE_UNAVAILABLE, why);
+        return refuse(connection, exchange, MHD_HTTP_SERVICE_UNAVAILABLE, why);
     bodyFreed(std::exchange(request, Request()).body.capacity());
     refuseHere(exchange, "503 Service Unavailable", why);
     return MHD_YES;
@@ -1265,7 +1364,7 @@ MHD_Result SampleServer::Transport::refuseBusy(MHD_Connection *connection, Excha
     request.form.clear();
     server.log(request, Reply::raw(why, "text/plain", MHD_HTTP_SERVICE_UNAVAILABLE));
     request = Request();
-    return refuse(connection, MHD_HTTP_SERVICE_UNAVAILABLE, why);
+    return refuse(connection, exchange, MHD_HTTP_SERVICE_UNAVAILABLE, why);
 }
 
 // Refuses a body past kMaxBodyBytes (413 with its envelope, and the connection closes): before it is
@@ -1273,12 +1372,14 @@ MHD_Result SampleServer::Transport::refuseBusy(MHD_Connection *connection, Excha
 // of what it held; the rest is thrown away as it comes.
 MHD_Result SampleServer::Transport::refuseTooLarge(MHD_Connection *connection, Exchange *exchange, bool bodyComing)
 {
-    const Reply reply = Reply::json(envelope("413", {{"msg", "请求过大"}}), MHD_HTTP_CONTENT_TOO_LARGE);
+    Reply reply = Reply::json(envelope("413", {{"msg", "请求过大"}}), MHD_HTTP_CONTENT_TOO_LARGE);
     Request request = std::exchange(exchange->request, Request());
     fillFromTarget(request, exchange->target());
     server.log(request, reply);
-    if (!bodyComing)
+    if (!bodyComing) {
+        nameKey(reply, keyInTarget(exchange->target()));
         return send(connection, reply, true);
+    }
     releaseUpload(exchange);
     bodyFreed(std::exchange(request, Request()).body.capacity());
     refuseHere(exchange, "413 Content Too Large", reply.body, "application/json");
@@ -1514,8 +1615,8 @@ Reply SampleServer::answer(const Request &request)
     } else {
         normal = Reply::raw("not found", "text/plain", 404);
     }
-    if (s && s->dropAnswer) {
-        normal = Reply::drop();
+    if (s && (s->dropAnswer || s->gatewayAfter)) {
+        normal = s->dropAnswer ? Reply::drop() : Reply::gatewayError(s->gatewayAfter);
         normal.delayMs = s->delayMs;
         normal.held = s->held;
         return normal;
@@ -1523,6 +1624,7 @@ Reply SampleServer::answer(const Request &request)
     if (s) { // a slow, held or mangled normal answer
         normal.delayMs = s->delayMs;
         normal.held = s->held;
+        normal.headers += s->headers;
         if (s->mangleTypes) {
             const QJsonDocument doc = QJsonDocument::fromJson(normal.body);
             if (doc.isObject()) {

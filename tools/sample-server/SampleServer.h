@@ -59,7 +59,14 @@ struct Reply {
     bool held = false; // waits, its connection open, until SampleServer::releaseHeld() (Kind::Normal too)
     bool mangleTypes = false; // with Kind::Normal: the normal answer with its JSON values' types swapped
     bool dropAnswer = false;  // with Kind::Normal: the action done, its connection dropped unanswered
+    int gatewayAfter = 0;     // with Kind::Normal: the action done, a gateway error of this status in its answer's place
     bool once = false;        // as a script: answers one request, then the script goes
+    // Further headers of the answer. One named here is sent in place of the server's own of that
+    // name (Content-Type, Idempotency-Key).
+    QList<QPair<QByteArray, QByteArray>> headers;
+    // Not the server's answer: what a proxy in front of it answers (gatewayError), with none of
+    // the server's own headers.
+    bool fromGateway = false;
 
     static Reply json(const QJsonObject &object, int httpStatus = 200);
     static Reply raw(const QByteArray &body, const QByteArray &contentType, int httpStatus = 200);
@@ -77,6 +84,14 @@ struct Reply {
     // The normal answer with every JSON value of the wrong type: numbers and numeric texts swap,
     // other texts become numbers, lists become objects and objects lists.
     static Reply wrongTypes();
+    // What a reverse proxy in front of the server answers without reaching it: an HTML page of
+    // that status, naming no key.
+    static Reply gatewayError(int httpStatus = 502);
+    // The action done as normal, then that gateway error sent in place of its answer.
+    static Reply doneThenGatewayError(int httpStatus = 502);
+
+    // The header `name` as set in `headers`, or null.
+    QByteArray header(const QByteArray &name) const;
 };
 
 // An HTTP/1.1 server on 127.0.0.1 that answers "/mobile.do?act=..." with JSON envelopes, keeps a
@@ -110,7 +125,10 @@ struct Reply {
 // bound. A chunk line (size and extensions) that does not fit in the connection's kMaxHeadBytes
 // beside its head is answered 400 and its connection closed. A Content-Length that is
 // no number below 2^64 - 1 is answered 400 and its connection closed. Transfer codings other than
-// a lone "chunked" are answered 501 and their connection closed. Out of descriptors, it stops
+// a lone "chunked" are answered 501 and their connection closed.
+// Every answer to a request whose query names one well-formed `intent` key names that key in an
+// Idempotency-Key header (unless the reply sets its own, or is a gateway's), once the request line
+// is read: the actions' answers, scripted ones, and the server's own refusals. Out of descriptors, it stops
 // accepting (its listening socket is its own) and tries again a moment later and whenever a
 // connection closes.
 class SampleServer : public QObject {

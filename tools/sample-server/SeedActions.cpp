@@ -81,6 +81,10 @@ bool applyFault(SampleServer &server, const QString &description, QString *error
         reply = Reply::drop();
     } else if (kind == "endless") {
         reply = Reply::endless();
+    } else if (kind == "502" || kind == "503" || kind == "504") {
+        reply = Reply::gatewayError(kind.toInt());
+    } else if (kind == "done-502" || kind == "done-503" || kind == "done-504") {
+        reply = Reply::doneThenGatewayError(kind.mid(5).toInt());
     } else {
         if (error)
             *error = "unknown fault kind: " + kind;

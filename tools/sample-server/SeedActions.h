@@ -19,8 +19,10 @@ bool installSeedActions(SampleServer &server, const QString &dataDir, const QStr
                         QString *error = nullptr, bool demoActivity = false);
 
 // Installs a fault "act=kind" through the server's scripts. Kinds: "slow" (optionally
-// "slow:ms", default 3000 ms), "500", "wrong-type", "empty", "drop", "endless"; an empty act or "*" means
-// every request. Returns false for a malformed description.
+// "slow:ms", default 3000 ms), "500", "wrong-type", "empty", "drop", "endless", a gateway's "502",
+// "503" or "504" in place of the server's answer, and "done-502" (503, 504): the action done, then
+// that gateway error; an empty act or "*" means every request. Returns false for a malformed
+// description.
 bool applyFault(SampleServer &server, const QString &description, QString *error = nullptr);
 
 } // namespace sample

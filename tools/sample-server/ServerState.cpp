@@ -42,8 +42,10 @@ CREATE TABLE IF NOT EXISTS message_state (uid INTEGER NOT NULL, mid INTEGER NOT 
   deleted INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (uid, mid));
 CREATE TABLE IF NOT EXISTS feedback (id INTEGER PRIMARY KEY, uid TEXT, reason TEXT, other TEXT, created TEXT);
 CREATE TABLE IF NOT EXISTS intents (id INTEGER PRIMARY KEY, key TEXT UNIQUE NOT NULL, account TEXT NOT NULL,
-  act TEXT NOT NULL, http INTEGER NOT NULL, type BLOB NOT NULL, body BLOB NOT NULL, created INTEGER NOT NULL);
+  act TEXT NOT NULL, http INTEGER NOT NULL, type BLOB NOT NULL, body BLOB NOT NULL, created INTEGER NOT NULL,
+  bucket TEXT NOT NULL DEFAULT '');
 CREATE INDEX IF NOT EXISTS intents_created ON intents (created);
+CREATE TABLE IF NOT EXISTS intent_gone (bucket TEXT PRIMARY KEY, upto INTEGER NOT NULL);
 )";
 
 bool readJson(const QString &path, QJsonDocument *doc, QString *error)
@@ -189,6 +191,18 @@ bool ServerState::open(const QString &dir, const QString &seedDir, QString *erro
     for (const char *table : {"bag", "local_cards"})
         if (!db.scalar(QStringLiteral("SELECT 1 FROM pragma_table_info('%1') WHERE name = 'pin_turn'").arg(table)).isValid())
             db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN pin_turn INTEGER NOT NULL DEFAULT 0").arg(table));
+    // Nor the buckets of its keys: they get theirs by the rule of intentBucket. It let keys go
+    // without marking them, a day after their record or older than those it kept, so every bucket
+    // ("*") is marked with the latest record of those.
+    if (!db.scalar("SELECT 1 FROM pragma_table_info('intents') WHERE name = 'bucket'").isValid()) {
+        db.exec("ALTER TABLE intents ADD COLUMN bucket TEXT NOT NULL DEFAULT ''");
+        db.exec("UPDATE intents SET bucket = IFNULL((SELECT CAST(u.id AS TEXT) FROM users u WHERE CASE"
+                " WHEN intents.act = 'updatePwd' THEN u.phone = intents.account ELSE CAST(u.id AS TEXT) = intents.account"
+                " END), '')");
+        db.exec("INSERT OR REPLACE INTO intent_gone (bucket, upto) SELECT '*', MAX(?, IFNULL(MIN(created), 0)) FROM intents",
+                {intentClock() - 24 * 60 * 60});
+    }
+    db.exec("CREATE INDEX IF NOT EXISTS intents_bucket ON intents (bucket, id)");
     if (!moving.commit()) {
         if (error)
             *error = "database: " + db.lastError();
@@ -389,8 +403,14 @@ void setWritingAction(SampleServer &server, const StatePtr &state, const QString
                 reply = std::move(*kept);
                 return;
             }
-            reply = intent->settle ? notDoneAnswer() : handler(request);
-            keepAnswer(*state, intent->key, account, act, reply);
+            // A key the server may have let go of is never answered "not done", nor done again
+            // when it carries its time. One without a time is done as new.
+            const QString bucket = intentBucket(*state, act, account);
+            if ((intent->settle || keyTimeMs(intent->key)) && mayHaveLetGo(*state, intent->key, bucket))
+                reply = cannotTellAnswer();
+            else
+                reply = intent->settle ? notDoneAnswer() : handler(request);
+            keepAnswer(*state, intent->key, account, bucket, act, reply);
         });
         state->endUploads(committed);
         if (committed)

@@ -3,11 +3,13 @@
 #include "tools/sample-server/SampleServer.h"
 #include "tools/sample-server/SqliteDb.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -72,9 +74,17 @@ public:
     // The card and activity row of the lists, with its distance from the request's position.
     QJsonObject listRow(const QJsonObject &item, const Request &request) const;
 
-    // How long, and how many, the intent keys of the writing actions are kept (IntentKeys.h).
-    qint64 intentLifetimeSecs = 24 * 60 * 60;
-    qint64 maxIntentKeys = 100000;
+    // The intent keys of the writing actions (IntentKeys.h) are kept 30 days from their record,
+    // at most 1,000 for each account's bucket (those that name no account share one), and
+    // maxIntentKeys in all, for the disk. A key's own time may run ahead of the server's clock
+    // by the slack (a phone's clock).
+    static constexpr qint64 kIntentLifetimeSecs = 30 * 24 * 60 * 60;
+    static constexpr qint64 kIntentKeysPerBucket = 1000;
+    static constexpr qint64 kIntentClockSlackSecs = 600;
+    static constexpr qint64 kMaxIntentKeys = 200000;
+    qint64 maxIntentKeys = kMaxIntentKeys;
+    // The time the keys are recorded and let go by, in Unix seconds.
+    std::function<qint64()> intentClock = [] { return QDateTime::currentSecsSinceEpoch(); };
 
     // The actions registered by setWritingAction, in that order.
     QStringList writingActions;
@@ -95,7 +105,9 @@ using StatePtr = std::shared_ptr<ServerState>;
 // A request with an intent key (IntentKeys.h) acts once per key: in the same transaction a key
 // already kept is answered with its kept answer and the handler does not run; a new one is kept
 // with the handler's answer. A settle (`settle=1`) never runs the handler: a new key is kept as
-// refused ("410"), and a settle whose transaction fails is answered 503.
+// refused ("410"), and a settle whose transaction fails is answered 503. A key not kept that the
+// server may have let go of is answered "412" and kept so, on a settle, or when the key carries its
+// time.
 // The database takes no write outside a transaction once the actions are installed, so every
 // action that writes is one of these.
 void setWritingAction(SampleServer &server, const StatePtr &state, const QString &act, const Reply &failure,

@@ -142,8 +142,9 @@ int main(int argc, char **argv)
                                   "dir");
     QCommandLineOption seedOption("seed", "Seed folder.", "dir", sample::defaultSeedDir());
     QCommandLineOption faultOption("fault",
-                                   "Answer act wrongly: act=slow[:ms]|500|wrong-type|empty|drop|endless ('*' or empty act: all). "
-                                   "Repeatable.",
+                                   "Answer act wrongly: act=slow[:ms]|500|wrong-type|empty|drop|endless, or as a gateway "
+                                   "before the server: act=502|503|504, or after it has acted: act=done-502|done-503|done-504 "
+                                   "('*' or empty act: all). Repeatable.",
                                    "act=kind");
     QCommandLineOption idleOption(
         "idle-timeout",
