@@ -950,6 +950,23 @@ QByteArray newcomerAnswer(quint16 port, qint64 &elapsedMs)
     return newcomer.received;
 }
 
+// Sends newcomers to `port`, one every 50 ms or more, until one is answered 200 or `timeoutMs`
+// passes: whether one was let in, with how many were refused 503 before and the last answer.
+bool newcomerLetIn(quint16 port, int timeoutMs, int &refused, QByteArray &answer)
+{
+    QElapsedTimer sinceTry;
+    refused = 0;
+    return waitUntil([&] {
+        if (sinceTry.isValid() && sinceTry.elapsed() < 50)
+            return false;
+        sinceTry.start();
+        qint64 ms = 0;
+        answer = newcomerAnswer(port, ms);
+        refused += answer.startsWith("HTTP/1.1 503") ? 1 : 0;
+        return answer.startsWith("HTTP/1.1 200");
+    }, timeoutMs);
+}
+
 // Puts upload/large.jpg, a 4 MB picture, in the state folder `state`.
 void addLargePicture(const QString &state)
 {
@@ -1081,19 +1098,11 @@ TEST(SampleServerProgram, AtTheLimitAClientThatStopsReadingMakesRoom)
     // Newcomers come until one is let in: the readers' kernels take bytes for them a while after
     // the first ones came (the window they offered before their buffers shrank), and each is
     // counted stalled a second after its last. The bound is for failures only.
-    QElapsedTimer sinceAnswers, sinceTry;
+    QElapsedTimer sinceAnswers;
     sinceAnswers.start();
     int refused = 0;
     QByteArray answer;
-    ASSERT_TRUE(waitUntil([&] {
-        if (sinceTry.isValid() && sinceTry.elapsed() < 50)
-            return false;
-        sinceTry.start();
-        qint64 ms = 0;
-        answer = newcomerAnswer(server.port(), ms);
-        refused += answer.startsWith("HTTP/1.1 503") ? 1 : 0;
-        return answer.startsWith("HTTP/1.1 200");
-    }, 30000)) << answer.left(60).constData();
+    ASSERT_TRUE(newcomerLetIn(server.port(), 30000, refused, answer)) << answer.left(60).constData();
     std::printf("a newcomer let in %lld ms after every answer had begun, %d refused before\n",
                 qint64(sinceAnswers.elapsed()), refused);
     // The others have stalled as long: newcomers take their places at once.
@@ -1136,18 +1145,9 @@ TEST(SampleServerProgram, AtTheLimitAHeadTrickledForASecondMakesRoom)
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
         }
     });
-    QElapsedTimer sinceTry;
     int refused = 0;
     QByteArray answer;
-    const bool letIn = waitUntil([&] {
-        if (sinceTry.isValid() && sinceTry.elapsed() < 50)
-            return false;
-        sinceTry.start();
-        qint64 ms = 0;
-        answer = newcomerAnswer(server.port(), ms);
-        refused += answer.startsWith("HTTP/1.1 503") ? 1 : 0;
-        return answer.startsWith("HTTP/1.1 200");
-    }, 20000);
+    const bool letIn = newcomerLetIn(server.port(), 20000, refused, answer);
     int more = 0;
     for (int i = 0; letIn && i < 3; ++i) {
         qint64 ms = 0;
