@@ -39,17 +39,20 @@ using Params = std::vector<std::pair<QString, QString>>;
 
 // Every row of every table of a server's database (but `except`) and every picture it stored
 // under `dataDir`, as text: for telling whether anything was stored.
-inline QString storedBooks(const QString &dataDir, sample::SqliteDb &db, const QString &except = {})
+inline QString storedBooks(const QString &dataDir, sample::SqliteDb &db, const QStringList &except = {})
 {
     QString text;
     QDirIterator pictures(dataDir + "/upload", QDir::Files, QDirIterator::Subdirectories);
     while (pictures.hasNext())
         text += "file " + pictures.next().mid(dataDir.size()) + "\n";
-    for (const QVariantMap &table : db.query("SELECT name FROM sqlite_master WHERE type = 'table' AND name <> ? ORDER BY name",
-                                             {except}))
-        for (const QVariantMap &row : db.query("SELECT * FROM \"" + table.value("name").toString() + "\""))
+    for (const QVariantMap &table : db.query("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")) {
+        const QString name = table.value("name").toString();
+        if (except.contains(name))
+            continue;
+        for (const QVariantMap &row : db.query("SELECT * FROM \"" + name + "\""))
             for (auto it = row.begin(); it != row.end(); ++it)
-                text += table.value("name").toString() + "." + it.key() + "=" + it.value().toString() + "\n";
+                text += name + "." + it.key() + "=" + it.value().toString() + "\n";
+    }
     return text;
 }
 

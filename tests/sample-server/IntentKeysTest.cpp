@@ -59,8 +59,8 @@ protected:
         start();
     }
 
-    // Every row of every table but the keys', and every stored picture.
-    QString books() { return storedBooks(dir.path(), other, "intents"); }
+    // Every row of every table but the keys' and their counts, and every stored picture.
+    QString books() { return storedBooks(dir.path(), other, {"intents", "intent_counts"}); }
     QVariant stored(const QString &sql, const QVariantList &args = {}) { return other.scalar(sql, args); }
     int keysKept() { return stored("SELECT COUNT(*) FROM intents").toInt(); }
     // The server's time for its keys, `secs` from now.
@@ -70,12 +70,12 @@ protected:
     }
     qint64 serverNowMs() { return state->intentClock() * 1000; }
     // `count` copies of a kept key's row, as if as many more keys of its account and action had been
-    // kept after it, at its time.
+    // kept after it, made and recorded at its times.
     void keepCopies(const QString &key, int count)
     {
         ASSERT_TRUE(other.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
-                               "INSERT INTO intents (key, account, bucket, act, http, type, body, created) "
-                               "SELECT key || '-copy' || i, account, bucket, act, http, type, body, created "
+                               "INSERT INTO intents (key, account, bucket, act, http, type, body, created, made) "
+                               "SELECT key || '-copy' || i, account, bucket, act, http, type, body, created, made "
                                "FROM intents, n WHERE key = ?",
                                {count, key}));
         ASSERT_EQ(other.changes(), count);
@@ -233,16 +233,24 @@ TEST_F(IntentKeys, EachWritingActionActsOncePerKeyAndSettlesWithoutActing)
         EXPECT_EQ(stranger.json().value("status").toString(), "409") << stranger.body.constData();
         EXPECT_EQ(books(), done);
 
-        // A new key acts again (a second confirmation or sign-in is the action's own refusal).
+        // A new key acts again (a second sign-in is the action's own refusal); a paid order's
+        // confirm is answered by its order: as the first, crediting nothing again.
+        const bool confirm = bool(row.prepare);
         const Fetched next = send(fields, key + "-next");
-        EXPECT_TRUE(books() != done || next.body != first.body) << next.body.constData();
+        if (confirm) {
+            EXPECT_EQ(next.body, first.body);
+            EXPECT_EQ(books(), done);
+        } else {
+            EXPECT_TRUE(books() != done || next.body != first.body) << next.body.constData();
+        }
 
-        // A key settled before it was done is refused for good, settled or sent.
+        // A key settled before it was done is refused for good, settled or sent; a confirm's, of an
+        // order paid, is answered as the order's confirm.
         const QString unsettled = books();
         for (const bool settle : {true, false, true}) {
             const Fetched refused = send(fields, key + "-settled", settle);
             EXPECT_EQ(refused.status, 200);
-            EXPECT_EQ(refused.body, kNotDone);
+            EXPECT_EQ(refused.body, confirm ? first.body : kNotDone);
             EXPECT_EQ(books(), unsettled);
         }
     }
@@ -429,8 +437,8 @@ TEST_F(IntentKeys, AFloodOfKeysFromNoAccountLetsGoOfNoAccountsKeys)
     EXPECT_EQ(useCard({{"intent", "never-sent"}, {"settle", "1"}}).body, kNotDone) << "the account's bucket let none go";
     EXPECT_EQ(stranger("useCard", noAccount, "flood", true), kCannotTell);
     EXPECT_EQ(stranger("addCollect", unknownAccount, "never-sent-either", true), kCannotTell);
-    // Keys made after the flood's marks, with the clock's slack, are told apart from it.
-    moveClock(3600);
+    // Keys made after the flood's marks, a second later, are told apart from it.
+    moveClock(1);
     EXPECT_EQ(stranger("useCard", noAccount, timedKey(serverNowMs(), 1), true), kNotDone);
     EXPECT_EQ(useCard({{"intent", timedKey(serverNowMs(), 2)}, {"settle", "1"}}).body, kNotDone);
     EXPECT_EQ(balance(), "9500");
@@ -456,28 +464,28 @@ TEST_F(IntentKeys, PastTheBoundOfAllKeysTheOldestGoMarked)
     EXPECT_EQ(balance(), "9500");
 }
 
-// A key that is not kept may have been let go when its bucket let go of keys up to a time its own
-// does not pass by the clock's slack (600 s), or when its own time is past the 30 days less that
-// slack; a key without a time, once its bucket let go of any. Such a key is answered "cannot tell"
-// on a settle, and on any request when it carries its time; else as before: a settle answers
-// "not done" and a request acts.
+// A key that is not kept may have been let go when its bucket let go of a key made no earlier (the
+// bucket's mark is in the keys' own time), or when its own time is past the 30 days; a key without
+// a time, once its bucket let go of any. Such a key is answered "cannot tell" on a settle, and on
+// any request when it carries its time; else as before: a settle answers "not done" and a request
+// acts.
 TEST_F(IntentKeys, AKeyThatMayHaveBeenLetGoIsAnsweredCannotTell)
 {
-    constexpr qint64 kSlack = 600;
     const QString two = client->act("register", {{"username", "13700000009"}, {"password", "p"}}).value("id").toString();
     ASSERT_FALSE(two.isEmpty());
     ASSERT_TRUE(other.exec("INSERT INTO bag (uid, card, code, cents) VALUES (?, '6', 'QV-two', 5000)", {two}));
     const QString twosBag = stored("SELECT id FROM bag WHERE uid = ?", {two}).toString();
 
-    // The seed account's bucket lets go of a key recorded a day ago: its mark.
+    // The seed account's bucket lets go of a key made and recorded a day ago: its mark is the
+    // key's time.
     const qint64 now = QDateTime::currentSecsSinceEpoch();
-    const qint64 mark = now - kDay;
-    state->intentClock = [mark] { return mark; };
-    ASSERT_EQ(useCard({{"intent", "gone"}}).json().value("status").toString(), "200");
-    keepCopies("gone", 999);
+    const qint64 mark = (now - kDay) * 1000 + 123;
+    state->intentClock = [now] { return now - kDay; };
+    ASSERT_EQ(useCard({{"intent", timedKey(mark)}}).json().value("status").toString(), "200");
+    keepCopies(timedKey(mark), 999);
     state->intentClock = [now] { return now; };
     ASSERT_EQ(useCard({{"intent", "pushes-it-out"}}).json().value("status").toString(), "200");
-    const qint64 oldest = (now - 30 * kDay + kSlack) * 1000; // the oldest time of a key that may be new
+    const qint64 oldest = (now - 30 * kDay) * 1000; // the oldest time of a key that may be new
 
     const struct {
         const char *what;
@@ -488,17 +496,18 @@ TEST_F(IntentKeys, AKeyThatMayHaveBeenLetGoIsAnsweredCannotTell)
     } cases[] = {
         {"no time, a settle", true, "plain-1", true, kCannotTell},
         {"no time, a request", true, "plain-2", false, {}},
-        {"made by the mark and slack, a settle", true, timedKey((mark + kSlack) * 1000, 1), true, kCannotTell},
-        {"made by the mark and slack, a request", true, timedKey((mark + kSlack) * 1000, 2), false, kCannotTell},
-        {"made past the mark and slack, a settle", true, timedKey((mark + kSlack) * 1000 + 1, 3), true, kNotDone},
-        {"made past the mark and slack, a request", true, timedKey((mark + kSlack) * 1000 + 1, 4), false, {}},
-        {"made before 30 days less the slack, a settle", true, timedKey(oldest - 1, 5), true, kCannotTell},
+        {"made at the mark, a settle", true, timedKey(mark, 1), true, kCannotTell},
+        {"made at the mark, a request", true, timedKey(mark, 2), false, kCannotTell},
+        {"made before the mark, a request", true, timedKey(mark - 3600 * 1000, 3), false, kCannotTell},
+        {"made past the mark, a settle", true, timedKey(mark + 1, 4), true, kNotDone},
+        {"made past the mark, a request", true, timedKey(mark + 1, 5), false, {}},
+        {"made before 30 days, a settle", true, timedKey(oldest - 1, 6), true, kCannotTell},
         {"no mark, no time, a settle", false, "plain-3", true, kNotDone},
         {"no mark, no time, a request", false, "plain-4", false, {}},
-        {"no mark, made long ago, a settle", false, timedKey(mark * 1000, 6), true, kNotDone},
-        {"no mark, made before 30 days less the slack, a settle", false, timedKey(oldest - 1, 7), true, kCannotTell},
-        {"no mark, made before 30 days less the slack, a request", false, timedKey(oldest - 1, 8), false, kCannotTell},
-        {"no mark, made at 30 days less the slack, a settle", false, timedKey(oldest, 9), true, kNotDone},
+        {"no mark, made long ago, a settle", false, timedKey(mark, 7), true, kNotDone},
+        {"no mark, made before 30 days, a settle", false, timedKey(oldest - 1, 8), true, kCannotTell},
+        {"no mark, made before 30 days, a request", false, timedKey(oldest - 1, 9), false, kCannotTell},
+        {"no mark, made at 30 days, a settle", false, timedKey(oldest, 10), true, kNotDone},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -525,6 +534,286 @@ TEST_F(IntentKeys, AKeyThatMayHaveBeenLetGoIsAnsweredCannotTell)
     }
 }
 
+// A paid order's confirm is answered by its order, whatever became of its key: with its account's
+// keys past their bound, 31 days on, or done and then let go, it credits the order once and is
+// answered as a confirm, never "cannot tell".
+TEST_F(IntentKeys, APaidOrdersConfirmIsAnsweredByItsOrder)
+{
+    enum class Way { PastTheBound, ThirtyOneDaysOn, DoneThenLetGo };
+    const struct {
+        const char *what;
+        Way way;
+    } ways[] = {
+        {"never kept, its account's keys then past 1,000", Way::PastTheBound},
+        {"never kept, sent 31 days on", Way::ThirtyOneDaysOn},
+        {"done, then let go past the account's 1,000", Way::DoneThenLetGo},
+    };
+    int n = 0;
+    for (const auto &w : ways) {
+        SCOPED_TRACE(w.what);
+        moveClock(0);
+        const QString phone = QStringLiteral("1370000%1").arg(++n, 4, 10, QChar('0'));
+        const QString uid = client->act("register", {{"username", phone}, {"password", "p"}}).value("id").toString();
+        ASSERT_FALSE(uid.isEmpty());
+        ASSERT_TRUE(other.exec("INSERT INTO bag (uid, card, code, cents) VALUES (?, '6', ?, 5000)", {uid, "QV-" + phone}));
+        const QString card = stored("SELECT id FROM bag WHERE uid = ? AND card = '6'", {uid}).toString();
+        const auto order = [&](const QString &act, const Params &params) {
+            const QString number = client->act(act, params).value("ordernum").toString();
+            EXPECT_FALSE(number.isEmpty()) << act.toStdString();
+            return number;
+        };
+        const auto paid = [&](const QString &number) {
+            return stored("SELECT paid FROM orders WHERE ordernum = ?", {number}).toInt() == 1;
+        };
+        const QString topUp = order("recharge", {{"id", card}, {"uid", uid}, {"ordernum", ""}, {"money", "2"}});
+        const QString bought = order("receiveCard", {{"id", uid}, {"tid", "3"}, {"state", "0"}, {"ordernum", ""}});
+        const QString deposit = order("actOrder", {{"state", "0"}, {"status", "0"}, {"id", "301"}, {"uid", uid}, {"ordernum", ""}});
+        const QString table = order("otherOrder", {{"state", "0"}, {"status", "1"}, {"id", "R101"}, {"uid", uid},
+                                                   {"content", "0,2,18:00,王@女@13800000000"}, {"money", "30"}});
+        const struct {
+            QString act;
+            Params params;
+            std::function<bool()> creditedOnce;
+        } confirms[] = {
+            {"recharge", {{"id", card}, {"uid", uid}, {"state", "0"}, {"ordernum", topUp}, {"money", "2"}},
+             [&] { return paid(topUp) && stored("SELECT cents FROM bag WHERE id = ?", {card}).toInt() == 5200; }},
+            {"receiveCard", {{"id", uid}, {"tid", "3"}, {"state", "1"}, {"ordernum", bought}},
+             [&] { return paid(bought) && stored("SELECT COUNT(*) FROM bag WHERE uid = ? AND card = '3'", {uid}).toInt() == 1; }},
+            {"actOrder", {{"state", "1"}, {"status", "0"}, {"id", "301"}, {"uid", uid}, {"ordernum", deposit}},
+             [&] { return paid(deposit); }},
+            {"otherOrder",
+             {{"state", "1"}, {"status", "1"}, {"id", "R101"}, {"uid", uid}, {"content", "0,2,18:00,王@女@13800000000"},
+              {"money", "30"}, {"ordernum", table}},
+             [&] { return paid(table); }},
+        };
+        const auto send = [&](const auto &c, const QString &key) {
+            return client->get(client->actionUrl(c.act, with(c.params, {{"intent", key}})));
+        };
+        QStringList keys;
+        QList<QByteArray> firsts;
+        const QString probe = timedKey(serverNowMs(), n * 100 + 50); // a payment's key made with them
+        for (const auto &c : confirms) {
+            keys << timedKey(serverNowMs(), n * 100 + keys.size() + 1);
+            if (w.way == Way::DoneThenLetGo) {
+                firsts << send(c, keys.last()).body;
+                ASSERT_TRUE(c.creditedOnce()) << c.act.toStdString() << firsts.last().constData();
+            }
+        }
+        if (w.way == Way::ThirtyOneDaysOn) {
+            moveClock(31 * kDay);
+        } else {
+            // Keys made later, naming the account, push its keys out and mark its bucket past them.
+            const auto settle = [&](const QString &key) {
+                return client->get(client->actionUrl("useCard", {{"id", card}, {"intent", key}, {"settle", "1"}})).body;
+            };
+            const QString later = timedKey(serverNowMs() + 1000, n * 100 + 60);
+            ASSERT_EQ(settle(later), kNotDone);
+            keepCopies(later, 1000);
+            ASSERT_EQ(settle(timedKey(serverNowMs() + 1000, n * 100 + 61)), kNotDone);
+            ASSERT_FALSE(stored("SELECT 1 FROM intents WHERE key = ?", {keys.first()}).isValid());
+            ASSERT_EQ(settle(probe), kCannotTell) << "a payment's key made with them cannot be told of";
+        }
+        int i = 0;
+        for (const auto &c : confirms) {
+            SCOPED_TRACE(c.act.toStdString());
+            const Fetched answer = send(c, keys.at(i));
+            EXPECT_EQ(answer.json().value("status").toString(), "200") << answer.body.constData();
+            if (w.way == Way::DoneThenLetGo) {
+                EXPECT_EQ(answer.body, firsts.at(i)) << "answered as its first confirm";
+            }
+            EXPECT_EQ(send(c, keys.at(i)).body, answer.body);
+            EXPECT_TRUE(c.creditedOnce());
+            ++i;
+        }
+        EXPECT_EQ(send(confirms[0], keys.last()).json().value("status").toString(), "409") << "another action's key";
+        EXPECT_TRUE(confirms[0].creditedOnce());
+    }
+}
+
+// No honest new tap is refused for keys its bucket let go before it was made; a key let go is
+// never done again nor told "not done" with the phone's clock a day off either way; a clock
+// further ahead is told so, and one further behind still pays. A bucket is one account or one
+// phone: a flood of keys from elsewhere marks none of theirs.
+TEST_F(IntentKeys, KeysLetGoRefuseNoNewTapAndAClockADayOffUndoesNone)
+{
+    constexpr qint64 kHourMs = 3600 * 1000;
+    const QByteArray kClockOff = R"({"msg":"手机时间与服务器相差超过一天，请校准时间后重试","status":"400"})";
+    int n = 0;
+    // A new account with a stored-value card of 50.00.
+    const auto newPayer = [&] {
+        const QString phone = QStringLiteral("1360000%1").arg(++n, 4, 10, QChar('0'));
+        const QString uid = client->act("register", {{"username", phone}, {"password", "p"}}).value("id").toString();
+        EXPECT_FALSE(uid.isEmpty());
+        EXPECT_TRUE(other.exec("INSERT INTO bag (uid, card, code, cents) VALUES (?, '6', ?, 5000)", {uid, "QV-" + phone}));
+        return stored("SELECT id FROM bag WHERE uid = ?", {uid}).toString();
+    };
+    const auto pay = [&](const QString &card, const QString &key, bool settle = false) {
+        Params params{{"id", card}, {"money", "1"}, {"intent", key}};
+        if (settle)
+            params.push_back({"settle", "1"});
+        return client->get(client->actionUrl("useCard", params));
+    };
+    const auto cents = [&](const QString &card) { return stored("SELECT cents FROM bag WHERE id = ?", {card}).toInt(); };
+    // 1,101 keyed settles naming the card's account (or none: card 999999), made now: its bucket
+    // lets go of its oldest keys.
+    const auto flood = [&](const QString &card) {
+        const QString key = timedKey(serverNowMs(), 9000 + ++n);
+        ASSERT_EQ(pay(card, key, true).body, kNotDone);
+        keepCopies(key, 1099);
+        ASSERT_EQ(pay(card, timedKey(serverNowMs(), 9000 + ++n), true).body, kNotDone);
+    };
+    // A payment with a key made `offMs` from the server's now, then its account's keys flooded.
+    const auto payThenFlood = [&](qint64 offMs, QString *card, QString *key) {
+        *card = newPayer();
+        *key = timedKey(serverNowMs() + offMs, ++n);
+        ASSERT_EQ(pay(*card, *key).json().value("balance").toString(), "49.00");
+        flood(*card);
+        ASSERT_FALSE(stored("SELECT 1 FROM intents WHERE key = ?", {*key}).isValid()) << "let go";
+    };
+    const auto letGoThenCannotTell = [&](qint64 offMs) {
+        QString card, key;
+        payThenFlood(offMs, &card, &key);
+        EXPECT_EQ(pay(card, key, true).body, kCannotTell);
+        EXPECT_EQ(pay(card, key).body, kCannotTell);
+        EXPECT_EQ(cents(card), 4900) << "paid once";
+    };
+    const struct {
+        const char *what;
+        std::function<void()> run;
+    } cases[] = {
+        {"keys of no account flooded, then a registration and its SMS code",
+         [&] {
+             flood("999999");
+             const QString key = timedKey(serverNowMs() + 1, ++n);
+             EXPECT_EQ(client->get(client->actionUrl("userSendRandomCode", {{"mobilePhone", "13600009999"}, {"intent", key}}))
+                           .json().value("status").toString(), "200");
+             const Fetched made = client->get(client->actionUrl(
+                 "register", {{"username", "13600009999"}, {"password", "p"}, {"intent", timedKey(serverNowMs() + 1, ++n)}}));
+             EXPECT_FALSE(made.json().value("id").toString().isEmpty()) << made.body.constData();
+         }},
+        {"an account's keys flooded, then its fresh payment",
+         [&] {
+             const QString card = newPayer();
+             flood(card);
+             EXPECT_EQ(pay(card, timedKey(serverNowMs() + 1, ++n)).json().value("balance").toString(), "49.00");
+         }},
+        {"a phone's keys flooded, then another phone registers",
+         [&] {
+             const auto registration = [&](const QString &phone, const QString &key, bool settle) {
+                 Params params{{"username", phone}, {"password", "p"}, {"intent", key}};
+                 if (settle)
+                     params.push_back({"settle", "1"});
+                 return client->get(client->actionUrl("register", params)).body;
+             };
+             const QString key = timedKey(serverNowMs(), ++n);
+             ASSERT_EQ(registration("13600008888", key, true), kNotDone);
+             keepCopies(key, 1000);
+             ASSERT_EQ(registration("13600008888", timedKey(serverNowMs(), ++n), true), kNotDone);
+             EXPECT_EQ(registration("13600008888", key, true), kCannotTell);
+             EXPECT_EQ(registration("13600007777", timedKey(serverNowMs(), ++n), true), kNotDone);
+         }},
+        {"a phone 23 hours ahead, its key let go", [&] { letGoThenCannotTell(23 * kHourMs); }},
+        {"a phone 23 hours behind, its key let go", [&] { letGoThenCannotTell(-23 * kHourMs); }},
+        {"a phone 25 hours ahead",
+         [&] {
+             const QString card = newPayer();
+             const QString key = timedKey(serverNowMs() + 25 * kHourMs, ++n);
+             const int kept = keysKept();
+             for (const bool settle : {false, true}) {
+                 const Fetched refused = pay(card, key, settle);
+                 EXPECT_EQ(refused.status, 400);
+                 EXPECT_EQ(refused.body, kClockOff);
+                 EXPECT_EQ(refused.header("Idempotency-Key"), key.toLatin1());
+             }
+             EXPECT_EQ(keysKept(), kept) << "not kept";
+             EXPECT_EQ(cents(card), 5000);
+         }},
+        {"a phone 25 hours behind",
+         [&] {
+             const QString card = newPayer();
+             EXPECT_EQ(pay(card, timedKey(serverNowMs() - 25 * kHourMs, ++n)).json().value("balance").toString(), "49.00");
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.run();
+    }
+}
+
+// Every writing action keeps its key in the bucket of what it names: the account (the owner of
+// the card or row it names), or the phone a registration or its SMS code names; none shares the
+// bucket of requests that name no one.
+TEST_F(IntentKeys, EveryWritingActionKeepsItsKeyWithTheAccountOrPhoneItNames)
+{
+    ASSERT_TRUE(other.exec("INSERT INTO local_cards (uid, title) VALUES (1, '面包卡')"));
+    const QString local = stored("SELECT id FROM local_cards WHERE uid = 1").toString();
+    const struct {
+        const char *act;
+        Params naming;
+        const char *bucket;
+    } rows[] = {
+        {"userSendRandomCode", {{"mobilePhone", "13600001111"}}, "tel:13600001111"},
+        {"register", {{"username", "13600002222"}, {"password", "p"}}, "tel:13600002222"},
+        {"updatePwd", {{"id", "13800000000"}, {"npwd", "p"}}, "1"},
+        {"updateUserInfo", {{"id", "1"}}, "1"},
+        {"daysign", {{"id", "1"}}, "1"},
+        {"notice", {{"uid", "1"}, {"state", "0"}}, "1"},
+        {"addCollect", {{"uid", "1"}, {"id", "5"}, {"state", "0"}}, "1"},
+        {"cancelOperate", {{"id", bag}, {"type", "0"}, {"state", "1"}}, "1"},
+        {"receiveCard", {{"id", "1"}, {"tid", "3"}, {"state", "0"}}, "1"},
+        {"recharge", {{"id", bag}, {"uid", "1"}, {"money", "1"}}, "1"},
+        {"useCard", {{"id", bag}, {"money", "1"}}, "1"},
+        {"actOrder", {{"uid", "1"}, {"id", "301"}, {"state", "0"}}, "1"},
+        {"myCardTopOrDel", {{"id", local}, {"type", "0"}, {"state", "0"}}, "1"},
+        {"recommend", {{"uid", "1"}, {"id", "3"}}, "1"},
+        {"uploadCard", {{"id", "1"}}, "1"},
+        {"integralOrder", {{"uid", "1"}, {"id", "4"}, {"state", "0"}}, "1"},
+        {"userBillAdd", {{"id", "1"}}, "1"},
+        {"addComment", {{"uid", "1"}, {"id", "3"}}, "1"},
+        {"feedback", {{"id", "1"}}, "1"},
+        {"otherOrder", {{"uid", "1"}, {"id", "R101"}, {"state", "0"}, {"status", "1"}}, "1"},
+    };
+    QStringList covered;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.act);
+        covered << row.act;
+        const QString key = QStringLiteral("bucket-%1").arg(row.act);
+        EXPECT_EQ(client->get(client->actionUrl(row.act, with(row.naming, {{"intent", key}, {"settle", "1"}}))).body, kNotDone);
+        EXPECT_EQ(stored("SELECT bucket FROM intents WHERE key = ?", {key}).toString(), row.bucket);
+    }
+    QStringList writing = state->writingActions;
+    writing.sort();
+    covered.sort();
+    EXPECT_EQ(covered, writing) << "every writing action has its row";
+}
+
+// The bound of all keys, 200,000, as the server runs with it: one keyed request past it lets go of
+// the oldest key and marks its bucket, and the account's next payment is done at once.
+TEST_F(IntentKeys, PastTwoHundredThousandKeysTheOldestGoesMarked)
+{
+    ASSERT_EQ(state->maxIntentKeys, 200000);
+    const qint64 oldestMs = serverNowMs() - 1000;
+    const QString oldest = timedKey(oldestMs, 1);
+    ASSERT_EQ(useCard({{"intent", oldest}}).json().value("balance").toString(), "95.00");
+    // Further keys of 250 other buckets, 796 each, as a crowd of accounts would leave them.
+    ASSERT_TRUE(other.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 199999) "
+                           "INSERT INTO intents (key, account, bucket, act, http, type, body, created) "
+                           "SELECT 'fill-' || i, 'a' || (i % 250), 'a' || (i % 250), 'useCard', 200, 'application/json', "
+                           "'{}', ? FROM n",
+                           {state->intentClock()}));
+    ASSERT_EQ(keysKept(), 200000);
+    const QString next = timedKey(serverNowMs(), 2);
+    ASSERT_EQ(useCard({{"intent", next}}).json().value("balance").toString(), "90.00");
+    EXPECT_EQ(keysKept(), 200000);
+    EXPECT_FALSE(stored("SELECT 1 FROM intents WHERE key = ?", {oldest}).isValid());
+    EXPECT_TRUE(stored("SELECT 1 FROM intents WHERE key = 'fill-1'").isValid());
+    EXPECT_EQ(stored("SELECT made_upto FROM intent_gone WHERE bucket = '1'").toLongLong(), oldestMs);
+    EXPECT_EQ(useCard({{"intent", oldest}, {"settle", "1"}}).body, kCannotTell);
+    EXPECT_EQ(useCard({{"intent", timedKey(serverNowMs(), 3)}}).json().value("balance").toString(), "85.00");
+    EXPECT_EQ(useCard({{"intent", next}}).json().value("balance").toString(), "90.00") << "kept";
+    EXPECT_EQ(keysKept(), 200000);
+}
+
 // An older server's folder has keys without buckets and let keys go without marks: opened, its keys
 // are answered as before, filed in their account's bucket, and what it may have let go cannot be
 // told; a key made since acts.
@@ -534,17 +823,24 @@ TEST_F(IntentKeys, AnOlderServersFolderKeepsItsKeys)
     client.reset();
     server.reset();
     state.reset();
-    ASSERT_TRUE(other.exec("DROP TABLE intent_gone"));
-    ASSERT_TRUE(other.exec("DROP INDEX intents_bucket"));
-    ASSERT_TRUE(other.exec("ALTER TABLE intents DROP COLUMN bucket"));
+    for (const char *older : {"DROP TRIGGER intents_counted", "DROP TRIGGER intents_uncounted", "DROP TABLE intent_counts",
+                              "DROP TABLE intent_gone", "DROP INDEX intents_bucket", "ALTER TABLE intents DROP COLUMN bucket",
+                              "ALTER TABLE intents DROP COLUMN made"})
+        ASSERT_TRUE(other.exec(older)) << older;
     start();
 
     EXPECT_EQ(useCard({{"intent", "before"}}).body, paid);
     EXPECT_EQ(stored("SELECT bucket FROM intents WHERE key = 'before'").toString(), "1");
     EXPECT_EQ(useCard({{"intent", "unknown"}, {"settle", "1"}}).body, kCannotTell);
-    // The keys it let go of are older than those it kept: a key made past them and the slack acts.
-    moveClock(11 * 60);
+    // The keys it let go of were recorded before those it kept, and made at most a day before
+    // that: a key made past them and a day acts.
+    moveClock(kDay - 60);
+    EXPECT_EQ(useCard({{"intent", timedKey(serverNowMs())}}).body, kCannotTell);
+    moveClock(kDay + 60);
     EXPECT_EQ(useCard({{"intent", timedKey(serverNowMs())}}).json().value("balance").toString(), "90.00");
+    // Its keys count against the bounds from then on.
+    EXPECT_EQ(stored("SELECT n FROM intent_counts WHERE bucket = '1'").toInt(), 4);
+    EXPECT_EQ(stored("SELECT n FROM intent_counts WHERE bucket = '*'").toInt(), keysKept());
 }
 
 namespace intent_keys_test {

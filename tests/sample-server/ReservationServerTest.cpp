@@ -141,7 +141,9 @@ TEST_F(ReservationServer, AnOrderIsConfirmedOnceForItsOwnKindAndAmount)
     EXPECT_EQ(order("1", "0", "R101", content, "30.00", n).value("status").toString(), "500"); // another amount
     EXPECT_EQ(order("1", "0", "R101", content, "37.50", "nope").value("status").toString(), "500");
     EXPECT_EQ(order("1", "0", "R101", content, "37.5", n).value("status").toString(), "200");
-    EXPECT_EQ(order("1", "0", "R101", content, "37.50", n).value("status").toString(), "500"); // a second confirm
+    // A second confirm is answered as the first, and pays nothing again.
+    EXPECT_EQ(order("1", "0", "R101", content, "37.50", n), (QJsonObject{{"status", "200"}, {"ordernum", n}}));
+    EXPECT_EQ(order("1", "0", "R101", content, "30.00", n).value("status").toString(), "500"); // still its amount only
     // The paid meal is among the user's orders.
     const QJsonObject orders = client.act("orderlist", {{"id", uid}, {"state", "0"}, {"status", "0"}, {"currentPage", "1"},
                                                         {"rowCountPerPage", "15"}});

@@ -132,9 +132,9 @@ TEST_F(SeededServer, TopUpAndPayWithBalance)
                                                      {"ordernum", ordernum}, {"money", "30.00"}});
     EXPECT_EQ(done.value("status").toString(), "200");
     EXPECT_EQ(done.value("balance").toString(), "30.00");
-    EXPECT_EQ(client.status("recharge", {{"id", bagId}, {"uid", uid}, {"state", "0"}, {"ordernum", ordernum},
-                                         {"money", "30"}}),
-              "500");
+    // A second confirm (its key let go, or another key) is answered as the first, crediting nothing.
+    EXPECT_EQ(client.act("recharge", {{"id", bagId}, {"uid", uid}, {"state", "0"}, {"ordernum", ordernum}, {"money", "30"}}),
+              done);
 
     EXPECT_EQ(client.status("useCard", {{"id", bagId}, {"money", "50"}}), "502");
     EXPECT_EQ(client.status("useCard", {{"id", bagId}, {"money", "20.5"}}), "200");
@@ -1142,7 +1142,8 @@ TEST_F(SeededServer, AnActivityConfirmationMatchesItsOrder)
     EXPECT_EQ(confirm("302", "0", deposit), "500") << "another activity";
     EXPECT_EQ(confirm("301", "", deposit), "500");
     EXPECT_EQ(confirm("301", "0", deposit), "200");
-    EXPECT_EQ(confirm("301", "0", deposit), "500") << "once";
+    EXPECT_EQ(confirm("301", "0", deposit), "200") << "a second confirm, answered as the first";
+    EXPECT_EQ(confirm("301", "1", deposit), "500") << "still only its own kind";
     EXPECT_EQ(confirm("302", "0", full), "500");
     EXPECT_EQ(confirm("302", "1", full), "200");
 }

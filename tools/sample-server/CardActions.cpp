@@ -103,6 +103,16 @@ Reply cardList(const StatePtr &state, const Request &r, bool nearby)
     return Reply::json(page(out, r, 20));
 }
 
+// Whether the user's order of that kind for that item (and content, when given) is paid already:
+// its confirm is then answered as its first was, and nothing is credited again.
+bool paidBefore(SqliteDb &db, const QString &ordernum, qint64 uid, const QString &kind, const QString &item,
+                const QString &content = QString())
+{
+    const auto rows = db.query("SELECT * FROM orders WHERE ordernum = ? AND uid = ? AND kind = ?", {ordernum, uid, kind});
+    return !rows.isEmpty() && rows.first().value("paid").toInt() && str(rows.first().value("item")) == item
+           && (content.isNull() || str(rows.first().value("content")) == content);
+}
+
 // Marks an order paid once; false when it is not the user's open order of that kind for that
 // item (and content, when given). Whatever goes with the payment is written in the same
 // transaction (the action's).
@@ -190,13 +200,16 @@ void installCardActions(SampleServer &server, const StatePtr &state)
         return ok({{"card", c}});
     });
 
-    // Collecting (free) or buying a card: state "0" makes the order, state "1" confirms it.
+    // Collecting (free) or buying a card: state "0" makes the order, state "1" confirms it (a
+    // confirm of an order confirmed before is answered as it was: paidBefore).
     setWritingAction(server, state, "receiveCard", fail("500", {{"msg", "领取失败"}}), [state, &db](const Request &r) {
         const qint64 uid = state->userId(r.value("id"));
         const QString cardId = r.value("tid");
         const QJsonObject card = state->card(cardId);
         if (!uid || card.isEmpty())
             return fail("500", {{"msg", "领取失败"}});
+        if (r.value("state") != "0" && paidBefore(db, r.value("ordernum"), uid, "card", cardId))
+            return ok({{"ordernum", r.value("ordernum")}});
         if (db.scalar("SELECT 1 FROM bag WHERE uid = ? AND card = ?", {uid, cardId}).isValid())
             return fail("506", {{"msg", "此会员卡已经领取"}});
         if (r.value("state") == "0") {
@@ -240,12 +253,14 @@ void installCardActions(SampleServer &server, const StatePtr &state)
                                      {ordernum, uid});
         if (orders.isEmpty() || orders.first().value("cents").toLongLong() != *money)
             return fail("500", {{"msg", "充值失败"}});
+        const auto balanceNow = [&] { return db.scalar("SELECT cents FROM bag WHERE id = ?", {bag.value("id")}).toLongLong(); };
+        if (paidBefore(db, ordernum, uid, "recharge", str(bag.value("id"))))
+            return ok({{"ordernum", ordernum}, {"balance", centsText(balanceNow())}});
         QVariantMap order;
         if (!confirmOrder(db, ordernum, uid, "recharge", str(bag.value("id")), &order))
             return fail("500", {{"msg", "充值失败"}});
         db.exec("UPDATE bag SET cents = cents + ? WHERE id = ?", {order.value("cents"), bag.value("id")});
-        const qint64 balance = db.scalar("SELECT cents FROM bag WHERE id = ?", {bag.value("id")}).toLongLong();
-        return ok({{"ordernum", ordernum}, {"balance", centsText(balance)}});
+        return ok({{"ordernum", ordernum}, {"balance", centsText(balanceNow())}});
     });
 
     // Paying with a stored-value card's balance.
@@ -287,9 +302,11 @@ void installCardActions(SampleServer &server, const StatePtr &state)
         }
         // The confirmation names the activity and the kind (deposit or full price) it paid.
         const QString status = r.value("status");
+        const QString kind = status == "0" ? QStringLiteral("deposit") : QStringLiteral("full");
+        if ((status == "0" || status == "1") && paidBefore(db, r.value("ordernum"), uid, "activity", r.value("id"), kind))
+            return ok({{"ordernum", r.value("ordernum")}});
         if ((status != "0" && status != "1")
-            || !confirmOrder(db, r.value("ordernum"), uid, "activity", r.value("id"), nullptr,
-                             status == "0" ? QStringLiteral("deposit") : QStringLiteral("full")))
+            || !confirmOrder(db, r.value("ordernum"), uid, "activity", r.value("id"), nullptr, kind))
             return fail("500", {{"msg", "支付确认失败"}});
         return ok({{"ordernum", r.value("ordernum")}});
     });

@@ -76,11 +76,48 @@ std::optional<Intent> requestIntent(const Request &request)
     return Intent{request.value("intent"), request.value("settle") == QLatin1String("1")};
 }
 
+namespace {
+
+// The table of the row whose owner a request's key is kept with, for the actions that name a row by
+// `id` (empty for any other).
+QString ownedRowTable(const Request &request)
+{
+    const QString act = request.act();
+    if (act == QLatin1String("useCard"))
+        return QStringLiteral("bag");
+    if (act == QLatin1String("myCardTopOrDel"))
+        return request.value("type") == QLatin1String("1") ? QStringLiteral("bag") : QStringLiteral("local_cards");
+    if (act == QLatin1String("cancelOperate")) {
+        const QString type = request.value("type");
+        if (type == QLatin1String("0"))
+            return request.value("state") == QLatin1String("1") ? QStringLiteral("bag") : QStringLiteral("local_cards");
+        if (type == QLatin1String("1"))
+            return QStringLiteral("favourites");
+        if (type == QLatin1String("2"))
+            return QStringLiteral("orders");
+        if (type == QLatin1String("3"))
+            return QStringLiteral("message_state");
+    }
+    return QString();
+}
+
+bool namesOwnedRow(const QString &act)
+{
+    return act == QLatin1String("useCard") || act == QLatin1String("myCardTopOrDel")
+           || act == QLatin1String("cancelOperate");
+}
+
+} // namespace
+
 QString intentAccount(ServerState &state, const Request &request)
 {
     const QString act = request.act();
-    if (act == QLatin1String("useCard")) {
-        const QVariant owner = state.db.scalar("SELECT uid FROM bag WHERE id = ?", {request.value("id").toLongLong()});
+    if (namesOwnedRow(act)) {
+        const QString table = ownedRowTable(request);
+        if (table.isEmpty())
+            return QString();
+        const QVariant owner = state.db.scalar(QStringLiteral("SELECT uid FROM %1 WHERE rowid = ?").arg(table),
+                                               {request.value("id").toLongLong()});
         return owner.isValid() ? str(owner) : QString();
     }
     // The actions that name their user by `id` (a phone number for updatePwd).
@@ -98,8 +135,13 @@ QString intentBucket(ServerState &state, const QString &act, const QString &acco
 {
     if (account.isEmpty())
         return QString();
-    if (act == QLatin1String("updatePwd"))
-        return str(state.db.scalar("SELECT id FROM users WHERE phone = ?", {account}));
+    const QString phone = QStringLiteral("tel:") + account;
+    if (act == QLatin1String("register") || act == QLatin1String("userSendRandomCode"))
+        return phone;
+    if (act == QLatin1String("updatePwd")) {
+        const QVariant id = state.db.scalar("SELECT id FROM users WHERE phone = ?", {account});
+        return id.isValid() ? str(id) : phone;
+    }
     bool isNumber = false;
     const qint64 id = account.toLongLong(&isNumber);
     if (!isNumber || QString::number(id) != account)
@@ -107,15 +149,37 @@ QString intentBucket(ServerState &state, const QString &act, const QString &acco
     return state.db.scalar("SELECT 1 FROM users WHERE id = ?", {id}).isValid() ? account : QString();
 }
 
+bool confirmsOrder(const QString &act, const Request &request)
+{
+    static const QStringList byOrder{"receiveCard", "recharge", "otherOrder", "actOrder"};
+    // A top-up's confirm is told from its order by the number alone; the others' by state "1" too.
+    return byOrder.contains(act) && !request.value("ordernum").isEmpty()
+           && (act == QLatin1String("recharge") || request.value("state") == QLatin1String("1"));
+}
+
+bool orderPaid(ServerState &state, const Request &request)
+{
+    return state.db.scalar("SELECT paid FROM orders WHERE ordernum = ?", {request.value("ordernum")}).toInt() == 1;
+}
+
 namespace {
 
-// Lets go of the keys `where` picks: each bucket's mark rises to the latest record time among them.
-void letGo(SqliteDb &db, const QString &where, const QVariantList &args)
+// A mark of an older server is in record time: a key made up to a day past it may be one it let go.
+constexpr const char *kMark = "IFNULL(made_upto, (upto + %1) * 1000)";
+
+QString mark() { return QString::fromLatin1(kMark).arg(ServerState::kIntentClockOffSecs); }
+
+// Lets go of the keys whose ids `ids` selects: each bucket's mark rises to the latest time among
+// them (a key's own, else the end of the second it was recorded in, which it was made before).
+void letGo(SqliteDb &db, const QString &ids, const QVariantList &args)
 {
-    db.exec("INSERT INTO intent_gone (bucket, upto) SELECT bucket, MAX(created) FROM intents WHERE " + where
-                + " GROUP BY bucket ON CONFLICT (bucket) DO UPDATE SET upto = MAX(upto, excluded.upto)",
+    db.exec("INSERT INTO intent_gone (bucket, upto, made_upto)"
+            " SELECT bucket, MAX(created), MAX(IFNULL(made, created * 1000 + 999))"
+            " FROM intents WHERE id IN (" + ids + ") GROUP BY bucket"
+            " ON CONFLICT (bucket) DO UPDATE SET upto = MAX(upto, excluded.upto), made_upto = MAX(" + mark()
+                + ", excluded.made_upto)",
             args);
-    db.exec("DELETE FROM intents WHERE " + where, args);
+    db.exec("DELETE FROM intents WHERE id IN (" + ids + ")", args);
 }
 
 } // namespace
@@ -123,50 +187,61 @@ void letGo(SqliteDb &db, const QString &where, const QVariantList &args)
 std::optional<Reply> keptAnswer(ServerState &state, const QString &key, const QString &account, const QString &act)
 {
     SqliteDb &db = state.db;
-    letGo(db, QStringLiteral("created < ?"), {state.intentClock() - ServerState::kIntentLifetimeSecs});
-    const auto rows = db.query("SELECT account, act, http, type, body FROM intents WHERE key = ?", {key});
+    const qint64 cutoff = state.intentClock() - ServerState::kIntentLifetimeSecs;
+    // The oldest first, by the index of the record time: a few each request, so none waits on them.
+    letGo(db, QStringLiteral("SELECT id FROM intents WHERE created < ? ORDER BY created LIMIT ?"),
+          {cutoff, ServerState::kIntentSweepBatch});
+    const auto rows = db.query("SELECT id, account, act, http, type, body, created FROM intents WHERE key = ?", {key});
     if (rows.isEmpty())
         return std::nullopt;
     const QVariantMap &kept = rows.first();
-    if (kept.value("account").toString() != account)
+    if (kept.value("created").toLongLong() < cutoff) {
+        letGo(db, QStringLiteral("SELECT ?"), {kept.value("id")});
+        return std::nullopt;
+    }
+    // A row the action removed (a card deleted) names no one now: its copies are answered.
+    if (kept.value("account").toString() != account && !(account.isEmpty() && namesOwnedRow(act)))
         return fail("409", {{"msg", QStringLiteral("此操作属于另一个账号")}});
     if (kept.value("act").toString() != act)
         return fail("409", {{"msg", QStringLiteral("此操作已用于另一项请求")}});
     return Reply::raw(kept.value("body").toByteArray(), kept.value("type").toByteArray(), kept.value("http").toInt());
 }
 
+std::optional<Reply> refuseKeyAhead(ServerState &state, const QString &key)
+{
+    const std::optional<qint64> madeMs = keyTimeMs(key);
+    if (!madeMs || *madeMs <= (state.intentClock() + ServerState::kIntentClockOffSecs) * 1000)
+        return std::nullopt;
+    return Reply::json(envelope("400", {{"msg", QStringLiteral("手机时间与服务器相差超过一天，请校准时间后重试")}}), 400);
+}
+
 bool mayHaveLetGo(ServerState &state, const QString &key, const QString &bucket)
 {
-    constexpr qint64 slack = ServerState::kIntentClockSlackSecs;
     const std::optional<qint64> madeMs = keyTimeMs(key);
-    if (madeMs && *madeMs < (state.intentClock() - ServerState::kIntentLifetimeSecs + slack) * 1000)
+    if (madeMs && *madeMs < (state.intentClock() - ServerState::kIntentLifetimeSecs) * 1000)
         return true;
     // "*": every bucket, for what a server from before the marks let go of.
-    const QVariant mark = state.db.scalar("SELECT MAX(upto) FROM intent_gone WHERE bucket IN (?, '*')", {bucket});
-    if (mark.isNull())
+    const QVariant upto = state.db.scalar("SELECT MAX(" + mark() + ") FROM intent_gone WHERE bucket IN (?, '*')", {bucket});
+    if (upto.isNull())
         return false;
-    return !madeMs || *madeMs <= (mark.toLongLong() + slack) * 1000;
+    return !madeMs || *madeMs <= upto.toLongLong();
 }
 
 void keepAnswer(ServerState &state, const QString &key, const QString &account, const QString &bucket,
-                const QString &act, const Reply &reply)
+                const QString &act, const Reply &reply, std::optional<qint64> madeMs)
 {
     SqliteDb &db = state.db;
-    db.exec("INSERT INTO intents (key, account, bucket, act, http, type, body, created) VALUES (?,?,?,?,?,?,?,?)",
-            {key, account, bucket, act, reply.httpStatus, reply.contentType, reply.body, state.intentClock()});
+    db.exec("INSERT INTO intents (key, account, bucket, act, http, type, body, created, made) VALUES (?,?,?,?,?,?,?,?,?)",
+            {key, account, bucket, act, reply.httpStatus, reply.contentType, reply.body, state.intentClock(),
+             madeMs ? QVariant(*madeMs) : QVariant()});
     // Ids only grow, so the oldest keys have the lowest.
-    const qint64 id = db.lastInsertId();
-    const QVariant pastBucket = db.scalar("SELECT id FROM intents WHERE bucket = ? ORDER BY id DESC LIMIT 1 OFFSET ?",
-                                          {bucket, ServerState::kIntentKeysPerBucket});
-    if (pastBucket.isValid())
-        letGo(db, QStringLiteral("bucket = ? AND id <= ?"), {bucket, pastBucket});
-    // Every key is within the latest maxIntentKeys ids unless one of a lower id is left: only then
-    // are they counted.
-    if (!db.scalar("SELECT 1 FROM intents WHERE id <= ? LIMIT 1", {id - state.maxIntentKeys}).isValid())
-        return;
-    const qint64 excess = db.scalar("SELECT COUNT(*) FROM intents").toLongLong() - state.maxIntentKeys;
-    if (excess > 0)
-        letGo(db, QStringLiteral("id <= ?"), {db.scalar("SELECT id FROM intents ORDER BY id LIMIT 1 OFFSET ?", {excess - 1})});
+    const qint64 inBucket = db.scalar("SELECT n FROM intent_counts WHERE bucket = ?", {bucket}).toLongLong();
+    if (inBucket > ServerState::kIntentKeysPerBucket)
+        letGo(db, QStringLiteral("SELECT id FROM intents WHERE bucket = ? ORDER BY id LIMIT ?"),
+              {bucket, inBucket - ServerState::kIntentKeysPerBucket});
+    const qint64 all = db.scalar("SELECT n FROM intent_counts WHERE bucket = '*'").toLongLong();
+    if (all > state.maxIntentKeys)
+        letGo(db, QStringLiteral("SELECT id FROM intents ORDER BY id LIMIT ?"), {all - state.maxIntentKeys});
 }
 
 Reply notDoneAnswer() { return fail("410", {{"msg", QStringLiteral("未执行")}}); }

@@ -37,29 +37,42 @@ std::optional<Reply> refuseBadIntent(const Request &request);
 std::optional<Intent> requestIntent(const Request &request);
 
 // The account a writing request names, which its key is kept with: the field each action reads its
-// user from (the owner of the paying card for `useCard`), else `userId`, `uid`, `username` or
-// `mobilePhone` in the query or the form; empty when it names none. Reads the database: call
-// inside the action's transaction.
+// user from (the owner of the row it names for `useCard`, `myCardTopOrDel` and `cancelOperate`),
+// else `userId`, `uid`, `username` or `mobilePhone` in the query or the form; empty when it names
+// none. Reads the database: call inside the action's transaction.
 QString intentAccount(ServerState &state, const Request &request);
 
-// The bucket a key of `account` is bounded in: the id of the user the account names (by id, by
-// phone for updatePwd), else "", which every account string that names no user shares.
+// The bucket a key of `account` is bounded in, which no two clients share: the id of the user the
+// account names (by id, by phone for updatePwd); "tel:" and the phone for a registration or its
+// SMS code; else "", which every request that names no user shares.
 QString intentBucket(ServerState &state, const QString &act, const QString &account);
 
-// Within a writing action's transaction: lets go of the keys past their lifetime, then answers a
-// key already kept (its first answer, or the 409 refusal when it was kept for another account or
-// action); none when the key is not kept.
+// Whether the request confirms a paid order (it names its `ordernum`): such a request is answered by
+// its order, whatever became of its key (setWritingAction).
+bool confirmsOrder(const QString &act, const Request &request);
+// Whether the order a confirm names is paid already.
+bool orderPaid(ServerState &state, const Request &request);
+
+// Within a writing action's transaction: lets go of a few keys past their lifetime (the oldest,
+// at most ServerState::kIntentSweepBatch), then answers a key already kept (its first answer, or
+// the 409 refusal when it was kept for another account or action); none when the key is not kept,
+// or is kept past its lifetime (it is let go then).
 std::optional<Reply> keptAnswer(ServerState &state, const QString &key, const QString &account, const QString &act);
 
-// Whether a key that is not kept may be one the server let go of: its bucket let go of keys up to
-// a time the key's own does not pass (a key without a time, once the bucket let go of any), or
-// the key's time is past the lifetime. Both within the clock slack.
+// The 400 refusal of a key made more than a day ahead of the server's clock (a phone's clock
+// that is wrong); none for any other key.
+std::optional<Reply> refuseKeyAhead(ServerState &state, const QString &key);
+
+// Whether a key that is not kept may be one the server let go of: its own time is at most its
+// bucket's mark, the latest time of the keys the bucket let go (a key without a time, once the
+// bucket let go of any), or is older than the lifetime.
 bool mayHaveLetGo(ServerState &state, const QString &key, const QString &bucket);
 
-// Within the same transaction: keeps the key with its answer, then lets go of the oldest keys past
-// the bucket's bound and past the bound of all keys.
+// Within the same transaction: keeps the key with its answer and its time (none: its record time
+// stands for it), then lets go of the oldest keys past the bucket's bound and past the bound of all
+// keys, by the counts the database keeps.
 void keepAnswer(ServerState &state, const QString &key, const QString &account, const QString &bucket,
-                const QString &act, const Reply &reply);
+                const QString &act, const Reply &reply, std::optional<qint64> madeMs);
 
 // The answer to a settle of a key that was never done: the key is then kept refused.
 Reply notDoneAnswer();

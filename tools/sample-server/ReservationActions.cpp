@@ -121,8 +121,8 @@ void installReservationActions(SampleServer &server, const StatePtr &state)
 
     // status "0" a meal at a restaurant, "1" a table booking. state "0" creates the order with
     // the amount the server computes (the money sent must be that amount) and answers it as
-    // two-decimal text; state "1" confirms an unconfirmed order of the same user, kind,
-    // restaurant and amount, once.
+    // two-decimal text; state "1" confirms an order of the same user, kind, restaurant and amount,
+    // once (a confirm of one confirmed before is answered as it was).
     setWritingAction(server, state, "otherOrder", fail("500", {{"msg", "订单生成失败"}}), [state, &db](const Request &r) {
         const qint64 uid = state->userId(r.value("uid"));
         const bool table = r.value("status") == "1";
@@ -154,9 +154,11 @@ void installReservationActions(SampleServer &server, const StatePtr &state)
             return fail("500", {{"msg", "确认失败"}});
         const auto rows = db.query("SELECT * FROM orders WHERE ordernum = ? AND uid = ? AND kind = ? AND item = ?",
                                    {r.value("ordernum"), uid, kind, r.value("id")});
-        if (rows.isEmpty() || rows.first().value("paid").toInt()
-            || rows.first().value("cents").toLongLong() != *sent)
+        if (rows.isEmpty() || rows.first().value("cents").toLongLong() != *sent)
             return fail("500", {{"msg", "确认失败"}});
+        // Confirmed before: answered as then, and paid once.
+        if (rows.first().value("paid").toInt())
+            return ok({{"ordernum", r.value("ordernum")}});
         db.exec("UPDATE orders SET paid = 1 WHERE id = ?", {rows.first().value("id")});
         return ok({{"ordernum", r.value("ordernum")}});
     });

@@ -43,9 +43,9 @@ CREATE TABLE IF NOT EXISTS message_state (uid INTEGER NOT NULL, mid INTEGER NOT 
 CREATE TABLE IF NOT EXISTS feedback (id INTEGER PRIMARY KEY, uid TEXT, reason TEXT, other TEXT, created TEXT);
 CREATE TABLE IF NOT EXISTS intents (id INTEGER PRIMARY KEY, key TEXT UNIQUE NOT NULL, account TEXT NOT NULL,
   act TEXT NOT NULL, http INTEGER NOT NULL, type BLOB NOT NULL, body BLOB NOT NULL, created INTEGER NOT NULL,
-  bucket TEXT NOT NULL DEFAULT '');
+  bucket TEXT NOT NULL DEFAULT '', made INTEGER);
 CREATE INDEX IF NOT EXISTS intents_created ON intents (created);
-CREATE TABLE IF NOT EXISTS intent_gone (bucket TEXT PRIMARY KEY, upto INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS intent_gone (bucket TEXT PRIMARY KEY, upto INTEGER NOT NULL, made_upto INTEGER);
 )";
 
 bool readJson(const QString &path, QJsonDocument *doc, QString *error)
@@ -203,6 +203,24 @@ bool ServerState::open(const QString &dir, const QString &seedDir, QString *erro
                 {intentClock() - 24 * 60 * 60});
     }
     db.exec("CREATE INDEX IF NOT EXISTS intents_bucket ON intents (bucket, id)");
+    // Nor the keys' own times, nor the marks in them: its marks are in record time (IntentKeys.h).
+    if (!db.scalar("SELECT 1 FROM pragma_table_info('intents') WHERE name = 'made'").isValid())
+        db.exec("ALTER TABLE intents ADD COLUMN made INTEGER");
+    if (!db.scalar("SELECT 1 FROM pragma_table_info('intent_gone') WHERE name = 'made_upto'").isValid())
+        db.exec("ALTER TABLE intent_gone ADD COLUMN made_upto INTEGER");
+    // Nor the counts of its keys, each bucket's and all ('*'), which the triggers keep from then on.
+    if (!db.scalar("SELECT 1 FROM sqlite_master WHERE name = 'intent_counts'").isValid()) {
+        db.exec("CREATE TABLE intent_counts (bucket TEXT PRIMARY KEY, n INTEGER NOT NULL)");
+        db.exec("INSERT INTO intent_counts (bucket, n) SELECT bucket, COUNT(*) FROM intents GROUP BY bucket");
+        db.exec("INSERT INTO intent_counts (bucket, n) SELECT '*', COUNT(*) FROM intents WHERE true"
+                " ON CONFLICT (bucket) DO UPDATE SET n = n + excluded.n");
+    }
+    db.exec("CREATE TRIGGER IF NOT EXISTS intents_counted AFTER INSERT ON intents BEGIN"
+            " INSERT INTO intent_counts (bucket, n) VALUES (NEW.bucket, 1), ('*', 1)"
+            " ON CONFLICT (bucket) DO UPDATE SET n = n + 1; END");
+    db.exec("CREATE TRIGGER IF NOT EXISTS intents_uncounted AFTER DELETE ON intents BEGIN"
+            " UPDATE intent_counts SET n = n - 1 WHERE bucket IN (OLD.bucket, '*');"
+            " DELETE FROM intent_counts WHERE bucket = OLD.bucket AND n <= 0 AND bucket != '*'; END");
     if (!moving.commit()) {
         if (error)
             *error = "database: " + db.lastError();
@@ -403,14 +421,26 @@ void setWritingAction(SampleServer &server, const StatePtr &state, const QString
                 reply = std::move(*kept);
                 return;
             }
-            // A key the server may have let go of is never answered "not done", nor done again
-            // when it carries its time. One without a time is done as new.
             const QString bucket = intentBucket(*state, act, account);
-            if ((intent->settle || keyTimeMs(intent->key)) && mayHaveLetGo(*state, intent->key, bucket))
+            std::optional<qint64> madeMs = keyTimeMs(intent->key);
+            if (confirmsOrder(act, request)) {
+                // A paid order's confirm is answered by its order, which is credited once, whatever
+                // became of its key: the handler answers an order credited before as it did then. A
+                // key made too far ahead is kept at its record time, so it raises no mark past it.
+                if (refuseKeyAhead(*state, intent->key))
+                    madeMs.reset();
+                reply = intent->settle && !orderPaid(*state, request) ? notDoneAnswer() : handler(request);
+            } else if (std::optional<Reply> ahead = refuseKeyAhead(*state, intent->key)) {
+                reply = std::move(*ahead);
+                return;
+            } else if ((intent->settle || madeMs) && mayHaveLetGo(*state, intent->key, bucket)) {
+                // A key the server may have let go of is never answered "not done", nor done again
+                // when it carries its time. One without a time is done as new.
                 reply = cannotTellAnswer();
-            else
+            } else {
                 reply = intent->settle ? notDoneAnswer() : handler(request);
-            keepAnswer(*state, intent->key, account, bucket, act, reply);
+            }
+            keepAnswer(*state, intent->key, account, bucket, act, reply, madeMs);
         });
         state->endUploads(committed);
         if (committed)

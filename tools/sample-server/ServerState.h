@@ -75,13 +75,15 @@ public:
     QJsonObject listRow(const QJsonObject &item, const Request &request) const;
 
     // The intent keys of the writing actions (IntentKeys.h) are kept 30 days from their record,
-    // at most 1,000 for each account's bucket (those that name no account share one), and
-    // maxIntentKeys in all, for the disk. A key's own time may run ahead of the server's clock
-    // by the slack (a phone's clock).
+    // at most 1,000 for each bucket (an account, or the phone a registration names), and
+    // maxIntentKeys in all, for the disk. A key's own time may be a day off the server's clock
+    // either way; one made more than a day ahead is refused.
     static constexpr qint64 kIntentLifetimeSecs = 30 * 24 * 60 * 60;
     static constexpr qint64 kIntentKeysPerBucket = 1000;
-    static constexpr qint64 kIntentClockSlackSecs = 600;
+    static constexpr qint64 kIntentClockOffSecs = 24 * 60 * 60;
     static constexpr qint64 kMaxIntentKeys = 200000;
+    // Keys past their lifetime let go by one keyed request, at most (IntentKeys.h).
+    static constexpr qint64 kIntentSweepBatch = 64;
     qint64 maxIntentKeys = kMaxIntentKeys;
     // The time the keys are recorded and let go by, in Unix seconds.
     std::function<qint64()> intentClock = [] { return QDateTime::currentSecsSinceEpoch(); };
@@ -107,7 +109,9 @@ using StatePtr = std::shared_ptr<ServerState>;
 // with the handler's answer. A settle (`settle=1`) never runs the handler: a new key is kept as
 // refused ("410"), and a settle whose transaction fails is answered 503. A key not kept that the
 // server may have let go of is answered "412" and kept so, on a settle, or when the key carries its
-// time.
+// time; a key made more than a day ahead of the server's clock is refused (400) and not kept. A
+// paid order's confirm is answered by its order instead: a key not kept runs the handler (a settle:
+// when the order is paid, else "410"), which credits an order once.
 // The database takes no write outside a transaction once the actions are installed, so every
 // action that writes is one of these.
 void setWritingAction(SampleServer &server, const StatePtr &state, const QString &act, const Reply &failure,
