@@ -39,8 +39,8 @@ TestServer::TestServer(Mode mode) : server_(std::make_unique<RecordingServer>())
     if (mode != Mode::Scripted) {
         dataDir_ = std::make_unique<QTemporaryDir>();
         QString error;
-        if (!sample::installSeedActions(*server_, dataDir_->path(), sample::defaultSeedDir(), &error,
-                                        mode == Mode::Demo))
+        state_ = sample::installSeedState(*server_, dataDir_->path(), sample::defaultSeedDir(), &error, mode == Mode::Demo);
+        if (!state_)
             qFatal("seeded test server: %s", qPrintable(error));
     }
     server_->listenLocal(0);

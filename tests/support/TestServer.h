@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tools/sample-server/SampleServer.h"
+#include "tools/sample-server/ServerState.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -42,6 +43,8 @@ public:
     quint16 port() const { return server_->port(); }
     // The state folder of a seeded server (empty for a scripted one).
     QString dataDir() const { return dataDir_ ? dataDir_->path() : QString(); }
+    // The state of a seeded server's actions (null for a scripted one): its clock for the keys.
+    sample::ServerState *state() const { return state_.get(); }
 
     // Waits until `count` requests have arrived (bounded), whatever else is on its way.
     bool waitForRequests(std::size_t count, int timeoutMs = 20000);
@@ -49,6 +52,7 @@ public:
 private:
     std::unique_ptr<QTemporaryDir> dataDir_;
     std::unique_ptr<RecordingServer> server_;
+    sample::StatePtr state_;
 };
 
 // The request's target as sent, without the key of its intent that an acting request carries
