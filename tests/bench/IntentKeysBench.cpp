@@ -1,0 +1,141 @@
+// What the intent keys cost a keyed request: a payment and a settle, each with a new key, against
+// a server keeping no keys and one keeping 100,000 (written straight into its database in one
+// transaction, spread over 100 accounts' buckets, none past its lifetime). The server runs as the
+// program does, on a thread of its own; the client is a blocking socket on one kept-alive
+// connection. The keys' bookkeeping is logarithmic: the two should cost about the same.
+#include "tests/support/LoopbackSocket.h"
+#include "tools/sample-server/SeedActions.h"
+#include "tools/sample-server/ServerState.h"
+#include "tools/sample-server/SqliteDb.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+namespace {
+
+// The seeded server on its own thread, over a fresh state folder.
+class KeyedServer {
+public:
+    KeyedServer()
+    {
+        context_.moveToThread(&thread_);
+        thread_.start();
+        QMetaObject::invokeMethod(
+            &context_,
+            [this] {
+                server_ = new sample::SampleServer;
+                state_ = sample::installSeedState(*server_, dir_.path(), sample::defaultSeedDir());
+                if (!state_)
+                    qFatal("seeded server");
+                port_ = server_->listenLocal(0);
+            },
+            Qt::BlockingQueuedConnection);
+    }
+    ~KeyedServer()
+    {
+        QMetaObject::invokeMethod(
+            &context_,
+            [this] {
+                delete server_;
+                state_.reset();
+            },
+            Qt::BlockingQueuedConnection);
+        thread_.quit();
+        thread_.wait();
+    }
+    quint16 port() const { return port_; }
+    QString database() const { return dir_.path() + "/state.sqlite"; }
+
+private:
+    QTemporaryDir dir_;
+    QThread thread_;
+    QObject context_;
+    sample::SampleServer *server_ = nullptr;
+    sample::StatePtr state_;
+    quint16 port_ = 0;
+};
+
+// Sends one request and reads its answer (by Content-Length); false on an error.
+bool exchange(int fd, const std::string &request, std::string &buffer)
+{
+    if (::send(fd, request.data(), request.size(), 0) != ssize_t(request.size()))
+        return false;
+    char chunk[16384];
+    for (;;) {
+        const std::size_t end = buffer.find("\r\n\r\n");
+        if (end != std::string::npos) {
+            const std::size_t at = buffer.find("Content-Length: ");
+            const std::size_t length = at < end ? std::stoul(buffer.substr(at + 16)) : 0;
+            if (buffer.size() >= end + 4 + length) {
+                buffer.erase(0, end + 4 + length);
+                return true;
+            }
+        }
+        const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+        if (n <= 0)
+            return false;
+        buffer.append(chunk, std::size_t(n));
+    }
+}
+
+// A key of the app's shape, made now; `n` tells keys of one moment apart.
+std::string newKey(qint64 n)
+{
+    return QStringLiteral("%1").arg(QDateTime::currentMSecsSinceEpoch(), 12, 16, QChar('0')).toStdString() + "7abc8"
+           + QStringLiteral("%1").arg(n, 15, 16, QChar('0')).toStdString();
+}
+
+void keyedRequest(benchmark::State &st, bool settle)
+{
+    const qint64 kept = st.range(0);
+    KeyedServer server;
+    sample::SqliteDb db;
+    if (!db.open(server.database()))
+        qFatal("state database");
+    // The seed account's stored-value card, with enough for every payment.
+    const QString bag = db.scalar("SELECT id FROM bag WHERE uid = 1 AND card = '2'").toString();
+    db.exec("UPDATE bag SET cents = 900000000 WHERE id = ?", {bag});
+    if (kept > 0)
+        db.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                "INSERT INTO intents (key, account, bucket, act, http, type, body, created, made) "
+                "SELECT 'kept-' || i, 'a' || (i % 100), 'a' || (i % 100), 'useCard', 200, 'application/json', "
+                "'{\"balance\":\"1.00\",\"status\":\"200\"}', ?, ? FROM n",
+                {kept, QDateTime::currentSecsSinceEpoch(), QDateTime::currentMSecsSinceEpoch()});
+    if (db.scalar("SELECT COUNT(*) FROM intents").toLongLong() != kept)
+        qFatal("the keys were not written");
+    const int fd = testing_support::connectLoopback(server.port(), 0, 10);
+    std::string buffer;
+    const std::string head = "GET /mobile.do?act=useCard&id=" + bag.toStdString() + "&money=0.01"
+                             + (settle ? "&settle=1" : "") + "&intent=";
+    qint64 n = 0;
+    for (auto _ : st)
+        if (!exchange(fd, head + newKey(++n) + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", buffer)) {
+            st.SkipWithError("no answer");
+            break;
+        }
+    ::close(fd);
+    st.counters["keys"] = double(db.scalar("SELECT COUNT(*) FROM intents").toLongLong());
+}
+
+void BM_KeyedPayment(benchmark::State &st) { keyedRequest(st, false); }
+void BM_KeyedSettle(benchmark::State &st) { keyedRequest(st, true); }
+
+BENCHMARK(BM_KeyedPayment)->Arg(0)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_KeyedSettle)->Arg(0)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
