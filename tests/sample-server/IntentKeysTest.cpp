@@ -742,7 +742,7 @@ TEST_F(IntentKeys, KeysLetGoRefuseNoNewTapAndAClockADayOffUndoesNone)
 
 // Every writing action keeps its key in the bucket of what it names: the account (the owner of
 // the card or row it names), or the phone a registration or its SMS code names; none shares the
-// bucket of requests that name no one.
+// bucket of requests that name no one. A row's owner is its account while the row is there.
 TEST_F(IntentKeys, EveryWritingActionKeepsItsKeyWithTheAccountOrPhoneItNames)
 {
     ASSERT_TRUE(other.exec("INSERT INTO local_cards (uid, title) VALUES (1, '面包卡')"));
@@ -785,6 +785,13 @@ TEST_F(IntentKeys, EveryWritingActionKeepsItsKeyWithTheAccountOrPhoneItNames)
     writing.sort();
     covered.sort();
     EXPECT_EQ(covered, writing) << "every writing action has its row";
+
+    // A delete's copy, its row gone and so naming no one, is answered as the delete was.
+    const Params deletion{{"id", local}, {"type", "0"}, {"state", "1"}, {"intent", "delete-local"}};
+    const Fetched deleted = client->get(client->actionUrl("myCardTopOrDel", deletion));
+    ASSERT_EQ(deleted.json().value("status").toString(), "200") << deleted.body.constData();
+    EXPECT_EQ(client->get(client->actionUrl("myCardTopOrDel", deletion)).body, deleted.body);
+    EXPECT_EQ(client->get(client->actionUrl("myCardTopOrDel", with(deletion, {{"settle", "1"}}))).body, deleted.body);
 }
 
 // The bound of all keys, 200,000, as the server runs with it: one keyed request past it lets go of
