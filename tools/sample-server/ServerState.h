@@ -106,7 +106,8 @@ using StatePtr = std::shared_ptr<ServerState>;
 // handler fails or the commit fails, nothing the handler wrote is kept and the reply is `failure`.
 // A request with an intent key (IntentKeys.h) acts once per key: in the same transaction a key
 // already kept is answered with its kept answer and the handler does not run; a new one is kept
-// with the handler's answer. A settle (`settle=1`) never runs the handler: a new key is kept as
+// with the handler's answer. A settle (`settle=1`) runs no handler (but a paid order's confirm's,
+// below): a new key is kept as
 // refused ("410"), and a settle whose transaction fails is answered 503. A key not kept that the
 // server may have let go of is answered "412" and kept so, on a settle, or when the key carries its
 // time; a key made more than a day ahead of the server's clock is refused (400) and not kept. A
