@@ -457,33 +457,60 @@ TEST_F(MyCard, ATopUpOfAnotherAmountConfirmsThePaidOneFirst)
 
 // A paid top-up's confirm is on disk from the moment it is paid, and goes at the 支付成功 alert's
 // 确定, once: whatever runs the settler while the alert is up (a read answered, its timer) leaves
-// it alone.
+// it alone. Its screen sends it, or, should the screen have gone meanwhile, the settler does, at
+// once, and says its line on the screen shown.
 TEST_F(MyCard, APaidTopUpIsConfirmedAtItsAlertOnly)
 {
-    auto screen = open("22");
-    const double before = balance("22").toDouble();
-    enter(screen, 1, "3");
-    ASSERT_TRUE(answerSheet(true));
-    const auto kept = PendingIntents::ofAccount(userId);
-    ASSERT_EQ(kept.size(), 1u) << "paid: on disk before the alert is answered";
+    struct LongWaits { // nothing but 确定 sends it
+        LongWaits() { IntentSettler::setRetryWaits(600, 600); }
+        ~LongWaits() { IntentSettler::setRetryWaits(2, 60); }
+    } waits;
     const auto confirms = [&] {
         std::size_t n = 0;
         for (const auto &r : requestsFor("recharge"))
             n += !r.value("ordernum").isEmpty();
         return n;
     };
-    IntentSettler::settleNow();
-    ASSERT_TRUE(waitForQuiet());
-    EXPECT_EQ(confirms(), 0u) << "nothing is sent while the alert is up";
-    EXPECT_DOUBLE_EQ(balance("22").toDouble(), before);
+    const struct {
+        const char *name;
+        bool screenGone;
+        const char *line;
+    } cases[] = {
+        {"its screen up", false, "充值成功"},
+        {"its screen gone", true, "台东步行街火锅储值卡 充值成功 ¥3.00"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto screen = open("22");
+        const double before = balance("22").toDouble();
+        const std::size_t confirmed = confirms();
+        enter(screen, 1, "3");
+        ASSERT_TRUE(answerSheet(true));
+        const auto kept = PendingIntents::ofAccount(userId);
+        ASSERT_EQ(kept.size(), 1u) << "paid: on disk before the alert is answered";
+        if (c.screenGone) {
+            tabNav(2)->popViewControllerAnimated(false);
+            const std::weak_ptr<MyCardDetailViewController> left = screen;
+            screen.reset();
+            ASSERT_TRUE(waitUntil([&] { return left.expired(); }));
+        }
+        IntentSettler::settleNow();
+        ASSERT_TRUE(waitForQuiet());
+        EXPECT_EQ(confirms(), confirmed) << "nothing is sent while the alert is up";
+        EXPECT_DOUBLE_EQ(balance("22").toDouble(), before);
 
-    ASSERT_TRUE(tapAlertButton("确定"));
-    ASSERT_TRUE(waitToast(screen->view(), "充值成功"));
-    ASSERT_TRUE(waitForQuiet());
-    EXPECT_EQ(confirms(), 1u) << "confirmed at 确定, once";
-    EXPECT_EQ(requestsFor("recharge").back().value("intent"), kept.front().key);
-    EXPECT_DOUBLE_EQ(balance("22").toDouble(), before + 3);
-    EXPECT_TRUE(PendingIntents::ofAccount(userId).empty());
+        ASSERT_TRUE(tapAlertButton("确定"));
+        ASSERT_TRUE(waitToast(app->window(), c.line));
+        ASSERT_TRUE(waitForQuiet());
+        EXPECT_EQ(confirms(), confirmed + 1) << "confirmed at 确定, once";
+        EXPECT_EQ(requestsFor("recharge").back().value("intent"), kept.front().key);
+        EXPECT_DOUBLE_EQ(balance("22").toDouble(), before + 3);
+        EXPECT_TRUE(PendingIntents::ofAccount(userId).empty());
+        endToasts(app->window());
+        if (screen)
+            tabNav(2)->popViewControllerAnimated(false);
+        ASSERT_TRUE(finishAnimations());
+    }
 }
 
 TEST_F(MyCard, ACancelledPaymentLeavesNothingForALaterTopUpToConfirm)
