@@ -12,6 +12,7 @@
 #include "net/Intents.h"
 #include "platform/core/AppFolders.h"
 #include "platform/view/Window.h"
+#include "ui/IntentSettler.h"
 #include "tests/app/TapTesting.h"
 
 #include <QDate>
@@ -20,7 +21,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
 #include <QSet>
 #include <QHostAddress>
 #include <QTcpServer>
@@ -91,7 +91,19 @@ struct MoneyAction {
     QStringList doneLines = {};
     // The change a done intent makes to `before` (an amount), when there is one.
     double moves = 0;
+    // What its lines name it by (none for the sign-in), and the line said when a kept intent of it
+    // is found done: its name, its done text and its amount.
+    QString title = {}, settledLine = {};
 };
+
+// The lines the app says of an intent, as they read.
+const QString kPendingLine = QStringLiteral("结果暂未确认，稍后将自动查询");
+const QString kFailedLine = QStringLiteral("网络不给力，请稍后再试");
+const QString kCannotTellLine = QStringLiteral("上次操作的结果无法确认，已重新读取");
+const QString kNotPaidLine = QStringLiteral("上次操作未完成，未扣款或积分");
+
+// A line after the name of what it is about, when it has one.
+QString named(const QString &title, const QString &line) { return title.isEmpty() ? line : title + ' ' + line; }
 
 QString bagBalance(PayingTaps &t)
 {
@@ -118,30 +130,33 @@ bool cardShowsServerBalance(PayingTaps &t, const std::shared_ptr<plat::ViewContr
 const std::vector<MoneyAction> &moneyActions()
 {
     static const std::vector<MoneyAction> actions = {
-        {"我要付款 确定", {}, "useCard", "", "", false, false, bagBalance, balanceChanged, cardShowsServerBalance, {"支付成功"}, -10},
-        {"我要充值 确定", {}, "recharge", "", "", true, false, bagBalance, balanceChanged, cardShowsServerBalance, {"充值成功"}, 10},
+        {"我要付款 确定", {}, "useCard", "", "", false, false, bagBalance, balanceChanged, cardShowsServerBalance, {"支付成功"}, -10,
+         "台东步行街火锅储值卡", "台东步行街火锅储值卡 支付成功 ¥10.00"},
+        {"我要充值 确定", {}, "recharge", "", "", true, false, bagBalance, balanceChanged, cardShowsServerBalance, {"充值成功"}, 10,
+         "台东步行街火锅储值卡", "台东步行街火锅储值卡 充值成功 ¥10.00"},
         {"购买会员卡", {}, "receiveCard", "", "", true, false, {},
          [](PayingTaps &t) { return storedCount(t, "SELECT COUNT(*) FROM bag WHERE uid = ? AND card = '3'", {t.userId}) == 1; },
-         {}, {"领取成功"}},
+         {}, {"领取成功"}, 0, "芙蓉街小吃坊打折卡", "芙蓉街小吃坊打折卡 领取成功 ¥20.00"},
         {"交定金", {}, "actOrder", "", "", true, false, {}, [](PayingTaps &t) { return paidOrders(t, "activity") == 1; },
-         {}, {"订金账单生成成功！"}},
+         {}, {"订金账单生成成功！"}, 0, "趵突泉美发沙龙周末狂欢", "趵突泉美发沙龙周末狂欢 订金账单生成成功！ ¥50.50"},
         {"支付 立即购买", {}, "otherOrder", "", "", true, false, {}, [](PayingTaps &t) { return paidOrders(t, "meal") == 1; },
-         {}, {"订餐成功"}},
+         {}, {"订餐成功"}, 0, "双人精品套餐", "双人精品套餐 订餐成功 ¥38.00"},
         {"在线订座 提交", {}, "otherOrder", "", "", true, false, {}, [](PayingTaps &t) { return paidOrders(t, "table") == 1; },
-         {}, {"订座成功"}},
+         {}, {"订座成功"}, 0, "明湖居酒楼", "明湖居酒楼 订座成功 ¥12.35"},
         {"兑换 确定", openRedeem, "integralOrder", "state", "0", false, true, score,
          [](PayingTaps &t) { return score(t).toInt() < t.subject.toInt(); },
          [](PayingTaps &, const std::shared_ptr<plat::ViewController> &screen, bool done) {
              auto item = std::dynamic_pointer_cast<DuiHuanViewController>(screen);
              return item && (item->button()->currentTitle() == "已兑换") == done;
          },
-         {"兑换成功"}},
+         {"兑换成功"}, 0, "十元代金券", "十元代金券 兑换成功"},
         {"签到", openSignIn, "daysign", "", "", false, false, {}, signedInToday,
          [](PayingTaps &, const std::shared_ptr<plat::ViewController> &screen, bool done) {
              auto sign = std::dynamic_pointer_cast<TodaySignViewController>(screen);
              auto calendar = sign ? sign->jLeadPlanView() : nullptr;
              return calendar && calendar->ay().contains(QDate::currentDate().day()) == done;
-         }},
+         },
+         {}, 0, "", "签到成功"},
     };
     return actions;
 }
@@ -255,12 +270,16 @@ TEST_P(UnknownOutcomes, TheIntentIsDoneOnceAndSaidInItsUsualWords)
         ASSERT_TRUE(waitUntil([&] { return sheetShown(); }));
         arrange(); // the order is made; its confirm meets the fault
         if (closedAtAlert) {
-            // Paid, the alert up, and the app closed before its 确定: the confirm is on disk.
+            // Paid, the alert up, and the app closed before its 确定: the confirm is on disk, and
+            // whatever runs the settler meanwhile (a read answered, its timer) leaves it to 确定.
             ASSERT_TRUE(answerSheet(true));
+            IntentSettler::settleNow();
+            ASSERT_TRUE(waitForQuiet());
+            EXPECT_EQ(moving() - before, 0u) << "nothing is sent while the paid alert is up";
             PendingIntents::reload();
             const auto kept = PendingIntents::ofAccount(userId);
             ASSERT_EQ(kept.size(), 1u) << "a paid order is on disk from the moment it is paid";
-            EXPECT_EQ(kept.front().mode(), PendingIntent::Mode::Redo);
+            EXPECT_EQ(kept.front().title, a.title);
         } else {
             ASSERT_TRUE(pay());
         }
@@ -304,12 +323,12 @@ TEST_P(UnknownOutcomes, TheIntentIsDoneOnceAndSaidInItsUsualWords)
         EXPECT_EQ(a.done(*this), !closedAtAlert) << "the server did it on the first send";
         ASSERT_EQ(PendingIntents::ofAccount(userId).size(), 1u) << "kept until the server answers";
         const PendingIntent kept = PendingIntents::ofAccount(userId).front();
-        const QSet<QString> keysKept = closedAtAlert ? QSet<QString>{kept.key} : keys();
-        EXPECT_EQ(keysKept.size(), 1u) << "every send of the intent carries one key";
-        EXPECT_TRUE(keysKept.contains(kept.key));
+        if (!closedAtAlert) {
+            EXPECT_EQ(keys(), QSet<QString>{kept.key}) << "every send of the intent carries the kept key";
+        }
         // Named by what it acts on and what it moves.
         if (a.moves != 0 || a.pays) {
-            EXPECT_FALSE(kept.title.isEmpty());
+            EXPECT_EQ(kept.title, a.title);
             EXPECT_FALSE(kept.amount.isEmpty());
         }
         const std::size_t healedAt = server->requestsFor(a.act).size();
@@ -345,15 +364,9 @@ TEST_P(UnknownOutcomes, TheIntentIsDoneOnceAndSaidInItsUsualWords)
         ASSERT_TRUE(waitUntil([&] { return PendingIntents::ofAccount(userId).empty(); }) && waitForQuiet())
             << "nothing left pending once the server answers";
         const QStringList lines = toastsShown(shownOn).mid(from);
-        const auto *declared = declarationOf(a.act);
-        ASSERT_TRUE(declared);
         // Its title, its action's done text and its amount; or, the key let go, that the outcome
         // cannot be told.
-        const QString line = letGo ? intentCannotTellText(kept.title) : kept.doneLine();
-        if (!letGo && !a.doneLines.isEmpty()) {
-            EXPECT_TRUE(line.contains(a.doneLines.first())) << qPrintable(line);
-        }
-        EXPECT_EQ(lines, QStringList{line});
+        EXPECT_EQ(lines, QStringList{letGo ? named(a.title, kCannotTellLine) : a.settledLine});
         // Opened anew, a points item shows the item, which may be redeemed again: nothing to see.
         const bool showsServer = a.showsServer && !a.confirms;
         if (restarted && showsServer)
@@ -363,17 +376,27 @@ TEST_P(UnknownOutcomes, TheIntentIsDoneOnceAndSaidInItsUsualWords)
             const auto again = screenOf(*this, againView);
             EXPECT_TRUE(waitUntil([&] { return a.showsServer(*this, again, true); })) << "the screen shows the server's state";
         }
-        EXPECT_EQ(a.done(*this), !(letGo && closedAtAlert)) << "what the server holds";
+        EXPECT_TRUE(a.done(*this)) << "what the server holds, told or not";
         if (a.moves != 0) {
             EXPECT_DOUBLE_EQ(a.before(*this).toDouble() - subject.toDouble(), a.moves) << "done once";
         }
-        // Settled with the same key (an order made anew by the test carries none).
+        // Settled with the same key (an order made anew by the test carries none): a paid order's
+        // confirm sent again as it went (or would have gone), anything else asked of its key.
         const auto sent = server->requestsFor(a.act);
         std::size_t settles = 0;
         for (std::size_t i = healedAt; i < sent.size(); ++i)
             if (!sent[i].value("intent").isEmpty()) {
                 ++settles;
-                EXPECT_TRUE(keysKept.contains(sent[i].value("intent")));
+                EXPECT_EQ(sent[i].value("intent"), kept.key);
+                if (!a.pays) {
+                    EXPECT_EQ(sent[i].value("settle"), "1") << "asked of its key, never done anew";
+                } else if (closedAtAlert) {
+                    EXPECT_FALSE(sent[i].has("settle")) << "the paid order's confirm, never sent before";
+                    EXPECT_FALSE(sent[i].value("ordernum").isEmpty());
+                } else {
+                    ASSERT_GT(sent.size(), firstMoving);
+                    EXPECT_EQ(sent[i].query, sent[firstMoving].query) << "the paid order's confirm, as it went";
+                }
             }
         EXPECT_EQ(settles, 1u);
         EXPECT_FALSE(sheetShown()) << "a paid order is not paid again";
@@ -385,7 +408,7 @@ TEST_P(UnknownOutcomes, TheIntentIsDoneOnceAndSaidInItsUsualWords)
         return;
     }
     if (noAnswer == NoAnswer::NeverAnsweredThenTappedAgain) {
-        EXPECT_EQ(toastsShown(outcomeView).mid(toastsBefore), QStringList{intentPendingText()});
+        EXPECT_EQ(toastsShown(outcomeView).mid(toastsBefore), QStringList{kPendingLine});
         EXPECT_TRUE(a.done(*this)) << "the server did it on the first send";
         server->clearScripts();
         endToasts(outcomeView);
@@ -402,7 +425,7 @@ TEST_P(UnknownOutcomes, TheIntentIsDoneOnceAndSaidInItsUsualWords)
             // Settled as the screen opened and its reads were answered: said on the top screen,
             // with the order's own amount.
             const QStringList lines = toastsShown(window).mid(windowToasts);
-            EXPECT_EQ(lines.filter(QRegularExpression(a.doneLines.first() + " ¥\\d")).size(), 1) << qPrintable(lines.join(", "));
+            EXPECT_EQ(lines.count(a.settledLine), 1) << qPrintable(lines.join(", "));
         } else {
             if (a.confirms && !(again = confirmation())) {
                 // The item read again shows it redeemed: nothing to tap.
@@ -422,7 +445,7 @@ TEST_P(UnknownOutcomes, TheIntentIsDoneOnceAndSaidInItsUsualWords)
                 if (a.pays) {
                     // Said again with the order's own amount.
                     ASSERT_EQ(lines.size(), 2);
-                    EXPECT_TRUE(lines.last().contains(a.doneLines.first() + QStringLiteral(" ¥"))) << qPrintable(lines.last());
+                    EXPECT_EQ(lines.last(), a.settledLine);
                 } else {
                     EXPECT_EQ(lines, a.doneLines);
                 }
@@ -435,7 +458,7 @@ TEST_P(UnknownOutcomes, TheIntentIsDoneOnceAndSaidInItsUsualWords)
     if (noAnswer == NoAnswer::RefusedBeforeSending && a.pays) {
         // Paid, and its confirm could not go out: kept, said so, and sent once the server answers,
         // with nothing read or tapped meanwhile.
-        EXPECT_EQ(toastsShown(outcomeView).mid(saidFrom), QStringList{intentPendingText()});
+        EXPECT_EQ(toastsShown(outcomeView).mid(saidFrom), QStringList{kPendingLine});
         EXPECT_FALSE(a.done(*this));
         ASSERT_EQ(PendingIntents::ofAccount(userId).size(), 1u) << "a paid order's confirm is kept";
         const PendingIntent kept = PendingIntents::ofAccount(userId).front();
@@ -448,8 +471,8 @@ TEST_P(UnknownOutcomes, TheIntentIsDoneOnceAndSaidInItsUsualWords)
         if (a.moves != 0) {
             EXPECT_DOUBLE_EQ(a.before(*this).toDouble() - subject.toDouble(), a.moves) << "done once";
         }
-        EXPECT_EQ(toastsShown(outcomeView).mid(from), QStringList{kept.doneLine()});
-        EXPECT_EQ(keys().size(), 1u) << "every send of the confirm carries one key";
+        EXPECT_EQ(toastsShown(outcomeView).mid(from), QStringList{a.settledLine});
+        EXPECT_EQ(keys(), QSet<QString>{kept.key}) << "every send of the confirm carries the kept key";
         EXPECT_FALSE(sheetShown()) << "a paid order is not paid again";
         lq.http().setStallInterval(stall);
         endToasts(outcomeView);
@@ -473,7 +496,7 @@ TEST_P(UnknownOutcomes, TheIntentIsDoneOnceAndSaidInItsUsualWords)
         }
     } else {
         EXPECT_EQ(moving() - before, 0u) << "nothing reached the server";
-        EXPECT_EQ(said, QStringList{requestFailedText()});
+        EXPECT_EQ(said, QStringList{kFailedLine});
     }
     if (a.showsServer) {
         EXPECT_TRUE(waitUntil([&] { return a.showsServer(*this, screen, done); })) << "the screen shows the server's state";
@@ -566,7 +589,7 @@ TEST_F(KeptFile, IsDataForTheAppsOwnServerAndABadRowBlocksNothing)
     const QStringList said = toastsShown(window);
     EXPECT_FALSE(said.contains("充值成功")) << "no line comes from the file";
     EXPECT_EQ(said.filter("无法读取").size(), 1) << qPrintable(said.join(", "));
-    EXPECT_EQ(said.filter(QStringLiteral("会员卡 ") + intentNotDoneText(true)).size(), 1) << qPrintable(said.join(", "));
+    EXPECT_EQ(said.filter(named("会员卡", kNotPaidLine)).size(), 1) << qPrintable(said.join(", "));
     EXPECT_EQ(said.filter("操作成功").size(), 1) << "the honest row settled: " << qPrintable(said.join(", "));
     // What could not be read is set aside, not lost.
     QFile aside(plat::AppFolders::documentPath(QStringLiteral("pending-intents-set-aside.json")));

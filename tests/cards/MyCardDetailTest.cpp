@@ -12,15 +12,19 @@
 #include "platform/net/HttpClient.h"
 #include "platform/view/Button.h"
 #include "platform/view/ImageView.h"
+#include "platform/view/Label.h"
 #include "platform/view/ScrollView.h"
 #include "platform/view/TextField.h"
 #include "platform/view/WebView.h"
+#include "platform/widgets/ProgressHUD.h"
 #include "tests/cards/CardsTesting.h"
 #include "tests/support/HudTesting.h"
 #include "tests/support/TextTesting.h"
 
 #include <QImage>
 #include <QJsonArray>
+
+#include <cmath>
 
 namespace {
 
@@ -317,10 +321,8 @@ TEST_F(MyCard, AKeptPaymentIsSettledOnceTheServerAnswersAgain)
         const std::size_t payments = requestsFor("useCard").size();
         auto again = open("22"); // its reads are answered: the kept payment is settled
         // Said with the card it was paid from and the amount: not this card's payment, maybe.
-        const PendingIntent &payment = kept.front();
-        ASSERT_FALSE(payment.title.isEmpty());
-        EXPECT_EQ(payment.doneLine(), payment.title + QStringLiteral(" 支付成功 ¥1.00"));
-        ASSERT_TRUE(waitToast(again->view(), c.paid ? payment.doneLine() : payment.title + ' ' + intentNotDoneText(true)));
+        ASSERT_TRUE(waitToast(again->view(), c.paid ? "台东步行街火锅储值卡 支付成功 ¥1.00"
+                                                    : "台东步行街火锅储值卡 上次操作未完成，未扣款或积分"));
         ASSERT_TRUE(waitForQuiet());
         EXPECT_TRUE(PendingIntents::ofAccount(userId).empty());
         ASSERT_EQ(requestsFor("useCard").size(), payments + 1);
@@ -333,48 +335,182 @@ TEST_F(MyCard, AKeptPaymentIsSettledOnceTheServerAnswersAgain)
     }
 }
 
+// The toast saying `line` over `view`, as a person sees it in the window: its words drawn inside
+// its panel (light on the dark panel, nothing of them past the label or clipped by it), where the
+// same window without the toast shows something else. Leaves the toast ended.
+void expectToastDrawn(const std::shared_ptr<plat::View> &window, const std::shared_ptr<plat::View> &view,
+                      const QString &line, const QString &file)
+{
+    std::shared_ptr<plat::ProgressHUD> toast;
+    for (const auto &hud : findAll<plat::ProgressHUD>(view))
+        if (hud->isToast() && hud->labelText() == line)
+            toast = hud;
+    ASSERT_TRUE(toast) << qPrintable(line);
+    ASSERT_TRUE(finishAnimations());
+    const double scale = 2.0;
+    const QImage with = QImage(renderToArtifact(window, file, scale)).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(with.isNull());
+    const auto inWindow = [&](const std::shared_ptr<plat::View> &v) {
+        const QRectF r = v->convertRectToView(v->bounds(), window.get());
+        return QRect(QPoint(int(std::ceil(r.left() * scale)), int(std::ceil(r.top() * scale))),
+                     QPoint(int(std::floor(r.right() * scale)) - 1, int(std::floor(r.bottom() * scale)) - 1));
+    };
+    const QRect panel = inWindow(toast->panel()), label = inWindow(toast->label());
+    EXPECT_TRUE(with.rect().contains(panel)) << "the panel stands inside the screen";
+    EXPECT_TRUE(panel.contains(label)) << "the words stand inside the panel";
+    const auto fitting = plat::Label::fittingSize(line, toast->label()->font(), toast->label()->lineBreakMode(), 0,
+                                                  toast->label()->bounds().width());
+    EXPECT_LE(fitting.height(), toast->label()->bounds().height() + 0.5) << "every line of the words is shown";
+    EXPECT_LE(fitting.width(), toast->label()->bounds().width() + 0.5);
+    const auto light = [](QRgb p) { return qGray(p) > 160; };
+    // The panel's rounded corners show what is behind them.
+    const int r = int(std::ceil(toast->cornerRadius() * scale));
+    const auto corner = [&](int x, int y) {
+        return (x < panel.left() + r || x > panel.right() - r) && (y < panel.top() + r || y > panel.bottom() - r);
+    };
+    int lightInLabel = 0, lightOutside = 0;
+    for (int y = panel.top(); y <= panel.bottom(); ++y)
+        for (int x = panel.left(); x <= panel.right(); ++x)
+            if (!corner(x, y) && light(with.pixel(x, y)))
+                ++(label.contains(x, y) ? lightInLabel : lightOutside);
+    const int labelArea = label.width() * label.height();
+    EXPECT_GT(lightInLabel, labelArea / 30) << "the words are drawn";
+    EXPECT_LT(lightInLabel, labelArea / 2) << "the words, not a light block";
+    EXPECT_EQ(lightOutside, 0) << "nothing light on the panel around the words";
+    endToasts(view);
+    const QImage without = window->renderToImage(scale).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(without.size(), with.size());
+    int changed = 0;
+    for (int y = label.top(); y <= label.bottom(); ++y)
+        for (int x = label.left(); x <= label.right(); ++x)
+            changed += std::abs(qGray(with.pixel(x, y)) - qGray(without.pixel(x, y))) > 24
+                       || std::abs(qGreen(with.pixel(x, y)) - qGreen(without.pixel(x, y))) > 24;
+    EXPECT_GT(changed, labelArea / 4) << "the window without the toast shows something else there";
+}
+
 // A paid top-up whose confirm got no answer (a gateway's 500s) is kept and said pending; the next
-// 确定, with another amount, confirms that order first and says it with its own amount, and only
-// the tap after orders the new amount.
+// 确定, with another amount, on the same screen or on the card's screen opened anew, confirms that
+// order first and says it with its own amount, and only the tap after orders the new amount.
 TEST_F(MyCard, ATopUpOfAnotherAmountConfirmsThePaidOneFirst)
 {
     struct LongWaits { // the tap, not the settler's own try, confirms it
         LongWaits() { IntentSettler::setRetryWaits(600, 600); }
         ~LongWaits() { IntentSettler::setRetryWaits(2, 60); }
     } waits;
-    auto screen = open("22");
-    const double before = balance("22").toDouble();
-    enter(screen, 1, "2");
-    ASSERT_TRUE(waitUntil([&] { return sheetShown(); }));
-    server->script("recharge", sample::Reply::gatewayError(500));
-    ASSERT_TRUE(pay());
-    ASSERT_TRUE(waitToast(screen->view(), intentPendingText()));
-    ASSERT_TRUE(waitForQuiet());
-    endToasts(screen->view());
-    server->clearScripts();
-    EXPECT_EQ(balance("22").toDouble(), before) << "the gateway let nothing through";
-    const auto kept = PendingIntents::ofAccount(userId);
-    ASSERT_EQ(kept.size(), 1u);
-    EXPECT_EQ(kept.front().amount, "2.00");
+    const struct {
+        const char *name;
+        bool openedAnew;
+        const char *picture;
+    } cases[] = {
+        {"the same screen", false, "top-up-settled-line.png"},
+        {"the card's screen opened anew", true, "top-up-settled-line-opened-anew.png"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto screen = open("22");
+        const double before = balance("22").toDouble();
+        enter(screen, 1, "2");
+        ASSERT_TRUE(waitUntil([&] { return sheetShown(); }));
+        server->script("recharge", sample::Reply::gatewayError(500));
+        ASSERT_TRUE(pay());
+        ASSERT_TRUE(waitToast(screen->view(), "结果暂未确认，稍后将自动查询"));
+        ASSERT_TRUE(waitForQuiet());
+        endToasts(screen->view());
+        if (c.openedAnew) {
+            // Left, and opened anew while the gateway still fails: its reads set off the settler,
+            // whose try meets the same fault.
+            tabNav(2)->popViewControllerAnimated(false);
+            const std::weak_ptr<MyCardDetailViewController> left = screen;
+            screen.reset();
+            ASSERT_TRUE(waitUntil([&] { return left.expired(); }));
+            screen = open("22");
+            ASSERT_TRUE(waitForQuiet());
+        }
+        server->clearScripts();
+        EXPECT_EQ(balance("22").toDouble(), before) << "the gateway let nothing through";
+        const auto kept = PendingIntents::ofAccount(userId);
+        ASSERT_EQ(kept.size(), 1u);
 
-    const std::size_t sent = requestsFor("recharge").size();
-    enter(screen, 1, "5");
-    ASSERT_TRUE(waitToast(screen->view(), kept.front().title + " 充值成功 ¥2.00"));
-    ASSERT_TRUE(waitForQuiet());
-    finishAnimations();
-    EXPECT_FALSE(renderToArtifact(app->window(), "top-up-settled-line.png").isEmpty());
-    EXPECT_FALSE(sheetShown()) << "nothing new is ordered at that tap";
-    ASSERT_EQ(requestsFor("recharge").size(), sent + 1);
-    EXPECT_EQ(requestsFor("recharge").back().value("intent"), kept.front().key);
-    EXPECT_EQ(requestsFor("recharge").back().value("money"), "2.00");
-    EXPECT_TRUE(PendingIntents::ofAccount(userId).empty());
-    EXPECT_DOUBLE_EQ(balance("22").toDouble(), before + 2);
-    endToasts(screen->view());
+        const std::size_t sent = requestsFor("recharge").size();
+        enter(screen, 1, "5");
+        ASSERT_TRUE(waitToast(screen->view(), "台东步行街火锅储值卡 充值成功 ¥2.00"));
+        ASSERT_TRUE(waitForQuiet());
+        EXPECT_FALSE(sheetShown()) << "nothing new is ordered at that tap";
+        ASSERT_EQ(requestsFor("recharge").size(), sent + 1);
+        EXPECT_EQ(requestsFor("recharge").back().value("intent"), kept.front().key);
+        EXPECT_EQ(requestsFor("recharge").back().value("money"), "2.00");
+        EXPECT_FALSE(requestsFor("recharge").back().value("ordernum").isEmpty());
+        EXPECT_TRUE(PendingIntents::ofAccount(userId).empty());
+        EXPECT_DOUBLE_EQ(balance("22").toDouble(), before + 2);
+        expectToastDrawn(app->window(), screen->view(), "台东步行街火锅储值卡 充值成功 ¥2.00", c.picture);
 
-    enter(screen, 1, "5");
-    ASSERT_TRUE(pay());
-    ASSERT_TRUE(waitToast(screen->view(), "充值成功"));
-    EXPECT_DOUBLE_EQ(balance("22").toDouble(), before + 7);
+        enter(screen, 1, "5");
+        ASSERT_TRUE(pay());
+        ASSERT_TRUE(waitToast(screen->view(), "充值成功"));
+        ASSERT_TRUE(waitForQuiet());
+        EXPECT_DOUBLE_EQ(balance("22").toDouble(), before + 7);
+        endToasts(screen->view());
+        tabNav(2)->popViewControllerAnimated(false);
+        ASSERT_TRUE(finishAnimations());
+    }
+}
+
+// A paid top-up's confirm is on disk from the moment it is paid, and goes at the 支付成功 alert's
+// 确定, once: whatever runs the settler while the alert is up (a read answered, its timer) leaves
+// it alone. Its screen sends it, or, should the screen have gone meanwhile, the settler does, at
+// once, and says its line on the screen shown.
+TEST_F(MyCard, APaidTopUpIsConfirmedAtItsAlertOnly)
+{
+    struct LongWaits { // nothing but 确定 sends it
+        LongWaits() { IntentSettler::setRetryWaits(600, 600); }
+        ~LongWaits() { IntentSettler::setRetryWaits(2, 60); }
+    } waits;
+    const auto confirms = [&] {
+        std::size_t n = 0;
+        for (const auto &r : requestsFor("recharge"))
+            n += !r.value("ordernum").isEmpty();
+        return n;
+    };
+    const struct {
+        const char *name;
+        bool screenGone;
+        const char *line;
+    } cases[] = {
+        {"its screen up", false, "充值成功"},
+        {"its screen gone", true, "台东步行街火锅储值卡 充值成功 ¥3.00"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto screen = open("22");
+        const double before = balance("22").toDouble();
+        const std::size_t confirmed = confirms();
+        enter(screen, 1, "3");
+        ASSERT_TRUE(answerSheet(true));
+        const auto kept = PendingIntents::ofAccount(userId);
+        ASSERT_EQ(kept.size(), 1u) << "paid: on disk before the alert is answered";
+        if (c.screenGone) {
+            tabNav(2)->popViewControllerAnimated(false);
+            const std::weak_ptr<MyCardDetailViewController> left = screen;
+            screen.reset();
+            ASSERT_TRUE(waitUntil([&] { return left.expired(); }));
+        }
+        IntentSettler::settleNow();
+        ASSERT_TRUE(waitForQuiet());
+        EXPECT_EQ(confirms(), confirmed) << "nothing is sent while the alert is up";
+        EXPECT_DOUBLE_EQ(balance("22").toDouble(), before);
+
+        ASSERT_TRUE(tapAlertButton("确定"));
+        ASSERT_TRUE(waitToast(app->window(), c.line));
+        ASSERT_TRUE(waitForQuiet());
+        EXPECT_EQ(confirms(), confirmed + 1) << "confirmed at 确定, once";
+        EXPECT_EQ(requestsFor("recharge").back().value("intent"), kept.front().key);
+        EXPECT_DOUBLE_EQ(balance("22").toDouble(), before + 3);
+        EXPECT_TRUE(PendingIntents::ofAccount(userId).empty());
+        endToasts(app->window());
+        if (screen)
+            tabNav(2)->popViewControllerAnimated(false);
+        ASSERT_TRUE(finishAnimations());
+    }
 }
 
 TEST_F(MyCard, ACancelledPaymentLeavesNothingForALaterTopUpToConfirm)
