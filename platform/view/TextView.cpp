@@ -23,9 +23,10 @@ constexpr double kInset = 8; // the text container's inset, top and bottom
 }
 
 // The view's editor. A paste or a drop never goes through its own insertion, which reads the
-// clipboard's object again after the view judged the text (on X11 a change of the clipboard's
-// owner can free that object on the way): the view inserts the text it judged itself
-// (insertText), and whatever else of the editor pastes (paste(), a middle click) inserts nothing.
+// clipboard's object again after the view judged the text (another owner's text may have come,
+// and on X11 the app's own object is freed when another program takes the clipboard): the view
+// inserts the text it judged itself (insertText); the editor's other pastes (paste(), a middle
+// click) insert nothing.
 class TextView::Editor : public QTextEdit {
 public:
     TextView *view_ = nullptr;
