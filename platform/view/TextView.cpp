@@ -24,7 +24,7 @@ constexpr double kInset = 8; // the text container's inset, top and bottom
 
 // The view's editor. A paste or a drop never goes through its own insertion, which reads the
 // clipboard's object again after the view judged the text (another owner's text may have come,
-// and on X11 the app's own object is freed when another program takes the clipboard): the view
+// and on X11 that object can go while the editor inserts from it when its owner goes): the view
 // inserts the text it judged itself (insertText); the editor's other pastes (paste(), a middle
 // click) insert nothing.
 class TextView::Editor : public QTextEdit {

@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -116,8 +117,8 @@ private:
 
 using namespace text_paste_test;
 
-// Another program takes the clipboard (a new xclip for each paste; every other time just after
-// the box copied a character of its own), and 0-300 ms later the X server presses Ctrl+V in the box
+// Another program takes the clipboard (a new xclip for each paste, ended 1-400 ms later; every
+// other time just after the box copied a character of its own), and 0-300 ms later the X server presses Ctrl+V in the box
 // (xdotool), 40 times over: the box never crashes, and each paste adds the text of one of the
 // clipboard's last owners, or nothing when it came between them. A text view adds exactly the text
 // its delegate was asked about.
@@ -172,6 +173,9 @@ TEST(TextPaste, XServerPasteAsTheClipboardChangesOwnerNeverCrashes)
             owners.push_back(start("xclip", {"-selection", "clipboard", "-quiet"}, environment));
             owners.back()->write(text.toUtf8());
             owners.back()->closeWriteChannel();
+            // The owner goes again 1-400 ms later, around the key: its window goes with the clipboard.
+            QTimer::singleShot(1 + int(QRandomGenerator::global()->bounded(400)), owners.back().get(),
+                               [owner = owners.back().get()] { owner->kill(); });
             // Real time is the point: the key lands at a random moment of the change of owner.
             testing_support::spin(int(QRandomGenerator::global()->bounded(300)));
             if (!press({"ctrl+v"}))
@@ -203,7 +207,8 @@ TEST(TextPaste, XServerPasteAsTheClipboardChangesOwnerNeverCrashes)
             owner->waitForFinished(10000);
         }
         std::printf("%s: %d of %d pastes inserted\n", c.name, inserted, pastes);
-        EXPECT_GT(inserted, pastes / 2);
+        // Owners often go before the key lands: the test is not vacuous as long as many pastes bring text.
+        EXPECT_GE(inserted, pastes / 5);
         EXPECT_TRUE(box.finish()) << qPrintable(box.end());
     }
 }
