@@ -3,10 +3,12 @@
 #include "platform/view/Font.h"
 
 #include <QClipboard>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QGraphicsProxyWidget>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -20,8 +22,37 @@ namespace {
 constexpr double kInset = 8; // the text container's inset, top and bottom
 }
 
+// The view's editor. A paste or a drop never goes through its own insertion, which reads the
+// clipboard's object again after the view judged the text (another owner's text may have come,
+// and on X11 that object can go while the editor inserts from it when its owner goes): the view
+// inserts the text it judged itself (insertText); the editor's other pastes (paste(), a middle
+// click) insert nothing.
+class TextView::Editor : public QTextEdit {
+public:
+    TextView *view_ = nullptr;
+
+protected:
+    void insertFromMimeData(const QMimeData *) override {}
+    void dropEvent(QDropEvent *event) override
+    {
+        QDragLeaveEvent leave; // the drop caret goes
+        QTextEdit::dragLeaveEvent(&leave);
+        if (!view_ || isReadOnly() || !event->mimeData()->hasText()) {
+            event->ignore();
+            return;
+        }
+        const QString text = event->mimeData()->text();
+        const QTextCursor at = cursorForPosition(event->position().toPoint());
+        // A copy, also from the view itself: its drag never takes the text away from under it.
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+        view_->insertText(at, text);
+    }
+};
+
 // Looks at each key and input-method event before the editor does and asks the delegate about
-// the change it would make; a refused change never reaches the editor.
+// the change it would make; a refused change never reaches the editor. A paste key inserts the
+// clipboard's text through insertText and never reaches the editor.
 class TextView::Filter : public QObject {
 public:
     Filter(QObject *parent, TextView *view) : QObject(parent), view_(view) {}
@@ -50,7 +81,13 @@ public:
         } else {
             auto *key = static_cast<QKeyEvent *>(event);
             if (key->matches(QKeySequence::Paste)) {
-                replacement = QGuiApplication::clipboard()->text();
+                // Ctrl+Shift+Insert takes the selection where there is one, as the editor's own paste did.
+                QClipboard *clipboard = QGuiApplication::clipboard();
+                const bool selection = clipboard->supportsSelection() && key->key() == Qt::Key_Insert
+                    && key->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier);
+                view_->insertText(cursor, clipboard->text(selection ? QClipboard::Selection : QClipboard::Clipboard));
+                event->accept();
+                return true;
             } else if (key->matches(QKeySequence::Cut)) {
                 if (range.length == 0)
                     return false;
@@ -93,6 +130,7 @@ TextView::~TextView()
     if (filter_)
         filter_->view_ = nullptr;
     if (edit_) {
+        static_cast<Editor *>(edit_)->view_ = nullptr;
         QObject::disconnect(edit_, nullptr, nullptr, nullptr);
         QObject::disconnect(edit_->document(), nullptr, nullptr, nullptr);
     }
@@ -104,7 +142,9 @@ void TextView::build()
     setForwardsMouseToItems(true);
     setBackgroundColor(Qt::white);
     setClipsToBounds(true);
-    edit_ = new QTextEdit;
+    auto *editor = new Editor;
+    editor->view_ = this;
+    edit_ = editor;
     edit_->setFrameShape(QFrame::NoFrame);
     edit_->setAcceptRichText(false);
     edit_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -182,6 +222,19 @@ bool TextView::allowChange(TextRange range, const QString &replacement)
     auto self = weak_from_this().lock();
     auto d = delegate();
     return !d || d->shouldChangeTextInRange(*this, range, replacement);
+}
+
+void TextView::insertText(QTextCursor cursor, const QString &text)
+{
+    if (text.isEmpty() || edit_->isReadOnly())
+        return;
+    auto self = weak_from_this().lock();
+    const int start = cursor.selectionStart(), end = cursor.selectionEnd();
+    if (!allowChange({start, end - start}, text) || edit_->isReadOnly())
+        return;
+    cursor.insertText(text);
+    edit_->setTextCursor(cursor);
+    edit_->ensureCursorVisible();
 }
 
 QSizeF TextView::contentSize() const

@@ -5,6 +5,7 @@
 #include "platform/view/View.h"
 
 #include <QFont>
+#include <QTextCursor>
 
 #include <memory>
 
@@ -33,7 +34,9 @@ public:
 
 // Several lines of plain text that scroll: a real QTextEdit in a QGraphicsProxyWidget. A tap
 // makes an editable text view the first responder; a drag while not editing and the mouse wheel
-// scroll it. textViewDidChange follows changes the person makes (not setText).
+// scroll it. textViewDidChange follows changes the person makes (not setText). A paste key or a
+// drop puts in the text that the delegate was asked about, read once from the clipboard or the
+// drop; nothing else pastes.
 class TextView : public View, public TextAttributes {
 public:
     TextView();
@@ -73,10 +76,13 @@ protected:
     void textAttributeChanged(Attribute attribute) override;
 
 private:
+    class Editor;
     class Filter;
     void build();
     void applyPalette();
     bool allowChange(TextRange range, const QString &replacement);
+    // Puts `text` in place of what `cursor` selects once the delegate allows it; empty text does nothing.
+    void insertText(QTextCursor cursor, const QString &text);
 
     QGraphicsProxyWidget *proxy_ = nullptr;
     QTextEdit *edit_ = nullptr;

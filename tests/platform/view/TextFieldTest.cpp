@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QTextEdit>
 
 #include <gtest/gtest.h>
@@ -414,6 +415,101 @@ TEST(TextView, TypingVetoAndDidChange)
     view->setEditable(false);
     tap(view);
     EXPECT_FALSE(view->isFirstResponder());
+}
+
+// A paste key or a drop puts in the text that the delegate was asked about, in place of the
+// selection or at the drop's point, once; a refused one leaves the text as it was. Another program
+// taking the clipboard while the delegate judges (as an X clipboard's owner changes) does not
+// change what goes in. The editor's own paste puts nothing in.
+TEST(TextView, PasteAndDropPutInWhatTheDelegateAllowed)
+{
+    auto window = std::make_shared<plat::Window>();
+    auto view = std::make_shared<plat::TextView>(QRectF(10, 100, 300, 100));
+    window->addSubview(view);
+    struct Log : plat::TextViewDelegate {
+        std::vector<std::pair<TextRange, QString>> asked;
+        int changes = 0;
+        bool allow = true;
+        QString taken; // what another program puts on the clipboard while the change is judged
+        void textViewDidChange(plat::TextView &) override { ++changes; }
+        bool shouldChangeTextInRange(plat::TextView &, TextRange range, const QString &text) override
+        {
+            asked.emplace_back(range, text);
+            if (!taken.isNull())
+                QGuiApplication::clipboard()->setText(taken);
+            return allow;
+        }
+    };
+    auto log = std::make_shared<Log>();
+    view->setDelegate(log);
+    view->becomeFirstResponder();
+    QTextEdit *edit = view->textEdit();
+
+    enum How { Key, Drop, EditorPaste };
+    const struct {
+        const char *what;
+        QString before;
+        int from, to; // the selection, or where the drop lands
+        How how;
+        QString input;
+        bool allow;
+        QString taken, after;
+        bool asked; // about (from, to - from) and the input
+    } cases[] = {
+        {"a paste at the end", "ab", 2, 2, Key, QStringLiteral("菜很好吃"), true, {}, QStringLiteral("ab菜很好吃"), true},
+        {"a paste over a selection", "abcd", 1, 3, Key, "XY", true, {}, "aXYd", true},
+        {"a paste of two lines", "ab", 1, 1, Key, "1\n2", true, {}, "a1\n2b", true},
+        {"a paste refused", "ab", 2, 2, Key, "cd", false, {}, "ab", true},
+        {"the clipboard taken while judged", "ab", 2, 2, Key, "cd", true, QStringLiteral("别的程序"), "abcd", true},
+        {"a drop", "abcd", 2, 2, Drop, QStringLiteral("服务"), true, {}, QStringLiteral("ab服务cd"), true},
+        {"a drop refused", "abcd", 2, 2, Drop, "XY", false, {}, "abcd", true},
+        {"the editor's own paste", "ab", 2, 2, EditorPaste, "cd", true, {}, "ab", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        view->setText(c.before);
+        QTextCursor selection = edit->textCursor();
+        selection.setPosition(c.from);
+        selection.setPosition(c.to, QTextCursor::KeepAnchor);
+        edit->setTextCursor(selection);
+        QGuiApplication::clipboard()->setText(c.input);
+        *log = Log();
+        log->allow = c.allow;
+        log->taken = c.taken;
+        switch (c.how) {
+        case Key: {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
+            QCoreApplication::sendEvent(edit, &press);
+            break;
+        }
+        case Drop: {
+            QTextCursor at(edit->document());
+            at.setPosition(c.from);
+            QMimeData dropped;
+            dropped.setText(c.input);
+            QDropEvent drop(edit->cursorRect(at).center(), Qt::CopyAction | Qt::MoveAction, &dropped, Qt::LeftButton,
+                            Qt::NoModifier);
+            QCoreApplication::sendEvent(edit->viewport(), &drop);
+            break;
+        }
+        case EditorPaste: edit->paste(); break;
+        }
+        EXPECT_EQ(view->text(), c.after);
+        if (c.asked) {
+            EXPECT_EQ(log->asked.size(), 1u);
+            if (!log->asked.empty()) {
+                EXPECT_EQ(log->asked[0].first, (TextRange{c.from, c.to - c.from}));
+                EXPECT_EQ(log->asked[0].second, c.input);
+            }
+        } else {
+            EXPECT_TRUE(log->asked.empty());
+        }
+        const bool inserted = c.after != c.before;
+        EXPECT_EQ(log->changes, inserted ? 1 : 0);
+        if (inserted) {
+            EXPECT_EQ(edit->textCursor().position(), c.from + c.input.size());
+        }
+    }
 }
 
 namespace {
