@@ -365,8 +365,8 @@ TEST_P(UnknownOutcomes, TheIntentIsDoneOnceAndSaidInItsUsualWords)
             << "nothing left pending once the server answers";
         const QStringList lines = toastsShown(shownOn).mid(from);
         // Its title, its action's done text and its amount; or, the key let go, that the outcome
-        // cannot be told.
-        EXPECT_EQ(lines, QStringList{letGo ? named(a.title, kCannotTellLine) : a.settledLine});
+        // cannot be told, except of a paid order's confirm, which the server answers by its order.
+        EXPECT_EQ(lines, QStringList{letGo && !a.pays ? named(a.title, kCannotTellLine) : a.settledLine});
         // Opened anew, a points item shows the item, which may be redeemed again: nothing to see.
         const bool showsServer = a.showsServer && !a.confirms;
         if (restarted && showsServer)
