@@ -464,6 +464,32 @@ TEST_F(IntentKeys, PastTheBoundOfAllKeysTheOldestGoMarked)
     EXPECT_EQ(balance(), "9500");
 }
 
+// The buckets' marks are bounded too (lowered here): past the bound the lowest fold into the mark
+// of every bucket, so a key they covered is still never told "not done", and a key made after them
+// is still new.
+TEST_F(IntentKeys, PastTheBoundOfMarksTheLowestFoldIntoEveryBuckets)
+{
+    state->maxIntentKeys = 1;
+    state->maxIntentMarks = 2;
+    const qint64 made = serverNowMs();
+    const auto code = [&](int phone, const QString &key, bool settle = false) {
+        Params params{{"mobilePhone", QStringLiteral("1380000000%1").arg(phone)}, {"intent", key}};
+        if (settle)
+            params.emplace_back("settle", "1");
+        return client->get(client->actionUrl("userSendRandomCode", params)).json().value("status").toString();
+    };
+    // Each phone's key lets go of the one before it: four phones' marks, the two lowest folded.
+    for (int phone = 1; phone <= 5; ++phone)
+        ASSERT_EQ(code(phone, timedKey(made + phone)), "200");
+    EXPECT_EQ(stored("SELECT COUNT(*) FROM intent_gone WHERE bucket != '*'").toInt(), 2);
+    EXPECT_EQ(stored("SELECT made_upto FROM intent_gone WHERE bucket = '*'").toLongLong(), made + 2);
+    EXPECT_EQ(code(1, timedKey(made + 1), true), "412") << "a folded bucket's key let go";
+    EXPECT_EQ(code(2, timedKey(made + 2)), "412") << "nor done again";
+    EXPECT_EQ(code(3, timedKey(made + 3), true), "412") << "a bucket's own mark";
+    EXPECT_EQ(code(1, timedKey(made + 10)), "200") << "a key made after them";
+    EXPECT_EQ(stored("SELECT COUNT(*) FROM intent_gone WHERE bucket != '*'").toInt(), 2);
+}
+
 // A key that is not kept may have been let go when its bucket let go of a key made no earlier (the
 // bucket's mark is in the keys' own time), or when its own time is past the 30 days; a key without
 // a time, once its bucket let go of any. Such a key is answered "cannot tell" on a settle, and on

@@ -149,6 +149,12 @@ QString intentBucket(ServerState &state, const QString &act, const QString &acco
     return state.db.scalar("SELECT 1 FROM users WHERE id = ?", {id}).isValid() ? account : QString();
 }
 
+QString intentMarkSql()
+{
+    // A mark of an older server is in record time: a key made up to a day past it may be one it let go.
+    return QStringLiteral("IFNULL(made_upto, (upto + %1) * 1000)").arg(ServerState::kIntentClockOffSecs);
+}
+
 bool confirmsOrder(const QString &act, const Request &request)
 {
     static const QStringList byOrder{"receiveCard", "recharge", "otherOrder", "actOrder"};
@@ -164,22 +170,36 @@ bool orderPaid(ServerState &state, const Request &request)
 
 namespace {
 
-// A mark of an older server is in record time: a key made up to a day past it may be one it let go.
-constexpr const char *kMark = "IFNULL(made_upto, (upto + %1) * 1000)";
 
-QString mark() { return QString::fromLatin1(kMark).arg(ServerState::kIntentClockOffSecs); }
+// Raises marks by what `marks` selects (bucket, upto, made_upto), each to the latest.
+void raiseMarks(SqliteDb &db, const QString &marks, const QVariantList &args)
+{
+    db.exec("INSERT INTO intent_gone (bucket, upto, made_upto) " + marks
+                + " ON CONFLICT (bucket) DO UPDATE SET upto = MAX(upto, excluded.upto), made_upto = MAX(" + intentMarkSql()
+                + ", excluded.made_upto)",
+            args);
+}
 
 // Lets go of the keys whose ids `ids` selects: each bucket's mark rises to the latest time among
 // them (a key's own, else the end of the second it was recorded in, which it was made before).
-void letGo(SqliteDb &db, const QString &ids, const QVariantList &args)
+// Past the bound of marks the lowest fold into every bucket's ("*"): what they covered stays
+// covered, and a key made after them is still new.
+void letGo(ServerState &state, const QString &ids, const QVariantList &args)
 {
-    db.exec("INSERT INTO intent_gone (bucket, upto, made_upto)"
-            " SELECT bucket, MAX(created), MAX(IFNULL(made, created * 1000 + 999))"
-            " FROM intents WHERE id IN (" + ids + ") GROUP BY bucket"
-            " ON CONFLICT (bucket) DO UPDATE SET upto = MAX(upto, excluded.upto), made_upto = MAX(" + mark()
-                + ", excluded.made_upto)",
-            args);
+    SqliteDb &db = state.db;
+    raiseMarks(db,
+               "SELECT bucket, MAX(created), MAX(IFNULL(made, created * 1000 + 999)) FROM intents WHERE id IN (" + ids
+                   + ") GROUP BY bucket",
+               args);
     db.exec("DELETE FROM intents WHERE id IN (" + ids + ")", args);
+    const qint64 excess = db.scalar("SELECT n FROM intent_counts WHERE bucket = '#marks'").toLongLong()
+                          - state.maxIntentMarks;
+    if (excess <= 0)
+        return;
+    const QString lowest = "SELECT bucket FROM intent_gone WHERE bucket != '*' ORDER BY " + intentMarkSql() + " LIMIT ?";
+    raiseMarks(db, "SELECT '*', MAX(upto), MAX(" + intentMarkSql() + ") FROM intent_gone WHERE bucket IN (" + lowest + ")",
+               {excess});
+    db.exec("DELETE FROM intent_gone WHERE bucket IN (" + lowest + ")", {excess});
 }
 
 } // namespace
@@ -189,14 +209,14 @@ std::optional<Reply> keptAnswer(ServerState &state, const QString &key, const QS
     SqliteDb &db = state.db;
     const qint64 cutoff = state.intentClock() - ServerState::kIntentLifetimeSecs;
     // The oldest first, by the index of the record time: a few each request, so none waits on them.
-    letGo(db, QStringLiteral("SELECT id FROM intents WHERE created < ? ORDER BY created LIMIT ?"),
+    letGo(state, QStringLiteral("SELECT id FROM intents WHERE created < ? ORDER BY created LIMIT ?"),
           {cutoff, ServerState::kIntentSweepBatch});
     const auto rows = db.query("SELECT id, account, act, http, type, body, created FROM intents WHERE key = ?", {key});
     if (rows.isEmpty())
         return std::nullopt;
     const QVariantMap &kept = rows.first();
     if (kept.value("created").toLongLong() < cutoff) {
-        letGo(db, QStringLiteral("SELECT ?"), {kept.value("id")});
+        letGo(state, QStringLiteral("SELECT ?"), {kept.value("id")});
         return std::nullopt;
     }
     // A row the action removed (a card deleted) names no one now: its copies are answered.
@@ -221,7 +241,7 @@ bool mayHaveLetGo(ServerState &state, const QString &key, const QString &bucket)
     if (madeMs && *madeMs < (state.intentClock() - ServerState::kIntentLifetimeSecs) * 1000)
         return true;
     // "*": every bucket, for what a server from before the marks let go of.
-    const QVariant upto = state.db.scalar("SELECT MAX(" + mark() + ") FROM intent_gone WHERE bucket IN (?, '*')", {bucket});
+    const QVariant upto = state.db.scalar("SELECT MAX(" + intentMarkSql() + ") FROM intent_gone WHERE bucket IN (?, '*')", {bucket});
     if (upto.isNull())
         return false;
     return !madeMs || *madeMs <= upto.toLongLong();
@@ -237,11 +257,11 @@ void keepAnswer(ServerState &state, const QString &key, const QString &account, 
     // Ids only grow, so the oldest keys have the lowest.
     const qint64 inBucket = db.scalar("SELECT n FROM intent_counts WHERE bucket = ?", {bucket}).toLongLong();
     if (inBucket > ServerState::kIntentKeysPerBucket)
-        letGo(db, QStringLiteral("SELECT id FROM intents WHERE bucket = ? ORDER BY id LIMIT ?"),
+        letGo(state, QStringLiteral("SELECT id FROM intents WHERE bucket = ? ORDER BY id LIMIT ?"),
               {bucket, inBucket - ServerState::kIntentKeysPerBucket});
     const qint64 all = db.scalar("SELECT n FROM intent_counts WHERE bucket = '*'").toLongLong();
     if (all > state.maxIntentKeys)
-        letGo(db, QStringLiteral("SELECT id FROM intents ORDER BY id LIMIT ?"), {all - state.maxIntentKeys});
+        letGo(state, QStringLiteral("SELECT id FROM intents ORDER BY id LIMIT ?"), {all - state.maxIntentKeys});
 }
 
 Reply notDoneAnswer() { return fail("410", {{"msg", QStringLiteral("未执行")}}); }

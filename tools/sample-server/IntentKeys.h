@@ -47,6 +47,9 @@ QString intentAccount(ServerState &state, const Request &request);
 // SMS code; else "", which every request that names no user shares.
 QString intentBucket(ServerState &state, const QString &act, const QString &account);
 
+// A bucket's mark (a row of intent_gone) in Unix milliseconds of the keys' own time, in SQL.
+QString intentMarkSql();
+
 // Whether the request confirms a paid order (it names its `ordernum`): such a request is answered by
 // its order, whatever became of its key (setWritingAction).
 bool confirmsOrder(const QString &act, const Request &request);
@@ -65,7 +68,8 @@ std::optional<Reply> refuseKeyAhead(ServerState &state, const QString &key);
 
 // Whether a key that is not kept may be one the server let go of: its own time is at most its
 // bucket's mark, the latest time of the keys the bucket let go (a key without a time, once the
-// bucket let go of any), or is older than the lifetime.
+// bucket let go of any), or is older than the lifetime. Beyond ServerState::maxIntentMarks marks
+// the lowest fold into the mark of every bucket ("*"), so the marks stay bounded.
 bool mayHaveLetGo(ServerState &state, const QString &key, const QString &bucket);
 
 // Within the same transaction: keeps the key with its answer and its time (none: its record time

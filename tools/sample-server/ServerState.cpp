@@ -221,6 +221,13 @@ bool ServerState::open(const QString &dir, const QString &seedDir, QString *erro
     db.exec("CREATE TRIGGER IF NOT EXISTS intents_uncounted AFTER DELETE ON intents BEGIN"
             " UPDATE intent_counts SET n = n - 1 WHERE bucket IN (OLD.bucket, '*');"
             " DELETE FROM intent_counts WHERE bucket = OLD.bucket AND n <= 0 AND bucket != '*'; END");
+    // Nor the count of its marks ('#marks', no bucket's name), nor their order.
+    db.exec("INSERT OR IGNORE INTO intent_counts (bucket, n) SELECT '#marks', COUNT(*) FROM intent_gone WHERE bucket != '*'");
+    db.exec("CREATE TRIGGER IF NOT EXISTS intent_marks_counted AFTER INSERT ON intent_gone WHEN NEW.bucket != '*' BEGIN"
+            " UPDATE intent_counts SET n = n + 1 WHERE bucket = '#marks'; END");
+    db.exec("CREATE TRIGGER IF NOT EXISTS intent_marks_uncounted AFTER DELETE ON intent_gone WHEN OLD.bucket != '*' BEGIN"
+            " UPDATE intent_counts SET n = n - 1 WHERE bucket = '#marks'; END");
+    db.exec("CREATE INDEX IF NOT EXISTS intent_gone_mark ON intent_gone (" + intentMarkSql() + ")");
     if (!moving.commit()) {
         if (error)
             *error = "database: " + db.lastError();

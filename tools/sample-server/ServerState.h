@@ -85,6 +85,8 @@ public:
     // Keys past their lifetime let go by one keyed request, at most (IntentKeys.h).
     static constexpr qint64 kIntentSweepBatch = 64;
     qint64 maxIntentKeys = kMaxIntentKeys;
+    // The buckets' marks kept apart (past it the lowest fold into the mark of all, IntentKeys.cpp).
+    qint64 maxIntentMarks = kMaxIntentKeys;
     // The time the keys are recorded and let go by, in Unix seconds.
     std::function<qint64()> intentClock = [] { return QDateTime::currentSecsSinceEpoch(); };
 
