@@ -824,25 +824,48 @@ TEST(SampleServerProgram, OutsideALoginSessionItWritesNothingToTheTemporaryFolde
     }
 }
 
-// A port that is not a number from 1 to 65535 is refused with a line that
-// names it, exit status 2, before anything is made: no state folder, no log, nothing in the
-// temporary folder.
-TEST(SampleServerProgram, APortOutsideOneTo65535IsRefusedBeforeAnythingIsMade)
+// A refused option (a port that is not a number from 1 to 65535, a fault or a timeout it cannot
+// take, an option it does not know) is refused with a line that names it, before anything is
+// made: no state folder, no log, nothing in the temporary folder. A bad fault made the state
+// folder, its database and its log first.
+TEST(SampleServerProgram, ARefusedOptionIsRefusedBeforeAnythingIsMade)
 {
     testing_support::OutsideALoginSession session;
     ASSERT_TRUE(session.folder.isValid());
     const QString data = session.folder.path() + "/state";
     const QString log = session.folder.path() + "/requests.log";
-    for (const char *port : {"99999", "65536", "0", "-1", "8080x", "0x1f90", ""}) {
-        SCOPED_TRACE(port);
-        const Ended ended = runToEnd({"--port", QString::fromLatin1(port), "--data", data, "--log", log}, session.environment);
-        EXPECT_EQ(ended.exitCode, 2) << ended.errors.constData();
-        EXPECT_EQ(QString::fromLocal8Bit(ended.errors),
-                  "sample-server: --port takes a number from 1 to 65535, not '" + QString::fromLatin1(port)
-                      + "'\n");
+    struct Case {
+        QStringList options;
+        int exitCode;
+        QString says; // empty: Qt's own words, not checked
+    };
+    std::vector<Case> cases;
+    for (const char *port : {"99999", "65536", "0", "-1", "8080x", "0x1f90", ""})
+        cases.push_back({{"--port", QString::fromLatin1(port)}, 2,
+                         "--port takes a number from 1 to 65535, not '" + QString::fromLatin1(port) + "'"});
+    const QString free = QString::number(testing_support::freeLocalPort());
+    const std::vector<Case> others = {
+        {{"--port", free, "--fault", "bogus=x"}, 2, "unknown fault kind: x"},
+        {{"--port", free, "--fault", "cates"}, 2, "expected act=kind: cates"},
+        {{"--port", free, "--fault", "cates=slow:-5"}, 2, "bad delay: slow:-5"},
+        {{"--port", free, "--fault", "cates=500", "--fault", "*=done-500"}, 2, "unknown fault kind: done-500"},
+        {{"--port", free, "--idle-timeout", "0"}, 2, "--idle-timeout takes seconds from 0 to 3600"},
+        {{"--port", free, "--request-timeout", "3601"}, 2, "--request-timeout takes seconds from 0 to 3600"},
+        {{"--port", free, "--bogus"}, 1, {}},
+    };
+    cases.insert(cases.end(), others.begin(), others.end());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.options.join(' ').toStdString());
+        const Ended ended = runToEnd(c.options + QStringList{"--data", data, "--log", log}, session.environment);
+        EXPECT_EQ(ended.exitCode, c.exitCode) << ended.errors.constData();
+        if (!c.says.isEmpty()) {
+            EXPECT_EQ(QString::fromLocal8Bit(ended.errors), "sample-server: " + c.says + "\n");
+        }
         EXPECT_FALSE(QFileInfo::exists(data));
         EXPECT_FALSE(QFileInfo::exists(log));
         EXPECT_EQ(session.leftInTemporary(), QStringList());
+        QDir(data).removeRecursively(); // one case's leftovers do not fail the next
+        QFile::remove(log);
     }
 }
 
