@@ -1196,6 +1196,85 @@ TEST(SampleServerProgram, AtTheLimitAHeadTrickledForASecondMakesRoom)
     EXPECT_LT(closed.front(), 8) << "not among the first opened";
 }
 
+// At the limit, a request whose body trickles a byte every 500 ms, never silent for a second, makes
+// room once it has taken a second since its head began, as a trickled head does, though its clients
+// come back as soon as they are dropped: before, such bodies kept nearly every newcomer refused
+// (5 of 39 let in). The limit is lowered as for the heads: 400 descriptors, less 160, halved.
+TEST(SampleServerProgram, AtTheLimitABodyTrickledForASecondMakesRoom)
+{
+    constexpr int kLimit = (400 - 160) / 2;
+    constexpr int kHonest = 10;
+    struct Case {
+        const char *name;
+        QByteArray head; // the request up to its body's first byte
+    };
+    const Case cases[] = {
+        {"a body of a length",
+         "POST /mobile.do?act=cates HTTP/1.1\r\nHost: x\r\nContent-Type: application/octet-stream\r\n"
+         "Content-Length: 4096\r\n\r\n"},
+        {"a chunked body",
+         "POST /mobile.do?act=cates HTTP/1.1\r\nHost: x\r\nContent-Type: application/octet-stream\r\n"
+         "Transfer-Encoding: chunked\r\n\r\n1000\r\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        ServerProgram server;
+        ASSERT_TRUE(server.start(folder.path() + "/state", folder.path() + "/requests.log", "ulimit -n 400"))
+            << server.errors().constData();
+        const int base = descriptorsOf(server.pid());
+        std::vector<std::unique_ptr<RawClient>> bodies;
+        for (int i = 0; i < kLimit; ++i) {
+            auto client = std::make_unique<RawClient>(server.port());
+            ASSERT_GE(client->fd, 0);
+            ASSERT_TRUE(client->send(c.head));
+            bodies.push_back(std::move(client));
+        }
+        ASSERT_TRUE(waitUntil([&] { return descriptorsOf(server.pid()) >= base + kLimit; }, 60000));
+        // Each body gets a byte every 500 ms, and a client dropped comes back at once with a new
+        // request, for as long as the newcomers come.
+        std::atomic<bool> stop{false};
+        std::atomic<int> dropped{0};
+        std::thread trickle([&, port = server.port()] {
+            auto lastByte = std::chrono::steady_clock::now();
+            while (!stop) {
+                for (auto &body : bodies)
+                    if (!body->read()) {
+                        ++dropped;
+                        body = std::make_unique<RawClient>(port);
+                        body->send(c.head);
+                    }
+                if (std::chrono::steady_clock::now() - lastByte >= std::chrono::milliseconds(500)) {
+                    lastByte = std::chrono::steady_clock::now();
+                    for (const auto &body : bodies)
+                        ::send(body->fd, "a", 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        });
+        int refused = 0;
+        QByteArray answer;
+        const bool letIn = newcomerLetIn(server.port(), 20000, refused, answer);
+        int honest = 0;
+        for (int i = 0; letIn && i < kHonest; ++i) {
+            qint64 ms = 0;
+            honest += newcomerAnswer(server.port(), ms).startsWith("HTTP/1.1 200") ? 1 : 0;
+        }
+        stop = true;
+        trickle.join();
+        std::printf("%s: a newcomer let in after %d refused, then %d of %d; %d trickling clients dropped\n", c.name,
+                    refused, honest, kHonest, dropped.load());
+        EXPECT_TRUE(letIn) << refused << " newcomers refused, the last: " << answer.left(60).constData();
+        if (letIn) {
+            // A newcomer may come while every body is younger than a second (its clients just came
+            // back): most are let in.
+            EXPECT_GE(honest, kHonest * 3 / 4);
+            EXPECT_GT(dropped.load(), 0);
+        }
+    }
+}
+
 // What a request holds counts within the server's bound, whatever the mix of clients: a query of
 // many tiny pairs kept on record, a body awaited behind a long query, a picture asked for by
 // clients that never read it. Each load's growth is compared with that of as many plain requests
