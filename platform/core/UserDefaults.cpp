@@ -35,13 +35,24 @@ void UserDefaults::resetStandardUserDefaults()
 }
 
 namespace {
+// Makes the record file, when it is one, readable by its owner only. QSettings keeps the mode of
+// the file it replaces, so this before a write keeps its own writes owner-only, and after a sync
+// it covers a file that the sync made anew.
+void keepOwnerOnly(const QString &path)
+{
+    const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
+    const QFile::Permissions ofThisUser = QFile::ReadUser | QFile::WriteUser | QFile::ExeUser; // not the mode
+    const QFileInfo info(path);
+    if (info.isFile() && !info.isSymLink() && (info.permissions() & ~ofThisUser) != ownerOnly)
+        QFile::setPermissions(path, ownerOnly);
+}
+
 // The record is read only from a regular file. Anything else in its place holds no record and
 // gives way to a new one: a named pipe (whose read would wait for a writer), a socket, a device
 // or a link. A folder stays, and reads as no record.
 // A regular file over the bound is no record either, and is left as it is: the settings get no
 // file (what the run sets stays in memory), since QSettings would read it whole.
-// The file is made readable by its owner only before anything is written to it; QSettings keeps
-// the mode of the file it replaces.
+// The file is made readable by its owner only before anything is written to it.
 QString recordFile(const QString &path)
 {
     const QFileInfo info(path);
@@ -53,11 +64,10 @@ QString recordFile(const QString &path)
                  static_cast<long long>(UserDefaults::kMaxRecordBytes));
         return QString();
     }
-    const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
     QFile file(path);
-    if (!file.exists() && file.open(QIODevice::WriteOnly, ownerOnly))
+    if (!file.exists() && file.open(QIODevice::WriteOnly, QFile::ReadOwner | QFile::WriteOwner))
         file.close();
-    QFile::setPermissions(path, ownerOnly);
+    keepOwnerOnly(path);
     return path;
 }
 } // namespace
@@ -141,7 +151,7 @@ qint64 UserDefaults::longestRecordWith(const QString &key, const QVariant &value
 bool UserDefaults::setObject(const QVariant &value, const QString &key)
 {
     if (!value.isValid()) {
-        settings_->remove(key);
+        removeObjectForKey(key);
         return true;
     }
     const qint64 longest = longestRecordWith(key, value);
@@ -150,17 +160,23 @@ bool UserDefaults::setObject(const QVariant &value, const QString &key)
                  qUtf8Printable(key), static_cast<long long>(longest), static_cast<long long>(kMaxRecordBytes));
         return false;
     }
+    keepOwnerOnly(settings_->fileName()); // before QSettings writes it, on this turn or a later one
     settings_->setValue(key, value);
     return true;
 }
 
 bool UserDefaults::setBool(bool value, const QString &key) { return setObject(value, key); }
 bool UserDefaults::setInteger(long long value, const QString &key) { return setObject(value, key); }
-void UserDefaults::removeObjectForKey(const QString &key) { settings_->remove(key); }
+void UserDefaults::removeObjectForKey(const QString &key)
+{
+    keepOwnerOnly(settings_->fileName());
+    settings_->remove(key);
+}
 
 bool UserDefaults::synchronize()
 {
     settings_->sync();
+    keepOwnerOnly(settings_->fileName()); // a file made anew by the sync has the process's mode
     return settings_->status() == QSettings::NoError;
 }
 

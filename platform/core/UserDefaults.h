@@ -10,7 +10,8 @@ class QSettings;
 namespace plat {
 
 // The standard user defaults: values by key in an INI file in the app's preferences folder.
-// Setters write through to the settings object; synchronize() flushes it to disk.
+// Setters write through to the settings object; synchronize() flushes it to disk. The file is
+// readable by its owner only, made so again at every setter and sync.
 //
 // The record never grows past what is read back: a setter that could take it over
 // kMaxRecordBytes as written (each character of every key and value counted at its longest

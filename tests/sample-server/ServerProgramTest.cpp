@@ -824,25 +824,48 @@ TEST(SampleServerProgram, OutsideALoginSessionItWritesNothingToTheTemporaryFolde
     }
 }
 
-// A port that is not a number from 1 to 65535 is refused with a line that
-// names it, exit status 2, before anything is made: no state folder, no log, nothing in the
-// temporary folder.
-TEST(SampleServerProgram, APortOutsideOneTo65535IsRefusedBeforeAnythingIsMade)
+// A refused option (a port that is not a number from 1 to 65535, a fault or a timeout it cannot
+// take, an option it does not know) is refused with a line that names it, before anything is
+// made: no state folder, no log, nothing in the temporary folder. A bad fault made the state
+// folder, its database and its log first.
+TEST(SampleServerProgram, ARefusedOptionIsRefusedBeforeAnythingIsMade)
 {
     testing_support::OutsideALoginSession session;
     ASSERT_TRUE(session.folder.isValid());
     const QString data = session.folder.path() + "/state";
     const QString log = session.folder.path() + "/requests.log";
-    for (const char *port : {"99999", "65536", "0", "-1", "8080x", "0x1f90", ""}) {
-        SCOPED_TRACE(port);
-        const Ended ended = runToEnd({"--port", QString::fromLatin1(port), "--data", data, "--log", log}, session.environment);
-        EXPECT_EQ(ended.exitCode, 2) << ended.errors.constData();
-        EXPECT_EQ(QString::fromLocal8Bit(ended.errors),
-                  "sample-server: --port takes a number from 1 to 65535, not '" + QString::fromLatin1(port)
-                      + "'\n");
+    struct Case {
+        QStringList options;
+        int exitCode;
+        QString says; // empty: Qt's own words, not checked
+    };
+    std::vector<Case> cases;
+    for (const char *port : {"99999", "65536", "0", "-1", "8080x", "0x1f90", ""})
+        cases.push_back({{"--port", QString::fromLatin1(port)}, 2,
+                         "--port takes a number from 1 to 65535, not '" + QString::fromLatin1(port) + "'"});
+    const QString free = QString::number(testing_support::freeLocalPort());
+    const std::vector<Case> others = {
+        {{"--port", free, "--fault", "bogus=x"}, 2, "unknown fault kind: x"},
+        {{"--port", free, "--fault", "cates"}, 2, "expected act=kind: cates"},
+        {{"--port", free, "--fault", "cates=slow:-5"}, 2, "bad delay: slow:-5"},
+        {{"--port", free, "--fault", "cates=500", "--fault", "*=done-500"}, 2, "unknown fault kind: done-500"},
+        {{"--port", free, "--idle-timeout", "0"}, 2, "--idle-timeout takes seconds from 0 to 3600"},
+        {{"--port", free, "--request-timeout", "3601"}, 2, "--request-timeout takes seconds from 0 to 3600"},
+        {{"--port", free, "--bogus"}, 1, {}},
+    };
+    cases.insert(cases.end(), others.begin(), others.end());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.options.join(' ').toStdString());
+        const Ended ended = runToEnd(c.options + QStringList{"--data", data, "--log", log}, session.environment);
+        EXPECT_EQ(ended.exitCode, c.exitCode) << ended.errors.constData();
+        if (!c.says.isEmpty()) {
+            EXPECT_EQ(QString::fromLocal8Bit(ended.errors), "sample-server: " + c.says + "\n");
+        }
         EXPECT_FALSE(QFileInfo::exists(data));
         EXPECT_FALSE(QFileInfo::exists(log));
         EXPECT_EQ(session.leftInTemporary(), QStringList());
+        QDir(data).removeRecursively(); // one case's leftovers do not fail the next
+        QFile::remove(log);
     }
 }
 
@@ -1171,6 +1194,85 @@ TEST(SampleServerProgram, AtTheLimitAHeadTrickledForASecondMakesRoom)
     }, 5000));
     ASSERT_EQ(closed.size(), 1u);
     EXPECT_LT(closed.front(), 8) << "not among the first opened";
+}
+
+// At the limit, a request whose body trickles a byte every 500 ms, never silent for a second, makes
+// room once it has taken a second since its head began, as a trickled head does, though its clients
+// come back as soon as they are dropped: before, such bodies kept nearly every newcomer refused
+// (5 of 39 let in). The limit is lowered as for the heads: 400 descriptors, less 160, halved.
+TEST(SampleServerProgram, AtTheLimitABodyTrickledForASecondMakesRoom)
+{
+    constexpr int kLimit = (400 - 160) / 2;
+    constexpr int kHonest = 10;
+    struct Case {
+        const char *name;
+        QByteArray head; // the request up to its body's first byte
+    };
+    const Case cases[] = {
+        {"a body of a length",
+         "POST /mobile.do?act=cates HTTP/1.1\r\nHost: x\r\nContent-Type: application/octet-stream\r\n"
+         "Content-Length: 4096\r\n\r\n"},
+        {"a chunked body",
+         "POST /mobile.do?act=cates HTTP/1.1\r\nHost: x\r\nContent-Type: application/octet-stream\r\n"
+         "Transfer-Encoding: chunked\r\n\r\n1000\r\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        ServerProgram server;
+        ASSERT_TRUE(server.start(folder.path() + "/state", folder.path() + "/requests.log", "ulimit -n 400"))
+            << server.errors().constData();
+        const int base = descriptorsOf(server.pid());
+        std::vector<std::unique_ptr<RawClient>> bodies;
+        for (int i = 0; i < kLimit; ++i) {
+            auto client = std::make_unique<RawClient>(server.port());
+            ASSERT_GE(client->fd, 0);
+            ASSERT_TRUE(client->send(c.head));
+            bodies.push_back(std::move(client));
+        }
+        ASSERT_TRUE(waitUntil([&] { return descriptorsOf(server.pid()) >= base + kLimit; }, 60000));
+        // Each body gets a byte every 500 ms, and a client dropped comes back at once with a new
+        // request, for as long as the newcomers come.
+        std::atomic<bool> stop{false};
+        std::atomic<int> dropped{0};
+        std::thread trickle([&, port = server.port()] {
+            auto lastByte = std::chrono::steady_clock::now();
+            while (!stop) {
+                for (auto &body : bodies)
+                    if (!body->read()) {
+                        ++dropped;
+                        body = std::make_unique<RawClient>(port);
+                        body->send(c.head);
+                    }
+                if (std::chrono::steady_clock::now() - lastByte >= std::chrono::milliseconds(500)) {
+                    lastByte = std::chrono::steady_clock::now();
+                    for (const auto &body : bodies)
+                        ::send(body->fd, "a", 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        });
+        int refused = 0;
+        QByteArray answer;
+        const bool letIn = newcomerLetIn(server.port(), 20000, refused, answer);
+        int honest = 0;
+        for (int i = 0; letIn && i < kHonest; ++i) {
+            qint64 ms = 0;
+            honest += newcomerAnswer(server.port(), ms).startsWith("HTTP/1.1 200") ? 1 : 0;
+        }
+        stop = true;
+        trickle.join();
+        std::printf("%s: a newcomer let in after %d refused, then %d of %d; %d trickling clients dropped\n", c.name,
+                    refused, honest, kHonest, dropped.load());
+        EXPECT_TRUE(letIn) << refused << " newcomers refused, the last: " << answer.left(60).constData();
+        if (letIn) {
+            // A newcomer may come while every body is younger than a second (its clients just came
+            // back): most are let in.
+            EXPECT_GE(honest, kHonest * 3 / 4);
+            EXPECT_GT(dropped.load(), 0);
+        }
+    }
 }
 
 // What a request holds counts within the server's bound, whatever the mix of clients: a query of

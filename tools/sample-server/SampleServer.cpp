@@ -767,8 +767,8 @@ void SampleServer::Transport::accept()
 // The connections a newcomer may take the place of, the first first: those whose client has gone
 // (or whose answer is out and whose rest is thrown away), then those idle since their last answer
 // (a kept connection a server may close), the longest idle first, then those whose request has sent
-// nothing for kSlowMs (a body trickled, or a connection opened with nothing sent) or whose head is
-// not whole kSlowMs after it began however it trickles (unless what it sent waits unread), the
+// nothing for kSlowMs (a connection opened with nothing sent) or that is not whole kSlowMs after
+// its head began however its head or body trickles (unless what it sent waits unread), the
 // longest waiting first, with those whose client has read nothing of its answer for kSlowMs (its
 // window shut, the answer waiting in the kernel). One whose request is whole and being answered, or
 // whose next request is on its way, is none.
@@ -820,15 +820,16 @@ std::vector<SampleServer::Transport::Peer *> SampleServer::Transport::rankVictim
 }
 
 // How long a request not yet whole has kept its connection without coming whole, in microseconds:
-// the time its client has sent nothing, or for a head the time since it began (a head trickled a
+// the time its client has sent nothing, or the time since its head began (a head or body trickled a
 // byte at a time holds a connection as long as a silent one), unless what it sent waits unread: then
 // the server is behind.
 qint64 SampleServer::Transport::slowFor(const Peer *peer, const tcp_info &info, int unread, Clock::time_point now) const
 {
-    const bool head = peer->phase == Peer::Phase::Head || (peer->phase == Peer::Phase::Waiting && !peer->answered);
-    const qint64 headUs =
-        head && unread == 0 ? std::chrono::duration_cast<std::chrono::microseconds>(now - peer->headFrom).count() : 0;
-    return std::max(qint64(info.tcpi_last_data_recv) * 1000, headUs);
+    const bool arriving = peer->phase == Peer::Phase::Head || peer->phase == Peer::Phase::Body
+                          || (peer->phase == Peer::Phase::Waiting && !peer->answered);
+    const qint64 arrivingUs =
+        arriving && unread == 0 ? std::chrono::duration_cast<std::chrono::microseconds>(now - peer->headFrom).count() : 0;
+    return std::max(qint64(info.tcpi_last_data_recv) * 1000, arrivingUs);
 }
 
 // How far the client reads its answer, looked at each sweep and when a newcomer needs room: one that

@@ -49,13 +49,13 @@ StatePtr installSeedState(SampleServer &server, const QString &dataDir, const QS
     return state;
 }
 
-bool applyFault(SampleServer &server, const QString &description, QString *error)
+std::optional<Fault> faultNamed(const QString &description, QString *error)
 {
     const qsizetype eq = description.indexOf('=');
     if (eq < 0) {
         if (error)
             *error = "expected act=kind: " + description;
-        return false;
+        return std::nullopt;
     }
     QString act = description.left(eq).trimmed();
     if (act == "*")
@@ -68,7 +68,7 @@ bool applyFault(SampleServer &server, const QString &description, QString *error
         if (!okMs || ms < 0) {
             if (error)
                 *error = "bad delay: " + kind;
-            return false;
+            return std::nullopt;
         }
         reply = Reply::slow(ms);
     } else if (kind == "500") {
@@ -88,10 +88,17 @@ bool applyFault(SampleServer &server, const QString &description, QString *error
     } else {
         if (error)
             *error = "unknown fault kind: " + kind;
-        return false;
+        return std::nullopt;
     }
-    server.script(act, reply);
-    return true;
+    return Fault{act, reply};
+}
+
+bool applyFault(SampleServer &server, const QString &description, QString *error)
+{
+    const std::optional<Fault> fault = faultNamed(description, error);
+    if (fault)
+        server.script(fault->act, fault->reply);
+    return fault.has_value();
 }
 
 } // namespace sample

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace sample {
 
 // The seed folder this build was configured with (tools/sample-server/seed).
@@ -18,11 +20,17 @@ QString defaultSeedDir();
 bool installSeedActions(SampleServer &server, const QString &dataDir, const QString &seedDir = defaultSeedDir(),
                         QString *error = nullptr, bool demoActivity = false);
 
-// Installs a fault "act=kind" through the server's scripts. Kinds: "slow" (optionally
-// "slow:ms", default 3000 ms), "500", "wrong-type", "empty", "drop", "endless", a gateway's "502",
-// "503" or "504" in place of the server's answer, and "done-502" (503, 504): the action done, then
-// that gateway error; an empty act or "*" means every request. Returns false for a malformed
-// description.
+// A fault "act=kind": the act it scripts and the answer. Kinds: "slow" (optionally "slow:ms",
+// default 3000 ms), "500", "wrong-type", "empty", "drop", "endless", a gateway's "502", "503" or
+// "504" in place of the server's answer, and "done-502" (503, 504): the action done, then that
+// gateway error; an empty act or "*" means every request (an empty act). Nothing (with a message)
+// for a malformed description. Touches nothing: the program checks its options with it first.
+struct Fault {
+    QString act;
+    Reply reply;
+};
+std::optional<Fault> faultNamed(const QString &description, QString *error = nullptr);
+// Installs faultNamed(description) through the server's scripts; false when it is malformed.
 bool applyFault(SampleServer &server, const QString &description, QString *error = nullptr);
 
 } // namespace sample

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -188,6 +189,16 @@ int main(int argc, char **argv)
     const std::optional<int> requestMs = idleMs ? milliseconds(requestOption) : std::nullopt;
     if (!requestMs)
         return 2;
+    std::vector<sample::Fault> faults;
+    for (const QString &description : parser.values(faultOption)) {
+        QString error;
+        std::optional<sample::Fault> fault = sample::faultNamed(description, &error);
+        if (!fault) {
+            std::fprintf(stderr, "sample-server: %s\n", qPrintable(error));
+            return 2;
+        }
+        faults.push_back(std::move(*fault));
+    }
 
     std::unique_ptr<QTemporaryDir> temporary;
     QString dataDir = parser.value(dataOption);
@@ -213,11 +224,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "sample-server: %s\n", qPrintable(error));
         return 1;
     }
-    for (const QString &fault : parser.values(faultOption))
-        if (!sample::applyFault(server, fault, &error)) {
-            std::fprintf(stderr, "sample-server: %s\n", qPrintable(error));
-            return 2;
-        }
+    for (const sample::Fault &fault : faults)
+        server.script(fault.act, fault.reply);
     const quint16 listening = server.listenLocal(*port);
     if (!listening) {
         const QString why = whyNotListening(*port);

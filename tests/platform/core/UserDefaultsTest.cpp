@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -92,6 +93,63 @@ TEST(UserDefaults, TheAppFoldersAndThePreferencesAreOwnerOnly)
         EXPECT_EQ(QFile::permissions(d.filePath()) & others, 0);
     }
     plat::AppFolders::setRoot(oldRoot);
+}
+
+// The preferences file stays owner-only whatever became of it while the app ran: widened to 0644,
+// replaced by another writer's copy at 0644, or removed (made anew by the next sync, under the
+// tests' file mode mask of 022). QSettings keeps the mode of the file it rewrites, so each stayed
+// 0644 after every later write.
+TEST(UserDefaults, APreferencesFileMadeReadableByOthersIsOwnerOnlyAgainAfterAWrite)
+{
+    const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
+    const QFile::Permissions widened = ownerOnly | QFile::ReadGroup | QFile::ReadOther;
+    const auto mode = [](const QString &path) { // without the flags of this user's own access
+        return QFile::permissions(path) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+    };
+    struct Case {
+        const char *name;
+        std::function<void(const QString &path)> happen;
+        bool kept; // the file is still there when the app writes
+    };
+    const Case cases[] = {
+        {"its mode widened", [&](const QString &path) { QFile::setPermissions(path, widened); }, true},
+        {"replaced by a copy readable by others",
+         [&](const QString &path) {
+             const QString copy = path + ".copy";
+             QFile::copy(path, copy);
+             QFile::setPermissions(copy, widened);
+             ::rename(QFile::encodeName(copy).constData(), QFile::encodeName(path).constData());
+         },
+         true},
+        {"removed", [](const QString &path) { QFile::remove(path); }, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        UserDefaults &d = UserDefaults::standardUserDefaults();
+        const QString path = d.filePath();
+        ASSERT_TRUE(d.setObject(QString("before"), "userId"));
+        ASSERT_TRUE(d.synchronize());
+        ASSERT_EQ(mode(path), ownerOnly);
+        c.happen(path);
+        ASSERT_EQ(QFile::exists(path), c.kept);
+
+        // What is on disk (another QSettings of this process would see what is not written yet).
+        const auto onDisk = [&] {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        ASSERT_TRUE(d.setObject(QString("after"), "userId"));
+        if (c.kept) {
+            // QSettings' own write, on a later turn of the loop, keeps the mode it finds.
+            EXPECT_TRUE(waitUntil([&] { return onDisk().contains("userId=after"); }, 10000));
+            EXPECT_EQ(mode(path), ownerOnly);
+        }
+        ASSERT_TRUE(d.synchronize());
+        EXPECT_TRUE(onDisk().contains("userId=after"));
+        EXPECT_EQ(mode(path), ownerOnly);
+        UserDefaults::resetStandardUserDefaults();
+        QFile::remove(path);
+    }
 }
 
 // A user record that is not a regular file (a named pipe, a socket, a link, a folder) is no
