@@ -131,11 +131,13 @@ bool RequestCompletionBlock::handOverToPendingOrder(const PendingIntent &pending
 
 void RequestCompletionBlock::notDone(bool paying) const { failed(intentNotDoneText(paying)); }
 
+void RequestCompletionBlock::notRun() const { failed(intentNotRunText(title_)); }
+
 void RequestCompletionBlock::cannotTell(const QString &act) const
 {
     if (sessionEnded())
         return;
-    failed(intentCannotTellText(title_));
+    failed(intentCannotTellText(title_, amount_));
     plat::NotificationCenter::defaultCenter().postNotificationName(kIntentSettled, act);
 }
 

@@ -53,7 +53,7 @@ using PayingCompletion = Completion<RequestKind::Paying>;
 // sending), or what came is not the server's answer to this key: a 5xx (a gateway's), a body that
 // cannot be read, an answer that names another key or none. An unknown outcome is asked again with
 // the same key, behind the same overlay and holding the same tap, a few times with growing waits
-// (about a minute in all; one line says it is confirming), until an answer comes; the answer then
+// (ten seconds in all; one line says it is confirming), until an answer comes; the answer then
 // goes to `replied` as if it had come the first time. Should none come, the completion ends pending
 // (unknown()): it gives back what the wait took and, for a paying completion, runs its recheck
 // (which says intentPendingText() and reads the state again), else says intentPendingText(); the
@@ -63,7 +63,8 @@ using PayingCompletion = Completion<RequestKind::Paying>;
 // server answers it: one that could not go out at all ends pending too.
 //
 // An answer for a key the server refused for good (envelope status "410") ends as notDone(); one
-// for a key it can no longer tell of ("412": older than what it keeps) as cannotTell().
+// for a key it can no longer tell of ("412": older than what it keeps) as cannotTell(), or as
+// notRun() when it answers a new intent's very first send (the server kept the key refused).
 //
 // A request refused with a status outside 2xx fails; when the reply carries a message ("msg"),
 // the failure's line says it instead of requestFailedText().
@@ -98,9 +99,12 @@ public:
     // intentNotDoneText(paying).
     void notDone(bool paying) const;
     // The server cannot tell whether it did the intent: a failure whose line is
-    // intentCannotTellText(), and kIntentSettled posted with the action, so the screens that show
-    // what it may have changed read it again.
+    // intentCannotTellText() with the intent's title and amount, and kIntentSettled posted with
+    // the action.
     void cannotTell(const QString &act) const;
+    // The server refused a new intent's very first send as one it cannot tell of: nothing was
+    // done, a failure whose line is intentNotRunText() with the intent's title.
+    void notRun() const;
 
     // The key of this completion's intent (empty for a read).
     const QString &intentKey() const { return intentKey_; }

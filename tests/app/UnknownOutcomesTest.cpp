@@ -349,7 +349,7 @@ TEST_P(UnknownOutcomes, TheIntentIsDoneOnceAndSaidInItsUsualWords)
         ASSERT_TRUE(declared);
         // Its title, its action's done text and its amount; or, the key let go, that the outcome
         // cannot be told.
-        const QString line = letGo ? intentCannotTellText(kept.title) : kept.doneLine();
+        const QString line = letGo ? intentCannotTellText(kept.title, kept.amount) : kept.doneLine();
         if (!letGo && !a.doneLines.isEmpty()) {
             EXPECT_TRUE(line.contains(a.doneLines.first())) << qPrintable(line);
         }
@@ -566,7 +566,7 @@ TEST_F(KeptFile, IsDataForTheAppsOwnServerAndABadRowBlocksNothing)
     const QStringList said = toastsShown(window);
     EXPECT_FALSE(said.contains("充值成功")) << "no line comes from the file";
     EXPECT_EQ(said.filter("无法读取").size(), 1) << qPrintable(said.join(", "));
-    EXPECT_EQ(said.filter(QStringLiteral("会员卡 ") + intentNotDoneText(true)).size(), 1) << qPrintable(said.join(", "));
+    EXPECT_EQ(said.filter(QRegularExpression(QStringLiteral("^上次操作未完成，未扣款或积分$"))).size(), 1) << qPrintable(said.join(", "));
     EXPECT_EQ(said.filter("操作成功").size(), 1) << "the honest row settled: " << qPrintable(said.join(", "));
     // What could not be read is set aside, not lost.
     QFile aside(plat::AppFolders::documentPath(QStringLiteral("pending-intents-set-aside.json")));

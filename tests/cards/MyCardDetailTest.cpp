@@ -377,6 +377,49 @@ TEST_F(MyCard, ATopUpOfAnotherAmountConfirmsThePaidOneFirst)
     EXPECT_DOUBLE_EQ(balance("22").toDouble(), before + 7);
 }
 
+// With the server still unreachable, a new top-up while a paid one stays unconfirmed orders
+// nothing: the tap says so, naming the top-up it waited for, and its button works again.
+TEST_F(MyCard, ATopUpWhileThePaidOneStaysUnknownSaysNothingWasOrdered)
+{
+    struct LongWaits { // the tap, not the settler's own try, confirms it
+        LongWaits() { IntentSettler::setRetryWaits(600, 600); }
+        ~LongWaits() { IntentSettler::setRetryWaits(2, 60); }
+    } waits;
+    auto screen = open("22");
+    const double before = balance("22").toDouble();
+    enter(screen, 1, "2");
+    ASSERT_TRUE(waitUntil([&] { return sheetShown(); }));
+    server->script("recharge", sample::Reply::gatewayError(502));
+    ASSERT_TRUE(pay());
+    ASSERT_TRUE(waitToast(screen->view(), "结果暂未确认，稍后将自动查询"));
+    ASSERT_TRUE(waitForQuiet());
+    endToasts(screen->view());
+    ASSERT_EQ(PendingIntents::ofAccount(userId).size(), 1u);
+
+    const std::size_t sent = requestsFor("recharge").size();
+    enter(screen, 1, "8");
+    ASSERT_TRUE(waitToast(screen->view(), "台东步行街火锅储值卡 ¥2.00 结果暂未确认，本次未下单")) << qPrintable(toastsShown(app->window()).join(", "));
+    ASSERT_TRUE(waitForQuiet());
+    EXPECT_FALSE(sheetShown()) << "nothing new is ordered";
+    EXPECT_FALSE(overlayShown(screen->view()));
+    const auto recharges = requestsFor("recharge");
+    for (std::size_t i = sent; i < recharges.size(); ++i)
+        EXPECT_EQ(recharges[i].value("money"), "2.00") << "only the paid one was asked of";
+    EXPECT_EQ(PendingIntents::ofAccount(userId).size(), 1u) << "still kept";
+    endToasts(screen->view());
+
+    // Given back: once the server answers, the next tap confirms the paid one, the one after orders.
+    server->clearScripts();
+    enter(screen, 1, "8");
+    ASSERT_TRUE(waitToast(screen->view(), "台东步行街火锅储值卡 充值成功 ¥2.00"));
+    ASSERT_TRUE(waitForQuiet());
+    endToasts(screen->view());
+    enter(screen, 1, "8");
+    ASSERT_TRUE(pay());
+    ASSERT_TRUE(waitToast(screen->view(), "充值成功"));
+    EXPECT_DOUBLE_EQ(balance("22").toDouble(), before + 10);
+}
+
 TEST_F(MyCard, ACancelledPaymentLeavesNothingForALaterTopUpToConfirm)
 {
     // A card bought elsewhere and cancelled.
