@@ -402,7 +402,6 @@ QString newIntentKey()
 }
 
 QString intentConfirmingText() { return QStringLiteral("正在确认结果，请稍候"); }
-QString intentPendingText() { return QStringLiteral("结果暂未确认，稍后将自动查询"); }
 QString intentNotDoneText(bool paying)
 {
     return paying ? QStringLiteral("上次操作未完成，未扣款或积分") : QStringLiteral("上次操作未完成");
@@ -422,6 +421,10 @@ namespace {
 QString named(const QString &naming, const QString &line) { return naming.isEmpty() ? line : naming + ' ' + line; }
 } // namespace
 
+QString intentPendingText(const QString &title, const QString &amount)
+{
+    return named(intentNaming(title, amount), QStringLiteral("结果暂未确认，稍后将自动查询"));
+}
 QString intentCannotTellText(const QString &title, const QString &amount)
 {
     return named(intentNaming(title, amount), QStringLiteral("上次操作的结果无法确认，请以记录为准"));

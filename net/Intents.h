@@ -86,8 +86,9 @@ QString newIntentKey();
 
 // The line said once while an intent with no answer is asked again.
 QString intentConfirmingText();
-// The line said when no answer came after the last try: it is kept and will be checked.
-QString intentPendingText();
+// The line said when no answer came after the last try: it is kept and will be checked. Named by
+// intentNaming() when the title or amount is given.
+QString intentPendingText(const QString &title = {}, const QString &amount = {});
 // The line said when a settle finds the intent was not done (the server refused its key): for a
 // paying action, that nothing was paid or redeemed.
 QString intentNotDoneText(bool paying);

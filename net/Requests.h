@@ -56,7 +56,8 @@ using PayingCompletion = Completion<RequestKind::Paying>;
 // (ten seconds in all; one line says it is confirming), until an answer comes; the answer then
 // goes to `replied` as if it had come the first time. Should none come, the completion ends pending
 // (unknown()): it gives back what the wait took and, for a paying completion, runs its recheck
-// (which says intentPendingText() and reads the state again), else says intentPendingText(); the
+// (which says intentPendingLine() and reads the state again), else says intentPendingText() naming
+// the intent (about()); the
 // intent stays on disk to be settled (net/Intents.h). A completion that keeps nothing (an action
 // that acts before any account is signed in, an order's create, a paying detail read with no
 // recheck) fails instead. A paid order's confirm (redoUntilAnswered()) is never struck before the
@@ -275,6 +276,10 @@ private:
 // The one line a failed money or form tap shows: while a refusal with the server's message ends,
 // that message.
 QString requestFailedText();
+
+// The line an unknown end says: while its recheck runs, intentPendingText() naming its intent (the
+// completion's title and amount), else intentPendingText().
+QString intentPendingLine();
 
 // Where the lines of intents that belong to no screen's own words are said (the app sets the top
 // screen's toast); sayIntentLine() says one there.

@@ -154,15 +154,13 @@ void PaidOrder::sendConfirm(const QString &overlayText, const QString &pendingLi
 PayingCompletion PaidOrder::paying(std::function<void(const plat::JsonValue &)> replied, std::function<void()> failed,
                                    std::function<void()> unknown, QString pendingLine)
 {
-    if (pendingLine.isEmpty())
-        pendingLine = intentPendingText();
     // The screen holds this order: while the screen lives, so does `this`.
     std::weak_ptr<plat::ViewController> weak = screen_;
     RequestCompletionBlock::Recheck recheck;
     if (unknown)
         recheck = [weak, unknown = std::move(unknown), pendingLine] {
             if (auto screen = weak.lock()) {
-                showToast(screen->view(), pendingLine);
+                showToast(screen->view(), pendingLine.isEmpty() ? intentPendingLine() : pendingLine);
                 unknown();
             }
         };

@@ -123,7 +123,7 @@ private:
     void createReplied(const plat::JsonValue &reply);
     void payOrSay();
     // With no answer, the order is pending and the screen says `pendingLine` (else
-    // intentPendingText()).
+    // intentPendingLine()).
     void sendConfirm(const QString &overlayText, const QString &pendingLine = {});
     // The confirm, with `done`: its key, kept until answered, named by the product and amount.
     RequestOperation confirm(PayingCompletion done);
@@ -131,7 +131,7 @@ private:
     void settlePending(const PendingIntent &pending);
     // One of the order's requests: `replied` once the screen's overlay has hidden, `failed` and
     // the failure line on failure, `unknown` (when given) on an unknown end, after its line
-    // (`pendingLine`, else intentPendingText()); none of them once the screen has gone.
+    // (`pendingLine`, else intentPendingLine()); none of them once the screen has gone.
     PayingCompletion paying(std::function<void(const plat::JsonValue &)> replied, std::function<void()> failed,
                             std::function<void()> unknown = {}, QString pendingLine = {});
     void say(const QString &text) const;

@@ -156,6 +156,12 @@ std::shared_ptr<plat::ViewController> screenOf(PayingTaps &t, const std::shared_
     return nullptr;
 }
 
+// The pending line, alone, naming what the action moves ("<title> ¥<amount> ") when it moves money.
+QString pendingNamed(const MoneyAction &a)
+{
+    return a.moves != 0 || a.pays ? QStringLiteral("^\\S+ ¥\\d+\\.\\d\\d 结果暂未确认，稍后将自动查询$") : QStringLiteral("^(\\S+ )?结果暂未确认，稍后将自动查询$");
+}
+
 class UnknownOutcomes : public PayingTaps, public ::testing::WithParamInterface<std::tuple<int, int>> {};
 
 TEST_P(UnknownOutcomes, TheIntentIsDoneOnceAndSaidInItsUsualWords)
@@ -385,7 +391,7 @@ TEST_P(UnknownOutcomes, TheIntentIsDoneOnceAndSaidInItsUsualWords)
         return;
     }
     if (noAnswer == NoAnswer::NeverAnsweredThenTappedAgain) {
-        EXPECT_EQ(toastsShown(outcomeView).mid(toastsBefore), QStringList{intentPendingText()});
+        EXPECT_EQ(toastsShown(outcomeView).mid(toastsBefore).filter(QRegularExpression(pendingNamed(a))).size(), 1) << qPrintable(toastsShown(outcomeView).mid(toastsBefore).join(", "));
         EXPECT_TRUE(a.done(*this)) << "the server did it on the first send";
         server->clearScripts();
         endToasts(outcomeView);
@@ -435,7 +441,7 @@ TEST_P(UnknownOutcomes, TheIntentIsDoneOnceAndSaidInItsUsualWords)
     if (noAnswer == NoAnswer::RefusedBeforeSending && a.pays) {
         // Paid, and its confirm could not go out: kept, said so, and sent once the server answers,
         // with nothing read or tapped meanwhile.
-        EXPECT_EQ(toastsShown(outcomeView).mid(saidFrom), QStringList{intentPendingText()});
+        EXPECT_EQ(toastsShown(outcomeView).mid(saidFrom).filter(QRegularExpression(pendingNamed(a))).size(), 1) << qPrintable(toastsShown(outcomeView).mid(saidFrom).join(", "));
         EXPECT_FALSE(a.done(*this));
         ASSERT_EQ(PendingIntents::ofAccount(userId).size(), 1u) << "a paid order's confirm is kept";
         const PendingIntent kept = PendingIntents::ofAccount(userId).front();

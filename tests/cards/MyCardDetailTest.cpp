@@ -246,7 +246,7 @@ TEST_F(MyCard, PayingFromTheBalanceOnceAtATime)
     ASSERT_TRUE(waitForQuiet()); // the card read after the last payment is in before reads are counted
     const std::size_t reads = requestsFor("pCardDetail").size();
     enter(screen, 0, "1");
-    ASSERT_TRUE(waitToast(screen->view(), intentPendingText()));
+    ASSERT_TRUE(waitToast(screen->view(), "台东步行街火锅储值卡 ¥1.00 结果暂未确认，稍后将自动查询"));
     ASSERT_TRUE(waitUntil([&] { return !overlayShown(screen->view()) && requestsFor("pCardDetail").size() == reads + 1; }));
     const auto all = requestsFor("useCard");
     // The intent's sends; a settle of it in the background, once a read is answered, is not one.
@@ -298,7 +298,7 @@ TEST_F(MyCard, AKeptPaymentIsSettledOnceTheServerAnswersAgain)
         const double before = balance("22").toDouble();
         server->script("useCard", c.reply);
         enter(screen, 0, "1");
-        ASSERT_TRUE(waitToast(screen->view(), intentPendingText()));
+        ASSERT_TRUE(waitToast(screen->view(), "台东步行街火锅储值卡 ¥1.00 结果暂未确认，稍后将自动查询"));
         ASSERT_TRUE(waitForQuiet());
         endToasts(screen->view());
         tabNav(2)->popViewControllerAnimated(false);
@@ -348,7 +348,7 @@ TEST_F(MyCard, ATopUpOfAnotherAmountConfirmsThePaidOneFirst)
     ASSERT_TRUE(waitUntil([&] { return sheetShown(); }));
     server->script("recharge", sample::Reply::gatewayError(500));
     ASSERT_TRUE(pay());
-    ASSERT_TRUE(waitToast(screen->view(), intentPendingText()));
+    ASSERT_TRUE(waitToast(screen->view(), "台东步行街火锅储值卡 ¥2.00 结果暂未确认，稍后将自动查询"));
     ASSERT_TRUE(waitForQuiet());
     endToasts(screen->view());
     server->clearScripts();
@@ -391,14 +391,14 @@ TEST_F(MyCard, ATopUpWhileThePaidOneStaysUnknownSaysNothingWasOrdered)
     ASSERT_TRUE(waitUntil([&] { return sheetShown(); }));
     server->script("recharge", sample::Reply::gatewayError(502));
     ASSERT_TRUE(pay());
-    ASSERT_TRUE(waitToast(screen->view(), "结果暂未确认，稍后将自动查询"));
+    ASSERT_TRUE(waitToast(screen->view(), "台东步行街火锅储值卡 ¥2.00 结果暂未确认，稍后将自动查询"));
     ASSERT_TRUE(waitForQuiet());
     endToasts(screen->view());
     ASSERT_EQ(PendingIntents::ofAccount(userId).size(), 1u);
 
     const std::size_t sent = requestsFor("recharge").size();
     enter(screen, 1, "8");
-    ASSERT_TRUE(waitToast(screen->view(), "台东步行街火锅储值卡 ¥2.00 结果暂未确认，本次未下单")) << qPrintable(toastsShown(app->window()).join(", "));
+    ASSERT_TRUE(waitToast(screen->view(), "台东步行街火锅储值卡 ¥2.00 结果暂未确认，本次未下单"));
     ASSERT_TRUE(waitForQuiet());
     EXPECT_FALSE(sheetShown()) << "nothing new is ordered";
     EXPECT_FALSE(overlayShown(screen->view()));
