@@ -10,6 +10,7 @@
 #include "tests/support/TestServer.h"
 #include "tests/support/TestSupport.h"
 
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QJsonArray>
 #include <QTcpServer>
@@ -493,6 +494,23 @@ TEST_F(RequestClient, A412SaysWhatHappenedToThatTap)
         EXPECT_EQ(replies, 0);
         EXPECT_EQ(server->requestsFor("useCard").size(), c.firstDropped ? 2u : 1u);
     }
+}
+
+// With the app's own waits, a tap whose every send meets a gateway's 502 gives its screen back
+// within about ten seconds (before, a minute): what is still unknown is asked later, in the
+// background.
+TEST_F(RequestClient, AnUnansweredTapGivesItsScreenBackWithinAboutTenSeconds)
+{
+    plat::HttpClient::setAnswerRetryDelays(testing_support::appAnswerRetryDelays());
+    server->script("addCollect", Reply::gatewayError(502));
+    int ended = 0;
+    QElapsedTimer clock;
+    clock.start();
+    client.favSomeThingWithUserId("9", "1", "0", RequestCompletionBlock::acting(owner, {}, [&] { ++ended; }));
+    EXPECT_TRUE(waitUntil([&] { return ended == 1; }, 15000)) << "still waiting after 15 s";
+    EXPECT_LT(clock.elapsed(), 15000);
+    EXPECT_GE(server->requestsFor("addCollect").size(), 2u) << "asked again meanwhile";
+    ASSERT_TRUE(waitForQuiet());
 }
 
 } // namespace
