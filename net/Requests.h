@@ -65,7 +65,8 @@ using PayingCompletion = Completion<RequestKind::Paying>;
 //
 // An answer for a key the server refused for good (envelope status "410") ends as notDone(); one
 // for a key it can no longer tell of ("412": older than what it keeps) as cannotTell(), or as
-// notRun() when it answers a new intent's very first send (the server kept the key refused).
+// notRun() when it answers a new intent's very first send (the server kept the key refused; a paid
+// order's confirm is kept from the moment it is paid, so it is never new).
 //
 // A request refused with a status outside 2xx fails; when the reply carries a message ("msg"),
 // the failure's line says it instead of requestFailedText().

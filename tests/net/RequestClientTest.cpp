@@ -452,47 +452,53 @@ TEST_F(RequestClient, ARefusalSaysTheServersMessage)
 namespace {
 
 // "412" (the server cannot tell of the key) answering a new intent's very first send: the server
-// kept that key refused, so the tap was not done and says so; answering a send asked again, the
-// outcome cannot be told.
+// kept that key refused, so the tap was not done and says so; answering a send asked again, or a
+// paid order's confirm (kept from the moment it was paid), the outcome cannot be told.
 TEST_F(RequestClient, A412SaysWhatHappenedToThatTap)
 {
     const Reply cannotTell = Reply::json({{"status", "412"}, {"msg", "结果无法确认"}});
     const struct {
         const char *name;
         bool firstDropped; // the first send went out and got no answer: 412 answers the next
+        bool paidOrder;    // a paid order's confirm (a top-up) instead of a payment
         QString title;
         QString line;
     } cases[] = {
-        {"a new tap", false, "台东步行街火锅储值卡", "台东步行街火锅储值卡 未执行，请稍后重试"},
-        {"a new tap, nothing named", false, "", "未执行，请稍后重试"},
-        {"a send asked again", true, "台东步行街火锅储值卡", "台东步行街火锅储值卡 ¥1.00 上次操作的结果无法确认，请以记录为准"},
+        {"a new tap", false, false, "台东步行街火锅储值卡", "台东步行街火锅储值卡 未执行，请稍后重试"},
+        {"a new tap, nothing named", false, false, "", "未执行，请稍后重试"},
+        {"a send asked again", true, false, "台东步行街火锅储值卡", "台东步行街火锅储值卡 ¥1.00 上次操作的结果无法确认，请以记录为准"},
+        {"a paid order's confirm", false, true, "台东步行街火锅储值卡", "台东步行街火锅储值卡 ¥1.00 上次操作的结果无法确认，请以记录为准"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
+        const QString act = c.paidOrder ? "recharge" : "useCard";
         server->clearScripts();
         server->clearRequests();
         if (c.firstDropped) {
             Reply dropped = Reply::drop();
             dropped.once = true;
-            server->script("useCard", dropped);
+            server->script(act, dropped);
             server->setRequestCheck([&](const sample::Request &) -> std::optional<Reply> { return cannotTell; });
         } else {
-            server->script("useCard", cannotTell);
+            server->script(act, cannotTell);
         }
         QStringList lines;
         int replies = 0;
-        client.fukuanUserTheCardId(
-            "1", "1.00",
-            RequestCompletionBlock::paying(RequestCompletionBlock::acting(owner, [&](const plat::JsonValue &) { ++replies; }, {})
-                                               .onlyOnFailure([&] { lines << requestFailedText(); }),
-                                           [] {})
-                .about(c.title, "1.00"));
+        auto done = RequestCompletionBlock::paying(
+                        RequestCompletionBlock::acting(owner, [&](const plat::JsonValue &) { ++replies; }, {})
+                            .onlyOnFailure([&] { lines << requestFailedText(); }),
+                        [] {})
+                        .about(c.title, "1.00");
+        if (c.paidOrder)
+            client.chongzhiForMemberCardWithUserId("9", "1", "0", "R1", "1.00", std::move(done).redoUntilAnswered());
+        else
+            client.fukuanUserTheCardId("1", "1.00", std::move(done));
         ASSERT_TRUE(waitUntil([&] { return !lines.isEmpty(); }));
         ASSERT_TRUE(waitForQuiet());
         server->setRequestCheck({});
         EXPECT_EQ(lines, QStringList{c.line});
         EXPECT_EQ(replies, 0);
-        EXPECT_EQ(server->requestsFor("useCard").size(), c.firstDropped ? 2u : 1u);
+        EXPECT_EQ(server->requestsFor(act).size(), c.firstDropped ? 2u : 1u);
     }
 }
 
