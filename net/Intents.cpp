@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -79,6 +80,84 @@ bool sendable(const PendingIntent &intent)
     return declared->kept != Kept::Order || !paramValue(intent.params, QLatin1StringView("ordernum")).trimmed().isEmpty();
 }
 
+// The amount a paying row's own parameters move ("money", as the action sends it) with two decimals; empty
+// when it sends none or one that is not an amount.
+QString sentAmount(const plat::QueryItems &params)
+{
+    static const QRegularExpression shape(QStringLiteral("^([0-9]{1,9})(?:\\.([0-9]{0,2})0*)?$"));
+    const auto match = shape.match(paramValue(params, QLatin1StringView("money")).trimmed());
+    if (!match.hasMatch())
+        return QString();
+    const QString cents = match.captured(2).leftJustified(2, QLatin1Char('0'));
+    return QString::number(match.captured(1).toLongLong()) + '.' + cents;
+}
+
+bool sendsAmount(const plat::QueryItems &params)
+{
+    return std::any_of(params.begin(), params.end(), [](const auto &item) { return item.first == QLatin1String("money"); });
+}
+
+// This install's secret for the seals of its rows (Library/Preferences/intent-seal.key, made at
+// first use): a row's title and amount are said only when its seal is this install's.
+QByteArray sealSecret()
+{
+    static QString path;
+    static QByteArray secret;
+    const QString now = plat::AppFolders::preferences() + QStringLiteral("/intent-seal.key");
+    if (path == now && !secret.isEmpty())
+        return secret;
+    path = now;
+    secret.clear();
+    QFile file(path);
+    if (QFileInfo(path).isFile() && !QFileInfo(path).isSymLink() && file.open(QIODevice::ReadOnly))
+        secret = QByteArray::fromHex(file.read(128));
+    file.close();
+    if (secret.size() != 32) {
+        secret.resize(32);
+        QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(secret.data()), 8);
+        QSaveFile out(path);
+        if (out.open(QIODevice::WriteOnly)) {
+            out.write(secret.toHex());
+            out.commit();
+        }
+    }
+    return secret;
+}
+
+// The seal of what a row says of itself, bound to its key, account, action and parameters.
+QString sealOf(const PendingIntent &intent)
+{
+    QByteArray text;
+    const auto add = [&](const QString &part) {
+        const QByteArray bytes = part.toUtf8();
+        text += QByteArray::number(bytes.size()) + ':' + bytes;
+    };
+    add(intent.key);
+    add(intent.account);
+    add(intent.act);
+    for (const auto &[name, value] : intent.params) {
+        add(name);
+        add(value);
+    }
+    add(intent.title);
+    add(intent.amount);
+    return QString::fromLatin1(
+        QMessageAuthenticationCode::hash(text, sealSecret(), QCryptographicHash::Sha256).toHex());
+}
+
+// What an intent says of itself, from what the app sends and did: the amount its parameters move
+// when it sends one, else (with its title) only what this install sealed.
+void sayOnlyWhatIsTrue(PendingIntent &intent, bool sealed)
+{
+    if (!sealed) {
+        intent.title.clear();
+        intent.amount.clear();
+    }
+    const ActionDeclaration *declared = declarationOf(intent.act);
+    if (declared && declared->kind == RequestKind::Paying && sendsAmount(intent.params))
+        intent.amount = sentAmount(intent.params);
+}
+
 // A row of an earlier version kept its address: only its action and parameters are read from it,
 // never where it pointed.
 bool readOldRow(const QJsonObject &row, PendingIntent &intent)
@@ -107,7 +186,7 @@ QJsonObject rowOf(const PendingIntent &intent)
         params.append(QJsonArray{name, value});
     return QJsonObject{{"key", intent.key},         {"account", intent.account}, {"act", intent.act},
                        {"params", params},          {"title", intent.title},     {"amount", intent.amount},
-                       {"made", double(intent.madeAt)}};
+                       {"made", double(intent.madeAt)}, {"seal", sealOf(intent)}};
 }
 
 struct Store {
@@ -207,6 +286,9 @@ Store &store()
             aside.append(row);
             continue;
         }
+        // A row edited by hand (or of an earlier version) is settled all the same, said without
+        // the words it gave itself.
+        sayOnlyWhatIsTrue(intent, row.value("seal").toString() == sealOf(intent));
         s.intents.push_back(std::move(intent));
     }
     if (!aside.isEmpty()) {
@@ -252,6 +334,7 @@ void keep(const PendingIntent &given)
 {
     PendingIntent intent = given;
     intent.title = intent.title.left(kMaxTitle);
+    sayOnlyWhatIsTrue(intent, true);
     if (!intent.madeAt)
         intent.madeAt = QDateTime::currentMSecsSinceEpoch();
     if (!sendable(intent))
@@ -319,14 +402,35 @@ QString newIntentKey()
 }
 
 QString intentConfirmingText() { return QStringLiteral("正在确认结果，请稍候"); }
-QString intentPendingText() { return QStringLiteral("结果暂未确认，稍后将自动查询"); }
 QString intentNotDoneText(bool paying)
 {
     return paying ? QStringLiteral("上次操作未完成，未扣款或积分") : QStringLiteral("上次操作未完成");
 }
 bool isIntentNotDoneText(const QString &line) { return line == intentNotDoneText(true) || line == intentNotDoneText(false); }
-QString intentCannotTellText(const QString &title)
+QString intentNaming(const QString &title, const QString &amount)
 {
-    const QString line = QStringLiteral("上次操作的结果无法确认，已重新读取");
-    return title.isEmpty() ? line : title + ' ' + line;
+    QStringList parts;
+    if (!title.isEmpty())
+        parts << title;
+    if (!amount.isEmpty())
+        parts << QStringLiteral("¥") + amount;
+    return parts.join(' ');
+}
+
+namespace {
+QString named(const QString &naming, const QString &line) { return naming.isEmpty() ? line : naming + ' ' + line; }
+} // namespace
+
+QString intentPendingText(const QString &title, const QString &amount)
+{
+    return named(intentNaming(title, amount), QStringLiteral("结果暂未确认，稍后将自动查询"));
+}
+QString intentCannotTellText(const QString &title, const QString &amount)
+{
+    return named(intentNaming(title, amount), QStringLiteral("上次操作的结果无法确认，请以记录为准"));
+}
+QString intentNotRunText(const QString &title) { return named(title, QStringLiteral("未执行，请稍后重试")); }
+QString intentOrderNotPlacedText(const QString &title, const QString &amount)
+{
+    return named(intentNaming(title, amount), QStringLiteral("结果暂未确认，本次未下单"));
 }

@@ -37,8 +37,12 @@ struct PendingIntent {
     QString account;
     QString act;
     plat::QueryItems params; // as the action sends them, without the key
-    QString title;           // what it acts on, as its screen names it; may be empty
-    QString amount;          // what it moves ("10.00"); empty when nothing or not known
+    // What it acts on, as its screen named it (may be empty), and what it moves ("10.00"; empty
+    // when nothing or not known). The amount is always the parameter `money` when a paying action
+    // sends one; read back, the title (and any other amount) only when the row's seal is this install's
+    // (a row edited by hand, or of an earlier version, names neither).
+    QString title;
+    QString amount;
     qint64 madeAt = 0;       // ms since the epoch
 
     // The action and what it acts on (the parameters its declaration names).
@@ -82,15 +86,23 @@ QString newIntentKey();
 
 // The line said once while an intent with no answer is asked again.
 QString intentConfirmingText();
-// The line said when no answer came after the last try: it is kept and will be checked.
-QString intentPendingText();
+// The line said when no answer came after the last try: it is kept and will be checked. Named by
+// intentNaming() when the title or amount is given.
+QString intentPendingText(const QString &title = {}, const QString &amount = {});
 // The line said when a settle finds the intent was not done (the server refused its key): for a
 // paying action, that nothing was paid or redeemed.
 QString intentNotDoneText(bool paying);
 bool isIntentNotDoneText(const QString &line);
-// The line said when the server cannot tell whether it did the intent (its key is older than what
-// it keeps): the state is read again. `title` names what it acted on, when known.
-QString intentCannotTellText(const QString &title = {});
+// What names an intent in its lines: "<title> ¥<amount>", each part only when known.
+QString intentNaming(const QString &title, const QString &amount);
+// The line said when a send asked again, or a settle, finds that the server cannot tell whether it
+// did the intent (its key is older than what it keeps), named by intentNaming().
+QString intentCannotTellText(const QString &title = {}, const QString &amount = {});
+// The line said when the server refuses a new intent's very first send that way: it was not done.
+QString intentNotRunText(const QString &title = {});
+// The line of an order's tap that confirmed an earlier paid order first and got no answer for it:
+// that one is named (intentNaming()), and nothing new was ordered.
+QString intentOrderNotPlacedText(const QString &title, const QString &amount);
 
 // Posted with the action's name when a kept intent is settled (or cannot be told of), so a screen
 // that shows what it changed reads it again.

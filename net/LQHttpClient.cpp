@@ -306,6 +306,9 @@ RequestOperation LQHttpClient::send(const std::shared_ptr<Sending> &sending)
             const QString status = reply["status"].string();
             if (!sending->key.isEmpty() && status == QLatin1String("410"))
                 sending->completion.notDone(sending->paying);
+            else if (!sending->key.isEmpty() && status == QLatin1String("412") && !sending->settling && !sending->redo
+                     && sending->tries == 0)
+                sending->completion.notRun(); // a new intent's first send: the server kept its key refused
             else if (!sending->key.isEmpty() && status == QLatin1String("412"))
                 sending->completion.cannotTell(sending->act);
             else

@@ -19,6 +19,13 @@ QString &failureLine()
     return line;
 }
 
+// The pending line of the unknown end whose recheck runs now.
+QString &pendingLine()
+{
+    static QString line;
+    return line;
+}
+
 // Says a line of an intent where the user looks (set by the app's shell).
 std::function<void(const QString &)> &intentLineSink()
 {
@@ -131,11 +138,13 @@ bool RequestCompletionBlock::handOverToPendingOrder(const PendingIntent &pending
 
 void RequestCompletionBlock::notDone(bool paying) const { failed(intentNotDoneText(paying)); }
 
+void RequestCompletionBlock::notRun() const { failed(intentNotRunText(title_)); }
+
 void RequestCompletionBlock::cannotTell(const QString &act) const
 {
     if (sessionEnded())
         return;
-    failed(intentCannotTellText(title_));
+    failed(intentCannotTellText(title_, amount_));
     plat::NotificationCenter::defaultCenter().postNotificationName(kIntentSettled, act);
 }
 
@@ -151,14 +160,20 @@ void RequestCompletionBlock::unknown() const
         return;
     giveBack();
     if (!recheck_) {
-        sayIntentLine(intentPendingText());
+        sayIntentLine(intentPendingText(title_, amount_));
         return;
     }
     // The reads the recheck sends keep the tap held (the outcome's hold, taken by their completions).
     struct Scope {
         std::shared_ptr<plat::TapHold> previous = std::exchange(rechecking(), plat::keepOutcomeHold());
-        ~Scope() { rechecking() = std::move(previous); }
+        QString previousLine;
+        ~Scope()
+        {
+            rechecking() = std::move(previous);
+            pendingLine() = previousLine;
+        }
     } scope;
+    scope.previousLine = std::exchange(pendingLine(), intentPendingText(title_, amount_));
     recheck_();
 }
 
@@ -190,6 +205,8 @@ QString requestFailedText()
 {
     return failureLine().isEmpty() ? QStringLiteral("网络不给力，请稍后再试") : failureLine();
 }
+
+QString intentPendingLine() { return pendingLine().isEmpty() ? intentPendingText() : pendingLine(); }
 
 void setIntentLineSink(std::function<void(const QString &)> sink) { intentLineSink() = std::move(sink); }
 

@@ -53,17 +53,20 @@ using PayingCompletion = Completion<RequestKind::Paying>;
 // sending), or what came is not the server's answer to this key: a 5xx (a gateway's), a body that
 // cannot be read, an answer that names another key or none. An unknown outcome is asked again with
 // the same key, behind the same overlay and holding the same tap, a few times with growing waits
-// (about a minute in all; one line says it is confirming), until an answer comes; the answer then
+// (ten seconds in all; one line says it is confirming), until an answer comes; the answer then
 // goes to `replied` as if it had come the first time. Should none come, the completion ends pending
 // (unknown()): it gives back what the wait took and, for a paying completion, runs its recheck
-// (which says intentPendingText() and reads the state again), else says intentPendingText(); the
+// (which says intentPendingLine() and reads the state again), else says intentPendingText() naming
+// the intent (about()); the
 // intent stays on disk to be settled (net/Intents.h). A completion that keeps nothing (an action
 // that acts before any account is signed in, an order's create, a paying detail read with no
 // recheck) fails instead. A paid order's confirm (redoUntilAnswered()) is never struck before the
 // server answers it: one that could not go out at all ends pending too.
 //
 // An answer for a key the server refused for good (envelope status "410") ends as notDone(); one
-// for a key it can no longer tell of ("412": older than what it keeps) as cannotTell().
+// for a key it can no longer tell of ("412": older than what it keeps) as cannotTell(), or as
+// notRun() when it answers a new intent's very first send (the server kept the key refused; a paid
+// order's confirm is kept from the moment it is paid, so it is never new).
 //
 // A request refused with a status outside 2xx fails; when the reply carries a message ("msg"),
 // the failure's line says it instead of requestFailedText().
@@ -98,9 +101,12 @@ public:
     // intentNotDoneText(paying).
     void notDone(bool paying) const;
     // The server cannot tell whether it did the intent: a failure whose line is
-    // intentCannotTellText(), and kIntentSettled posted with the action, so the screens that show
-    // what it may have changed read it again.
+    // intentCannotTellText() with the intent's title and amount, and kIntentSettled posted with
+    // the action.
     void cannotTell(const QString &act) const;
+    // The server refused a new intent's very first send as one it cannot tell of: nothing was
+    // done, a failure whose line is intentNotRunText() with the intent's title.
+    void notRun() const;
 
     // The key of this completion's intent (empty for a read).
     const QString &intentKey() const { return intentKey_; }
@@ -271,6 +277,10 @@ private:
 // The one line a failed money or form tap shows: while a refusal with the server's message ends,
 // that message.
 QString requestFailedText();
+
+// The line an unknown end says: while its recheck runs, intentPendingText() naming its intent (the
+// completion's title and amount), else intentPendingText().
+QString intentPendingLine();
 
 // Where the lines of intents that belong to no screen's own words are said (the app sets the top
 // screen's toast); sayIntentLine() says one there.

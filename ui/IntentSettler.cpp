@@ -10,12 +10,14 @@
 #include "platform/view/TabBarController.h"
 #include "platform/view/Window.h"
 #include "platform/widgets/ProgressHUD.h"
+#include "store/AccountSession.h"
 #include "store/UserInfo.h"
 #include "ui/HUDHelpers.h"
 
 #include <QDateTime>
 
 #include <algorithm>
+#include <deque>
 
 namespace {
 
@@ -51,30 +53,85 @@ std::shared_ptr<plat::ViewController> topScreen(const std::shared_ptr<plat::Wind
     return screen;
 }
 
-// Says an intent's line on the top screen, where its toasts go and its taps land, once no screen
-// is sliding in or out (so it is not drawn on a screen that is going). The confirming line goes
-// into the screen's progress overlay when one is up, so nothing is drawn over it.
-void say(const QString &line, int waited = 0)
+// Intents' lines waiting for the one on screen to have had its time, oldest first, each with the
+// account session it belongs to (a logout drops them).
+struct Lines {
+    std::deque<std::pair<QString, std::uint64_t>> waiting;
+    bool showing = false; // a line is up, and has not had its time yet
+    std::shared_ptr<void> hold; // while lines wait: work on its way, as a send waiting to ask again is
+    std::uint64_t generation = 0; // a launch starts the lines anew (its timers are its own)
+};
+
+Lines &lines()
+{
+    static Lines *l = new Lines; // lives for the whole run
+    return *l;
+}
+
+// How long a line is up before the next may take its place: a toast's time and its fade.
+constexpr double kLineSeconds = 1.5 + plat::ProgressHUD::kAnimationDuration;
+
+void showNextLine(int waited = 0);
+
+// Shows the oldest waiting line on the top screen, where its toasts go and its taps land, once no
+// screen is sliding in or out (so it is not drawn on a screen that is going).
+void showNextLine(int waited)
+{
+    Lines &l = lines();
+    while (!l.waiting.empty() && l.waiting.front().second != AccountSession::current())
+        l.waiting.pop_front();
+    if (l.waiting.empty()) {
+        l.showing = false;
+        l.hold.reset();
+        return;
+    }
+    if (plat::ViewController::transitionsInFlight() > 0 && waited < 100) {
+        plat::dispatchAfter(0.05, [waited, generation = l.generation] {
+            if (generation == lines().generation)
+                showNextLine(waited + 1);
+        });
+        return;
+    }
+    const QString line = l.waiting.front().first;
+    l.waiting.pop_front();
+    l.showing = true;
+    if (l.waiting.empty())
+        l.hold.reset();
+    if (auto window = plat::Window::keyWindow()) {
+        const auto screen = topScreen(window);
+        showToast(screen && screen->isViewLoaded() ? screen->view() : std::shared_ptr<plat::View>(window), line);
+    }
+    plat::dispatchAfter(kLineSeconds, [generation = l.generation] {
+        if (generation == lines().generation)
+            showNextLine();
+    });
+}
+
+// Says an intent's line. Lines come one after another, each up for its whole time, so a line
+// said while another is up waits for it. The confirming line goes into the screen's progress
+// overlay when one is up, so nothing is drawn over it.
+void say(const QString &line)
 {
     if (line.isEmpty())
         return;
-    if (plat::ViewController::transitionsInFlight() > 0 && waited < 100) {
-        // A line on its way is work on its way, as a send waiting to ask again is.
-        plat::dispatchAfter(0.05, [line, waited, hold = plat::HttpClient::holdWaitingSend()] { say(line, waited + 1); });
-        return;
-    }
-    auto window = plat::Window::keyWindow();
-    if (!window)
-        return;
-    const auto screen = topScreen(window);
-    const auto view = screen && screen->isViewLoaded() ? screen->view() : std::shared_ptr<plat::View>(window);
     if (line == intentConfirmingText())
-        for (const auto &place : {view, std::shared_ptr<plat::View>(window)})
-            if (auto overlay = plat::ProgressHUD::HUDForView(place)) {
-                overlay->setLabelText(line);
-                return;
-            }
-    showToast(view, line);
+        if (auto window = plat::Window::keyWindow()) {
+            const auto screen = topScreen(window);
+            const auto view = screen && screen->isViewLoaded() ? screen->view() : std::shared_ptr<plat::View>(window);
+            for (const auto &place : {view, std::shared_ptr<plat::View>(window)})
+                if (auto overlay = plat::ProgressHUD::HUDForView(place)) {
+                    overlay->setLabelText(line);
+                    return;
+                }
+        }
+    Lines &l = lines();
+    l.waiting.emplace_back(line, AccountSession::current());
+    if (!l.hold)
+        l.hold = plat::HttpClient::holdWaitingSend();
+    if (!l.showing) {
+        l.showing = true;
+        showNextLine();
+    }
 }
 
 QString account()
@@ -112,6 +169,7 @@ void settleOne(const PendingIntent &pending)
     const QString act = pending.act;
     const QString line = pending.doneLine();
     const QString title = pending.title;
+    const QString amount = pending.amount;
     const bool paying = pending.mode() == PendingIntent::Mode::Redo || kindOfAction(act) == RequestKind::Paying;
     const auto answered = [act] {
         settling().retryWait = firstRetry;
@@ -129,14 +187,14 @@ void settleOne(const PendingIntent &pending)
                               answered();
                           },
                           {})
-                          .onlyOnFailure([title, paying, answered] {
+                          .onlyOnFailure([title, amount, paying, answered] {
                               // Said only when the server answered its key (refused it, or cannot
                               // tell of it): a failure to reach it leaves the intent for later.
                               const QString failure = requestFailedText();
                               if (isIntentNotDoneText(failure)) {
                                   const QString notDone = intentNotDoneText(paying);
                                   say(title.isEmpty() ? notDone : title + ' ' + notDone);
-                              } else if (failure == intentCannotTellText(title)) {
+                              } else if (failure == intentCannotTellText(title, amount)) {
                                   say(failure);
                               } else {
                                   if (!PendingIntents::ofAccount(account()).empty())
@@ -155,6 +213,10 @@ namespace IntentSettler {
 
 void install()
 {
+    lines().waiting.clear();
+    lines().showing = false;
+    lines().hold.reset();
+    ++lines().generation;
     settling().retryAt = 0;
     settling().retryWait = firstRetry;
     setIntentLineSink([](const QString &line) { say(line); });

@@ -8,7 +8,9 @@
 // one is left pending), one intent at a time, each with one send. A settled intent says how it ended in one
 // line on the top screen (its done text, or intentNotDoneText()) and posts kIntentSettled with the
 // action's name, so a screen that shows what it changed reads it again. An intent still waiting
-// for its own screen's sends is left to them. Main thread only.
+// for its own screen's sends is left to them. Every intent line said here (sayIntentLine() too)
+// comes one after another, each up for its whole time; those of an account that has logged out
+// since are dropped. Main thread only.
 namespace IntentSettler {
 
 // Says intents' lines on the top screen and settles after answered reads (the app's launch).

@@ -94,13 +94,13 @@ RequestCompletionBlock::Undo sayFailedOnScreen(std::weak_ptr<Screen> weak)
     };
 }
 
-// The line intentPendingText() as a toast on the screen.
+// The line intentPendingLine() as a toast on the screen.
 template <class Screen>
 RequestCompletionBlock::Recheck sayPendingOnScreen(std::weak_ptr<Screen> weak)
 {
     return [weak = std::move(weak)] {
         if (auto self = weak.lock())
-            showToast(self->view(), intentPendingText());
+            showToast(self->view(), intentPendingLine());
     };
 }
 
@@ -117,7 +117,7 @@ RequestCompletionBlock::Undo tapFailed(std::weak_ptr<Screen> weak, std::function
 }
 
 // What a paying request's unknown end does on the screen, once its last send got no answer: says
-// intentPendingText() in one line, then `reread` on the screen, which sends the reads that show
+// intentPendingLine() in one line, then `reread` on the screen, which sends the reads that show
 // what the server now holds (the tap stays held until they have ended).
 template <class Screen>
 RequestCompletionBlock::Recheck recheckOnScreen(std::weak_ptr<Screen> weak, std::function<void(Screen &)> reread)
@@ -126,7 +126,7 @@ RequestCompletionBlock::Recheck recheckOnScreen(std::weak_ptr<Screen> weak, std:
         auto self = weak.lock();
         if (!self)
             return;
-        showToast(self->view(), intentPendingText());
+        showToast(self->view(), intentPendingLine());
         if (reread)
             reread(*self);
     };

@@ -38,7 +38,8 @@ void PaidOrder::tapped()
         payOrSay();
         return;
     case Tap::ConfirmAgain:
-        sendConfirm(sale_.confirmingText);
+        // The paid order is confirmed instead of a new one: unanswered again, the tap says so.
+        sendConfirm(sale_.confirmingText, intentOrderNotPlacedText(productName_, amount_));
         return;
     case Tap::Create:
         if (sale_.create)
@@ -80,7 +81,9 @@ void PaidOrder::settlePending(const PendingIntent &pending)
                                   sale_.confirmed(reply);
                               }
                           },
-                          [this] { step_ = Step::None; }, [this] { step_ = Step::None; }),
+                          [this] { step_ = Step::None; }, [this] { step_ = Step::None; },
+                          // Nothing new was ordered: the tap says so, naming the order it waited for.
+                          intentOrderNotPlacedText(pending.title, pending.amount)),
                       sale_.confirmingText),
         true);
 }
@@ -121,7 +124,7 @@ RequestOperation PaidOrder::confirm(PayingCompletion done)
     return sale_.confirm(std::move(done).sameIntent(confirmKey_).redoUntilAnswered().about(productName_, amount_));
 }
 
-void PaidOrder::sendConfirm(const QString &overlayText)
+void PaidOrder::sendConfirm(const QString &overlayText, const QString &pendingLine)
 {
     auto screen = screen_.lock();
     if (!screen || !sale_.confirm)
@@ -144,20 +147,20 @@ void PaidOrder::sendConfirm(const QString &overlayText)
                                   if (again && reply["status"].string() == QLatin1String("200") && !line.isEmpty())
                                       say(line);
                               },
-                              [this] { confirmFailed(); }, [this] { confirmUnknown(); }),
+                              [this] { confirmFailed(); }, [this] { confirmUnknown(); }, pendingLine),
                           overlayText));
 }
 
 PayingCompletion PaidOrder::paying(std::function<void(const plat::JsonValue &)> replied, std::function<void()> failed,
-                                   std::function<void()> unknown)
+                                   std::function<void()> unknown, QString pendingLine)
 {
     // The screen holds this order: while the screen lives, so does `this`.
     std::weak_ptr<plat::ViewController> weak = screen_;
     RequestCompletionBlock::Recheck recheck;
     if (unknown)
-        recheck = [weak, unknown = std::move(unknown)] {
+        recheck = [weak, unknown = std::move(unknown), pendingLine] {
             if (auto screen = weak.lock()) {
-                showToast(screen->view(), intentPendingText());
+                showToast(screen->view(), pendingLine.isEmpty() ? intentPendingLine() : pendingLine);
                 unknown();
             }
         };

@@ -48,7 +48,9 @@ class ViewController;
 // intentPendingText()) and is confirmed later, whatever the user does: leaving the screen, closing
 // the app. The next tap here, or on a screen opened anew selling the same thing (the same card,
 // activity or merchant), confirms that order first, says its line with its own title and amount
-// (PendingIntent::doneLine()), and orders anew only at the tap after.
+// (PendingIntent::doneLine()), and orders anew only at the tap after; should that confirm get no
+// answer either, the tap says that nothing new was ordered, naming the order it waited for
+// (intentOrderNotPlacedText()), and gives the button back.
 class PaidOrder {
 public:
     enum class Step { None, Creating, Created, Paying, Confirming, Unconfirmed };
@@ -120,16 +122,18 @@ private:
     void succeeded(const plat::Notification &notification);
     void createReplied(const plat::JsonValue &reply);
     void payOrSay();
-    void sendConfirm(const QString &overlayText);
+    // With no answer, the order is pending and the screen says `pendingLine` (else
+    // intentPendingLine()).
+    void sendConfirm(const QString &overlayText, const QString &pendingLine = {});
     // The confirm, with `done`: its key, kept until answered, named by the product and amount.
     RequestOperation confirm(PayingCompletion done);
     // Confirms an order of this kind that an earlier confirm left pending.
     void settlePending(const PendingIntent &pending);
     // One of the order's requests: `replied` once the screen's overlay has hidden, `failed` and
-    // the failure line on failure, `unknown` (when given) on an unknown end; none of them once
-    // the screen has gone.
+    // the failure line on failure, `unknown` (when given) on an unknown end, after its line
+    // (`pendingLine`, else intentPendingLine()); none of them once the screen has gone.
     PayingCompletion paying(std::function<void(const plat::JsonValue &)> replied, std::function<void()> failed,
-                            std::function<void()> unknown = {});
+                            std::function<void()> unknown = {}, QString pendingLine = {});
     void say(const QString &text) const;
 
     QString pendingName_, successName_;

@@ -194,7 +194,7 @@ namespace plat {
 namespace {
 std::vector<double> &retryDelays()
 {
-    static std::vector<double> delays{1, 2, 4, 8, 15, 30};
+    static std::vector<double> delays{1, 2, 3, 4};
     return delays;
 }
 } // namespace

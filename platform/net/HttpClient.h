@@ -85,8 +85,8 @@ public:
     // it before the next begins).
     static void cancelEveryClientsOperations();
     // The waits, in seconds, before each further send of a request that went out and got no
-    // answer, for a sender that asks again with the same key (about a minute in all; tests
-    // shorten them).
+    // answer, for a sender that asks again with the same key (ten seconds in all: the screen waits
+    // no longer, and what is still unknown is asked later in the background; tests shorten them).
     static const std::vector<double> &answerRetryDelays();
     static void setAnswerRetryDelays(std::vector<double> seconds);
     // Held by a send that waits out one of those delays: work on its way, like a running

@@ -616,7 +616,12 @@ TEST_P(ActingTaps, OneRequestGivenBackOneLineThenTheWholeSuccess)
     // While it is asked again, a screen with no overlay to say it in says once that it is confirming.
     QStringList failingLines = toastsShown(outcomeView).mid(toastsBefore);
     EXPECT_LE(failingLines.removeAll(intentConfirmingText()), unknown ? 1 : 0);
-    EXPECT_EQ(failingLines, QStringList{kept ? intentPendingText() : requestFailedText()});
+    if (kept) { // named by what the tap named, when it did
+        ASSERT_EQ(failingLines.size(), 1);
+        EXPECT_TRUE(failingLines.first().endsWith(QStringLiteral("结果暂未确认，稍后将自动查询"))) << qPrintable(failingLines.first());
+    } else {
+        EXPECT_EQ(failingLines, QStringList{requestFailedText()});
+    }
     const std::size_t tries = unknown ? plat::HttpClient::answerRetryDelays().size() + 1 : 1;
     EXPECT_EQ(sent, tries) << "one intent for three taps, asked again only when no answer came";
     QSet<QString> keys;

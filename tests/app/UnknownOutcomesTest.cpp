@@ -99,7 +99,7 @@ struct MoneyAction {
 // The lines the app says of an intent, as they read.
 const QString kPendingLine = QStringLiteral("结果暂未确认，稍后将自动查询");
 const QString kFailedLine = QStringLiteral("网络不给力，请稍后再试");
-const QString kCannotTellLine = QStringLiteral("上次操作的结果无法确认，已重新读取");
+const QString kCannotTellLine = QStringLiteral("上次操作的结果无法确认，请以记录为准");
 const QString kNotPaidLine = QStringLiteral("上次操作未完成，未扣款或积分");
 
 // A line after the name of what it is about, when it has one.
@@ -169,6 +169,15 @@ std::shared_ptr<plat::ViewController> screenOf(PayingTaps &t, const std::shared_
             if (screen->isViewLoaded() && screen->view() == view)
                 return screen;
     return nullptr;
+}
+
+// The pending line, alone, naming what the action moves ("<title> ¥<amount> ") when it moves money.
+// A line after what it names: the title, and the amount its settled line gives, when it gives one.
+QString namedAs(const MoneyAction &a, const QString &line)
+{
+    const qsizetype yuan = a.settledLine.lastIndexOf(u'¥');
+    const QString name = (a.title + ' ' + (yuan < 0 ? QString() : a.settledLine.mid(yuan))).trimmed();
+    return name.isEmpty() ? line : name + ' ' + line;
 }
 
 class UnknownOutcomes : public PayingTaps, public ::testing::WithParamInterface<std::tuple<int, int>> {};
@@ -366,7 +375,7 @@ TEST_P(UnknownOutcomes, TheIntentIsDoneOnceAndSaidInItsUsualWords)
         const QStringList lines = toastsShown(shownOn).mid(from);
         // Its title, its action's done text and its amount; or, the key let go, that the outcome
         // cannot be told, except of a paid order's confirm, which the server answers by its order.
-        EXPECT_EQ(lines, QStringList{letGo && !a.pays ? named(a.title, kCannotTellLine) : a.settledLine});
+        EXPECT_EQ(lines, QStringList{letGo && !a.pays ? namedAs(a, kCannotTellLine) : a.settledLine});
         // Opened anew, a points item shows the item, which may be redeemed again: nothing to see.
         const bool showsServer = a.showsServer && !a.confirms;
         if (restarted && showsServer)
@@ -408,7 +417,7 @@ TEST_P(UnknownOutcomes, TheIntentIsDoneOnceAndSaidInItsUsualWords)
         return;
     }
     if (noAnswer == NoAnswer::NeverAnsweredThenTappedAgain) {
-        EXPECT_EQ(toastsShown(outcomeView).mid(toastsBefore), QStringList{kPendingLine});
+        EXPECT_EQ(toastsShown(outcomeView).mid(toastsBefore), QStringList{namedAs(a, kPendingLine)});
         EXPECT_TRUE(a.done(*this)) << "the server did it on the first send";
         server->clearScripts();
         endToasts(outcomeView);
@@ -458,7 +467,7 @@ TEST_P(UnknownOutcomes, TheIntentIsDoneOnceAndSaidInItsUsualWords)
     if (noAnswer == NoAnswer::RefusedBeforeSending && a.pays) {
         // Paid, and its confirm could not go out: kept, said so, and sent once the server answers,
         // with nothing read or tapped meanwhile.
-        EXPECT_EQ(toastsShown(outcomeView).mid(saidFrom), QStringList{kPendingLine});
+        EXPECT_EQ(toastsShown(outcomeView).mid(saidFrom), QStringList{namedAs(a, kPendingLine)});
         EXPECT_FALSE(a.done(*this));
         ASSERT_EQ(PendingIntents::ofAccount(userId).size(), 1u) << "a paid order's confirm is kept";
         const PendingIntent kept = PendingIntents::ofAccount(userId).front();
@@ -589,7 +598,7 @@ TEST_F(KeptFile, IsDataForTheAppsOwnServerAndABadRowBlocksNothing)
     const QStringList said = toastsShown(window);
     EXPECT_FALSE(said.contains("充值成功")) << "no line comes from the file";
     EXPECT_EQ(said.filter("无法读取").size(), 1) << qPrintable(said.join(", "));
-    EXPECT_EQ(said.filter(named("会员卡", kNotPaidLine)).size(), 1) << qPrintable(said.join(", "));
+    EXPECT_EQ(said.filter(QRegularExpression(QStringLiteral("^上次操作未完成，未扣款或积分$"))).size(), 1) << qPrintable(said.join(", "));
     EXPECT_EQ(said.filter("操作成功").size(), 1) << "the honest row settled: " << qPrintable(said.join(", "));
     // What could not be read is set aside, not lost.
     QFile aside(plat::AppFolders::documentPath(QStringLiteral("pending-intents-set-aside.json")));

@@ -250,7 +250,7 @@ TEST_F(MyCard, PayingFromTheBalanceOnceAtATime)
     ASSERT_TRUE(waitForQuiet()); // the card read after the last payment is in before reads are counted
     const std::size_t reads = requestsFor("pCardDetail").size();
     enter(screen, 0, "1");
-    ASSERT_TRUE(waitToast(screen->view(), intentPendingText()));
+    ASSERT_TRUE(waitToast(screen->view(), "台东步行街火锅储值卡 ¥1.00 结果暂未确认，稍后将自动查询"));
     ASSERT_TRUE(waitUntil([&] { return !overlayShown(screen->view()) && requestsFor("pCardDetail").size() == reads + 1; }));
     const auto all = requestsFor("useCard");
     // The intent's sends; a settle of it in the background, once a read is answered, is not one.
@@ -302,7 +302,7 @@ TEST_F(MyCard, AKeptPaymentIsSettledOnceTheServerAnswersAgain)
         const double before = balance("22").toDouble();
         server->script("useCard", c.reply);
         enter(screen, 0, "1");
-        ASSERT_TRUE(waitToast(screen->view(), intentPendingText()));
+        ASSERT_TRUE(waitToast(screen->view(), "台东步行街火锅储值卡 ¥1.00 结果暂未确认，稍后将自动查询"));
         ASSERT_TRUE(waitForQuiet());
         endToasts(screen->view());
         tabNav(2)->popViewControllerAnimated(false);
@@ -413,7 +413,7 @@ TEST_F(MyCard, ATopUpOfAnotherAmountConfirmsThePaidOneFirst)
         ASSERT_TRUE(waitUntil([&] { return sheetShown(); }));
         server->script("recharge", sample::Reply::gatewayError(500));
         ASSERT_TRUE(pay());
-        ASSERT_TRUE(waitToast(screen->view(), "结果暂未确认，稍后将自动查询"));
+        ASSERT_TRUE(waitToast(screen->view(), "台东步行街火锅储值卡 ¥2.00 结果暂未确认，稍后将自动查询"));
         ASSERT_TRUE(waitForQuiet());
         endToasts(screen->view());
         if (c.openedAnew) {
@@ -430,6 +430,7 @@ TEST_F(MyCard, ATopUpOfAnotherAmountConfirmsThePaidOneFirst)
         EXPECT_EQ(balance("22").toDouble(), before) << "the gateway let nothing through";
         const auto kept = PendingIntents::ofAccount(userId);
         ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(kept.front().amount, "2.00");
 
         const std::size_t sent = requestsFor("recharge").size();
         enter(screen, 1, "5");
@@ -509,6 +510,59 @@ TEST_F(MyCard, APaidTopUpIsConfirmedAtItsAlertOnly)
         endToasts(app->window());
         if (screen)
             tabNav(2)->popViewControllerAnimated(false);
+        ASSERT_TRUE(finishAnimations());
+    }
+}
+
+// With the server still unreachable, a new top-up while a paid one stays unconfirmed orders
+// nothing: the tap says so, naming the top-up it waited for, and its button works again; on the
+// same screen, and on the card opened anew.
+TEST_F(MyCard, ATopUpWhileThePaidOneStaysUnknownSaysNothingWasOrdered)
+{
+    struct LongWaits { // the tap, not the settler's own try, confirms it
+        LongWaits() { IntentSettler::setRetryWaits(600, 600); }
+        ~LongWaits() { IntentSettler::setRetryWaits(2, 60); }
+    } waits;
+    for (const bool openedAnew : {false, true}) {
+        SCOPED_TRACE(openedAnew ? "the card opened anew" : "the same screen");
+        auto screen = open("22");
+        const double before = balance("22").toDouble();
+        enter(screen, 1, "2");
+        ASSERT_TRUE(waitUntil([&] { return sheetShown(); }));
+        server->script("recharge", sample::Reply::gatewayError(502));
+        ASSERT_TRUE(pay());
+        ASSERT_TRUE(waitToast(screen->view(), "台东步行街火锅储值卡 ¥2.00 结果暂未确认，稍后将自动查询"));
+        ASSERT_TRUE(waitForQuiet());
+        endToasts(screen->view());
+        ASSERT_EQ(PendingIntents::ofAccount(userId).size(), 1u);
+        if (openedAnew) {
+            tabNav(2)->popViewControllerAnimated(false);
+            screen = open("22");
+            ASSERT_TRUE(waitForQuiet());
+        }
+
+        const std::size_t sent = requestsFor("recharge").size();
+        enter(screen, 1, "8");
+        ASSERT_TRUE(waitToast(screen->view(), "台东步行街火锅储值卡 ¥2.00 结果暂未确认，本次未下单"));
+        ASSERT_TRUE(waitForQuiet());
+        EXPECT_FALSE(sheetShown()) << "nothing new is ordered";
+        EXPECT_FALSE(overlayShown(screen->view()));
+        const auto recharges = requestsFor("recharge");
+        EXPECT_GT(recharges.size(), sent);
+        for (std::size_t i = sent; i < recharges.size(); ++i)
+            EXPECT_EQ(recharges[i].value("money"), "2.00") << "only the paid one was asked of";
+        EXPECT_EQ(PendingIntents::ofAccount(userId).size(), 1u) << "still kept";
+        endToasts(screen->view());
+
+        // Given back: once the server answers, the next tap confirms the paid one.
+        server->clearScripts();
+        enter(screen, 1, "8");
+        ASSERT_TRUE(waitToast(screen->view(), "台东步行街火锅储值卡 充值成功 ¥2.00"));
+        ASSERT_TRUE(waitForQuiet());
+        EXPECT_TRUE(PendingIntents::ofAccount(userId).empty());
+        EXPECT_DOUBLE_EQ(balance("22").toDouble(), before + 2);
+        endToasts(screen->view());
+        tabNav(2)->popViewControllerAnimated(false);
         ASSERT_TRUE(finishAnimations());
     }
 }

@@ -10,6 +10,7 @@
 #include "tests/support/TestServer.h"
 #include "tests/support/TestSupport.h"
 
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QJsonArray>
 #include <QTcpServer>
@@ -428,6 +429,9 @@ TEST_F(RequestClient, ARefusalSaysTheServersMessage)
     } cases[] = {
         {"413 with a message", Reply::json({{"status", "413"}, {"msg", "昵称过长"}}, 413), "昵称过长"},
         {"400 with a message", Reply::json({{"status", "400"}, {"msg", "请以表单提交"}}, 400), "请以表单提交"},
+        {"400, the phone's clock a day off the server's",
+         Reply::json({{"status", "400"}, {"msg", "手机时间与服务器相差超过一天，请校准时间后重试"}}, 400),
+         "手机时间与服务器相差超过一天，请校准时间后重试"},
         {"413 without one", Reply::raw("too long", "text/plain", 413), usual},
         {"500 with a message", Reply::json({{"status", "500"}, {"msg", "内部错误"}}, 500), usual},
     };
@@ -444,3 +448,75 @@ TEST_F(RequestClient, ARefusalSaysTheServersMessage)
         EXPECT_EQ(requestFailedText(), usual) << "only while the failure runs";
     }
 }
+
+namespace {
+
+// "412" (the server cannot tell of the key) answering a new intent's very first send: the server
+// kept that key refused, so the tap was not done and says so; answering a send asked again, or a
+// paid order's confirm (kept from the moment it was paid), the outcome cannot be told.
+TEST_F(RequestClient, A412SaysWhatHappenedToThatTap)
+{
+    const Reply cannotTell = Reply::json({{"status", "412"}, {"msg", "结果无法确认"}});
+    const struct {
+        const char *name;
+        bool firstDropped; // the first send went out and got no answer: 412 answers the next
+        bool paidOrder;    // a paid order's confirm (a top-up) instead of a payment
+        QString title;
+        QString line;
+    } cases[] = {
+        {"a new tap", false, false, "台东步行街火锅储值卡", "台东步行街火锅储值卡 未执行，请稍后重试"},
+        {"a new tap, nothing named", false, false, "", "未执行，请稍后重试"},
+        {"a send asked again", true, false, "台东步行街火锅储值卡", "台东步行街火锅储值卡 ¥1.00 上次操作的结果无法确认，请以记录为准"},
+        {"a paid order's confirm", false, true, "台东步行街火锅储值卡", "台东步行街火锅储值卡 ¥1.00 上次操作的结果无法确认，请以记录为准"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString act = c.paidOrder ? "recharge" : "useCard";
+        server->clearScripts();
+        server->clearRequests();
+        if (c.firstDropped) {
+            Reply dropped = Reply::drop();
+            dropped.once = true;
+            server->script(act, dropped);
+            server->setRequestCheck([&](const sample::Request &) -> std::optional<Reply> { return cannotTell; });
+        } else {
+            server->script(act, cannotTell);
+        }
+        QStringList lines;
+        int replies = 0;
+        auto done = RequestCompletionBlock::paying(
+                        RequestCompletionBlock::acting(owner, [&](const plat::JsonValue &) { ++replies; }, {})
+                            .onlyOnFailure([&] { lines << requestFailedText(); }),
+                        [] {})
+                        .about(c.title, "1.00");
+        if (c.paidOrder)
+            client.chongzhiForMemberCardWithUserId("9", "1", "0", "R1", "1.00", std::move(done).redoUntilAnswered());
+        else
+            client.fukuanUserTheCardId("1", "1.00", std::move(done));
+        ASSERT_TRUE(waitUntil([&] { return !lines.isEmpty(); }));
+        ASSERT_TRUE(waitForQuiet());
+        server->setRequestCheck({});
+        EXPECT_EQ(lines, QStringList{c.line});
+        EXPECT_EQ(replies, 0);
+        EXPECT_EQ(server->requestsFor(act).size(), c.firstDropped ? 2u : 1u);
+    }
+}
+
+// With the app's own waits, a tap whose every send meets a gateway's 502 gives its screen back
+// within about ten seconds (before, a minute): what is still unknown is asked later, in the
+// background.
+TEST_F(RequestClient, AnUnansweredTapGivesItsScreenBackWithinAboutTenSeconds)
+{
+    plat::HttpClient::setAnswerRetryDelays(testing_support::appAnswerRetryDelays());
+    server->script("addCollect", Reply::gatewayError(502));
+    int ended = 0;
+    QElapsedTimer clock;
+    clock.start();
+    client.favSomeThingWithUserId("9", "1", "0", RequestCompletionBlock::acting(owner, {}, [&] { ++ended; }));
+    EXPECT_TRUE(waitUntil([&] { return ended == 1; }, 15000)) << "still waiting after 15 s";
+    EXPECT_LT(clock.elapsed(), 15000);
+    EXPECT_GE(server->requestsFor("addCollect").size(), 2u) << "asked again meanwhile";
+    ASSERT_TRUE(waitForQuiet());
+}
+
+} // namespace

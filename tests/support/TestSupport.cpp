@@ -199,6 +199,12 @@ QString artifactPath(const QString &name)
     return dir + "/" + name;
 }
 
+const std::vector<double> &appAnswerRetryDelays()
+{
+    static const std::vector<double> delays = plat::HttpClient::answerRetryDelays(); // first taken before any test
+    return delays;
+}
+
 // Gives every test a fresh app root, fresh shared preferences, the test animation speed and a
 // clean screen: tests share one process, so what an earlier test left up (an alert, a sheet) is
 // taken down, and what it started (transfers of every client, picture downloads, timers,
@@ -217,6 +223,7 @@ class FreshRoot : public ::testing::EmptyTestEventListener {
         plat::LocationSource::shared().setMode(plat::LocationSource::Mode::ConfiguredOnly);
         recordToasts();
         // An intent with no answer is asked again three times, quickly.
+        appAnswerRetryDelays();
         plat::HttpClient::setAnswerRetryDelays({0.05, 0.1, 0.2});
     }
     void OnTestEnd(const ::testing::TestInfo &) override

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <ostream>
+#include <vector>
 
 // Test failures print texts as text, not as lists of UTF-16 units.
 inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
@@ -121,6 +122,9 @@ int runTests(int argc, char **argv);
 
 // The app root of the running test (fresh for each test).
 QString appRoot();
+// The app's own waits before asking again with an intent's key (plat::HttpClient::answerRetryDelays
+// as the app starts): every test runs with short ones unless it sets these.
+const std::vector<double> &appAnswerRetryDelays();
 // A folder under the build tree for pictures that people can look at.
 QString artifactPath(const QString &name);
 
