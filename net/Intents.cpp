@@ -117,6 +117,7 @@ QByteArray sealSecret()
         QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(secret.data()), 8);
         QSaveFile out(path);
         if (out.open(QIODevice::WriteOnly)) {
+            out.setPermissions(QFile::ReadOwner | QFile::WriteOwner); // a secret: its owner's only
             out.write(secret.toHex());
             out.commit();
         }
@@ -145,13 +146,15 @@ QString sealOf(const PendingIntent &intent)
         QMessageAuthenticationCode::hash(text, sealSecret(), QCryptographicHash::Sha256).toHex());
 }
 
-// What an intent says of itself, from what the app sends and did: the amount its parameters move
-// when it sends one, else (with its title) only what this install sealed.
+// What an intent says of itself, only when this install sealed it (a row edited by hand, or of an
+// earlier version, says neither title nor amount: its parameters may be edited too): its title, and
+// the amount its parameters move when it sends one.
 void sayOnlyWhatIsTrue(PendingIntent &intent, bool sealed)
 {
     if (!sealed) {
         intent.title.clear();
         intent.amount.clear();
+        return;
     }
     const ActionDeclaration *declared = declarationOf(intent.act);
     if (declared && declared->kind == RequestKind::Paying && sendsAmount(intent.params))

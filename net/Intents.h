@@ -39,8 +39,8 @@ struct PendingIntent {
     plat::QueryItems params; // as the action sends them, without the key
     // What it acts on, as its screen named it (may be empty), and what it moves ("10.00"; empty
     // when nothing or not known). The amount is always the parameter `money` when a paying action
-    // sends one; read back, the title (and any other amount) only when the row's seal is this install's
-    // (a row edited by hand, or of an earlier version, names neither).
+    // sends one. Read back, both only when the row's seal is this install's (a row edited by hand,
+    // or of an earlier version, names neither).
     QString title;
     QString amount;
     qint64 madeAt = 0;       // ms since the epoch

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -115,8 +116,17 @@ TEST_F(SettledLines, NameOnlyWhatTheAppSent)
              row["title"] = "另一张卡";
              row["amount"] = "999.00";
          },
-         "支付成功 ¥0.01"},
-        {"amount edited", "useCard", [](QJsonObject &row) { row["amount"] = "999.00"; }, "支付成功 ¥0.01"},
+         "支付成功"},
+        {"amount edited", "useCard", [](QJsonObject &row) { row["amount"] = "999.00"; }, "支付成功"},
+        {"the amount sent edited", "useCard",
+         [](QJsonObject &row) {
+             QJsonArray params = row["params"].toArray();
+             for (qsizetype i = 0; i < params.size(); ++i)
+                 if (params[i].toArray().at(0).toString() == "money")
+                     params[i] = QJsonArray{"money", "999.00"};
+             row["params"] = params;
+         },
+         "支付成功"},
         {"an earlier version's row", "useCard",
          [&](QJsonObject &row) {
              row.remove("params");
@@ -126,7 +136,7 @@ TEST_F(SettledLines, NameOnlyWhatTheAppSent)
              row["title"] = "另一张卡";
              row["amount"] = "999.00";
          },
-         "支付成功 ¥0.01"},
+         "支付成功"},
         {"a favourite's title edited", "addCollect", [](QJsonObject &row) { row["title"] = "另一家店"; }, "操作成功"},
     };
     QStringList expected;
@@ -146,7 +156,7 @@ TEST_F(SettledLines, NameOnlyWhatTheAppSent)
     }
     write(kept);
     const double paidBefore = bagBalance();
-    EXPECT_NEAR(before - paidBefore, 0.04, 0.001);
+    EXPECT_NEAR(before - paidBefore, 0.05, 0.001);
 
     relaunch();
     const auto window = plat::Window::keyWindow();
@@ -156,6 +166,11 @@ TEST_F(SettledLines, NameOnlyWhatTheAppSent)
     expected.sort();
     EXPECT_EQ(said, expected);
     EXPECT_NEAR(bagBalance(), paidBefore, 0.001) << "settled, never paid again";
+    // The seals' secret is its owner's only.
+    const QFileInfo secret(plat::AppFolders::preferences() + "/intent-seal.key");
+    ASSERT_TRUE(secret.isFile());
+    EXPECT_EQ(secret.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+              QFile::Permissions());
 }
 
 } // namespace
