@@ -61,28 +61,6 @@ private:
     quint16 port_ = 0;
 };
 
-// Sends one request and reads its answer (by Content-Length); false on an error.
-bool exchange(int fd, const std::string &request, std::string &buffer)
-{
-    if (::send(fd, request.data(), request.size(), 0) != ssize_t(request.size()))
-        return false;
-    char chunk[16384];
-    for (;;) {
-        const std::size_t end = buffer.find("\r\n\r\n");
-        if (end != std::string::npos) {
-            const std::size_t at = buffer.find("Content-Length: ");
-            const std::size_t length = at < end ? std::stoul(buffer.substr(at + 16)) : 0;
-            if (buffer.size() >= end + 4 + length) {
-                buffer.erase(0, end + 4 + length);
-                return true;
-            }
-        }
-        const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
-        if (n <= 0)
-            return false;
-        buffer.append(chunk, std::size_t(n));
-    }
-}
 
 // A key of the app's shape, made now; `n` tells keys of one moment apart.
 std::string newKey(qint64 n)
@@ -115,7 +93,7 @@ void keyedRequest(benchmark::State &st, bool settle)
                              + (settle ? "&settle=1" : "") + "&intent=";
     qint64 n = 0;
     for (auto _ : st)
-        if (!exchange(fd, head + newKey(++n) + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", buffer)) {
+        if (!testing_support::exchangeHttp(fd, head + newKey(++n) + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", buffer)) {
             st.SkipWithError("no answer");
             break;
         }

@@ -59,28 +59,6 @@ long residentKB()
 
 int connectTo(quint16 port) { return testing_support::connectLoopback(port, 0, 2); }
 
-// Sends one request and reads its reply (by Content-Length); false on an error or a time-out.
-bool exchange(int fd, const std::string &request, std::string &buffer)
-{
-    if (::send(fd, request.data(), request.size(), 0) != ssize_t(request.size()))
-        return false;
-    char chunk[16384];
-    for (;;) {
-        const std::size_t end = buffer.find("\r\n\r\n");
-        if (end != std::string::npos) {
-            const std::size_t at = buffer.find("Content-Length: ");
-            const std::size_t length = at < end ? std::stoul(buffer.substr(at + 16)) : 0;
-            if (buffer.size() >= end + 4 + length) {
-                buffer.erase(0, end + 4 + length);
-                return true;
-            }
-        }
-        const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
-        if (n <= 0)
-            return false;
-        buffer.append(chunk, std::size_t(n));
-    }
-}
 
 // Whether the server closes the connection within the receive time-out.
 bool closedByServer(int fd)
@@ -115,7 +93,7 @@ bool uploads(quint16 port, int connections, int bodies, std::size_t bytes)
             std::string buffer;
             const int fd = connectTo(port);
             for (int i = 0; i < bodies && fd >= 0; ++i)
-                if (!exchange(fd, request, buffer)) {
+                if (!testing_support::exchangeHttp(fd, request, buffer)) {
                     ++failed;
                     break;
                 }
@@ -427,7 +405,7 @@ int main(int argc, char **argv)
     std::string buffer;
     int fd = connectTo(port);
     for (int i = 0; i < 50; ++i)
-        exchange(fd, "GET /mobile.do?act=index&id=1 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", buffer);
+        testing_support::exchangeHttp(fd, "GET /mobile.do?act=index&id=1 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", buffer);
     const long before = residentKB();
 
     Figures kept;
@@ -435,7 +413,7 @@ int main(int argc, char **argv)
         const std::string request = "GET /mobile.do?act=index&id=" + std::to_string(i % 500)
                                     + "&user=" + std::string(i % 40, 'u') + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
         const auto start = Clock::now();
-        if (exchange(fd, request, buffer)) {
+        if (testing_support::exchangeHttp(fd, request, buffer)) {
             kept.ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
             ++kept.done;
         } else {
@@ -453,7 +431,7 @@ int main(int argc, char **argv)
         const auto start = Clock::now();
         const int c = connectTo(port);
         std::string b;
-        const bool ok = c >= 0 && exchange(c, "GET /mobile.do?act=index&id=1 HTTP/1.0\r\n\r\n", b) && closedByServer(c);
+        const bool ok = c >= 0 && testing_support::exchangeHttp(c, "GET /mobile.do?act=index&id=1 HTTP/1.0\r\n\r\n", b) && closedByServer(c);
         if (ok) {
             closing.ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
             ++closing.done;

@@ -4,6 +4,8 @@
 
 #include <QtGlobal>
 
+#include <string>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -35,6 +37,30 @@ inline int connectLoopback(quint16 port, int receiveBuffer = 0, int readTimeoutS
         return -1;
     }
     return fd;
+}
+
+// Sends one HTTP request on `fd` and reads its answer (by Content-Length) off `buffer`, which keeps
+// what came after it; false on an error or a time-out.
+inline bool exchangeHttp(int fd, const std::string &request, std::string &buffer)
+{
+    if (::send(fd, request.data(), request.size(), 0) != ssize_t(request.size()))
+        return false;
+    char chunk[16384];
+    for (;;) {
+        const std::size_t end = buffer.find("\r\n\r\n");
+        if (end != std::string::npos) {
+            const std::size_t at = buffer.find("Content-Length: ");
+            const std::size_t length = at < end ? std::stoul(buffer.substr(at + 16)) : 0;
+            if (buffer.size() >= end + 4 + length) {
+                buffer.erase(0, end + 4 + length);
+                return true;
+            }
+        }
+        const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+        if (n <= 0)
+            return false;
+        buffer.append(chunk, std::size_t(n));
+    }
 }
 
 } // namespace testing_support
