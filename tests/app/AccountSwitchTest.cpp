@@ -401,7 +401,7 @@ TEST_F(AccountSwitch, ALineSettledAtTheLoginIsSaidOnTheScreenThatShowsNext)
     ASSERT_EQ(client.status("addCollect", query), "200"); // done; its answer lost
     logOutInSettings();
     ASSERT_FALSE(HasFatalFailure());
-    PendingIntents::keep(PendingIntent{key, userId, "addCollect", params, QStringLiteral("某卡")});
+    PendingIntents::keep(PendingIntent{key, userId, "addCollect", params, QStringLiteral("某卡"), {}});
     ASSERT_EQ(PendingIntents::ofAccount(userId).size(), 1u);
     ASSERT_TRUE(logIn(kFirstPhone, kFirstPassword));
     ASSERT_TRUE(waitUntil([&] { return PendingIntents::ofAccount(userId).empty(); }) && waitForQuiet());

@@ -55,7 +55,7 @@ protected:
         const QString key = newIntentKey();
         EXPECT_EQ(client.act("addCollect", {{"id", item}, {"uid", userId}, {"state", "0"}, {"intent", key}}).value("status").toString(),
                   "200");
-        PendingIntents::keep(PendingIntent{key, userId, "addCollect", {{"id", item}, {"uid", userId}, {"state", "0"}}, title});
+        PendingIntents::keep(PendingIntent{key, userId, "addCollect", {{"id", item}, {"uid", userId}, {"state", "0"}}, title, {}});
         return key;
     }
 };

@@ -102,8 +102,6 @@ const QString kFailedLine = QStringLiteral("网络不给力，请稍后再试");
 const QString kCannotTellLine = QStringLiteral("上次操作的结果无法确认，请以记录为准");
 const QString kNotPaidLine = QStringLiteral("上次操作未完成，未扣款或积分");
 
-// A line after the name of what it is about, when it has one.
-QString named(const QString &title, const QString &line) { return title.isEmpty() ? line : title + ' ' + line; }
 
 QString bagBalance(PayingTaps &t)
 {
@@ -620,7 +618,7 @@ TEST_F(KeptFile, ThatCannotBeReadIsMovedAsideAndBlocksNothing)
     EXPECT_EQ(toastsShown(plat::Window::keyWindow()).filter("无法读取").size(), 1);
     EXPECT_TRUE(QFile::exists(plat::AppFolders::documentPath(QStringLiteral("pending-intents-unreadable.json"))));
     const QString key = newIntentKey();
-    PendingIntents::keep(PendingIntent{key, userId, "addCollect", {{"id", "3"}, {"uid", userId}, {"state", "0"}}});
+    PendingIntents::keep(PendingIntent{key, userId, "addCollect", {{"id", "3"}, {"uid", userId}, {"state", "0"}}, {}, {}});
     PendingIntents::reload();
     const auto kept = PendingIntents::ofAccount(userId);
     ASSERT_EQ(kept.size(), 1u);
