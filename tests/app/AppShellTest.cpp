@@ -36,6 +36,7 @@
 
 #include <QBuffer>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -146,10 +147,25 @@ bool networkModuleMapped()
 }
 } // namespace
 
+// Launches, each in a program of its own (a death test), which gets no test's fresh folder: the
+// environment gives it one of the test's, never the user's own.
+class Launch : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(home_.isValid());
+        qputenv("QORVANE_HOME", QFile::encodeName(home_.path()));
+    }
+    void TearDown() override { qunsetenv("QORVANE_HOME"); }
+
+private:
+    QTemporaryDir home_;
+};
+
 // A launch draws its first frame before the network module is loaded and any request goes out
 // (the home tab asks for its page during the launch). Run in a fresh process, a death test, where
 // no earlier test has loaded the module.
-TEST(Launch, TheNetworkComesAfterTheFirstFrame)
+TEST_F(Launch, TheNetworkComesAfterTheFirstFrame)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(launchAndLeave(), ::testing::ExitedWithCode(0), "");
@@ -201,7 +217,7 @@ const char kRecordHead[] = "[General]\nhasLogin=1\nuserId=1\nusername=1380000000
 
 // A user record that is a named pipe, or a file far over the bound of a record, is no record: the
 // app opens its window logged out, as soon as it does over a small record, and says why in its log.
-TEST(Launch, AUserRecordThatIsAPipeOrTooLargeStartsLoggedOutAtOnce)
+TEST_F(Launch, AUserRecordThatIsAPipeOrTooLargeStartsLoggedOutAtOnce)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     QElapsedTimer timer;
