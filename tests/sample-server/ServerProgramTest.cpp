@@ -1138,27 +1138,38 @@ TEST(SampleServerProgram, AtTheLimitAClientThatStopsReadingMakesRoom)
     }
 }
 
-// At the limit, a head trickled a byte at a time, never silent for a second, makes room once it has
-// taken a second, the oldest first, as a bound on the whole head would have it: before, every
-// newcomer was refused for as long as such heads kept coming. The limit is lowered with the
-// program's descriptors: 400, less the 160 it keeps spare, halved.
+// The limit lowered with the program's descriptors: 400, less the 160 it keeps spare, halved.
+constexpr int kLoweredLimit = (400 - 160) / 2;
+
+// Starts the program with that limit and fills it with clients that each sent `start`.
+::testing::AssertionResult fillToTheLimit(ServerProgram &server, const QString &folder, const QByteArray &start,
+                                          std::vector<std::unique_ptr<RawClient>> &clients)
+{
+    if (!server.start(folder + "/state", folder + "/requests.log", "ulimit -n 400"))
+        return ::testing::AssertionFailure() << server.errors().constData();
+    const int base = descriptorsOf(server.pid());
+    for (int i = 0; i < kLoweredLimit; ++i) {
+        auto client = std::make_unique<RawClient>(server.port());
+        if (client->fd < 0 || !client->send(start))
+            return ::testing::AssertionFailure() << "client " << i << " could not connect and send";
+        clients.push_back(std::move(client));
+    }
+    if (!waitUntil([&] { return descriptorsOf(server.pid()) >= base + kLoweredLimit; }, 60000))
+        return ::testing::AssertionFailure() << "the program did not take every client";
+    return ::testing::AssertionSuccess();
+}
+
+// At the limit (lowered), a head trickled a byte at a time, never silent for a second, makes room
+// once it has taken a second, the oldest first, as a bound on the whole head would have it: before,
+// every newcomer was refused for as long as such heads kept coming.
 TEST(SampleServerProgram, AtTheLimitAHeadTrickledForASecondMakesRoom)
 {
-    constexpr int kLimit = (400 - 160) / 2;
+    constexpr int kLimit = kLoweredLimit;
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     ServerProgram server;
-    ASSERT_TRUE(server.start(folder.path() + "/state", folder.path() + "/requests.log", "ulimit -n 400"))
-        << server.errors().constData();
-    const int base = descriptorsOf(server.pid());
     std::vector<std::unique_ptr<RawClient>> heads;
-    for (int i = 0; i < kLimit; ++i) {
-        auto client = std::make_unique<RawClient>(server.port());
-        ASSERT_GE(client->fd, 0);
-        ASSERT_TRUE(client->send("GET /mobile.do?act=cates HTTP/1.1\r\nHost: x\r\nX-Trickle: "));
-        heads.push_back(std::move(client));
-    }
-    ASSERT_TRUE(waitUntil([&] { return descriptorsOf(server.pid()) >= base + kLimit; }, 60000));
+    ASSERT_TRUE(fillToTheLimit(server, folder.path(), "GET /mobile.do?act=cates HTTP/1.1\r\nHost: x\r\nX-Trickle: ", heads));
     // Each head gets a byte every 200 ms, for as long as the newcomers come.
     std::atomic<bool> stop{false};
     std::thread trickle([&] {
@@ -1199,10 +1210,9 @@ TEST(SampleServerProgram, AtTheLimitAHeadTrickledForASecondMakesRoom)
 // At the limit, a request whose body trickles a byte every 500 ms, never silent for a second, makes
 // room once it has taken a second since its head began, as a trickled head does, though its clients
 // come back as soon as they are dropped: before, such bodies kept nearly every newcomer refused
-// (5 of 39 let in). The limit is lowered as for the heads: 400 descriptors, less 160, halved.
+// (5 of 39 let in). The limit is lowered as for the heads.
 TEST(SampleServerProgram, AtTheLimitABodyTrickledForASecondMakesRoom)
 {
-    constexpr int kLimit = (400 - 160) / 2;
     constexpr int kHonest = 10;
     struct Case {
         const char *name;
@@ -1221,17 +1231,8 @@ TEST(SampleServerProgram, AtTheLimitABodyTrickledForASecondMakesRoom)
         QTemporaryDir folder;
         ASSERT_TRUE(folder.isValid());
         ServerProgram server;
-        ASSERT_TRUE(server.start(folder.path() + "/state", folder.path() + "/requests.log", "ulimit -n 400"))
-            << server.errors().constData();
-        const int base = descriptorsOf(server.pid());
         std::vector<std::unique_ptr<RawClient>> bodies;
-        for (int i = 0; i < kLimit; ++i) {
-            auto client = std::make_unique<RawClient>(server.port());
-            ASSERT_GE(client->fd, 0);
-            ASSERT_TRUE(client->send(c.head));
-            bodies.push_back(std::move(client));
-        }
-        ASSERT_TRUE(waitUntil([&] { return descriptorsOf(server.pid()) >= base + kLimit; }, 60000));
+        ASSERT_TRUE(fillToTheLimit(server, folder.path(), c.head, bodies));
         // Each body gets a byte every 500 ms, and a client dropped comes back at once with a new
         // request, for as long as the newcomers come.
         std::atomic<bool> stop{false};
