@@ -53,6 +53,13 @@ std::shared_ptr<plat::ViewController> topScreen(const std::shared_ptr<plat::Wind
     return screen;
 }
 
+// Where an intent's line goes: the top screen's view, else the window.
+std::shared_ptr<plat::View> lineView(const std::shared_ptr<plat::Window> &window)
+{
+    const auto screen = topScreen(window);
+    return screen && screen->isViewLoaded() ? screen->view() : std::shared_ptr<plat::View>(window);
+}
+
 // Intents' lines waiting for the one on screen to have had its time, oldest first, each with the
 // account session it belongs to (a logout drops them).
 struct Lines {
@@ -97,10 +104,8 @@ void showNextLine(int waited)
     l.showing = true;
     if (l.waiting.empty())
         l.hold.reset();
-    if (auto window = plat::Window::keyWindow()) {
-        const auto screen = topScreen(window);
-        showToast(screen && screen->isViewLoaded() ? screen->view() : std::shared_ptr<plat::View>(window), line);
-    }
+    if (auto window = plat::Window::keyWindow())
+        showToast(lineView(window), line);
     plat::dispatchAfter(kLineSeconds, [generation = l.generation] {
         if (generation == lines().generation)
             showNextLine();
@@ -116,9 +121,7 @@ void say(const QString &line)
         return;
     if (line == intentConfirmingText())
         if (auto window = plat::Window::keyWindow()) {
-            const auto screen = topScreen(window);
-            const auto view = screen && screen->isViewLoaded() ? screen->view() : std::shared_ptr<plat::View>(window);
-            for (const auto &place : {view, std::shared_ptr<plat::View>(window)})
+            for (const auto &place : {lineView(window), std::shared_ptr<plat::View>(window)})
                 if (auto overlay = plat::ProgressHUD::HUDForView(place)) {
                     overlay->setLabelText(line);
                     return;

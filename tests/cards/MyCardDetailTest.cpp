@@ -30,6 +30,12 @@ namespace {
 
 using namespace cards_testing;
 
+// The settler's own tries held off for the test's length (the settler's usual waits after it).
+struct SettlerWaitsLong {
+    SettlerWaitsLong() { IntentSettler::setRetryWaits(600, 600); }
+    ~SettlerWaitsLong() { IntentSettler::setRetryWaits(2, 60); }
+};
+
 class MyCard : public CardScreens {
 protected:
     // The bag row of the seed account's card of that id.
@@ -393,10 +399,7 @@ void expectToastDrawn(const std::shared_ptr<plat::View> &window, const std::shar
 // order first and says it with its own amount, and only the tap after orders the new amount.
 TEST_F(MyCard, ATopUpOfAnotherAmountConfirmsThePaidOneFirst)
 {
-    struct LongWaits { // the tap, not the settler's own try, confirms it
-        LongWaits() { IntentSettler::setRetryWaits(600, 600); }
-        ~LongWaits() { IntentSettler::setRetryWaits(2, 60); }
-    } waits;
+    const SettlerWaitsLong waits; // the tap, not the settler's own try, confirms it
     const struct {
         const char *name;
         bool openedAnew;
@@ -462,10 +465,7 @@ TEST_F(MyCard, ATopUpOfAnotherAmountConfirmsThePaidOneFirst)
 // once, and says its line on the screen shown.
 TEST_F(MyCard, APaidTopUpIsConfirmedAtItsAlertOnly)
 {
-    struct LongWaits { // nothing but 确定 sends it
-        LongWaits() { IntentSettler::setRetryWaits(600, 600); }
-        ~LongWaits() { IntentSettler::setRetryWaits(2, 60); }
-    } waits;
+    const SettlerWaitsLong waits; // nothing but 确定 sends it
     const auto confirms = [&] {
         std::size_t n = 0;
         for (const auto &r : requestsFor("recharge"))
@@ -519,10 +519,7 @@ TEST_F(MyCard, APaidTopUpIsConfirmedAtItsAlertOnly)
 // same screen, and on the card opened anew.
 TEST_F(MyCard, ATopUpWhileThePaidOneStaysUnknownSaysNothingWasOrdered)
 {
-    struct LongWaits { // the tap, not the settler's own try, confirms it
-        LongWaits() { IntentSettler::setRetryWaits(600, 600); }
-        ~LongWaits() { IntentSettler::setRetryWaits(2, 60); }
-    } waits;
+    const SettlerWaitsLong waits; // the tap, not the settler's own try, confirms it
     for (const bool openedAnew : {false, true}) {
         SCOPED_TRACE(openedAnew ? "the card opened anew" : "the same screen");
         auto screen = open("22");

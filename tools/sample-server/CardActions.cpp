@@ -3,6 +3,7 @@
 #include "tools/sample-server/ServerState.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace sample {
 
@@ -103,14 +104,24 @@ Reply cardList(const StatePtr &state, const Request &r, bool nearby)
     return Reply::json(page(out, r, 20));
 }
 
-// Whether the user's order of that kind for that item (and content, when given) is paid already:
-// its confirm is then answered as its first was, and nothing is credited again.
+// The user's order of that kind for that item (and, when given, of that content); none for any other.
+std::optional<QVariantMap> orderFor(SqliteDb &db, const QString &ordernum, qint64 uid, const QString &kind,
+                                    const QString &item, const QString &content)
+{
+    const auto rows = db.query("SELECT * FROM orders WHERE ordernum = ? AND uid = ? AND kind = ?", {ordernum, uid, kind});
+    if (rows.isEmpty() || str(rows.first().value("item")) != item
+        || (!content.isNull() && str(rows.first().value("content")) != content))
+        return std::nullopt;
+    return rows.first();
+}
+
+// Whether that order is paid already: its confirm is then answered as its first was, and nothing
+// is credited again.
 bool paidBefore(SqliteDb &db, const QString &ordernum, qint64 uid, const QString &kind, const QString &item,
                 const QString &content = QString())
 {
-    const auto rows = db.query("SELECT * FROM orders WHERE ordernum = ? AND uid = ? AND kind = ?", {ordernum, uid, kind});
-    return !rows.isEmpty() && rows.first().value("paid").toInt() && str(rows.first().value("item")) == item
-           && (content.isNull() || str(rows.first().value("content")) == content);
+    const std::optional<QVariantMap> order = orderFor(db, ordernum, uid, kind, item, content);
+    return order && order->value("paid").toInt();
 }
 
 // Marks an order paid once; false when it is not the user's open order of that kind for that
@@ -119,14 +130,12 @@ bool paidBefore(SqliteDb &db, const QString &ordernum, qint64 uid, const QString
 bool confirmOrder(SqliteDb &db, const QString &ordernum, qint64 uid, const QString &kind, const QString &item,
                   QVariantMap *order, const QString &content = QString())
 {
-    const auto rows = db.query("SELECT * FROM orders WHERE ordernum = ? AND uid = ? AND kind = ?", {ordernum, uid, kind});
-    // Only the order of this item (and, when given, of this content) and only once.
-    if (rows.isEmpty() || rows.first().value("paid").toInt() || str(rows.first().value("item")) != item
-        || (!content.isNull() && str(rows.first().value("content")) != content))
+    const std::optional<QVariantMap> open = orderFor(db, ordernum, uid, kind, item, content);
+    if (!open || open->value("paid").toInt())
         return false;
-    db.exec("UPDATE orders SET paid = 1 WHERE id = ?", {rows.first().value("id")});
+    db.exec("UPDATE orders SET paid = 1 WHERE id = ?", {open->value("id")});
     if (order)
-        *order = rows.first();
+        *order = *open;
     return true;
 }
 
