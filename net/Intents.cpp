@@ -3,6 +3,7 @@
 #include "net/Actions.h"
 
 #include "platform/core/AppFolders.h"
+#include "platform/core/OwnFiles.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -15,7 +16,6 @@
 #include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QUrlQuery>
 
 #include <algorithm>
@@ -112,15 +112,12 @@ QByteArray sealSecret()
     if (QFileInfo(path).isFile() && !QFileInfo(path).isSymLink() && file.open(QIODevice::ReadOnly))
         secret = QByteArray::fromHex(file.read(128));
     file.close();
-    if (secret.size() != 32) {
+    if (secret.size() == 32) {
+        plat::keepOwnerOnly(path); // a secret: its owner's only, also when widened by hand
+    } else {
         secret.resize(32);
         QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(secret.data()), 8);
-        QSaveFile out(path);
-        if (out.open(QIODevice::WriteOnly)) {
-            out.setPermissions(QFile::ReadOwner | QFile::WriteOwner); // a secret: its owner's only
-            out.write(secret.toHex());
-            out.commit();
-        }
+        plat::replaceFile(path, secret.toHex()); // a link in its place is replaced, never written through
     }
     return secret;
 }
@@ -199,6 +196,8 @@ struct Store {
     std::size_t setAside = 0;
 };
 
+// Rows read back that are not the app's data, each kept as it was (any JSON value), the newest
+// kMaxSetAside within the bound of what is read back.
 void setAside(const QString &path, const QJsonArray &rows)
 {
     if (rows.isEmpty())
@@ -206,17 +205,19 @@ void setAside(const QString &path, const QJsonArray &rows)
     const QString asidePath = QFileInfo(path).dir().filePath(QStringLiteral("pending-intents-set-aside.json"));
     QJsonArray kept;
     QFile old(asidePath);
-    if (QFileInfo(asidePath).size() <= kMaxFileBytes && old.open(QIODevice::ReadOnly))
+    const QFileInfo oldInfo(asidePath); // read only from a regular file (a pipe's read would wait)
+    if (oldInfo.isFile() && !oldInfo.isSymLink() && oldInfo.size() <= kMaxFileBytes && old.open(QIODevice::ReadOnly))
         kept = QJsonDocument::fromJson(old.read(kMaxFileBytes)).array();
     for (const QJsonValue &row : rows)
         kept.append(row);
     while (kept.size() > kMaxSetAside)
         kept.removeFirst();
-    QSaveFile file(asidePath);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(QJsonDocument(kept).toJson(QJsonDocument::Compact));
-        file.commit();
+    QByteArray bytes = QJsonDocument(kept).toJson(QJsonDocument::Compact);
+    while (bytes.size() > kMaxFileBytes) {
+        kept.removeFirst();
+        bytes = QJsonDocument(kept).toJson(QJsonDocument::Compact);
     }
+    plat::replaceFile(asidePath, bytes);
 }
 
 void save(const Store &s)
@@ -224,11 +225,7 @@ void save(const Store &s)
     QJsonArray rows;
     for (const PendingIntent &intent : s.intents)
         rows.append(rowOf(intent));
-    QSaveFile file(s.path);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    file.write(QJsonDocument(rows).toJson(QJsonDocument::Compact));
-    file.commit();
+    plat::replaceFile(s.path, QJsonDocument(rows).toJson(QJsonDocument::Compact));
 }
 
 Store &store()
@@ -241,13 +238,16 @@ Store &store()
     s.intents.clear();
     const QFileInfo info(path);
     QFile file(path);
-    // A file that cannot be read as the app's own list is moved aside whole (a link is dropped).
+    // A file that cannot be read as the app's own list is moved aside whole, owner-only (a link is
+    // dropped).
     const auto unreadable = [&] {
         ++s.setAside;
         const QString aside = info.dir().filePath(QStringLiteral("pending-intents-unreadable.json"));
         QFile::remove(aside);
         if (info.isSymLink() || !QFile::rename(path, aside))
             QFile::remove(path);
+        else
+            plat::keepOwnerOnly(aside);
     };
     if (!info.exists() && !info.isSymLink())
         return s;
@@ -263,7 +263,7 @@ Store &store()
     }
     QJsonArray aside;
     for (const QJsonValue &value : document.array()) {
-        const QJsonObject row = value.toObject();
+        const QJsonObject row = value.toObject(); // empty for a value that is not an object
         PendingIntent intent;
         intent.key = row.value("key").toString();
         intent.account = row.value("account").toString();
@@ -286,7 +286,7 @@ Store &store()
             read = readOldRow(row, intent);
         }
         if (!read || !sendable(intent) || s.intents.size() >= PendingIntents::kMaxPending) {
-            aside.append(row);
+            aside.append(value);
             continue;
         }
         // A row edited by hand (or of an earlier version) is settled all the same, said without

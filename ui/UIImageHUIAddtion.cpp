@@ -1,11 +1,11 @@
 #include "ui/UIImageHUIAddtion.h"
 
+#include "platform/core/OwnFiles.h"
 #include "platform/view/Application.h"
 
 #include <QDebug>
 #include <QFileInfo>
 #include <QPainter>
-#include <QSaveFile>
 
 #include <cmath>
 
@@ -23,8 +23,7 @@ bool saveImage(const plat::ImagePtr &image, const QString &path)
                                 : plat::ImageJPEGRepresentation(image, 0.0);
     if (data.isEmpty())
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+    if (!plat::replaceFile(path, data)) {
         qWarning().noquote() << QStringLiteral("save image failed (path:%1)").arg(path);
         return false;
     }

@@ -1,6 +1,7 @@
 #include "platform/core/UserDefaults.h"
 
 #include "platform/core/AppFolders.h"
+#include "platform/core/OwnFiles.h"
 
 #include <QDataStream>
 #include <QFile>
@@ -35,17 +36,8 @@ void UserDefaults::resetStandardUserDefaults()
 }
 
 namespace {
-// Makes the record file, when it is one, readable by its owner only. QSettings keeps the mode of
-// the file it replaces, so this before a write keeps its own writes owner-only, and after a sync
-// it covers a file that the sync made anew.
-void keepOwnerOnly(const QString &path)
-{
-    const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
-    const QFile::Permissions ofThisUser = QFile::ReadUser | QFile::WriteUser | QFile::ExeUser; // not the mode
-    const QFileInfo info(path);
-    if (info.isFile() && !info.isSymLink() && (info.permissions() & ~ofThisUser) != ownerOnly)
-        QFile::setPermissions(path, ownerOnly);
-}
+// QSettings keeps the mode of the file it replaces, so keepOwnerOnly() before a write keeps its own
+// writes owner-only, and after a sync it covers a file that the sync made anew.
 
 // The record is read only from a regular file. Anything else in its place holds no record and
 // gives way to a new one: a named pipe (whose read would wait for a writer), a socket, a device

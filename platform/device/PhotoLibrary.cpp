@@ -2,12 +2,12 @@
 
 #include "platform/core/Dispatch.h"
 #include "platform/core/Image.h"
+#include "platform/core/OwnFiles.h"
 #include "platform/core/UserDefaults.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QSaveFile>
 #include <QSet>
 #include <QStandardPaths>
 #include <QThreadPool>
@@ -153,8 +153,8 @@ void PhotoLibrary::writeImageToSavedPhotosAlbum(const QImage &image, SaveBlock c
             std::lock_guard lock(naming);
             for (int n = 1; QFileInfo::exists(path); ++n)
                 path = QDir(folder).filePath(stem + QStringLiteral("_%1.jpg").arg(n));
-            QSaveFile file(path);
-            if (file.open(QIODevice::WriteOnly) && image.save(&file, "JPG", 92) && file.commit())
+            const QByteArray jpg = ImageJPEGRepresentation(Image::fromQImage(image), 0.92);
+            if (!jpg.isEmpty() && replaceFile(path, jpg))
                 saved = QUrl::fromLocalFile(QFileInfo(path).canonicalFilePath());
             else
                 error = photoError(QStringLiteral("无法写入照片: ") + path);

@@ -1,8 +1,9 @@
 #include "platform/sqlite/Database.h"
 
-#include <QFile>
-
+#include "platform/core/OwnFiles.h"
 #include "platform/sqlite/SqliteLibrary.h"
+
+#include <QFile>
 
 #include <algorithm>
 
@@ -23,11 +24,12 @@ bool Database::open(OpenMode mode)
     const int flags = mode == OpenMode::ReadOnly ? SQLITE_OPEN_READONLY
                                                  : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
     if (mode != OpenMode::ReadOnly && !path_.isEmpty() && path_ != QLatin1String(":memory:")) {
-        // Readable by its owner only; SQLite gives its journal files the database file's mode.
-        const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
+        // Readable by its owner only, made so or made so again (SQLite writes it in place); SQLite
+        // gives its journal files the database file's mode.
         QFile file(path_);
-        if (!file.exists() && file.open(QIODevice::WriteOnly, ownerOnly))
+        if (!file.exists() && file.open(QIODevice::WriteOnly, QFile::ReadOwner | QFile::WriteOwner))
             file.close();
+        keepOwnerOnly(path_);
     }
     sqlite3 *db = nullptr;
     const int rc = sqlite::lib().open_v2(path_.toUtf8().constData(), &db, flags, nullptr);

@@ -1,6 +1,8 @@
 #include "platform/view/View.h"
 
+#include "platform/core/Image.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/OwnFiles.h"
 #include "platform/core/TapHold.h"
 #include "platform/view/Animation.h"
 #include "platform/view/GestureRecognizer.h"
@@ -10,7 +12,6 @@
 #include <QGraphicsScene>
 #include <QPainter>
 #include <QPainterPath>
-#include <QSaveFile>
 #include <QStyleOptionGraphicsItem>
 #include <QTimer>
 
@@ -933,9 +934,8 @@ QImage View::renderToImage(double scale)
 
 bool View::renderToPng(const QString &path, double scale)
 {
-    // Written aside and renamed into place: a reader sees the old picture or the new, never half.
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && renderToImage(scale).save(&file, "PNG") && file.commit();
+    const QByteArray png = ImagePNGRepresentation(Image::fromQImage(renderToImage(scale)));
+    return !png.isEmpty() && replaceFile(path, png);
 }
 
 } // namespace plat

@@ -29,10 +29,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <ctime>
 #include <memory>
 #include <mutex>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace testing_support {
@@ -191,6 +193,29 @@ HeldClock::~HeldClock()
 void HeldClock::advance(double seconds) { plat::AnimationEngine::instance().advance(seconds); }
 
 QString appRoot() { return plat::AppFolders::root(); }
+
+std::string fileKindAndMode(const QString &path)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return "absent";
+    if (S_ISLNK(st.st_mode))
+        return "link";
+    if (S_ISDIR(st.st_mode))
+        return "folder";
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", unsigned(st.st_mode & 07777));
+    return (S_ISREG(st.st_mode) ? "regular " : "other ") + std::string(mode);
+}
+
+bool writeReadableByOthers(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        return false;
+    file.close();
+    return QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+}
 
 QString artifactPath(const QString &name)
 {

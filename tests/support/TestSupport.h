@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <ostream>
+#include <string>
 #include <vector>
 
 // Test failures print texts as text, not as lists of UTF-16 units.
@@ -127,6 +128,12 @@ QString appRoot();
 const std::vector<double> &appAnswerRetryDelays();
 // A folder under the build tree for pictures that people can look at.
 QString artifactPath(const QString &name);
+
+// What is at `path` itself (a link not followed): "absent", "link", "folder", or "regular" or
+// "other" with its mode ("regular 0600").
+std::string fileKindAndMode(const QString &path);
+// Writes `bytes` to a regular file at `path` and gives it mode 0644, as a user widening it would.
+bool writeReadableByOthers(const QString &path, const QByteArray &bytes);
 
 // The PNG file of a picture, or of a picture of one colour.
 QByteArray pngOf(const QImage &image);

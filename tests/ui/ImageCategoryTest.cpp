@@ -42,6 +42,7 @@ TEST(ImageCategory, SavesByExtension)
         EXPECT_EQ(QFileInfo::exists(path), c.saved);
         if (c.saved) {
             EXPECT_EQ(head(path, int(c.magic.size())), c.magic);
+            EXPECT_EQ(testing_support::fileKindAndMode(path), "regular 0600");
         }
     }
     EXPECT_FALSE(saveImage(nullptr, dir + "/h.png"));

@@ -91,6 +91,7 @@ TEST_F(PhotoLibraryTest, SavedImagesJoinTheLibraryAndAreFoundByAddress)
         });
     ASSERT_TRUE(waitUntil([&] { return saved.size() == 2; }));
     EXPECT_NE(saved[0], saved[1]);
+    EXPECT_EQ(testing_support::fileKindAndMode(saved[0].toLocalFile()), "regular 0600");
     EXPECT_EQ(enumerate()->numberOfAssets(), 2);
 
     std::shared_ptr<PhotoAsset> found;

@@ -325,3 +325,19 @@ TEST_F(DatabaseTest, ANewDatabaseFileIsOwnerOnly)
     for (const QString &path : {dbPath(), dbPath("fresh.db")})
         EXPECT_EQ(QFile::permissions(path) & others, 0) << path.toStdString();
 }
+
+// A database file widened by hand is owner-only again once the app opens it (SQLite writes it in
+// place, and gives its journal files its mode).
+TEST(Database, AFileWidenedByHandIsOwnerOnlyOnceOpened)
+{
+    const QString path = dbPath("widened.db");
+    {
+        Database made{path};
+        ASSERT_TRUE(made.open());
+        ASSERT_TRUE(made.executeUpdate("CREATE TABLE t (a TEXT)"));
+    }
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    Database again{path};
+    ASSERT_TRUE(again.open());
+    EXPECT_EQ(testing_support::fileKindAndMode(path), "regular 0600");
+}
