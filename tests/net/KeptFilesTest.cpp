@@ -32,13 +32,14 @@ void place(const QString &path, const QByteArray &bytes)
     ASSERT_TRUE(testing_support::writeReadableByOthers(path, bytes)) << qPrintable(path);
 }
 
-QByteArray contentOf(const QString &path)
+std::string contentOf(const QString &path)
 {
     QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : "(unreadable)";
 }
 
 struct KeptFile {
+    const char *id;
     const char *name;
     std::function<QString()> path;
     QByteArray own;               // what a file of the app's own holds there
@@ -47,16 +48,16 @@ struct KeptFile {
 };
 
 const KeptFile kKeptFiles[] = {
-    {"the seals' secret", [] { return plat::AppFolders::preferences() + "/intent-seal.key"; }, QByteArray(64, 'a'),
+    {"TheSealsSecret", "the seals' secret", [] { return plat::AppFolders::preferences() + "/intent-seal.key"; }, QByteArray(64, 'a'),
      [] {}, keepOne},
-    {"the kept intents", [] { return documentsFile("pending-intents.json"); }, "[]",
+    {"TheKeptIntents", "the kept intents", [] { return documentsFile("pending-intents.json"); }, "[]",
      [] { PendingIntents::ofAccount(kAccount); }, keepOne},
-    {"the rows set aside", [] { return documentsFile("pending-intents-set-aside.json"); }, "[]", [] {},
+    {"TheRowsSetAside", "the rows set aside", [] { return documentsFile("pending-intents-set-aside.json"); }, "[]", [] {},
      [] {
          place(documentsFile("pending-intents.json"), "[5]");
          PendingIntents::ofAccount(kAccount);
      }},
-    {"the list that could not be read", [] { return documentsFile("pending-intents-unreadable.json"); }, "not a list", [] {},
+    {"TheListThatCouldNotBeRead", "the list that could not be read", [] { return documentsFile("pending-intents-unreadable.json"); }, "not a list", [] {},
      [] {
          place(documentsFile("pending-intents.json"), "not a list"); // 0644: it keeps the mode it is moved with
          PendingIntents::ofAccount(kAccount);
@@ -86,20 +87,23 @@ TEST_P(KeptFiles, AreReplacedNeverWrittenThroughALinkAndAreOwnerOnly)
     kept.write();
     EXPECT_EQ(fileKindAndMode(path), "regular 0600");
     if (link) {
-        EXPECT_EQ(contentOf(target), kept.own) << "the link's target is untouched";
+        EXPECT_EQ(contentOf(target), kept.own.toStdString()) << "the link's target is untouched";
         EXPECT_EQ(fileKindAndMode(target), "regular 0644");
     }
-    for (const KeptFile &each : kKeptFiles)
+    for (const KeptFile &each : kKeptFiles) {
         if (QFile::exists(each.path()))
             EXPECT_EQ(fileKindAndMode(each.path()), "regular 0600") << each.name;
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(EachFile, KeptFiles, ::testing::Combine(::testing::Range(0, int(std::size(kKeptFiles))), ::testing::Bool()));
+INSTANTIATE_TEST_SUITE_P(EachFile, KeptFiles, ::testing::Combine(::testing::Range(0, int(std::size(kKeptFiles))), ::testing::Bool()),
+                         [](const auto &info) {
+                             return std::string(kKeptFiles[std::get<0>(info.param)].id)
+                                    + (std::get<1>(info.param) ? "_ALink" : "_Widened");
+                         });
 
-QJsonArray setAsideRows()
-{
-    return QJsonDocument::fromJson(contentOf(documentsFile("pending-intents-set-aside.json"))).array();
-}
+std::string setAsideRows() { return contentOf(documentsFile("pending-intents-set-aside.json")); }
+std::string compact(const QJsonArray &rows) { return QJsonDocument(rows).toJson(QJsonDocument::Compact).toStdString(); }
 
 // A row the app cannot use is set aside as it was, whatever JSON it is.
 TEST(KeptRows, SetAsideKeepWhatTheyWere)
@@ -108,7 +112,7 @@ TEST(KeptRows, SetAsideKeepWhatTheyWere)
     place(documentsFile("pending-intents.json"), rows);
     EXPECT_TRUE(PendingIntents::ofAccount(kAccount).empty());
     EXPECT_EQ(PendingIntents::takeSetAside(), 5u);
-    EXPECT_EQ(setAsideRows(), QJsonDocument::fromJson(rows).array());
+    EXPECT_EQ(setAsideRows(), compact(QJsonDocument::fromJson(rows).array()));
 }
 
 // The rows set aside stay within what is read back of them: the oldest go first.
@@ -120,7 +124,7 @@ TEST(KeptRows, SetAsideStayWithinTheirBound)
     place(documentsFile("pending-intents.json"), QJsonDocument(QJsonArray{newer}).toJson());
     PendingIntents::ofAccount(kAccount);
     EXPECT_LE(QFileInfo(documentsFile("pending-intents-set-aside.json")).size(), 256 * 1024);
-    EXPECT_EQ(setAsideRows(), QJsonArray{newer});
+    EXPECT_EQ(setAsideRows(), compact(QJsonArray{newer}));
 }
 
 } // namespace
