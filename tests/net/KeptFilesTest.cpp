@@ -91,8 +91,9 @@ TEST_P(KeptFiles, AreReplacedNeverWrittenThroughALinkAndAreOwnerOnly)
         EXPECT_EQ(fileKindAndMode(target), "regular 0644");
     }
     for (const KeptFile &each : kKeptFiles) {
-        if (QFile::exists(each.path()))
+        if (QFile::exists(each.path())) {
             EXPECT_EQ(fileKindAndMode(each.path()), "regular 0600") << each.name;
+        }
     }
 }
 
