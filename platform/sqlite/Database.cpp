@@ -7,6 +7,10 @@
 
 #include <algorithm>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace plat {
 
 Database::Database(const QString &path) : path_(path) {}
@@ -21,14 +25,16 @@ bool Database::open(OpenMode mode)
         setError(SQLITE_CANTOPEN, QStringLiteral("The SQLite library cannot be loaded."));
         return false;
     }
+    // A database the app writes is never opened through a link.
     const int flags = mode == OpenMode::ReadOnly ? SQLITE_OPEN_READONLY
-                                                 : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+                                                 : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW;
     if (mode != OpenMode::ReadOnly && !path_.isEmpty() && path_ != QLatin1String(":memory:")) {
         // Readable by its owner only, made so or made so again (SQLite writes it in place); SQLite
-        // gives its journal files the database file's mode.
-        QFile file(path_);
-        if (!file.exists() && file.open(QIODevice::WriteOnly, QFile::ReadOwner | QFile::WriteOwner))
-            file.close();
+        // gives its journal files the database file's mode. O_EXCL makes nothing through a link.
+        const int fd = ::open(QFile::encodeName(path_).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                              S_IRUSR | S_IWUSR);
+        if (fd >= 0)
+            ::close(fd);
         keepOwnerOnly(path_);
     }
     sqlite3 *db = nullptr;

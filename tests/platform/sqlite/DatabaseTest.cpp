@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 
 #include <atomic>
 #include <chrono>
@@ -340,4 +341,40 @@ TEST(Database, AFileWidenedByHandIsOwnerOnlyOnceOpened)
     Database again{path};
     ASSERT_TRUE(again.open());
     EXPECT_EQ(testing_support::fileKindAndMode(path), "regular 0600");
+}
+
+// A database opened for writing through a link, whether its target exists or not, is refused:
+// nothing is written or made where the link points.
+TEST(Database, IsNeverOpenedForWritingThroughALink)
+{
+    const QString outside = dbPath("outside.db");
+    {
+        Database made{outside};
+        ASSERT_TRUE(made.open());
+        ASSERT_TRUE(made.executeUpdate("CREATE TABLE t (a TEXT)"));
+    }
+    ASSERT_TRUE(QFile::setPermissions(outside, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    QFile original(outside);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray before = original.readAll();
+    original.close();
+    const QString nowhere = dbPath("nowhere.db");
+    for (const QString &target : {outside, nowhere}) {
+        SCOPED_TRACE(target.toStdString());
+        const QString link = dbPath("link.db");
+        QFile::remove(link);
+        ASSERT_TRUE(QFile::link(target, link));
+        Database through{link};
+        EXPECT_FALSE(through.open());
+        EXPECT_EQ(testing_support::fileKindAndMode(link), "link");
+    }
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    EXPECT_EQ(original.readAll(), before);
+    EXPECT_EQ(testing_support::fileKindAndMode(outside), "regular 0644");
+    EXPECT_FALSE(QFileInfo::exists(nowhere));
+    // Read only, a link is read as before (the shipped city database may be one).
+    Database reading{dbPath("link.db")};
+    QFile::remove(dbPath("link.db"));
+    ASSERT_TRUE(QFile::link(outside, dbPath("link.db")));
+    EXPECT_TRUE(reading.open(Database::OpenMode::ReadOnly));
 }
