@@ -375,7 +375,7 @@ TEST(TextAttributes, ReachTheEditors)
 
 // Emoji in a one-line field and in a text view, in the app's own font, are drawn in colour by the
 // colour emoji font that scripts/setup installs: without it the field drew boxes and the text
-// view, as 写评价 has it, blanks. The same editor without text is the control.
+// view (写评价) blanks or boxes. The same editor without text is the control.
 TEST(TextAttributes, EmojiDrawInColourInTheEditors)
 {
     auto window = std::make_shared<plat::Window>();
@@ -410,7 +410,8 @@ TEST(TextAttributes, EmojiDrawInColourInTheEditors)
         const int blank = coloured(e.view->renderToImage(2.0));
         e.setText(QStringLiteral("好👍🎉🍎"));
         const int drawn = coloured(e.view->renderToImage(2.0));
-        EXPECT_GT(drawn, blank + 300) << qPrintable(renderToArtifact(e.view, QStringLiteral("emoji-%1.png").arg(e.name)));
+        const QString path = renderToArtifact(e.view, QStringLiteral("emoji-%1.png").arg(e.name)); // to look at
+        EXPECT_GT(drawn, blank + 300) << qPrintable(path);
     }
 }
 
