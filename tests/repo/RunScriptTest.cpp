@@ -175,6 +175,7 @@ TEST(RunScript, EndsWithItsServerSayingWhyAndLeavesNothingRunning)
         {"port 65536", "65536", Kill::Never, false, 2, refused, false, false},
         {"port 0", "0", Kill::Never, false, 2, refused, false, false},
         {"port 8080x", "8080x", Kill::Never, false, 2, refused, false, false},
+        {"port set but empty", "", Kill::Never, false, 2, refused, false, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -191,7 +192,6 @@ TEST(RunScript, EndsWithItsServerSayingWhyAndLeavesNothingRunning)
             std::printf("%s: skipped, as another program holds 8090, maybe this test elsewhere\n", c.name);
             continue;
         }
-        ASSERT_FALSE(port.isEmpty());
         if (c.stateFolderAFile) {
             QFile file(run.home() + "/sample-server-data");
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));

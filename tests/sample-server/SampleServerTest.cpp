@@ -536,7 +536,7 @@ TEST_F(SeededServer, FaultModes)
     EXPECT_EQ(client.get(apps).json().value("status").toString(), "200");
     EXPECT_GE(timer.elapsed(), 290);
 
-    for (const char *bad : {"applist", "applist=fast", "applist=slow:x"})
+    for (const char *bad : {"applist", "applist=fast", "applist=slow:x", "=500", " =slow"})
         EXPECT_FALSE(sample::applyFault(server->server(), bad)) << bad;
 }
 

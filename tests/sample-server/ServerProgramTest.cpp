@@ -825,9 +825,9 @@ TEST(SampleServerProgram, OutsideALoginSessionItWritesNothingToTheTemporaryFolde
 }
 
 // A refused option (a port that is not a number from 1 to 65535, a fault or a timeout it cannot
-// take, an option it does not know) is refused with a line that names it, before anything is
-// made: no state folder, no log, nothing in the temporary folder. A bad fault made the state
-// folder, its database and its log first.
+// take, a fault with no act, an option it does not know) is refused with exit status 2 and a
+// line that names it, before anything is made: no state folder, no log, nothing in the temporary
+// folder. A bad fault made the state folder, its database and its log first.
 TEST(SampleServerProgram, ARefusedOptionIsRefusedBeforeAnythingIsMade)
 {
     testing_support::OutsideALoginSession session;
@@ -837,7 +837,7 @@ TEST(SampleServerProgram, ARefusedOptionIsRefusedBeforeAnythingIsMade)
     struct Case {
         QStringList options;
         int exitCode;
-        QString says; // empty: Qt's own words, not checked
+        QString says;
     };
     std::vector<Case> cases;
     for (const char *port : {"99999", "65536", "0", "-1", "8080x", "0x1f90", ""})
@@ -851,16 +851,16 @@ TEST(SampleServerProgram, ARefusedOptionIsRefusedBeforeAnythingIsMade)
         {{"--port", free, "--fault", "cates=500", "--fault", "*=done-500"}, 2, "unknown fault kind: done-500"},
         {{"--port", free, "--idle-timeout", "0"}, 2, "--idle-timeout takes seconds from 0 to 3600"},
         {{"--port", free, "--request-timeout", "3601"}, 2, "--request-timeout takes seconds from 0 to 3600"},
-        {{"--port", free, "--bogus"}, 1, {}},
+        {{"--port", free, "--fault", "=500"}, 2, "expected an act or '*' before '=': =500"},
+        {{"--port", free, "--fault", " =slow"}, 2, "expected an act or '*' before '=':  =slow"},
+        {{"--port", free, "--bogus"}, 2, "Unknown option 'bogus'."},
     };
     cases.insert(cases.end(), others.begin(), others.end());
     for (const Case &c : cases) {
         SCOPED_TRACE(c.options.join(' ').toStdString());
         const Ended ended = runToEnd(c.options + QStringList{"--data", data, "--log", log}, session.environment);
         EXPECT_EQ(ended.exitCode, c.exitCode) << ended.errors.constData();
-        if (!c.says.isEmpty()) {
-            EXPECT_EQ(QString::fromLocal8Bit(ended.errors), "sample-server: " + c.says + "\n");
-        }
+        EXPECT_EQ(QString::fromLocal8Bit(ended.errors), "sample-server: " + c.says + "\n");
         EXPECT_FALSE(QFileInfo::exists(data));
         EXPECT_FALSE(QFileInfo::exists(log));
         EXPECT_EQ(session.leftInTemporary(), QStringList());
@@ -1159,6 +1159,53 @@ constexpr int kLoweredLimit = (400 - 160) / 2;
     return ::testing::AssertionSuccess();
 }
 
+// What came of newcomers while clients trickled.
+struct Trickled {
+    bool letIn = false;
+    int refused = 0; // newcomers refused 503 before one was let in
+    QByteArray answer; // the last newcomer's answer until one was let in
+    int answeredAfter = 0; // of the newcomers that came once one was let in, those answered 200
+    int dropped = 0; // clients the server closed, that came back
+};
+
+// Newcomers come to `port` until one is let in (within 20 s), then `after` more, while a thread
+// sends each of `clients` a byte every `everyMs` and, with `comeBackWith`, a client the server
+// closed comes back at once with a new connection that sends it.
+Trickled newcomersWhileTrickling(quint16 port, std::vector<std::unique_ptr<RawClient>> &clients, int everyMs,
+                                 const std::optional<QByteArray> &comeBackWith, int after)
+{
+    Trickled t;
+    std::atomic<bool> stop{false};
+    std::atomic<int> dropped{0};
+    std::thread trickle([&] {
+        auto lastByte = std::chrono::steady_clock::now();
+        while (!stop) {
+            if (comeBackWith)
+                for (auto &client : clients)
+                    if (!client->read()) {
+                        ++dropped;
+                        client = std::make_unique<RawClient>(port);
+                        client->send(*comeBackWith);
+                    }
+            if (std::chrono::steady_clock::now() - lastByte >= std::chrono::milliseconds(everyMs)) {
+                lastByte = std::chrono::steady_clock::now();
+                for (const auto &client : clients)
+                    ::send(client->fd, "a", 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    t.letIn = newcomerLetIn(port, 20000, t.refused, t.answer);
+    for (int i = 0; t.letIn && i < after; ++i) {
+        qint64 ms = 0;
+        t.answeredAfter += newcomerAnswer(port, ms).startsWith("HTTP/1.1 200") ? 1 : 0;
+    }
+    stop = true;
+    trickle.join();
+    t.dropped = dropped;
+    return t;
+}
+
 // At the limit (lowered), a head trickled a byte at a time, never silent for a second, makes room
 // once it has taken a second, the oldest first, as a bound on the whole head would have it: before,
 // every newcomer was refused for as long as such heads kept coming.
@@ -1171,27 +1218,10 @@ TEST(SampleServerProgram, AtTheLimitAHeadTrickledForASecondMakesRoom)
     std::vector<std::unique_ptr<RawClient>> heads;
     ASSERT_TRUE(fillToTheLimit(server, folder.path(), "GET /mobile.do?act=cates HTTP/1.1\r\nHost: x\r\nX-Trickle: ", heads));
     // Each head gets a byte every 200 ms, for as long as the newcomers come.
-    std::atomic<bool> stop{false};
-    std::thread trickle([&] {
-        while (!stop) {
-            for (const auto &head : heads)
-                ::send(head->fd, "a", 1, MSG_NOSIGNAL | MSG_DONTWAIT);
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        }
-    });
-    int refused = 0;
-    QByteArray answer;
-    const bool letIn = newcomerLetIn(server.port(), 20000, refused, answer);
-    int more = 0;
-    for (int i = 0; letIn && i < 3; ++i) {
-        qint64 ms = 0;
-        more += newcomerAnswer(server.port(), ms).startsWith("HTTP/1.1 200") ? 1 : 0;
-    }
-    stop = true;
-    trickle.join();
-    std::printf("trickled heads: a newcomer let in after %d refused\n", refused);
-    ASSERT_TRUE(letIn) << refused << " newcomers refused, the last: " << answer.left(60).constData();
-    EXPECT_EQ(more, 3);
+    const Trickled t = newcomersWhileTrickling(server.port(), heads, 200, std::nullopt, 3);
+    std::printf("trickled heads: a newcomer let in after %d refused\n", t.refused);
+    ASSERT_TRUE(t.letIn) << t.refused << " newcomers refused, the last: " << t.answer.left(60).constData();
+    EXPECT_EQ(t.answeredAfter, 3);
     // One of the oldest heads made room (the newcomers after took the places of those before): the
     // oldest unless its latest byte was just in, not yet read, when the newcomer came. The others
     // still trickle.
@@ -1235,43 +1265,15 @@ TEST(SampleServerProgram, AtTheLimitABodyTrickledForASecondMakesRoom)
         ASSERT_TRUE(fillToTheLimit(server, folder.path(), c.head, bodies));
         // Each body gets a byte every 500 ms, and a client dropped comes back at once with a new
         // request, for as long as the newcomers come.
-        std::atomic<bool> stop{false};
-        std::atomic<int> dropped{0};
-        std::thread trickle([&, port = server.port()] {
-            auto lastByte = std::chrono::steady_clock::now();
-            while (!stop) {
-                for (auto &body : bodies)
-                    if (!body->read()) {
-                        ++dropped;
-                        body = std::make_unique<RawClient>(port);
-                        body->send(c.head);
-                    }
-                if (std::chrono::steady_clock::now() - lastByte >= std::chrono::milliseconds(500)) {
-                    lastByte = std::chrono::steady_clock::now();
-                    for (const auto &body : bodies)
-                        ::send(body->fd, "a", 1, MSG_NOSIGNAL | MSG_DONTWAIT);
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
-        });
-        int refused = 0;
-        QByteArray answer;
-        const bool letIn = newcomerLetIn(server.port(), 20000, refused, answer);
-        int honest = 0;
-        for (int i = 0; letIn && i < kHonest; ++i) {
-            qint64 ms = 0;
-            honest += newcomerAnswer(server.port(), ms).startsWith("HTTP/1.1 200") ? 1 : 0;
-        }
-        stop = true;
-        trickle.join();
+        const Trickled t = newcomersWhileTrickling(server.port(), bodies, 500, c.head, kHonest);
         std::printf("%s: a newcomer let in after %d refused, then %d of %d; %d trickling clients dropped\n", c.name,
-                    refused, honest, kHonest, dropped.load());
-        EXPECT_TRUE(letIn) << refused << " newcomers refused, the last: " << answer.left(60).constData();
-        if (letIn) {
+                    t.refused, t.answeredAfter, kHonest, t.dropped);
+        EXPECT_TRUE(t.letIn) << t.refused << " newcomers refused, the last: " << t.answer.left(60).constData();
+        if (t.letIn) {
             // A newcomer may come while every body is younger than a second (its clients just came
             // back): most are let in.
-            EXPECT_GE(honest, kHonest * 3 / 4);
-            EXPECT_GT(dropped.load(), 0);
+            EXPECT_GE(t.answeredAfter, kHonest * 3 / 4);
+            EXPECT_GT(t.dropped, 0);
         }
     }
 }

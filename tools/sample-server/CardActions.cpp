@@ -121,7 +121,7 @@ bool paidBefore(SqliteDb &db, const QString &ordernum, qint64 uid, const QString
                 const QString &content = QString())
 {
     const std::optional<QVariantMap> order = orderFor(db, ordernum, uid, kind, item, content);
-    return order && order->value("paid").toInt();
+    return order && orderIsPaid(*order);
 }
 
 // Marks an order paid once; false when it is not the user's open order of that kind for that
@@ -131,9 +131,8 @@ bool confirmOrder(SqliteDb &db, const QString &ordernum, qint64 uid, const QStri
                   QVariantMap *order, const QString &content = QString())
 {
     const std::optional<QVariantMap> open = orderFor(db, ordernum, uid, kind, item, content);
-    if (!open || open->value("paid").toInt())
+    if (!open || !markOrderPaid(db, *open))
         return false;
-    db.exec("UPDATE orders SET paid = 1 WHERE id = ?", {open->value("id")});
     if (order)
         *order = *open;
     return true;

@@ -165,7 +165,8 @@ bool confirmsOrder(const QString &act, const Request &request)
 
 bool orderPaid(ServerState &state, const Request &request)
 {
-    return state.db.scalar("SELECT paid FROM orders WHERE ordernum = ?", {request.value("ordernum")}).toInt() == 1;
+    const auto rows = state.db.query("SELECT * FROM orders WHERE ordernum = ?", {request.value("ordernum")});
+    return !rows.isEmpty() && orderIsPaid(rows.first());
 }
 
 namespace {

@@ -157,9 +157,7 @@ void installReservationActions(SampleServer &server, const StatePtr &state)
         if (rows.isEmpty() || rows.first().value("cents").toLongLong() != *sent)
             return fail("500", {{"msg", "确认失败"}});
         // Confirmed before: answered as then, and paid once.
-        if (rows.first().value("paid").toInt())
-            return ok({{"ordernum", r.value("ordernum")}});
-        db.exec("UPDATE orders SET paid = 1 WHERE id = ?", {rows.first().value("id")});
+        markOrderPaid(db, rows.first());
         return ok({{"ordernum", r.value("ordernum")}});
     });
 }

@@ -58,6 +58,11 @@ std::optional<Fault> faultNamed(const QString &description, QString *error)
         return std::nullopt;
     }
     QString act = description.left(eq).trimmed();
+    if (act.isEmpty()) {
+        if (error)
+            *error = "expected an act or '*' before '=': " + description;
+        return std::nullopt;
+    }
     if (act == "*")
         act.clear();
     const QString kind = description.mid(eq + 1).trimmed();

@@ -23,8 +23,9 @@ bool installSeedActions(SampleServer &server, const QString &dataDir, const QStr
 // A fault "act=kind": the act it scripts and the answer. Kinds: "slow" (optionally "slow:ms",
 // default 3000 ms), "500", "wrong-type", "empty", "drop", "endless", a gateway's "502", "503" or
 // "504" in place of the server's answer, and "done-502" (503, 504): the action done, then that
-// gateway error; an empty act or "*" means every request (an empty act). Nothing (with a message)
-// for a malformed description. Touches nothing: the program checks its options with it first.
+// gateway error; the act "*" means every request (an empty act). Nothing (with a message) for a
+// malformed description, an empty act among them. Touches nothing: the program checks its
+// options with it first.
 struct Fault {
     QString act;
     Reply reply;

@@ -89,6 +89,16 @@ QString today() { return QDate::currentDate().toString("yyyy-MM-dd"); }
 QString nowText() { return QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm"); }
 QString kindFirstTitle(const QString &kind, const QString &title) { return kind + QStringLiteral("·") + title; }
 
+bool orderIsPaid(const QVariantMap &order) { return order.value("paid").toInt() == 1; }
+
+bool markOrderPaid(SqliteDb &db, const QVariantMap &order)
+{
+    if (orderIsPaid(order))
+        return false;
+    db.exec("UPDATE orders SET paid = 1 WHERE id = ?", {order.value("id")});
+    return true;
+}
+
 Reply ok(const QJsonObject &fields) { return Reply::json(envelope("200", fields)); }
 Reply fail(const QString &status, const QJsonObject &fields) { return Reply::json(envelope(status, fields)); }
 

@@ -145,6 +145,11 @@ QString centsText(qint64 cents); // 1250 -> "12.50"
 // An order's title with its kind first ("定金·泉城老菜馆周末狂欢"): a one-line row that cuts the
 // title short still tells the kinds of one item apart.
 QString kindFirstTitle(const QString &kind, const QString &title);
+// Whether an order (its row of `orders`) is paid: the one reading of its `paid`.
+bool orderIsPaid(const QVariantMap &order);
+// Marks an order paid, within its action's transaction; false, writing nothing, when it is paid
+// already.
+bool markOrderPaid(SqliteDb &db, const QVariantMap &order);
 
 // Adds the demo account's orders, favourites and reviews of seed/demo.json.
 bool addDemoActivity(ServerState &state, const QString &seedDir, QString *error);

@@ -145,7 +145,7 @@ int main(int argc, char **argv)
     QCommandLineOption faultOption("fault",
                                    "Answer act wrongly: act=slow[:ms]|500|wrong-type|empty|drop|endless, or as a gateway "
                                    "before the server: act=502|503|504, or after it has acted: act=done-502|done-503|done-504 "
-                                   "('*' or empty act: all). Repeatable.",
+                                   "('*': all). Repeatable.",
                                    "act=kind");
     QCommandLineOption idleOption(
         "idle-timeout",
@@ -163,9 +163,13 @@ int main(int argc, char **argv)
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    if (!parser.parse(arguments) || parser.isSet("help")) {
+    if (!parser.parse(arguments)) {
+        std::fprintf(stderr, "sample-server: %s\n", qPrintable(parser.errorText()));
+        return 2;
+    }
+    if (parser.isSet("help")) {
         QCoreApplication app(argc, argv);
-        parser.process(app); // prints the help or the refusal and exits
+        parser.process(app); // prints the help and exits
         return 2;
     }
 

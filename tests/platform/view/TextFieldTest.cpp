@@ -373,6 +373,48 @@ TEST(TextAttributes, ReachTheEditors)
     EXPECT_EQ(view->text(), "第一行");
 }
 
+// Emoji in a one-line field and in a text view, in the app's own font, are drawn in colour by the
+// colour emoji font that scripts/setup installs: without it the field drew boxes and the text
+// view (写评价) blanks or boxes. The same editor without text is the control.
+TEST(TextAttributes, EmojiDrawInColourInTheEditors)
+{
+    auto window = std::make_shared<plat::Window>();
+    auto field = std::make_shared<TextField>(QRectF(20, 100, 280, 31));
+    auto view = std::make_shared<plat::TextView>(QRectF(20, 150, 280, 60));
+    window->addSubview(field);
+    window->addSubview(view);
+    struct Editor {
+        const char *name;
+        std::shared_ptr<plat::View> view;
+        plat::TextAttributes &attributes;
+        std::function<void(const QString &)> setText;
+    };
+    const Editor editors[] = {
+        {"field", field, *field, [&](const QString &text) { field->setText(text); }},
+        {"view", view, *view, [&](const QString &text) { view->setText(text); }},
+    };
+    // Pixels of a strong colour: an emoji's, never black text, a grey box or the white ground.
+    const auto coloured = [](const QImage &image) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                n += c.alpha() > 200 && c.hsvSaturation() > 120 && c.value() > 120 ? 1 : 0;
+            }
+        return n;
+    };
+    for (const Editor &e : editors) {
+        SCOPED_TRACE(e.name);
+        e.attributes.setFont(plat::Font::systemFontOfSize(17));
+        e.setText(QString());
+        const int blank = coloured(e.view->renderToImage(2.0));
+        e.setText(QStringLiteral("好👍🎉🍎"));
+        const int drawn = coloured(e.view->renderToImage(2.0));
+        const QString path = renderToArtifact(e.view, QStringLiteral("emoji-%1.png").arg(e.name)); // to look at
+        EXPECT_GT(drawn, blank + 300) << qPrintable(path);
+    }
+}
+
 TEST(TextView, TypingVetoAndDidChange)
 {
     auto window = std::make_shared<plat::Window>();
