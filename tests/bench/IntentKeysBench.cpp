@@ -1,12 +1,13 @@
 // What the intent keys cost a keyed request: a payment and a settle, each with a new key, against
 // a server keeping no keys, one keeping 100,000 (written straight into its database in one
 // transaction, spread over 100 accounts' buckets, none past its lifetime) and one keeping 100,000
-// made and recorded 31 days ago, all past their lifetime (a request lets go of a few of them). The
-// server runs as the program does, on a thread of its own; the client is a blocking socket on one
-// kept-alive connection. The keys' bookkeeping is logarithmic: every row should cost about what
-// the row with none costs. A row with keys is judged against it (the same kind's, run before it),
-// by its first request (which meets the expired keys first) and on average: past three times the
-// cost at none plus 20 ms, it ends with an error. first_ms is the first request's time.
+// made and recorded 31 days ago, all past their lifetime (each request lets go of at most 64 of
+// them). The server runs as the program does, on a thread of its own; the client is a blocking
+// socket on one kept-alive connection. The keys' bookkeeping is logarithmic and letting go is
+// bounded, so no row costs much more than the row with none: each is judged against it (the same
+// kind's, run before it), by its first request (which meets the expired keys first) and on
+// average; past three times the cost at none plus 20 ms, it ends with an error. first_ms is the
+// first request's time.
 #include "tests/support/LoopbackSocket.h"
 #include "tools/sample-server/SeedActions.h"
 #include "tools/sample-server/ServerState.h"
@@ -76,7 +77,7 @@ std::string newKey(qint64 n)
 }
 
 // The cost of a keyed request with no keys kept, for a payment and for a settle: what the rows with
-// keys are judged against. A row's last run is the one reported, so each run sets it anew.
+// keys are judged against.
 struct Cost {
     double firstMs = 0;
     double meanMs = 0;
@@ -134,27 +135,23 @@ void keyedRequest(benchmark::State &st, bool settle)
                              .arg(cost.meanMs, 0, 'f', 2)
                              .arg(atNone.firstMs, 0, 'f', 2)
                              .arg(atNone.meanMs, 0, 'f', 2)
-                             .toStdString());
+                             .toStdString()
+                             .c_str());
 }
 
 void BM_KeyedPayment(benchmark::State &st) { keyedRequest(st, false); }
 void BM_KeyedSettle(benchmark::State &st) { keyedRequest(st, true); }
 
-// Keys kept, and their age in days: none (the control, first), 100,000 alive, 100,000 expired.
-BENCHMARK(BM_KeyedPayment)
-    ->ArgNames({"keys", "days"})
-    ->Args({0, 0})
-    ->Args({100000, 0})
-    ->Args({100000, 31})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK(BM_KeyedSettle)
-    ->ArgNames({"keys", "days"})
-    ->Args({0, 0})
-    ->Args({100000, 0})
-    ->Args({100000, 31})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+// Keys kept, and their age in days: none (the control, first), 100,000 alive, 100,000 expired. A
+// fixed count of requests, so each row runs once and what is judged is what is reported.
+void keptRows(benchmark::internal::Benchmark *rows)
+{
+    rows->ArgNames({"keys", "days"})->Args({0, 0})->Args({100000, 0})->Args({100000, 31});
+    rows->Iterations(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+BENCHMARK(BM_KeyedPayment)->Apply(keptRows);
+BENCHMARK(BM_KeyedSettle)->Apply(keptRows);
 
 } // namespace
 
