@@ -70,9 +70,9 @@ std::optional<Reply> keptAnswer(ServerState &state, const QString &key, const QS
 std::optional<Reply> refuseKeyOffClock(ServerState &state, const QString &key, bool behindToo);
 
 // Whether a key that is not kept may be one the server let go of (asked of a key sent again only:
-// a first send's cannot have been kept): its own time is at most its
-// bucket's mark, the latest time of the keys the bucket let go (a key without a time, once the
-// bucket let go of any), or is older than the lifetime. Beyond ServerState::maxIntentMarks marks
+// a first send's cannot have been kept): its own time is at most its bucket's mark, the latest
+// time of the keys the bucket let go (a key without a time, once the bucket let go of any), or is
+// older than the lifetime. Beyond ServerState::maxIntentMarks marks
 // the lowest fold into the mark of every bucket ("*"), so the marks stay bounded.
 bool mayHaveLetGo(ServerState &state, const QString &key, const QString &bucket);
 
