@@ -13,10 +13,11 @@
 // server has answered them (Documents/pending-intents.json, one list for every account).
 //
 // An intent is what one tap asks of the server: its key (newIntentKey(), sent as the parameter
-// `intent` on every send of it) is made where the tap starts it and reused by every send, so the
-// server does it once. An acting request of a signed-in account is written here before it goes out
-// and struck once the server has answered its key; whatever ends the app or the screen in between
-// leaves it here, and it is settled later (ui/IntentSettler.h). A paid order's confirm is written
+// `intent` on every send of it, with `first=1` on the tap's very first: net/Requests.h) is made
+// where the tap starts it and reused by every send, so the server does it once. An acting request
+// of a signed-in account is written here before it goes out and struck once the server has
+// answered its key; whatever ends the app or the screen in between leaves it here, and it is
+// settled later (ui/IntentSettler.h). A paid order's confirm is written
 // here as soon as the payment entry says the order is paid (app/AppDelegate.h).
 //
 // What is kept is data: the action, its parameters, its key, its account and what the screen

@@ -131,6 +131,7 @@ struct LQHttpClient::Sending {
     bool paying = false;
     bool madeRecord = false;
     bool redo = false; // a paid order's confirm: struck only once the server has answered it
+    bool first = false; // a new tap's intent: its first send says so (`first=1`), never a later one
     QString act;
     std::size_t tries = 0;
     std::size_t maxTries = 0;
@@ -254,6 +255,9 @@ RequestOperation LQHttpClient::run(plat::HttpRequest request, RequestCompletionB
         if (std::shared_ptr<plat::TapHold> held = plat::holdCurrentTap())
             sending->tap = std::move(held);
         sending->key = sending->completion.intentKey();
+        // A key sent for the first time cannot have been kept, so the server weighs no keys let go
+        // against it; a kept intent sent again (settled or redone) is weighed.
+        sending->first = !sending->key.isEmpty() && !settling && !sending->redo;
         // Kept only when it is written down (or is one written down before, being settled).
         sending->completion.setKeeps(sending->completion.keepsIntent() && (madeRecord || settling));
         sending->maxTries = askAgain && !sending->key.isEmpty() ? plat::HttpClient::answerRetryDelays().size() : 0;
@@ -286,8 +290,11 @@ void LQHttpClient::noAnswer(const std::shared_ptr<Sending> &sending)
 
 RequestOperation LQHttpClient::send(const std::shared_ptr<Sending> &sending)
 {
+    plat::HttpRequest request = sending->request;
+    if (sending->first && sending->tries == 0)
+        request.url.setQuery(request.url.query(QUrl::FullyEncoded) + QStringLiteral("&first=1"));
     RequestOperation operation = http_->startJSONOperation(
-        sending->request,
+        request,
         [sending](const plat::HttpOperationPtr &op, const plat::JsonValue &reply) {
             if (!sending->acting) {
                 const plat::OutcomeScope outcome(std::move(sending->tap));

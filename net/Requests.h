@@ -47,9 +47,11 @@ using PayingCompletion = Completion<RequestKind::Paying>;
 // Every acting request carries the key of its intent (net/Intents.h), made with its completion
 // where the tap starts it (or handed on with sameIntent(), as a paid order's confirm is), and sent
 // as the parameter `intent`: the server does a key once, answers a repeat with its first answer and
-// names the key in every answer (its Idempotency-Key header). Only the server's own answer ends
-// such a request: a reply, or a refusal (a 4xx that names the key). Its outcome is unknown when it
-// went out and no answer came (the stall or time bound passed, the connection dropped after
+// names the key in every answer (its Idempotency-Key header). A new tap's first send carries
+// `first=1` beside it too (never a send asked again, a settle or a redone confirm): the server
+// cannot have kept that key, so it does it whatever keys it let go before. Only the server's own
+// answer ends such a request: a reply, or a refusal (a 4xx that names the key). Its outcome is
+// unknown when it went out and no answer came (the stall or time bound passed, the connection dropped after
 // sending), or what came is not the server's answer to this key: a 5xx (a gateway's), a body that
 // cannot be read, an answer that names another key or none. An unknown outcome is asked again with
 // the same key, behind the same overlay and holding the same tap, a few times with growing waits
@@ -65,8 +67,9 @@ using PayingCompletion = Completion<RequestKind::Paying>;
 //
 // An answer for a key the server refused for good (envelope status "410") ends as notDone(); one
 // for a key it can no longer tell of ("412": older than what it keeps) as cannotTell(), or as
-// notRun() when it answers a new intent's very first send (the server kept the key refused; a paid
-// order's confirm is kept from the moment it is paid, so it is never new).
+// notRun() when it answers a new intent's very first send (a server that weighs first sends too
+// kept the key refused; the sample server does not; a paid order's confirm is kept from the moment
+// it is paid, so it is never new).
 //
 // A request refused with a status outside 2xx fails; when the reply carries a message ("msg"),
 // the failure's line says it instead of requestFailedText().

@@ -52,19 +52,10 @@ TEST_P(KeptConfirm, IsCreditedOnceAndSaidAtTheNextStart)
     sample::ServerState *state = server.state();
     ASSERT_TRUE(state);
     if (before == Before::AFloodOfTheAccountsKeys) {
-        // 1,100 keyed settles naming the account, made after the confirm's key: 1,099 written as the
-        // server keeps them, the last one sent.
+        // 1,100 keyed settles naming the account, made after the confirm's key.
+        ASSERT_TRUE(floodTheAccountsKeys(*this, bag, QDateTime::currentMSecsSinceEpoch() + 1));
         sample::SqliteDb db;
         ASSERT_TRUE(db.open(server.dataDir() + "/state.sqlite"));
-        const qint64 madeMs = QDateTime::currentMSecsSinceEpoch() + 1;
-        const QString made = QStringLiteral("%1").arg(madeMs, 12, 16, QChar('0'));
-        ASSERT_TRUE(db.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1099) "
-                            "INSERT INTO intents (key, account, bucket, act, http, type, body, created, made) "
-                            "SELECT printf('%s7abc8%015x', ?, i), ?, ?, 'useCard', 200, 'application/json', "
-                            "'{\"msg\":\"未执行\",\"status\":\"410\"}', ?, ? FROM n",
-                            {made, userId, userId, state->intentClock(), madeMs}));
-        const QJsonObject last = client.act("useCard", {{"id", bag}, {"intent", made + "7abc8f00000000000000"}, {"settle", "1"}});
-        ASSERT_EQ(last.value("status").toString(), "410");
         ASSERT_TRUE(db.scalar("SELECT made_upto > ? FROM intent_gone WHERE bucket = ?", {kept.madeAt, userId}).toBool())
             << "the account's bucket let go of keys made after the confirm's";
     } else {

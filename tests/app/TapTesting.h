@@ -361,5 +361,26 @@ inline const std::vector<Case> &payingCases()
     return cases;
 }
 
+// Another client's flood of keyed settles of payments from `bag`, naming the signed-in account:
+// 1,099 written as the server keeps them, made at `madeMs`, and one more sent, which lets the
+// account's oldest keys go and raises its mark to their time. False when the last was not taken.
+inline bool floodTheAccountsKeys(PayingTaps &t, const QString &bag, qint64 madeMs)
+{
+    sample::SqliteDb db;
+    if (!db.open(t.server.dataDir() + "/state.sqlite"))
+        return false;
+    const QString made = QStringLiteral("%1").arg(madeMs, 12, 16, QChar('0'));
+    const bool written =
+        db.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1099) "
+                "INSERT INTO intents (key, account, bucket, act, http, type, body, created, made) "
+                "SELECT printf('%s7abc8%015x', ?, i), ?, ?, 'useCard', 200, 'application/json', "
+                "'{\"msg\":\"未执行\",\"status\":\"410\"}', ?, ? FROM n",
+                {made, t.userId, t.userId, t.server.state()->intentClock(), madeMs});
+    return written
+           && t.client.act("useCard", {{"id", bag}, {"intent", made + "7abc8f00000000000000"}, {"settle", "1"}})
+                      .value("status")
+                      .toString()
+                  == "410";
+}
 
 } // namespace tap_testing

@@ -179,7 +179,7 @@ TEST_F(RequestClient, ValuesCannotAddOrChangeParametersAndAbsentValuesReadNull)
     EXPECT_EQ(r.value("password"), "p&w=#%+济");
     EXPECT_FALSE(r.has("x"));
     EXPECT_FALSE(r.has("w"));
-    EXPECT_EQ(r.query.size(), 5); // and the intent's key
+    EXPECT_EQ(r.query.size(), 6); // and the intent's key, sent first
 
     sent([&] { client.getTheFirstPageContentWithCityId("济南", QString(), QString(), ignored()); });
     EXPECT_EQ(server->requests().back().value("mapx"), "(null)");
@@ -500,6 +500,64 @@ TEST_F(RequestClient, A412SaysWhatHappenedToThatTap)
         EXPECT_EQ(replies, 0);
         EXPECT_EQ(server->requestsFor(act).size(), c.firstDropped ? 2u : 1u);
     }
+}
+
+// A new tap's first send says it is first (`first=1` beside its key), so the server weighs no keys
+// let go against it; a send asked again after no answer, a settle and a paid order's confirm
+// (redone until answered) carry their key without it, and a read carries neither.
+TEST_F(RequestClient, OnlyANewTapsFirstSendSaysItIsFirst)
+{
+    UserInfo::SharedUserfo().setUserId("9");
+    UserInfo::SharedUserfo().setHasLogin("1");
+    const PendingIntent kept{newIntentKey(), "9", "useCard", {{"id", "1"}, {"money", "1.00"}}, "台东步行街火锅储值卡", "1.00"};
+    const struct {
+        const char *name;
+        QString act;
+        bool firstDropped; // the first send went out and got no answer: asked again
+        std::function<void()> call;
+        std::vector<QString> firsts; // each send's `first` ("" when it has none)
+        bool settle = false;
+    } cases[] = {
+        {"a new tap", "useCard", false, [&] { client.fukuanUserTheCardId("1", "1.00", ignored()); }, {"1"}},
+        {"a new tap asked again", "useCard", true, [&] { client.fukuanUserTheCardId("1", "1.00", ignored()); }, {"1", ""}},
+        {"a new upload asked again", "uploadCard", true,
+         [&] { client.sendWithPictures<"uploadCard">({{"id", "9"}, {"title", "t"}}, {{"front", "jpeg"}}, ignored()); },
+         {"1", ""}},
+        {"a settle asked again", "useCard", true,
+         [&] { client.settle(kept, RequestCompletionBlock::acting(owner, {}, {}), true); }, {"", ""}, true},
+        {"a paid order's confirm asked again", "recharge", true,
+         [&] {
+             client.chongzhiForMemberCardWithUserId(
+                 "9", "1", "0", "R1", "1.00",
+                 RequestCompletionBlock::paying(RequestCompletionBlock::acting(owner, {}, {}), {}).redoUntilAnswered());
+         },
+         {"", ""}},
+        {"a read", "myCardDetail", false, [&] { client.myCardDetailWithCardId("1", ignored()); }, {""}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        server->clearScripts();
+        server->clearRequests();
+        if (c.firstDropped) {
+            Reply dropped = Reply::drop();
+            dropped.once = true;
+            server->script(c.act, dropped);
+        }
+        c.call();
+        ASSERT_TRUE(server.waitForRequests(c.firsts.size()));
+        ASSERT_TRUE(waitForQuiet());
+        const auto sent = server->requestsFor(c.act);
+        ASSERT_EQ(sent.size(), c.firsts.size());
+        for (std::size_t i = 0; i < sent.size(); ++i) {
+            EXPECT_EQ(sent[i].value("first"), c.firsts[i]) << "send " << i;
+            EXPECT_EQ(sent[i].values("first").size(), c.firsts[i].isEmpty() ? 0 : 1) << "send " << i;
+            EXPECT_EQ(sent[i].value("intent"), sent.front().value("intent")) << "the same key";
+        }
+        EXPECT_EQ(sent.front().value("settle"), c.settle ? "1" : "");
+    }
+    for (const PendingIntent &pending : PendingIntents::ofAccount("9"))
+        PendingIntents::strike(pending.key);
+    UserInfo::SharedUserfo().setHasLogin("0");
 }
 
 // With the app's own waits, a tap whose every send meets a gateway's 502 gives its screen back

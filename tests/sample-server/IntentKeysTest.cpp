@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace intent_keys_test {
 
@@ -79,6 +80,18 @@ protected:
                                "FROM intents, n WHERE key = ?",
                                {count, key}));
         ASSERT_EQ(other.changes(), count);
+    }
+
+    // 1,001 keyed settles of keys from `newKey` through `settle`, then one more: their bucket lets go
+    // of its oldest keys (those kept before them, then the first of them), its mark rising to the
+    // latest time among those.
+    void floodSettles(const std::function<QByteArray(const QString &key)> &settle, const std::function<QString()> &newKey)
+    {
+        const QString first = newKey();
+        ASSERT_EQ(settle(first), kNotDone);
+        keepCopies(first, 1000);
+        ASSERT_EQ(settle(newKey()), kNotDone);
+        ASSERT_FALSE(stored("SELECT 1 FROM intents WHERE key = ?", {first}).isValid()) << "let go";
     }
 
     Fetched useCard(const Params &keyParams, const QString &money = "5")
@@ -275,6 +288,10 @@ TEST_F(IntentKeys, ABadKeyIsRefusedAndStoresNothing)
         {"two keys", {{"intent", "k1"}, {"intent", "k2"}}},
         {"settle without a key", {{"settle", "1"}}},
         {"settle other than 1", {{"intent", "k3"}, {"settle", "true"}}},
+        {"first without a key", {{"first", "1"}}},
+        {"first other than 1", {{"intent", "k5"}, {"first", "0"}}},
+        {"two firsts", {{"intent", "k6"}, {"first", "1"}, {"first", "1"}}},
+        {"first on a settle", {{"intent", "k7"}, {"settle", "1"}, {"first", "1"}}},
         {"a 4 KB key", {{"intent", QString(4096, 'a')}}},
     };
     for (const auto &c : bad) {
@@ -284,10 +301,17 @@ TEST_F(IntentKeys, ABadKeyIsRefusedAndStoresNothing)
         EXPECT_EQ(refused.json().value("status").toString(), "400");
         EXPECT_FALSE(refused.json().value("msg").toString().isEmpty());
     }
-    // A key in the form of an upload, where the server would not look for it.
-    const Fetched inForm = client->upload("uploadCard", {{"code", "1"}, {"id", "1"}, {"title", "t"}, {"intent", "k4"}},
-                                          {{"front", QString::fromLatin1(kPicture)}, {"side", QString::fromLatin1(kPicture)}});
-    EXPECT_EQ(inForm.status, 400);
+    // A key, or the mark of a first send, in the form of an upload, where the server would not look
+    // for it.
+    const struct {
+        Params form, query;
+    } inForm[] = {{{{"intent", "k4"}}, {}}, {{{"first", "1"}}, {{"intent", "k8"}}}};
+    for (const auto &c : inForm) {
+        const Fetched refused = client->upload("uploadCard", with({{"code", "1"}, {"id", "1"}, {"title", "t"}}, c.form),
+                                               {{"front", QString::fromLatin1(kPicture)}, {"side", QString::fromLatin1(kPicture)}},
+                                               c.query);
+        EXPECT_EQ(refused.status, 400) << c.form.front().first.toStdString();
+    }
     EXPECT_EQ(books(), before);
     EXPECT_EQ(keysKept(), 0);
 
@@ -763,6 +787,187 @@ TEST_F(IntentKeys, KeysLetGoRefuseNoNewTapAndAClockADayOffUndoesNone)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         c.run();
+    }
+}
+
+// A first send (`first=1`) of a key not kept cannot be one the server let go of: it is done at once
+// and its answer kept, whatever keys anyone let go before (keys from tomorrow naming the account
+// or phone, marks folded into every bucket's, a flood of keys without a time), while the same key
+// sent again is still weighed against the marks. Only a clock more than a day off the server's,
+// either way, refuses a first send, told so and not kept.
+TEST_F(IntentKeys, AFirstSendIsDoneWhateverWasLetGoAndAClockADayOffIsToldSo)
+{
+    constexpr qint64 kMinuteMs = 60 * 1000;
+    constexpr qint64 kHourMs = 60 * kMinuteMs;
+    const QByteArray kClockOff = R"({"msg":"手机时间与服务器相差超过一天，请校准时间后重试","status":"400"})";
+    int n = 0;
+    // Keys made at `madeMs`, or without a time, let go by a flood of settles.
+    const auto flood = [&](const std::function<QByteArray(const QString &)> &settle, std::optional<qint64> madeMs) {
+        floodSettles(settle, [&] { return madeMs ? timedKey(*madeMs, 5000 + ++n) : QStringLiteral("flood-%1").arg(++n); });
+    };
+    const auto send = [&](const QString &act, const Params &params, const QString &key, bool settle = false,
+                          bool first = false) {
+        Params query = with(params, {{"intent", key}});
+        if (settle)
+            query.push_back({"settle", "1"});
+        if (first)
+            query.push_back({"first", "1"});
+        return client->get(client->actionUrl(act, query));
+    };
+    const QString two = client->act("register", {{"username", "13500000001"}, {"password", "p"}}).value("id").toString();
+    ASSERT_FALSE(two.isEmpty());
+    ASSERT_TRUE(other.exec("INSERT INTO bag (uid, card, code, cents) VALUES (?, '6', 'QV-two', 5000)", {two}));
+    const QString twosBag = stored("SELECT id FROM bag WHERE uid = ?", {two}).toString();
+    const Params payment{{"id", bag}, {"money", "1"}};
+    const Params twosPayment{{"id", twosBag}, {"money", "1"}};
+    const Params code{{"mobilePhone", "13500000002"}};
+    const Params registration{{"username", "13500000002"}, {"password", "p"}};
+    const auto settlesOf = [&](const QString &act, const Params &params) {
+        return [&send, act, params](const QString &key) { return send(act, params, key, true).body; };
+    };
+
+    enum class Answer { Done, CannotTell, ClockOff };
+    const struct {
+        const char *what;
+        std::function<void()> before; // what is let go first
+        QString act;
+        Params params;
+        qint64 offMs; // the key's time from the server's now
+        bool first;
+        Answer answer;
+    } cases[] = {
+        {"account 1's keys from 23 h 59 min ahead let go, its first payment",
+         [&] { flood(settlesOf("useCard", payment), serverNowMs() + 24 * kHourMs - kMinuteMs); }, "useCard", payment, 0,
+         true, Answer::Done},
+        {"the same payment's key sent again", {}, "useCard", payment, 0, false, Answer::CannotTell},
+        {"a phone's SMS codes from 23 h 59 min ahead let go, its first code",
+         [&] { flood(settlesOf("userSendRandomCode", code), serverNowMs() + 24 * kHourMs - kMinuteMs); },
+         "userSendRandomCode", code, 0, true, Answer::Done},
+        {"that phone's first registration", {}, "register", registration, 0, true, Answer::Done},
+        {"that phone's code sent again", {}, "userSendRandomCode", code, 0, false, Answer::CannotTell},
+        {"keys without a time let go, a first payment 10 min slow",
+         [&] { flood(settlesOf("useCard", twosPayment), std::nullopt); }, "useCard", twosPayment, -10 * kMinuteMs, true,
+         Answer::Done},
+        {"a payment 10 min slow sent again", {}, "useCard", twosPayment, -10 * kMinuteMs, false, Answer::CannotTell},
+        {"a first payment 23 h behind", {}, "useCard", twosPayment, -23 * kHourMs, true, Answer::Done},
+        {"a first payment 25 h ahead", {}, "useCard", twosPayment, 25 * kHourMs, true, Answer::ClockOff},
+        {"a first payment 35 days slow", {}, "useCard", twosPayment, -35 * kDay * 1000, true, Answer::ClockOff},
+        {"a payment 35 days old sent again", {}, "useCard", twosPayment, -35 * kDay * 1000, false, Answer::CannotTell},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.before)
+            c.before();
+        const QString key = timedKey(serverNowMs() + c.offMs, ++n);
+        const QString before = books();
+        const int kept = keysKept();
+        const Fetched answer = send(c.act, c.params, key, false, c.first);
+        switch (c.answer) {
+        case Answer::Done:
+            EXPECT_EQ(answer.json().value("status").toString(), "200") << answer.body.constData();
+            EXPECT_NE(books(), before) << "done";
+            break;
+        case Answer::CannotTell:
+            EXPECT_EQ(answer.body, kCannotTell);
+            EXPECT_EQ(books(), before);
+            break;
+        case Answer::ClockOff:
+            EXPECT_EQ(answer.status, 400);
+            EXPECT_EQ(answer.body, kClockOff);
+            EXPECT_EQ(keysKept(), kept) << "not kept";
+            EXPECT_EQ(books(), before);
+            continue;
+        }
+        // The answer is kept: its copies, first or not, and its settle get it and act no more.
+        const QString after = books();
+        for (const bool settle : {false, true})
+            EXPECT_EQ(send(c.act, c.params, key, settle, !settle).body, answer.body);
+        EXPECT_EQ(send(c.act, c.params, key).body, answer.body);
+        EXPECT_EQ(books(), after);
+    }
+    EXPECT_EQ(balance(), "9900") << "account 1 paid once";
+}
+
+// Past the bound of marks (lowered here) keys from tomorrow fold into every bucket's mark: any
+// account's or phone's first send is still done at once, a key sent again cannot be told of.
+TEST_F(IntentKeys, AFirstSendIsDoneWithEveryBucketsMarkAtTomorrow)
+{
+    const qint64 tomorrow = serverNowMs() + kDay * 1000 - 60 * 1000;
+    state->maxIntentKeys = 1;
+    state->maxIntentMarks = 2;
+    const auto code = [&](int phone, const QString &key, const QString &extra = {}) {
+        Params params{{"mobilePhone", QStringLiteral("1390000000%1").arg(phone)}, {"intent", key}};
+        if (!extra.isEmpty())
+            params.emplace_back(extra, "1");
+        return client->get(client->actionUrl("userSendRandomCode", params)).body;
+    };
+    for (int phone = 1; phone <= 5; ++phone)
+        ASSERT_EQ(code(phone, timedKey(tomorrow + phone), "settle"), kNotDone);
+    ASSERT_GE(stored("SELECT made_upto FROM intent_gone WHERE bucket = '*'").toLongLong(), tomorrow);
+    state->maxIntentKeys = sample::ServerState::kMaxIntentKeys;
+    state->maxIntentMarks = sample::ServerState::kMaxIntentKeys;
+
+    const QString now = timedKey(serverNowMs(), 1);
+    const Fetched paid = useCard({{"intent", now}, {"first", "1"}}, "1");
+    EXPECT_EQ(paid.json().value("balance").toString(), "99.00") << paid.body.constData();
+    EXPECT_EQ(useCard({{"intent", now}}, "1").body, paid.body) << "kept";
+    const Fetched registered = client->get(client->actionUrl(
+        "register", {{"username", "13900000009"}, {"password", "p"}, {"intent", timedKey(serverNowMs(), 2)}, {"first", "1"}}));
+    EXPECT_FALSE(registered.json().value("id").toString().isEmpty()) << registered.body.constData();
+    EXPECT_EQ(QJsonDocument::fromJson(code(8, timedKey(serverNowMs(), 3), "first")).object().value("status").toString(), "200");
+
+    EXPECT_EQ(useCard({{"intent", timedKey(serverNowMs(), 4)}}, "1").body, kCannotTell) << "not a first send";
+    EXPECT_EQ(code(7, timedKey(serverNowMs(), 5)), kCannotTell);
+    EXPECT_EQ(balance(), "9900");
+}
+
+// A paid order's confirm whose key was made more than a day ahead is answered by its order and
+// kept at its record time: let go by a flood of its account's keys, it raises their mark no further,
+// so a key of the account made since is still told "not done", not "cannot tell".
+TEST_F(IntentKeys, AConfirmsKeyFromPastTomorrowIsKeptAtItsRecordTime)
+{
+    const Params topUp{{"id", bag}, {"uid", "1"}, {"state", "0"}, {"money", "2"}};
+    const QString number = client->act("recharge", with(topUp, {{"ordernum", ""}})).value("ordernum").toString();
+    ASSERT_FALSE(number.isEmpty());
+    const Fetched confirmed = client->get(client->actionUrl(
+        "recharge", with(topUp, {{"ordernum", number}, {"intent", timedKey(serverNowMs() + 2 * kDay * 1000, 1)}})));
+    ASSERT_EQ(confirmed.json().value("status").toString(), "200") << confirmed.body.constData();
+    int n = 1;
+    floodSettles([&](const QString &key) { return useCard({{"intent", key}, {"settle", "1"}}).body; },
+                 [&] { return timedKey(serverNowMs(), ++n); });
+    EXPECT_EQ(useCard({{"intent", timedKey(serverNowMs() + 2000, ++n)}, {"settle", "1"}}).body, kNotDone);
+    EXPECT_EQ(balance(), "10200");
+}
+
+// Every kind of unpin (`cancelOperate`: a card of either list, a favourite, an order, a message)
+// keeps its key with the owner of the row it names, whichever table that row is in.
+TEST_F(IntentKeys, EveryKindOfUnpinKeepsItsKeyWithItsRowsOwner)
+{
+    const QString two = client->act("register", {{"username", "13500000003"}, {"password", "p"}}).value("id").toString();
+    ASSERT_FALSE(two.isEmpty());
+    // Each kind's row is the second account's, with an id no other of these tables holds.
+    const struct {
+        const char *what;
+        Params kind;
+        const char *insert;
+    } kinds[] = {
+        {"a card of my own", {{"type", "0"}, {"state", "0"}}, "INSERT INTO local_cards (id, uid, title) VALUES (?, ?, 't')"},
+        {"a card of the bag", {{"type", "0"}, {"state", "1"}},
+         "INSERT INTO bag (id, uid, card, code) VALUES (?, ?, '6', 'QV-unpin')"},
+        {"a favourite", {{"type", "1"}}, "INSERT INTO favourites (id, uid, item, state) VALUES (?, ?, '5', '0')"},
+        {"an order", {{"type", "2"}}, "INSERT INTO orders (id, ordernum, uid, kind) VALUES (?, 'UNPIN1', ?, 'use')"},
+        {"a message", {{"type", "3"}}, "INSERT INTO message_state (rowid, uid, mid) VALUES (?, ?, 1)"},
+    };
+    int id = 7000;
+    for (const auto &k : kinds) {
+        SCOPED_TRACE(k.what);
+        const QString row = QString::number(++id);
+        ASSERT_TRUE(other.exec(k.insert, {row, two}));
+        const QString key = QStringLiteral("unpin-%1").arg(row);
+        EXPECT_EQ(client->get(client->actionUrl("cancelOperate", with(k.kind, {{"id", row}, {"intent", key}, {"settle", "1"}})))
+                      .body,
+                  kNotDone);
+        EXPECT_EQ(stored("SELECT account || ' ' || bucket FROM intents WHERE key = ?", {key}).toString(), two + " " + two);
     }
 }
 

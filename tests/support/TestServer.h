@@ -56,10 +56,11 @@ private:
 };
 
 // The request's target as sent, without the key of its intent that an acting request carries
-// (`&intent=` and 32 hex digits); tests of the keys read it with value("intent").
+// (`&intent=` and 32 hex digits, and `&first=1` after it on a first send); tests of the keys read
+// them with value("intent") and value("first").
 inline QByteArray sentTarget(const sample::Request &request)
 {
-    static const QRegularExpression key(QStringLiteral("&intent=[0-9a-f]{32}(?=&|$)"));
+    static const QRegularExpression key(QStringLiteral("&intent=[0-9a-f]{32}(&first=1)?(?=&|$)"));
     return QString::fromLatin1(request.target).remove(key).toLatin1();
 }
 

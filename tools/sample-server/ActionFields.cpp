@@ -35,7 +35,8 @@ const Fields &common()
                                 {"city", K::Name},
                                 {"cityId", K::Name},
                                 {"intent", K::Id},
-                                {"settle", K::Flag}}};
+                                {"settle", K::Flag},
+                                {"first", K::Flag}}};
     return fields;
 }
 

@@ -56,16 +56,20 @@ std::optional<Reply> refuseBadIntent(const Request &request)
 {
     const QStringList intents = request.values("intent");
     const QStringList settles = request.values("settle");
-    if (intents.isEmpty() && settles.isEmpty() && !findPart(request.form, "intent") && !findPart(request.form, "settle"))
+    const QStringList firsts = request.values("first");
+    const bool inForm = findPart(request.form, "intent") || findPart(request.form, "settle") || findPart(request.form, "first");
+    if (intents.isEmpty() && settles.isEmpty() && firsts.isEmpty() && !inForm)
         return std::nullopt;
-    if (findPart(request.form, "intent") || findPart(request.form, "settle"))
-        return badIntent(QStringLiteral("intent 与 settle 只能放在网址中"));
-    if (intents.size() > 1 || settles.size() > 1)
-        return badIntent(QStringLiteral("intent 或 settle 重复"));
+    if (inForm)
+        return badIntent(QStringLiteral("intent、settle 与 first 只能放在网址中"));
+    if (intents.size() > 1 || settles.size() > 1 || firsts.size() > 1)
+        return badIntent(QStringLiteral("intent、settle 或 first 重复"));
     if (!intents.isEmpty() && !wellFormedKey(intents.first()))
         return badIntent(QStringLiteral("intent 须为 1 到 64 个字母、数字、_ 或 -"));
     if (!settles.isEmpty() && (settles.first() != QLatin1String("1") || intents.isEmpty()))
         return badIntent(QStringLiteral("settle 只能为 1，且须带 intent"));
+    if (!firsts.isEmpty() && (firsts.first() != QLatin1String("1") || intents.isEmpty() || !settles.isEmpty()))
+        return badIntent(QStringLiteral("first 只能为 1，须带 intent，且不能与 settle 同用"));
     return std::nullopt;
 }
 
@@ -73,7 +77,8 @@ std::optional<Intent> requestIntent(const Request &request)
 {
     if (!request.has("intent") || refuseBadIntent(request))
         return std::nullopt;
-    return Intent{request.value("intent"), request.value("settle") == QLatin1String("1")};
+    return Intent{request.value("intent"), request.value("settle") == QLatin1String("1"),
+                  request.value("first") == QLatin1String("1")};
 }
 
 namespace {
@@ -228,10 +233,12 @@ std::optional<Reply> keptAnswer(ServerState &state, const QString &key, const QS
     return Reply::raw(kept.value("body").toByteArray(), kept.value("type").toByteArray(), kept.value("http").toInt());
 }
 
-std::optional<Reply> refuseKeyAhead(ServerState &state, const QString &key)
+std::optional<Reply> refuseKeyOffClock(ServerState &state, const QString &key, bool behindToo)
 {
     const std::optional<qint64> madeMs = keyTimeMs(key);
-    if (!madeMs || *madeMs <= (state.intentClock() + ServerState::kIntentClockOffSecs) * 1000)
+    const qint64 nowMs = state.intentClock() * 1000;
+    constexpr qint64 offMs = ServerState::kIntentClockOffSecs * 1000;
+    if (!madeMs || (*madeMs <= nowMs + offMs && (!behindToo || *madeMs >= nowMs - offMs)))
         return std::nullopt;
     return Reply::json(envelope("400", {{"msg", QStringLiteral("手机时间与服务器相差超过一天，请校准时间后重试")}}), 400);
 }

@@ -11,11 +11,13 @@ namespace sample {
 
 class ServerState;
 
-// The key of an acting request's intent (the query's `intent`: 1 to 64 of [A-Za-z0-9_-]), and
-// whether the request only asks for that key's answer (`settle=1`).
+// The key of an acting request's intent (the query's `intent`: 1 to 64 of [A-Za-z0-9_-]), whether
+// the request only asks for that key's answer (`settle=1`), and whether the client sends the key for
+// the first time (`first=1`), so the server cannot have let it go.
 struct Intent {
     QString key;
     bool settle = false;
+    bool first = false;
 };
 
 bool wellFormedKey(const QString &key);
@@ -28,9 +30,9 @@ QString answerKey(const QStringList &intents);
 // version 7 UUID (RFC 9562) begins with it. None for any other key.
 std::optional<qint64> keyTimeMs(const QString &key);
 
-// The 400 refusal of a request whose `intent` or `settle` is not well formed (more than one of
-// either, a key of another shape, `settle` other than "1" or without `intent`, either sent as a form
-// part); none otherwise.
+// The 400 refusal of a request whose `intent`, `settle` or `first` is not well formed (more than one
+// of any, a key of another shape, `settle` or `first` other than "1" or without `intent`, both
+// `settle` and `first`, any sent as a form part); none otherwise.
 std::optional<Reply> refuseBadIntent(const Request &request);
 
 // The request's intent, none when it names none (or names a bad one: refuseBadIntent).
@@ -63,12 +65,14 @@ bool orderPaid(ServerState &state, const Request &request);
 std::optional<Reply> keptAnswer(ServerState &state, const QString &key, const QString &account, const QString &act);
 
 // The 400 refusal of a key made more than a day ahead of the server's clock (a phone's clock
-// that is wrong); none for any other key.
-std::optional<Reply> refuseKeyAhead(ServerState &state, const QString &key);
+// that is wrong), or with `behindToo` (a first send's) more than a day behind it; none for any
+// other key.
+std::optional<Reply> refuseKeyOffClock(ServerState &state, const QString &key, bool behindToo);
 
-// Whether a key that is not kept may be one the server let go of: its own time is at most its
-// bucket's mark, the latest time of the keys the bucket let go (a key without a time, once the
-// bucket let go of any), or is older than the lifetime. Beyond ServerState::maxIntentMarks marks
+// Whether a key that is not kept may be one the server let go of (asked of a key sent again only:
+// a first send's cannot have been kept): its own time is at most its bucket's mark, the latest
+// time of the keys the bucket let go (a key without a time, once the bucket let go of any), or is
+// older than the lifetime. Beyond ServerState::maxIntentMarks marks
 // the lowest fold into the mark of every bucket ("*"), so the marks stay bounded.
 bool mayHaveLetGo(ServerState &state, const QString &key, const QString &bucket);
 

@@ -444,15 +444,16 @@ void setWritingAction(SampleServer &server, const StatePtr &state, const QString
                 // A paid order's confirm is answered by its order, which is credited once, whatever
                 // became of its key: the handler answers an order credited before as it did then. A
                 // key made too far ahead is kept at its record time, so it raises no mark past it.
-                if (refuseKeyAhead(*state, intent->key))
+                if (refuseKeyOffClock(*state, intent->key, false))
                     madeMs.reset();
                 reply = intent->settle && !orderPaid(*state, request) ? notDoneAnswer() : handler(request);
-            } else if (std::optional<Reply> ahead = refuseKeyAhead(*state, intent->key)) {
-                reply = std::move(*ahead);
+            } else if (std::optional<Reply> off = refuseKeyOffClock(*state, intent->key, intent->first)) {
+                reply = std::move(*off);
                 return;
-            } else if ((intent->settle || madeMs) && mayHaveLetGo(*state, intent->key, bucket)) {
-                // A key the server may have let go of is never answered "not done", nor done again
-                // when it carries its time. One without a time is done as new.
+            } else if (!intent->first && (intent->settle || madeMs) && mayHaveLetGo(*state, intent->key, bucket)) {
+                // A key sent again that the server may have let go of is never answered "not done",
+                // nor done again when it carries its time. One without a time is done as new; a
+                // first send's was never kept, so it is done whatever the marks.
                 reply = cannotTellAnswer();
             } else {
                 reply = intent->settle ? notDoneAnswer() : handler(request);

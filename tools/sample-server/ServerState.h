@@ -113,8 +113,10 @@ using StatePtr = std::shared_ptr<ServerState>;
 // refused ("410"), and a settle whose transaction fails is answered 503. A key not kept that the
 // server may have let go of is answered "412" and kept so, on a settle, or when the key carries its
 // time; a key made more than a day ahead of the server's clock is refused (400) and not kept. A
-// paid order's confirm is answered by its order instead: a key not kept runs the handler (a settle:
-// when the order is paid, else "410"), which credits an order once.
+// first send (`first=1`) is never weighed against the keys let go: its key, not kept, runs the
+// handler, unless it was made more than a day off the server's clock either way (the same 400, not
+// kept). A paid order's confirm is answered by its order before all this: a key not kept runs the
+// handler (a settle: when the order is paid, else "410"), which credits an order once.
 // The database takes no write outside a transaction once the actions are installed, so every
 // action that writes is one of these.
 void setWritingAction(SampleServer &server, const StatePtr &state, const QString &act, const Reply &failure,
