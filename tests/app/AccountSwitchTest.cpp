@@ -411,5 +411,32 @@ TEST_F(AccountSwitch, ALineSettledAtTheLoginIsSaidOnTheScreenThatShowsNext)
     EXPECT_EQ(toastsShown(top->view()), QStringList{"某卡 操作成功"}) << "said on the screen that shows";
 }
 
+// The lines of settled intents still waiting their turn when the account logs out are dropped:
+// none is said after the logout.
+TEST_F(AccountSwitch, LinesWaitingAtALogoutAreNeverSaid)
+{
+    quit(); // kept as an earlier run left them
+    for (const char *item : {"3", "4", "5", "6", "7", "8"}) {
+        const QString key = newIntentKey();
+        const plat::QueryItems params{{"id", item}, {"uid", userId}, {"state", "0"}};
+        plat::QueryItems query = params;
+        query.emplace_back("intent", key);
+        ASSERT_EQ(client.status("addCollect", query), "200"); // done; its answer lost
+        PendingIntents::keep(PendingIntent{key, userId, "addCollect", params, QStringLiteral("某卡"), {}});
+    }
+    relaunch();
+    const auto said = [&] { return toastsShown(app->window()).filter(QStringLiteral("某卡 操作成功")).size(); };
+    // Each line is up for its whole time: once all are settled, most still wait.
+    ASSERT_TRUE(waitUntil([&] { return PendingIntents::ofAccount(userId).empty() && said() > 0; }));
+    ASSERT_LT(said(), 6) << "every line said before the logout: none left to drop";
+    holding = true; // the lines' wait keeps the app from being quiet
+    logOutInSettings();
+    ASSERT_FALSE(HasFatalFailure());
+    const qsizetype atLogout = said();
+    holding = false;
+    ASSERT_TRUE(waitForQuiet()); // the waiting lines' turn has come and gone
+    EXPECT_EQ(said(), atLogout) << "said after the logout";
+}
+
 } // namespace account_switch
 
