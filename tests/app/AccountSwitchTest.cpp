@@ -416,7 +416,7 @@ TEST_F(AccountSwitch, ALineSettledAtTheLoginIsSaidOnTheScreenThatShowsNext)
 TEST_F(AccountSwitch, LinesWaitingAtALogoutAreNeverSaid)
 {
     quit(); // kept as an earlier run left them
-    for (const char *item : {"3", "4", "5", "6", "7", "8"}) {
+    for (const char *item : {"2", "3", "4", "5", "7", "8"}) { // none a favourite yet
         const QString key = newIntentKey();
         const plat::QueryItems params{{"id", item}, {"uid", userId}, {"state", "0"}};
         plat::QueryItems query = params;

@@ -45,6 +45,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <utility>
 
 #include <sys/stat.h>
@@ -148,27 +149,34 @@ bool networkModuleMapped()
 }
 } // namespace
 
-// Launches, each in a program of its own (a death test), which gets no test's fresh folder: the
-// environment gives it one of the test's, never the user's own. The user's own folders are a fresh
-// one for the test's length (HOME, with no XDG folders named), which the launches leave as it was.
+// Launches, each in a program of its own (a death test), which gets no test's fresh folder (the
+// listeners do not run there): the environment gives it one of the test's, never the user's own.
+// The user's own folders are a fresh one for the test's length (HOME, with no XDG folders named),
+// which the launches leave as it was.
 class Launch : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(home_.isValid() && user_.isValid());
-        qputenv("QORVANE_HOME", QFile::encodeName(home_.path()));
+        if (!GTEST_FLAG_GET(internal_run_death_test).empty())
+            return; // the launch's own program, which keeps what its parent set
+        home_.emplace();
+        user_.emplace();
+        ASSERT_TRUE(home_->isValid() && user_->isValid());
+        qputenv("QORVANE_HOME", QFile::encodeName(home_->path()));
         for (const char *name : kUsersOwn) {
             saved_.push_back({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
             qunsetenv(name);
         }
-        qputenv("HOME", QFile::encodeName(user_.path()));
+        qputenv("HOME", QFile::encodeName(user_->path()));
     }
     void TearDown() override
     {
+        if (!user_)
+            return;
         qunsetenv("QORVANE_HOME");
         for (const Saved &v : saved_)
             v.set ? qputenv(v.name, v.value) : qunsetenv(v.name);
-        const QStringList left = QDir(user_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        const QStringList left = QDir(user_->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         EXPECT_TRUE(left.isEmpty()) << "left in the user's own folder: " << qPrintable(left.join(", "));
     }
 
@@ -181,7 +189,7 @@ private:
         bool set;
     };
     std::vector<Saved> saved_;
-    QTemporaryDir home_, user_;
+    std::optional<QTemporaryDir> home_, user_;
 };
 
 // A launch draws its first frame before the network module is loaded and any request goes out
