@@ -409,7 +409,6 @@ QString intentNotDoneText(bool paying)
 {
     return paying ? QStringLiteral("上次操作未完成，未扣款或积分") : QStringLiteral("上次操作未完成");
 }
-bool isIntentNotDoneText(const QString &line) { return line == intentNotDoneText(true) || line == intentNotDoneText(false); }
 QString intentNaming(const QString &title, const QString &amount)
 {
     QStringList parts;

@@ -93,7 +93,6 @@ QString intentPendingText(const QString &title = {}, const QString &amount = {})
 // The line said when a settle finds the intent was not done (the server refused its key): for a
 // paying action, that nothing was paid or redeemed.
 QString intentNotDoneText(bool paying);
-bool isIntentNotDoneText(const QString &line);
 // What names an intent in its lines: "<title> ¥<amount>", each part only when known.
 QString intentNaming(const QString &title, const QString &amount);
 // The line said when a send asked again, or a settle, finds that the server cannot tell whether it

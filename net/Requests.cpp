@@ -93,7 +93,7 @@ void RequestCompletionBlock::replied(const plat::JsonValue &reply) const
         replied_(reply);
 }
 
-void RequestCompletionBlock::addFailureOnly(Undo only)
+void RequestCompletionBlock::addFailureOnly(OnFailure only)
 {
     if (only)
         failureOnly_.push_back(std::move(only));
@@ -105,24 +105,22 @@ void RequestCompletionBlock::giveBack() const
         undo();
 }
 
-void RequestCompletionBlock::failed() const
+void RequestCompletionBlock::fail(Failure how, const QString &line) const
 {
     if (sessionEnded())
         return;
+    const QString previous = line.isEmpty() ? failureLine() : std::exchange(failureLine(), line);
     giveBack();
-    for (const Undo &only : failureOnly_)
-        only();
+    for (const OnFailure &only : failureOnly_)
+        only(how);
+    failureLine() = previous;
 }
+
+void RequestCompletionBlock::failed() const { fail(Failure::Other, {}); }
 
 void RequestCompletionBlock::failed(const QString &line) const
 {
-    if (line.isEmpty()) {
-        failed();
-        return;
-    }
-    const QString previous = std::exchange(failureLine(), line);
-    failed();
-    failureLine() = previous;
+    fail(line.isEmpty() ? Failure::Other : Failure::Refused, line);
 }
 
 bool RequestCompletionBlock::handOverToPendingOrder(const PendingIntent &pending) const
@@ -136,15 +134,15 @@ bool RequestCompletionBlock::handOverToPendingOrder(const PendingIntent &pending
     return true;
 }
 
-void RequestCompletionBlock::notDone(bool paying) const { failed(intentNotDoneText(paying)); }
+void RequestCompletionBlock::notDone(bool paying) const { fail(Failure::NotDone, intentNotDoneText(paying)); }
 
-void RequestCompletionBlock::notRun() const { failed(intentNotRunText(title_)); }
+void RequestCompletionBlock::notRun() const { fail(Failure::NotRun, intentNotRunText(title_)); }
 
 void RequestCompletionBlock::cannotTell(const QString &act) const
 {
     if (sessionEnded())
         return;
-    failed(intentCannotTellText(title_, amount_));
+    fail(Failure::CannotTell, intentCannotTellText(title_, amount_));
     plat::NotificationCenter::defaultCenter().postNotificationName(kIntentSettled, act);
 }
 

@@ -28,6 +28,11 @@ enum class RequestKind { Reading, Acting, Paying };
 // Whether a kind acts: sent once, holding its tap (a paying action acts too).
 constexpr bool acts(RequestKind kind) { return kind != RequestKind::Reading; }
 
+// How a failed request ended, for what only its failure runs: the server refused it (its message
+// the line), or, of an intent asked again, found it not done, cannot tell of it, or refused a new
+// intent's very first send; Other is any other end (no answer the app could read, not sent).
+enum class Failure { Other, Refused, NotDone, CannotTell, NotRun };
+
 template <RequestKind Kind>
 class Completion;
 using ReadingCompletion = Completion<RequestKind::Reading>;
@@ -81,6 +86,7 @@ class RequestCompletionBlock {
 public:
     using Replied = std::function<void(const plat::JsonValue &reply)>;
     using Undo = std::function<void()>;
+    using OnFailure = std::function<void(Failure how)>;
     // Says that the outcome is not known yet (intentPendingText()) and reads again what the
     // request may have changed, to show what the server holds.
     using Recheck = std::function<void()>;
@@ -98,7 +104,8 @@ public:
     // No answer after the last try: gives back what the wait took, then the recheck (or the
     // pending line); a completion that keeps nothing fails instead.
     void unknown() const;
-    // A failure whose line is `line` (the server's message) instead of requestFailedText().
+    // The server's refusal: a failure whose line is `line` (its message) instead of
+    // requestFailedText() (with no message, failed()).
     void failed(const QString &line) const;
     // A settle found the intent was not done (its key is now refused): a failure whose line is
     // intentNotDoneText(paying).
@@ -134,7 +141,7 @@ protected:
     RequestCompletionBlock(Requests &owner, Replied replied);
     RequestCompletionBlock(RequestCompletionBlock acting, Recheck recheck);
     void addUndo(Undo undo);
-    void addFailureOnly(Undo only);
+    void addFailureOnly(OnFailure only);
 
 public:
     // Makes this completion's intent another's (a pending one being settled).
@@ -154,12 +161,13 @@ protected:
 private:
     bool sessionEnded() const;
     void giveBack() const;
+    void fail(Failure how, const QString &line) const;
 
     Requests *owner_ = nullptr;
     std::uint64_t session_;
     Replied replied_;
     std::vector<Undo> undo_;
-    std::vector<Undo> failureOnly_;
+    std::vector<OnFailure> failureOnly_;
     Recheck recheck_;
     std::shared_ptr<plat::TapHold> recheckHold_;
     QString intentKey_;
@@ -190,6 +198,13 @@ public:
     // back to); an unknown end with a recheck runs the recheck instead. Runs after what was added
     // before.
     Completion &&onlyOnFailure(Undo only) &&
+    {
+        if (only)
+            addFailureOnly([only = std::move(only)](Failure) { only(); });
+        return std::move(*this);
+    }
+    // The same, told how the request ended.
+    Completion &&onlyOnFailure(OnFailure only) &&
     {
         addFailureOnly(std::move(only));
         return std::move(*this);

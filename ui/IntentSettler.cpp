@@ -23,6 +23,7 @@ namespace {
 
 struct Settling {
     Requests requests;
+    int held = 0; // holds taken (hold()): nothing is settled meanwhile
     bool asked = false;
     qint64 retryAt = 0; // when the armed try comes (ms since the epoch); none armed once past
     double retryWait = 2;
@@ -190,15 +191,14 @@ void settleOne(const PendingIntent &pending)
                               answered();
                           },
                           {})
-                          .onlyOnFailure([title, amount, paying, answered] {
+                          .onlyOnFailure([title, amount, paying, answered](Failure how) {
                               // Said only when the server answered its key (refused it, or cannot
                               // tell of it): a failure to reach it leaves the intent for later.
-                              const QString failure = requestFailedText();
-                              if (isIntentNotDoneText(failure)) {
+                              if (how == Failure::NotDone) {
                                   const QString notDone = intentNotDoneText(paying);
                                   say(title.isEmpty() ? notDone : title + ' ' + notDone);
-                              } else if (failure == intentCannotTellText(title, amount)) {
-                                  say(failure);
+                              } else if (how == Failure::CannotTell) {
+                                  say(intentCannotTellText(title, amount));
                               } else {
                                   if (!PendingIntents::ofAccount(account()).empty())
                                       scheduleRetry();
@@ -256,8 +256,16 @@ void setRetryWaits(double first, double last)
     settling().retryAt = 0;
 }
 
+std::shared_ptr<void> hold()
+{
+    ++settling().held;
+    return std::shared_ptr<void>(nullptr, [](void *) { --settling().held; });
+}
+
 void settleNow()
 {
+    if (settling().held > 0)
+        return;
     sayWhatWasSetAside();
     const QString who = account();
     if (who.isEmpty())

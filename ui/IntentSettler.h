@@ -2,6 +2,8 @@
 
 #include "net/Intents.h"
 
+#include <memory>
+
 // Settles the signed-in account's intents that got no answer (net/Intents.h) once the server
 // answers again: after any read of the app is answered (the app's start, a login, a screen
 // opened), and on a timer of its own while any stay pending (from the start, and from the moment
@@ -18,6 +20,11 @@ void install();
 
 // Settles now what is pending for the signed-in account (after a read answered).
 void settleNow();
+
+// While the returned hold lives nothing is settled, whatever asks (an answered read, the settler's
+// own timer, settleNow()); what was asked meanwhile waits for the next ask after it (tests keep
+// intents meanwhile, as an earlier run would have).
+std::shared_ptr<void> hold();
 
 // The waits of the settler's own tries while intents stay pending: the first, doubling up to the
 // last (2 s and a minute; tests change them).

@@ -411,5 +411,39 @@ TEST_F(AccountSwitch, ALineSettledAtTheLoginIsSaidOnTheScreenThatShowsNext)
     EXPECT_EQ(toastsShown(top->view()), QStringList{"某卡 操作成功"}) << "said on the screen that shows";
 }
 
+// The lines of settled intents still waiting their turn when the account logs out are dropped:
+// none is said after the logout.
+TEST_F(AccountSwitch, LinesWaitingAtALogoutAreNeverSaid)
+{
+    quit(); // kept as an earlier run left them
+    for (const char *item : {"2", "3", "4", "5", "7", "8"}) { // none a favourite yet
+        const QString key = newIntentKey();
+        const plat::QueryItems params{{"id", item}, {"uid", userId}, {"state", "0"}};
+        plat::QueryItems query = params;
+        query.emplace_back("intent", key);
+        ASSERT_EQ(client.status("addCollect", query), "200"); // done; its answer lost
+        PendingIntents::keep(PendingIntent{key, userId, "addCollect", params, QStringLiteral("某卡"), {}});
+    }
+    // Every line said, whatever screen it is said on (the logout takes the account's screens away).
+    qsizetype said = 0;
+    struct Observing {
+        ~Observing() { recordToasts(); } // the harness's record again
+    } observing;
+    plat::ProgressHUD::setShowObserver([&](const plat::ProgressHUD &hud) {
+        said += hud.isToast() && hud.labelText() == QStringLiteral("某卡 操作成功");
+    });
+    relaunch();
+    // Each line is up for its whole time: once all are settled, most still wait.
+    ASSERT_TRUE(waitUntil([&] { return PendingIntents::ofAccount(userId).empty() && said > 0; }));
+    ASSERT_LT(said, 6) << "every line said before the logout: none left to drop";
+    holding = true; // the lines' wait keeps the app from being quiet
+    logOutInSettings();
+    ASSERT_FALSE(HasFatalFailure());
+    const qsizetype atLogout = said;
+    holding = false;
+    ASSERT_TRUE(waitForQuiet()); // the waiting lines' turn has come and gone
+    EXPECT_EQ(said, atLogout) << "said after the logout";
+}
+
 } // namespace account_switch
 

@@ -40,6 +40,7 @@
 #include <QJsonArray>
 
 #include <array>
+#include <map>
 #include <cstdio>
 
 namespace {
@@ -540,6 +541,18 @@ const std::vector<Row> &rows()
     return all;
 }
 
+// The line a kept intent's tap says when no send of it was answered: named as the tap names it.
+QString pendingLine(const char *way)
+{
+    static const std::map<std::string, QString> named = {
+        {"我要付款 确定", QStringLiteral("台东步行街火锅储值卡 ¥10.00 结果暂未确认，稍后将自动查询")},
+        {"支付 立即购买", QStringLiteral("双人精品套餐 ¥38.00 结果暂未确认，稍后将自动查询")},
+        {"兑换 确定", QStringLiteral("十元代金券 结果暂未确认，稍后将自动查询")},
+    };
+    const auto line = named.find(way);
+    return line != named.end() ? line->second : QStringLiteral("结果暂未确认，稍后将自动查询");
+}
+
 class ActingTaps : public PayingTaps, public ::testing::WithParamInterface<std::tuple<int, int>> {};
 
 TEST_P(ActingTaps, OneRequestGivenBackOneLineThenTheWholeSuccess)
@@ -616,12 +629,7 @@ TEST_P(ActingTaps, OneRequestGivenBackOneLineThenTheWholeSuccess)
     // While it is asked again, a screen with no overlay to say it in says once that it is confirming.
     QStringList failingLines = toastsShown(outcomeView).mid(toastsBefore);
     EXPECT_LE(failingLines.removeAll(intentConfirmingText()), unknown ? 1 : 0);
-    if (kept) { // named by what the tap named, when it did
-        ASSERT_EQ(failingLines.size(), 1);
-        EXPECT_TRUE(failingLines.first().endsWith(QStringLiteral("结果暂未确认，稍后将自动查询"))) << qPrintable(failingLines.first());
-    } else {
-        EXPECT_EQ(failingLines, QStringList{requestFailedText()});
-    }
+    EXPECT_EQ(failingLines, QStringList{kept ? pendingLine(c.name) : QStringLiteral("网络不给力，请稍后再试")});
     const std::size_t tries = unknown ? plat::HttpClient::answerRetryDelays().size() + 1 : 1;
     EXPECT_EQ(sent, tries) << "one intent for three taps, asked again only when no answer came";
     QSet<QString> keys;
@@ -648,7 +656,9 @@ TEST_P(ActingTaps, OneRequestGivenBackOneLineThenTheWholeSuccess)
         ASSERT_TRUE(waitUntil([&] { return toastsShown(outcomeView).size() > toastsSettle; }));
         ASSERT_TRUE(waitUntil([&] { return !overlayShown(outcomeView); }));
         ASSERT_TRUE(waitForQuiet());
-        EXPECT_EQ(toastsShown(outcomeView).mid(toastsSettle), QStringList{intentNotDoneText(declared->kind == RequestKind::Paying)});
+        EXPECT_EQ(toastsShown(outcomeView).mid(toastsSettle),
+                  QStringList{declared->kind == RequestKind::Paying ? QStringLiteral("上次操作未完成，未扣款或积分")
+                                                                    : QStringLiteral("上次操作未完成")});
         EXPECT_EQ(count(c.act) - settledFrom, 1u) << "the kept intent is settled, not done again";
         EXPECT_EQ(server->requestsFor(c.act).back().value("settle"), "1");
         endToasts(outcomeView);

@@ -35,6 +35,7 @@
 #include "tests/support/ViewTesting.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QFile>
@@ -44,6 +45,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <utility>
 
 #include <sys/stat.h>
@@ -147,19 +149,47 @@ bool networkModuleMapped()
 }
 } // namespace
 
-// Launches, each in a program of its own (a death test), which gets no test's fresh folder: the
-// environment gives it one of the test's, never the user's own.
+// Launches, each in a program of its own (a death test), which gets no test's fresh folder (the
+// listeners do not run there): the environment gives it one of the test's, never the user's own.
+// The user's own folders are a fresh one for the test's length (HOME, with no XDG folders named),
+// which the launches leave as it was.
 class Launch : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(home_.isValid());
-        qputenv("QORVANE_HOME", QFile::encodeName(home_.path()));
+        if (!GTEST_FLAG_GET(internal_run_death_test).empty())
+            return; // the launch's own program, which keeps what its parent set
+        home_.emplace();
+        user_.emplace();
+        ASSERT_TRUE(home_->isValid() && user_->isValid());
+        qputenv("QORVANE_HOME", QFile::encodeName(home_->path()));
+        for (const char *name : kUsersOwn) {
+            saved_.push_back({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
+            qunsetenv(name);
+        }
+        qputenv("HOME", QFile::encodeName(user_->path()));
     }
-    void TearDown() override { qunsetenv("QORVANE_HOME"); }
+    void TearDown() override
+    {
+        if (!user_)
+            return;
+        qunsetenv("QORVANE_HOME");
+        for (const Saved &v : saved_)
+            v.set ? qputenv(v.name, v.value) : qunsetenv(v.name);
+        const QStringList left = QDir(user_->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        EXPECT_TRUE(left.isEmpty()) << "left in the user's own folder: " << qPrintable(left.join(", "));
+    }
 
 private:
-    QTemporaryDir home_;
+    static constexpr const char *kUsersOwn[] = {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME",
+                                                "XDG_STATE_HOME"};
+    struct Saved {
+        const char *name;
+        QByteArray value;
+        bool set;
+    };
+    std::vector<Saved> saved_;
+    std::optional<QTemporaryDir> home_, user_;
 };
 
 // A launch draws its first frame before the network module is loaded and any request goes out

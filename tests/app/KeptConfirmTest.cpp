@@ -44,7 +44,6 @@ TEST_P(KeptConfirm, IsCreditedOnceAndSaidAtTheNextStart)
     ASSERT_TRUE(waitUntil([&] { return !overlayShown(screen->view()); }) && waitForQuiet());
     ASSERT_EQ(PendingIntents::ofAccount(userId).size(), 1u) << "the paid order's confirm is kept";
     const PendingIntent kept = PendingIntents::ofAccount(userId).front();
-    ASSERT_EQ(kept.mode(), PendingIntent::Mode::Redo);
     ASSERT_EQ(cents(), centsBefore) << "not credited yet";
     endToasts(screen->view());
     screen.reset();
@@ -75,6 +74,8 @@ TEST_P(KeptConfirm, IsCreditedOnceAndSaidAtTheNextStart)
     const auto sent = server->requestsFor("recharge");
     ASSERT_EQ(sent.size(), sentBefore + 1);
     EXPECT_EQ(sent.back().value("intent"), kept.key) << "the kept confirm, with its own key";
+    EXPECT_FALSE(sent.back().value("ordernum").isEmpty()) << "sent again by its order";
+    EXPECT_FALSE(sent.back().has("settle")) << "redone, not asked of its key";
     EXPECT_FALSE(sheetShown()) << "a paid order is not paid again";
     endToasts(window);
 }

@@ -66,6 +66,7 @@ TEST_F(SettledLines, EachIsUpForItsWholeTimeOneAfterAnother)
 {
     const QString bag = bagIdOf("22");
     ASSERT_FALSE(bag.isEmpty());
+    quit(); // kept as an earlier run left them
     paid(bag, "0.01", "台东步行街火锅储值卡");
     paid(bag, "0.02", "台东步行街火锅储值卡");
     for (const QString item : {"3", "4", "5", "6"})
@@ -104,6 +105,7 @@ TEST_F(SettledLines, NameOnlyWhatTheAppSent)
     const QString bag = bagIdOf("22");
     ASSERT_FALSE(bag.isEmpty());
     const double before = bagBalance();
+    quit(); // kept as an earlier run left them
     const struct {
         const char *name;
         QString act;
@@ -171,6 +173,29 @@ TEST_F(SettledLines, NameOnlyWhatTheAppSent)
     ASSERT_TRUE(secret.isFile());
     EXPECT_EQ(secret.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
               QFile::Permissions());
+}
+
+// A settle the server refuses (a 4xx naming its key) with a message that reads as a settle's own
+// outcome is a refusal all the same: struck, and never said as that outcome.
+TEST_F(SettledLines, ARefusalInTheWordsOfAnOutcomeIsNoOutcome)
+{
+    const struct {
+        const char *item;
+        QString words;
+    } cases[] = {{"3", "上次操作未完成"}, {"4", "上次操作的结果无法确认，请以记录为准"}};
+    for (const auto &[item, words] : cases) {
+        SCOPED_TRACE(words.toStdString());
+        quit(); // kept as an earlier run left it
+        collected(item, {});
+        server->script("addCollect", sample::Reply::json({{"status", "403"}, {"msg", words}}, 403));
+        relaunch();
+        const auto window = plat::Window::keyWindow();
+        ASSERT_TRUE(waitUntil([&] { return PendingIntents::ofAccount(userId).empty(); }) && waitForQuiet());
+        ASSERT_FALSE(server->requestsFor("addCollect").empty());
+        EXPECT_EQ(server->requestsFor("addCollect").back().value("settle"), "1");
+        EXPECT_EQ(toastsShown(window), QStringList()) << "a refusal's words are not the outcome's";
+        server->clearScripts();
+    }
 }
 
 } // namespace

@@ -100,7 +100,6 @@ struct MoneyAction {
 const QString kPendingLine = QStringLiteral("结果暂未确认，稍后将自动查询");
 const QString kFailedLine = QStringLiteral("网络不给力，请稍后再试");
 const QString kCannotTellLine = QStringLiteral("上次操作的结果无法确认，请以记录为准");
-const QString kNotPaidLine = QStringLiteral("上次操作未完成，未扣款或积分");
 
 
 QString bagBalance(PayingTaps &t)
@@ -338,6 +337,9 @@ TEST_P(UnknownOutcomes, TheIntentIsDoneOnceAndSaidInItsUsualWords)
             EXPECT_EQ(kept.title, a.title);
             EXPECT_FALSE(kept.amount.isEmpty());
         }
+        // While the server heals the app's own tries settle nothing: the start, or the screen
+        // opened again, does.
+        auto held = IntentSettler::hold();
         const std::size_t healedAt = server->requestsFor(a.act).size();
         server->clearScripts();
         if (letGo) {
@@ -357,10 +359,13 @@ TEST_P(UnknownOutcomes, TheIntentIsDoneOnceAndSaidInItsUsualWords)
         // Healed: the reads of the screen opened again, or of the app's start, settle it, and the
         // top screen says it once.
         std::shared_ptr<plat::View> againView;
-        if (restarted)
+        if (restarted) {
+            held.reset();
             relaunch();
+        }
         const auto shownOn = plat::Window::keyWindow();
         const qsizetype from = restarted ? 0 : toastsShown(shownOn).size();
+        held.reset();
         if (left) {
             againView = openScreen().second;
             // A screen that reads nothing as it opens (an order's form): the next read settles it.
@@ -566,6 +571,7 @@ TEST_F(KeptFile, IsDataForTheAppsOwnServerAndABadRowBlocksNothing)
         row("BADNAME1", {{"act", "addCollect"}, {"params", QJsonArray{QJsonArray{"intent", "x"}}}}),
         row(honest, {{"act", "addCollect"}, {"params", QJsonArray{QJsonArray{"id", "3"}, QJsonArray{"uid", userId}, QJsonArray{"state", "0"}}}}),
     };
+    quit(); // the file is written while the app is closed
     QFile file(plat::AppFolders::documentPath(QStringLiteral("pending-intents.json")));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(QJsonDocument(rows).toJson());
@@ -609,6 +615,7 @@ TEST_F(KeptFile, IsDataForTheAppsOwnServerAndABadRowBlocksNothing)
 TEST_F(KeptFile, ThatCannotBeReadIsMovedAsideAndBlocksNothing)
 {
     const QString path = plat::AppFolders::documentPath(QStringLiteral("pending-intents.json"));
+    quit(); // the file is written while the app is closed
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("{\"url\": \"http://elsewhere/\"}\r\nnot a list");

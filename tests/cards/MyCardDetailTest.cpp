@@ -82,6 +82,29 @@ protected:
             typeText(field, amount);
         ASSERT_TRUE(tap(findButton(screen->inputBackgroundView(), "确定")));
     }
+    // A top-up of ¥2 on `screen`, paid on the sheet, whose confirm meets a gateway's error of
+    // `status`: said pending and kept. With `openedAnew` the card's screen is then left and opened
+    // again while the gateway still fails (its reads set off the settler, whose try meets the same
+    // fault), and `screen` is the new one.
+    void payTopUpLeftUnknown(std::shared_ptr<MyCardDetailViewController> &screen, int status, bool openedAnew)
+    {
+        enter(screen, 1, "2");
+        ASSERT_TRUE(waitUntil([&] { return sheetShown(); }));
+        server->script("recharge", sample::Reply::gatewayError(status));
+        ASSERT_TRUE(pay());
+        ASSERT_TRUE(waitToast(screen->view(), "台东步行街火锅储值卡 ¥2.00 结果暂未确认，稍后将自动查询"));
+        ASSERT_TRUE(waitForQuiet());
+        endToasts(screen->view());
+        ASSERT_EQ(PendingIntents::ofAccount(userId).size(), 1u);
+        if (openedAnew) {
+            tabNav(2)->popViewControllerAnimated(false);
+            const std::weak_ptr<MyCardDetailViewController> left = screen;
+            screen.reset();
+            ASSERT_TRUE(waitUntil([&] { return left.expired(); }));
+            screen = open("22");
+            ASSERT_TRUE(waitForQuiet());
+        }
+    }
     // The picture of a view, as drawn.
     QImage picture(const std::shared_ptr<plat::View> &view, const QString &name)
     {
@@ -412,23 +435,8 @@ TEST_F(MyCard, ATopUpOfAnotherAmountConfirmsThePaidOneFirst)
         SCOPED_TRACE(c.name);
         auto screen = open("22");
         const double before = balance("22").toDouble();
-        enter(screen, 1, "2");
-        ASSERT_TRUE(waitUntil([&] { return sheetShown(); }));
-        server->script("recharge", sample::Reply::gatewayError(500));
-        ASSERT_TRUE(pay());
-        ASSERT_TRUE(waitToast(screen->view(), "台东步行街火锅储值卡 ¥2.00 结果暂未确认，稍后将自动查询"));
-        ASSERT_TRUE(waitForQuiet());
-        endToasts(screen->view());
-        if (c.openedAnew) {
-            // Left, and opened anew while the gateway still fails: its reads set off the settler,
-            // whose try meets the same fault.
-            tabNav(2)->popViewControllerAnimated(false);
-            const std::weak_ptr<MyCardDetailViewController> left = screen;
-            screen.reset();
-            ASSERT_TRUE(waitUntil([&] { return left.expired(); }));
-            screen = open("22");
-            ASSERT_TRUE(waitForQuiet());
-        }
+        payTopUpLeftUnknown(screen, 500, c.openedAnew);
+        ASSERT_FALSE(HasFatalFailure());
         server->clearScripts();
         EXPECT_EQ(balance("22").toDouble(), before) << "the gateway let nothing through";
         const auto kept = PendingIntents::ofAccount(userId);
@@ -524,19 +532,8 @@ TEST_F(MyCard, ATopUpWhileThePaidOneStaysUnknownSaysNothingWasOrdered)
         SCOPED_TRACE(openedAnew ? "the card opened anew" : "the same screen");
         auto screen = open("22");
         const double before = balance("22").toDouble();
-        enter(screen, 1, "2");
-        ASSERT_TRUE(waitUntil([&] { return sheetShown(); }));
-        server->script("recharge", sample::Reply::gatewayError(502));
-        ASSERT_TRUE(pay());
-        ASSERT_TRUE(waitToast(screen->view(), "台东步行街火锅储值卡 ¥2.00 结果暂未确认，稍后将自动查询"));
-        ASSERT_TRUE(waitForQuiet());
-        endToasts(screen->view());
-        ASSERT_EQ(PendingIntents::ofAccount(userId).size(), 1u);
-        if (openedAnew) {
-            tabNav(2)->popViewControllerAnimated(false);
-            screen = open("22");
-            ASSERT_TRUE(waitForQuiet());
-        }
+        payTopUpLeftUnknown(screen, 502, openedAnew);
+        ASSERT_FALSE(HasFatalFailure());
 
         const std::size_t sent = requestsFor("recharge").size();
         enter(screen, 1, "8");

@@ -24,6 +24,7 @@
 #include "tests/support/TextTesting.h"
 #include "tests/support/ViewTesting.h"
 #include "ui/FuNavigationViewController.h"
+#include "ui/IntentSettler.h"
 
 #include <gtest/gtest.h>
 
@@ -91,12 +92,22 @@ protected:
         plat::setApplicationDelegate(nullptr);
     }
 
-    // Ends the app and launches it anew over what it keeps on disk, as a start after it was closed.
-    void relaunch()
+    // Ends the app, as a close does. Until the next launch nothing settles what the test keeps
+    // meanwhile (the intents an earlier run left), whatever of the app still runs.
+    void quit()
     {
+        settlerHeld = IntentSettler::hold();
         plat::setApplicationDelegate(nullptr);
         app.reset();
+    }
+    // Ends the app (unless quit() did) and launches it anew over what it keeps on disk, as a start
+    // after it was closed.
+    void relaunch()
+    {
+        if (app)
+            quit();
         PendingIntents::reload();
+        settlerHeld.reset();
         app = std::make_shared<AppDelegate>();
         plat::setApplicationDelegate(app);
         ASSERT_TRUE(app->didFinishLaunchingWithOptions({}));
@@ -147,6 +158,7 @@ protected:
     Client client{server.baseUrl()};
     QString userId;
     std::shared_ptr<AppDelegate> app;
+    std::shared_ptr<void> settlerHeld;
 };
 
 } // namespace testing_support
