@@ -1,6 +1,6 @@
 // A review whose answer was lost: its pending line names the merchant, and once it is found done
 // (by the settler or by 提交 asking again) the screen goes back as after an answer at once, with
-// one review stored.
+// one review stored; 提交 while the settler asks sends nothing.
 #include "merchants/QORClientDetailViewController.h"
 #include "merchants/WriteCommentViewController.h"
 #include "net/Intents.h"
@@ -66,10 +66,11 @@ protected:
 
 TEST_F(ReviewOutcome, FoundDoneLaterTheScreenGoesBackWithOneReview)
 {
+    enum Way { Settler, TappedAgain, TappedWhileTheSettlerAsks };
     const struct {
         const char *name;
-        bool tappedAgain; // else the settler finds it done
-    } ways[] = {{"the settler", false}, {"提交 asking again", true}};
+        Way way;
+    } ways[] = {{"the settler", Settler}, {"提交 asking again", TappedAgain}, {"提交 while the settler asks", TappedWhileTheSettlerAsks}};
     for (const auto &way : ways) {
         SCOPED_TRACE(way.name);
         auto page = openMerchant("1");
@@ -89,14 +90,29 @@ TEST_F(ReviewOutcome, FoundDoneLaterTheScreenGoesBackWithOneReview)
         ASSERT_EQ(PendingIntents::ofAccount(userId).size(), 1u);
 
         server->clearScripts();
-        if (way.tappedAgain)
+        if (way.way == TappedAgain) {
             submit(screen);
-        else
+        } else if (way.way == Settler) {
             IntentSettler::settleNow();
+        } else {
+            // The settler's ask held at the server while 提交 is tapped.
+            sample::Reply held = sample::Reply::slow(0);
+            held.held = true;
+            server->script("addComment", held);
+            const std::size_t asked = server->requestsForNow("addComment").size();
+            IntentSettler::settleNow();
+            ASSERT_TRUE(waitUntil([&] { return server->requestsForNow("addComment").size() == asked + 1; }));
+            ASSERT_TRUE(tapNow(screen->navigationItem().rightBarButtonItem()->customView()));
+            ASSERT_TRUE(waitToast(screen->view(), intentConfirmingText()));
+            EXPECT_EQ(server->requestsForNow("addComment").size(), asked + 1) << "nothing new is sent";
+            EXPECT_EQ(tabNav(0)->topViewController(), screen);
+            server->clearScripts();
+            server->releaseHeld();
+        }
         ASSERT_TRUE(waitUntil([&] { return tabNav(0)->topViewController() == page; })) << "the screen goes back";
         ASSERT_TRUE(finishAnimations());
         ASSERT_TRUE(waitForQuiet());
-        if (way.tappedAgain)
+        if (way.way == TappedAgain)
             EXPECT_TRUE(takeToast(screen->view(), QStringLiteral("评论成功")));
         else
             EXPECT_TRUE(waitToast(page->view(), QStringLiteral("泉城老菜馆 评论成功")))
