@@ -136,10 +136,9 @@ TEST_F(ReviewOutcome, AReviewOfAnotherMerchantIsSentWhileOneIsPending)
     ASSERT_TRUE(waitForQuiet());
     endToasts(first->view());
     server->clearScripts();
-    tabNav(0)->popToRootViewControllerAnimated(false);
-    ASSERT_TRUE(finishAnimations());
 
-    // Opened with nothing read, so no answered read has the settler settle the first meanwhile.
+    // Opened over it with nothing read, so no answered read has the settler settle the first
+    // meanwhile.
     auto second = std::make_shared<WriteCommentViewController>();
     second->setClientId("3");
     second->setClientName(QStringLiteral("大明湖茶社"));
@@ -147,7 +146,7 @@ TEST_F(ReviewOutcome, AReviewOfAnotherMerchantIsSentWhileOneIsPending)
     second->textView1()->setText(QStringLiteral("第二家"));
     submit(second);
     ASSERT_TRUE(waitToast(second->view(), QStringLiteral("评论成功")));
-    ASSERT_TRUE(waitUntil([&] { return tabNav(0)->topViewController() != second; }));
+    ASSERT_TRUE(waitUntil([&] { return tabNav(0)->topViewController() == first; }));
     EXPECT_EQ(reviews("3", QStringLiteral("第二家")), 1);
     const auto pending = PendingIntents::ofAccount(userId);
     ASSERT_EQ(pending.size(), 1u) << "the first one is still to be settled";

@@ -38,6 +38,9 @@ public:
     static bool pastValidity(const QJsonObject &item);
     // The day the state database was made, kept in it.
     QDate madeOn;
+    // Dates the activities added since (the seed's files): each valid for its `validDays` from
+    // madeOn (its "expire"), and indexes them.
+    void dateActivities();
     // A city code from a code or a name ("济南" or "370100"); empty when unknown.
     QString cityCode(const QString &nameOrCode) const;
     // The city whose content a request gets: 济南 when none is named (empty or "(null)"), else the
@@ -100,8 +103,6 @@ public:
 private:
     QStringList savedUploads_, releasedUploads_; // of the writing action under way
     bool loadSeed(const QString &seedDir, QString *error);
-    // Each seed activity's validity: `validDays` from madeOn (its "expire").
-    void dateActivities();
     bool createDatabase(const QString &seedDir, QString *error);
     void collectCaptions(const QJsonValue &value);
 };
