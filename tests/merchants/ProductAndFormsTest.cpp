@@ -287,7 +287,7 @@ TEST_F(WritingAReview, ALongReviewStopsInTheTextViewAndIsSentAsShown)
         QCoreApplication::sendEvent(view->textEdit(), &paste);
         typeText(view, "z"); // goes in only where a unit is left
         EXPECT_EQ(view->text().size(), c.kept.size());
-        EXPECT_EQ(view->text(), c.kept);
+        EXPECT_TRUE(view->text() == c.kept);
     }
     ASSERT_TRUE(submit());
     ASSERT_TRUE(waitToast(screen->view(), "评论成功"));
