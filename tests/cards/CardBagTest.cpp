@@ -255,7 +255,7 @@ TEST_F(CardBag, NearestFirstShowsTheCardsAsTheServerHasThemAfterAPinOrDelete)
         server->clearScripts();
         ASSERT_TRUE(reload());
         if (dropped) { // the server answers again: the kept delete is settled, not done
-            ASSERT_TRUE(waitToast(bag->view(), intentNotDoneText(false)));
+            ASSERT_TRUE(waitToast(bag->view(), c.title + ' ' + intentNotDoneText(false)));
             endToasts(bag->view());
         }
         EXPECT_EQ(nearestFirst(), expected); // as the server has them
