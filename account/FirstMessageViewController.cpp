@@ -102,6 +102,6 @@ void FirstMessageViewController::deleteRow(const QString &id, const RemovedRow &
 {
     LQHttpClient::ShareLQHttpClient().cancleTheUpCardWithCardId(
         id, QString(""), QStringLiteral("3"),
-        deleteOfTakenRow(requests_, sharedSelf(this), removed));
+        deleteOfTakenRow(requests_, sharedSelf(this), removed).about(removed.row["title"].text()));
 }
 

@@ -139,6 +139,6 @@ void MyFavListViewController::deleteRow(const QString &id, const RemovedRow &rem
 {
     LQHttpClient::ShareLQHttpClient().cancleTheUpCardWithCardId(
         id, QString(""), QStringLiteral("1"),
-        deleteOfTakenRow(requests_, sharedSelf(this), removed));
+        deleteOfTakenRow(requests_, sharedSelf(this), removed).about(removed.row["title"].text()));
 }
 

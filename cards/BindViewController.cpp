@@ -93,13 +93,15 @@ void BindViewController::submite()
                 auto weak = weakSelf(&s);
                 showToast(s.view(), s.type_ == QLatin1String("0") ? QStringLiteral("绑定成功") : QStringLiteral("推荐成功"),
                           [weak] {
-                              auto screen = weak.lock();
-                              auto nav = screen ? screen->navigationController() : nullptr;
-                              if (nav && nav->topViewController() == screen)
-                                  nav->popViewControllerAnimated(true);
+                              if (auto screen = weak.lock())
+                                  screen->goBackWhenOnTop();
                           });
             },
-            [](BindViewController &s) { s.submitting_ = false; }));
+            [](BindViewController &s) { s.submitting_ = false; })
+            .onDoneLater([weak = weakSelf(this)] {
+                if (auto self = weak.lock())
+                    self->goBackWhenOnTop();
+            }));
 }
 
 bool BindViewController::textFieldShouldReturn(plat::TextField &field)

@@ -216,7 +216,8 @@ void MemberCardDetailViewController::fav()
             [](CardDetailScreen &s, const plat::JsonValue &reply) {
                 showFavouriteReply(s.view(), reply);
             },
-            {}));
+            {})
+            .about(card()["title"].text()));
 }
 
 QString MemberCardDetailViewController::shareText() const

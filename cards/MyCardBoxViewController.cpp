@@ -117,7 +117,8 @@ void MyCardBoxViewController::upTheCard(const plat::JsonValue &record, const std
             [message](MyCardBoxViewController &s, const CardBoxChange &change) {
                 s.cardBoxView_->keepAccepted(change);
                 s.pinAccepted(message);
-            });
+            })
+            .about(record["title"].text());
     };
     if (top == QLatin1String("0"))
         upOrDeleteOperation_ = client.upOrDeleteTheCardWithCardId(id, QStringLiteral("0"), QStringLiteral("0"),
@@ -145,7 +146,8 @@ void MyCardBoxViewController::deleteTheCard(const plat::JsonValue &record)
             [](MyCardBoxViewController &s, const CardBoxChange &change) {
                 s.cardBoxView_->keepAccepted(change);
                 showToast(s.view(), QStringLiteral("删除成功"));
-            }));
+            })
+            .about(record["title"].text()));
 }
 
 AddCardCell::AddCardCell(plat::TableViewCellStyle style, const QString &reuseIdentifier)

@@ -267,7 +267,8 @@ void QORThirdViewController::upTheCard(const plat::JsonValue &record, const std:
             [message, kind = shownType_](QORThirdViewController &s, const CardBoxChange &change) {
                 s.cardChanged(change, kind);
                 s.pinAccepted(message);
-            });
+            })
+            .about(record["title"].text());
     };
     if (top == QLatin1String("0"))
         client.upOrDeleteTheCardWithCardId(id, QStringLiteral("0"), kind, pinned(QStringLiteral("置顶成功")));
@@ -294,7 +295,8 @@ void QORThirdViewController::deleteTheCard(const plat::JsonValue &record)
             [kind = shownType_](QORThirdViewController &s, const CardBoxChange &change) {
                 s.cardChanged(change, kind);
                 showToast(s.view(), QStringLiteral("删除成功"));
-            }));
+            })
+            .about(record["title"].text()));
 }
 
 void QORThirdViewController::cardChanged(const CardBoxChange &change, int kind)

@@ -167,7 +167,8 @@ void UpMyCardViewController::subMite()
         fields, {{QStringLiteral("front"), leftData_}, {QStringLiteral("side"), rightData_}},
         actBehindOverlay<UpMyCardViewController>(requests_, sharedSelf(this), QString(),
                                                  &UpMyCardViewController::uploadReplied,
-                                                 [](UpMyCardViewController &s) { s.uploading_ = false; }));
+                                                 [](UpMyCardViewController &s) { s.uploading_ = false; })
+            .about(textField1_->text()));
 }
 
 void UpMyCardViewController::uploadReplied(const plat::JsonValue &reply)

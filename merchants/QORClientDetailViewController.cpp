@@ -352,7 +352,8 @@ void QORClientDetailViewController::shouCang()
             [](QORClientDetailViewController &s, const plat::JsonValue &reply) {
                 showFavouriteReply(s.view(), reply);
             },
-            {}));
+            {})
+            .about(partnerValue("title")));
 }
 
 void QORClientDetailViewController::clickedButtonAtIndex(plat::ActionSheet &, int buttonIndex)
@@ -388,9 +389,11 @@ void QORClientDetailViewController::pushAfterLogin(std::function<plat::ViewContr
 void QORClientDetailViewController::writeTheComment()
 {
     const QString id = partnerValue("id");
-    pushAfterLogin([id] {
+    const QString name = partnerValue("title");
+    pushAfterLogin([id, name] {
         auto screen = std::make_shared<WriteCommentViewController>();
         screen->setClientId(id);
+        screen->setClientName(name);
         return screen;
     });
 }

@@ -9,6 +9,7 @@
 #include "platform/view/ImageView.h"
 #include "platform/view/NavigationController.h"
 #include "store/UserInfo.h"
+#include "ui/FieldBounds.h"
 #include "ui/FuNavigationViewController.h"
 #include "ui/HUDHelpers.h"
 #include "ui/OverlayRequest.h"
@@ -49,6 +50,7 @@ void WriteCommentViewController::viewDidLoad()
 
     textView1_ = std::make_shared<plat::TextView>(QRectF(0, 104, w, 60));
     textView1_->setFont(plat::Font::systemFontOfSize(17));
+    textView1_->setMaxLength(kMaxTextFieldLength);
     textView1_->setDelegate(sharedSelf(this));
     view()->addSubview(textView1_);
 
@@ -210,7 +212,12 @@ void WriteCommentViewController::submite()
         fields, pictures,
         actBehindOverlay<WriteCommentViewController>(requests_, sharedSelf(this), QString(),
                                                      &WriteCommentViewController::uploadReplied,
-                                                     [](WriteCommentViewController &s) { s.uploading_ = false; }));
+                                                     [](WriteCommentViewController &s) { s.uploading_ = false; })
+            .about(clientName_)
+            .onDoneLater([weak = weakSelf(this)] {
+                if (auto self = weak.lock())
+                    self->goBackWhenOnTop();
+            }));
 }
 
 void WriteCommentViewController::uploadReplied(const plat::JsonValue &reply)
@@ -218,11 +225,8 @@ void WriteCommentViewController::uploadReplied(const plat::JsonValue &reply)
     if (reply["status"].string() == QLatin1String("200")) {
         auto weak = weakSelf(this);
         showToast(view(), QStringLiteral("评论成功"), [weak] {
-            auto screen = weak.lock();
-            if (!screen)
-                return;
-            if (auto nav = screen->navigationController(); nav && nav->topViewController() == screen)
-                nav->popViewControllerAnimated(true);
+            if (auto screen = weak.lock())
+                screen->goBackWhenOnTop();
         });
         return;
     }

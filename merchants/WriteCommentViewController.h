@@ -18,7 +18,8 @@
 
 // "写评价": stars, a text and up to two pictures (from the album or the camera) about the
 // merchant `clientId`, sent as one multipart POST of addComment by "提交"; on success the
-// screen goes back to the merchant page after the toast "评论成功".
+// screen goes back to the merchant page after the toast "评论成功", and at once when a review
+// whose outcome was not known is found done later. Its lines name the merchant (`clientName`).
 class WriteCommentViewController : public FuUIViewViewController,
                                    public plat::TextViewDelegate,
                                    public plat::ActionSheetDelegate,
@@ -30,6 +31,9 @@ public:
 
     QString clientId() const { return clientId_; }
     void setClientId(const QString &id) { clientId_ = id; }
+    // The merchant's name, as its page shows it.
+    QString clientName() const { return clientName_; }
+    void setClientName(const QString &name) { clientName_ = name; }
     // The rating as a fraction of five stars (1.0 until the stars are touched).
     float starNumber() const { return starNumber_; }
     // The collected pictures as JPEG data, in the order collected.
@@ -60,6 +64,7 @@ private:
     void uploadReplied(const plat::JsonValue &reply);
 
     QString clientId_;
+    QString clientName_;
     float starNumber_ = 1.0f;
     std::shared_ptr<plat::StarRatingView> starRatingView_;
     std::shared_ptr<plat::TextView> textView1_;

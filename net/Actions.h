@@ -61,7 +61,7 @@ inline constexpr ActionDeclaration kActions[] = {
     {"userBillList", RequestKind::Reading},
     {"userBillAdd", RequestKind::Acting, {}, "记录成功"},
     {"uploadCard", RequestKind::Acting, {}, "上传成功"},
-    {"addComment", RequestKind::Acting, {}, "评论成功"},
+    {"addComment", RequestKind::Acting, "id", "评论成功"},
     // Home, cards, activities, orders and messages.
     {"index", RequestKind::Reading},
     {"cardList", RequestKind::Reading},

@@ -161,13 +161,9 @@ RequestOperation LQHttpClient::start(const QString &act, const QueryItems &param
     }
     if (!acts(kind))
         return run(http_->request("GET", urlFor(act, params)), std::move(completion), kind);
-    if (settleKept && !account.isEmpty()) {
-        // What this tap acts on may still hold an intent with no answer: that one is settled
-        // first, and its answer shown as this tap's.
-        const QString subject = subjectOf(*declared, act, params);
-        if (auto pending = PendingIntents::forSubject(account, subject); pending && !PendingIntents::inFlight(pending->key))
-            return settle(*pending, std::move(completion), true);
-    }
+    if (settleKept && !account.isEmpty())
+        if (auto settled = settleFirst(account, subjectOf(*declared, act, params), completion))
+            return *settled;
     if (declared && declared->kept == Kept::Order && !account.isEmpty() && !completion.redoesIntent())
         if (auto pending = PendingIntents::forSubject(account, subjectOf(*declared, act, params));
             pending && !PendingIntents::inFlight(pending->key) && completion.handOverToPendingOrder(*pending))
@@ -180,6 +176,18 @@ RequestOperation LQHttpClient::start(const QString &act, const QueryItems &param
         PendingIntents::keep(PendingIntent{completion.intentKey(), account, act, params, completion.title(),
                                            completion.amount()});
     return run(http_->request("GET", url), std::move(completion), kind, keep);
+}
+
+std::optional<RequestOperation> LQHttpClient::settleFirst(const QString &account, const QString &subject,
+                                                         RequestCompletionBlock &completion)
+{
+    const auto pending = PendingIntents::forSubject(account, subject);
+    if (!pending)
+        return std::nullopt;
+    if (!PendingIntents::inFlight(pending->key))
+        return settle(*pending, std::move(completion), true);
+    plat::dispatchMain([completion = std::move(completion)] { completion.failed(intentConfirmingText()); });
+    return RequestOperation();
 }
 
 RequestOperation LQHttpClient::settle(const PendingIntent &pending, RequestCompletionBlock completion, bool askAgain)
@@ -208,8 +216,8 @@ RequestOperation LQHttpClient::startUpload(const QString &act, const QueryItems 
     const QString account = signedInAccount();
     const QString subject = declared ? subjectOf(*declared, act, fields) : act;
     if (declared && declared->kept == Kept::Settle && !account.isEmpty())
-        if (auto pending = PendingIntents::forSubject(account, subject); pending && !PendingIntents::inFlight(pending->key))
-            return settle(*pending, std::move(completion), true);
+        if (auto settled = settleFirst(account, subject, completion))
+            return *settled;
     const QString url = baseAddress() + QStringLiteral("act=") + act + QStringLiteral("&intent=") + completion.intentKey();
     plat::HttpRequest request = http_->multipartFormRequest(
         "POST", url, fields, [pictures](plat::MultipartFormData &form) {

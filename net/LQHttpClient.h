@@ -159,6 +159,12 @@ private:
                            RequestKind kind);
     RequestOperation startUpload(const QString &act, const QueryItems &fields, const QList<PicturePart> &pictures,
                                  RequestCompletionBlock completion);
+    // A tap on `subject` while an intent of it has no answer: that one is settled first, its answer
+    // shown as this tap's; while it is being asked already (a settle under way), nothing is sent
+    // and the tap fails saying it is confirming. None when nothing of it is pending (the tap goes on;
+    // `completion` is left as it was).
+    std::optional<RequestOperation> settleFirst(const QString &account, const QString &subject,
+                                                RequestCompletionBlock &completion);
     RequestOperation run(plat::HttpRequest request, RequestCompletionBlock completion, RequestKind kind,
                          bool madeRecord = false, bool settling = false, bool askAgain = true, bool redo = false);
     RequestOperation send(const std::shared_ptr<Sending> &sending);

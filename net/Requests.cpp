@@ -40,6 +40,19 @@ std::function<void()> &intentPendingSink()
     return sink;
 }
 
+// What a success settled later does, by the key of each intent whose tap ended pending with one
+// (onDoneLater()), with the session it belongs to; the newest last, at most kMaxPending.
+struct DoneLater {
+    QString key;
+    std::uint64_t session;
+    std::function<void()> done;
+};
+std::vector<DoneLater> &doneLater()
+{
+    static std::vector<DoneLater> waiting;
+    return waiting;
+}
+
 // While a recheck runs: the hold of the tap whose paying request ended unknown, which the reads it
 // sends keep.
 std::shared_ptr<plat::TapHold> &rechecking()
@@ -156,6 +169,13 @@ void RequestCompletionBlock::unknown() const
         intentPendingSink()();
     if (sessionEnded())
         return;
+    if (doneLater_ && !intentKey_.isEmpty()) {
+        auto &waiting = doneLater();
+        std::erase_if(waiting, [&](const DoneLater &d) { return d.key == intentKey_ || d.session != session_; });
+        if (waiting.size() >= PendingIntents::kMaxPending)
+            waiting.erase(waiting.begin());
+        waiting.push_back({intentKey_, session_, doneLater_});
+    }
     giveBack();
     if (!recheck_) {
         sayIntentLine(intentPendingText(title_, amount_));
@@ -209,6 +229,18 @@ QString intentPendingLine() { return pendingLine().isEmpty() ? intentPendingText
 void setIntentLineSink(std::function<void(const QString &)> sink) { intentLineSink() = std::move(sink); }
 
 void setIntentPendingSink(std::function<void()> sink) { intentPendingSink() = std::move(sink); }
+
+void intentDoneLater(const QString &key)
+{
+    auto &waiting = doneLater();
+    const auto found = std::find_if(waiting.begin(), waiting.end(), [&](const DoneLater &d) { return d.key == key; });
+    if (found == waiting.end())
+        return;
+    const DoneLater taken = std::move(*found);
+    waiting.erase(found);
+    if (taken.session == AccountSession::current())
+        taken.done();
+}
 
 void sayIntentLine(const QString &line)
 {

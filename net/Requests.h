@@ -157,6 +157,7 @@ protected:
         keeps_ = true;
     }
     void setPendingOrder(std::function<void(const PendingIntent &)> settle) { pendingOrder_ = std::move(settle); }
+    void setDoneLater(std::function<void()> done) { doneLater_ = std::move(done); }
 
 private:
     bool sessionEnded() const;
@@ -175,6 +176,7 @@ private:
     bool redo_ = false;
     QString title_, amount_;
     std::function<void(const PendingIntent &)> pendingOrder_;
+    std::function<void()> doneLater_;
 };
 
 template <RequestKind Kind>
@@ -245,6 +247,14 @@ public:
         setRecheck(std::move(then));
         return std::move(*this);
     }
+    // What a success settled later does on the screen, once this request has ended pending: what
+    // its immediate success does besides its line (the settler says the line). Runs only while
+    // the screen lives (`done` holds it weakly) and its account is signed in.
+    Completion &&onDoneLater(std::function<void()> done) &&
+    {
+        setDoneLater(std::move(done));
+        return std::move(*this);
+    }
     // Not kept: with no answer after the last try it fails (an order's create moves nothing).
     Completion &&keepNothing() &&
     {
@@ -306,3 +316,6 @@ void setIntentLineSink(std::function<void(const QString &)> sink);
 void sayIntentLine(const QString &line);
 // Told when an intent ends pending, kept to be settled (the app's settler tries again later).
 void setIntentPendingSink(std::function<void()> sink);
+// The settler found the intent `key` done: runs, once, what its tap's completion said a success
+// settled later does (onDoneLater()), when that tap ended pending in this account's session.
+void intentDoneLater(const QString &key);

@@ -39,6 +39,12 @@ void FuUIViewViewController::viewDidLoad()
     }
 }
 
+void FuUIViewViewController::goBackWhenOnTop()
+{
+    if (auto nav = navigationController(); nav && nav->topViewController().get() == this)
+        nav->popViewControllerAnimated(true);
+}
+
 void FuUIViewViewController::backUP()
 {
     if (navcontrollerDimissBlock_) {

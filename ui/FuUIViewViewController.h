@@ -21,6 +21,9 @@ public:
 
     // The back button's action.
     void backUP();
+    // Back to the screen below, animated, when this one is the top of its navigation (what a form
+    // does once it is done, whenever that is found).
+    void goBackWhenOnTop();
 
     // Set by the root screen of a modally presented stack to dismiss the presentation.
     std::function<void()> navcontrollerDimissBlock() const { return navcontrollerDimissBlock_; }

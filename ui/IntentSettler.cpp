@@ -183,10 +183,13 @@ void settleOne(const PendingIntent &pending)
     // One send: with no answer it stays pending, silently, for the next answered read or try.
     auto completion = RequestCompletionBlock::acting(
                           settling().requests,
-                          [line, title, answered](const plat::JsonValue &reply) {
-                              if (reply["status"].string() == QLatin1String("200"))
+                          [key = pending.key, line, title, answered](const plat::JsonValue &reply) {
+                              if (reply["status"].string() == QLatin1String("200")) {
+                                  // The screen still showing the tap does what a success does
+                                  // first, so the line is said where it then is.
+                                  intentDoneLater(key);
                                   say(line);
-                              else if (const QString msg = reply["msg"].string().left(64); !msg.isEmpty())
+                              } else if (const QString msg = reply["msg"].string().left(64); !msg.isEmpty())
                                   say(title.isEmpty() ? msg : title + ' ' + msg);
                               answered();
                           },

@@ -4,6 +4,8 @@
 #include "platform/view/Button.h"
 #include "platform/view/Font.h"
 
+#include <algorithm>
+
 #include <QEvent>
 #include <QGraphicsProxyWidget>
 #include <QLineEdit>
@@ -92,6 +94,9 @@ public:
             ++suffix;
         const TextRange range{int(prefix), int(old.size() - prefix - suffix)};
         QString replacement = input.mid(prefix, input.size() - prefix - suffix);
+        // One line: a change that brings a line break or another control character is refused whole.
+        if (std::any_of(replacement.cbegin(), replacement.cend(), [](QChar c) { return c.category() == QChar::Other_Control; }))
+            return Invalid;
         if (const qsizetype room = field_->maxLength_ - (old.size() - range.length);
             field_->maxLength_ > 0 && !replacement.isEmpty() && replacement.size() > room) {
             replacement.truncate(characterCut(replacement, room));

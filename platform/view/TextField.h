@@ -58,8 +58,10 @@ public:
 // A maximum length bounds the text in UTF-16 units: of a change that would pass it (a key, a
 // paste, an input method's commit) what fits goes in, cut where a character ends
 // (plat::characterCut), and the rest is dropped, as a phone's field with a maximum length does;
-// a change of which nothing fits leaves the text as it was. The delegate is asked about what goes
-// in. setText() and setMaxLength() cut the text the same way.
+// a change of which nothing fits leaves the text as it was. A change that brings a control
+// character (a line break, a tab, a NUL) is refused whole: one line holds none, and nothing is
+// joined around what was dropped. The delegate is asked about what goes in. setText() and
+// setMaxLength() cut the text the same way.
 class TextField : public Control, public TextAttributes {
 public:
     TextField();

@@ -1,6 +1,7 @@
 #include "platform/view/TextView.h"
 
 #include "platform/view/Font.h"
+#include "platform/core/TextCut.h"
 
 #include <QClipboard>
 #include <QDropEvent>
@@ -14,6 +15,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 
+#include <algorithm>
 #include <cmath>
 
 namespace plat {
@@ -187,11 +189,18 @@ QString TextView::text() const { return edit_->toPlainText(); }
 void TextView::setText(const QString &text)
 {
     programmatic_ = true;
-    edit_->setPlainText(text);
+    edit_->setPlainText(maxLength_ > 0 ? text.left(characterCut(text, maxLength_)) : text);
     edit_->setAlignment(textAlignment() == TextAlignment::Center  ? Qt::AlignHCenter
                         : textAlignment() == TextAlignment::Right ? Qt::AlignRight
                                                              : Qt::AlignLeft);
     programmatic_ = false;
+}
+
+void TextView::setMaxLength(qsizetype length)
+{
+    maxLength_ = std::max<qsizetype>(length, 0);
+    if (maxLength_ > 0 && edit_->document()->characterCount() - 1 > maxLength_)
+        setText(text());
 }
 
 void TextView::textAttributeChanged(Attribute attribute)
@@ -219,17 +228,27 @@ void TextView::setScrollEnabled(bool enabled) { scrollEnabled_ = enabled; }
 
 bool TextView::allowChange(TextRange range, const QString &replacement)
 {
+    if (maxLength_ > 0 && !replacement.isEmpty()
+        && edit_->document()->characterCount() - 1 - range.length + replacement.size() > maxLength_)
+        return false;
     auto self = weak_from_this().lock();
     auto d = delegate();
     return !d || d->shouldChangeTextInRange(*this, range, replacement);
 }
 
-void TextView::insertText(QTextCursor cursor, const QString &text)
+void TextView::insertText(QTextCursor cursor, const QString &pasted)
 {
-    if (text.isEmpty() || edit_->isReadOnly())
+    if (pasted.isEmpty() || edit_->isReadOnly())
         return;
     auto self = weak_from_this().lock();
     const int start = cursor.selectionStart(), end = cursor.selectionEnd();
+    QString text = pasted;
+    if (maxLength_ > 0) {
+        const qsizetype room = maxLength_ - (edit_->document()->characterCount() - 1 - (end - start));
+        text.truncate(characterCut(text, std::max<qsizetype>(room, 0)));
+        if (text.isEmpty())
+            return; // nothing of it fits
+    }
     if (!allowChange({start, end - start}, text) || edit_->isReadOnly())
         return;
     cursor.insertText(text);

@@ -36,7 +36,10 @@ public:
 // makes an editable text view the first responder; a drag while not editing and the mouse wheel
 // scroll it. textViewDidChange follows changes the person makes (not setText). A paste key or a
 // drop puts in the text that the delegate was asked about, read once from the clipboard or the
-// drop; nothing else pastes.
+// drop; nothing else pastes. A maximum length bounds the text in UTF-16 units: of a paste or a
+// drop that would pass it what fits goes in, cut where a character ends (plat::characterCut), as
+// a text field does; a key or an input method's commit that does not fit is refused, and so is a
+// change of which nothing fits. The delegate is asked about what goes in. setText() cuts the same way.
 class TextView : public View, public TextAttributes {
 public:
     TextView();
@@ -49,6 +52,9 @@ public:
     void setEditable(bool editable);
     bool isScrollEnabled() const { return scrollEnabled_; }
     void setScrollEnabled(bool enabled);
+    // 0: no bound.
+    qsizetype maxLength() const { return maxLength_; }
+    void setMaxLength(qsizetype length);
 
     std::shared_ptr<TextViewDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<TextViewDelegate> delegate) { delegate_ = std::move(delegate); }
@@ -92,6 +98,7 @@ private:
     bool scrollEnabled_ = true;
     bool programmatic_ = false;
     bool dragged_ = false;
+    qsizetype maxLength_ = 0;
 };
 
 } // namespace plat

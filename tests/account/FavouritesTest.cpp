@@ -186,7 +186,7 @@ TEST_F(Favourites, SwipeDeletesTheFavouriteByItsOwnId)
     EXPECT_EQ(titles(), QStringList({"泉城老菜馆", "泉城老菜馆优惠卡"}));
     server->script("cancelOperate", sample::Reply::drop()); // asked again, then kept to be settled
     ASSERT_TRUE(swipeDelete(window, list->listView(), 0));
-    ASSERT_TRUE(waitToast(list->view(), intentPendingText()));
+    ASSERT_TRUE(waitToast(list->view(), intentPendingText("泉城老菜馆"))); // named by its row
     EXPECT_EQ(titles(), QStringList({"泉城老菜馆", "泉城老菜馆优惠卡"}));
     EXPECT_EQ(list->listView()->numberOfRowsInSection(0), 2);
     server->clearScripts();

@@ -298,7 +298,7 @@ TEST_F(ProfileEditor, NicknameScreenHandsTheTextBackAndTheUploadCarriesIt)
 
 // A nickname far longer than the record keeps, typed or pasted: the field stops at the record's
 // bound, where a character ends, so the row, the record and the upload all carry what the field
-// shows, and nothing is cut behind the user's back.
+// shows, and nothing is cut behind the user's back. A paste of more than one line is refused.
 TEST_F(ProfileEditor, ALongNicknameStopsInTheFieldAndIsSentAsShown)
 {
     setRecord("小王", "M", "1991-03-04");
@@ -312,6 +312,9 @@ TEST_F(ProfileEditor, ALongNicknameStopsInTheFieldAndIsSentAsShown)
         {"2,000 letters typed", QString(2000, 'n'), {}, QString(StoredValue::kMaxNameLength, 'n')},
         {"2,000 characters pasted", {}, QStringLiteral("泉城").repeated(1000), QStringLiteral("泉城").repeated(32)},
         {"pairs of units pasted after a letter", "a", face.repeated(1000), "a" + face.repeated(31) + "z"},
+        // One line holds no break: such a paste is refused whole, nothing joined around it.
+        {"two lines pasted after a letter", "a", QStringLiteral("小\n王"), "az"},
+        {"a name with a tab pasted", {}, QStringLiteral("小\t王"), "z"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.how);

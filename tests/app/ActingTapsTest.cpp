@@ -778,7 +778,9 @@ TEST_P(ActingLeftUnanswered, IsSettledOnceAtTheNextStart)
     const ActionDeclaration *declared = declarationOf(c.act);
     ASSERT_TRUE(declared);
     const QString doneText = QString::fromUtf8(declared->doneText.data(), qsizetype(declared->doneText.size()));
-    EXPECT_EQ(toastsShown(plat::Window::keyWindow()), QStringList{doneText}) << "said once, on the top screen";
+    // Named by what its tap named, when it did.
+    const QString named = kept.front().title.isEmpty() ? doneText : kept.front().title + ' ' + doneText;
+    EXPECT_EQ(toastsShown(plat::Window::keyWindow()), QStringList{named}) << "said once, on the top screen";
     EXPECT_EQ(stored(*this, "SELECT http FROM intents WHERE key = ?", {kept.front().key}).toInt(), 200)
         << "done under its key, once";
     const auto sent = server->requestsFor(c.act);

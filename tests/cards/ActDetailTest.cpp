@@ -13,6 +13,7 @@
 #include "tests/cards/CardsTesting.h"
 #include "tests/support/HudTesting.h"
 
+#include <QDate>
 #include <QJsonArray>
 
 namespace {
@@ -123,6 +124,26 @@ TEST_F(ActDetail, OrderFailuresAndAmountsThatAreNotAmounts)
         EXPECT_FALSE(app->isActDingjin() || app->isActQuankuan());
         endToasts(screen->view());
     }
+}
+
+// An activity past its validity takes no deposit: the server refuses the order and the screen says
+// why, with nothing to pay; the button works again.
+TEST_F(ActDetail, AnEndedActivitySaysWhyAndTakesNoDeposit)
+{
+    auto screen = open("101");
+    const QString ended = QDate::currentDate().addDays(-1).toString("yyyy-MM-dd");
+    server.state()->activityById["101"].insert("expire", ended); // the activity's last day was yesterday
+    for (int tag : {0, 1}) {
+        SCOPED_TRACE(tag);
+        ASSERT_TRUE(tap(payButton(screen, tag)));
+        ASSERT_TRUE(waitToast(screen->view(), QStringLiteral("活动已于 %1 结束，不能再下单").arg(ended)))
+            << qPrintable(toastsShown(screen->view()).join(", "));
+        ASSERT_TRUE(waitForQuiet());
+        EXPECT_FALSE(sheetShown());
+        EXPECT_FALSE(overlayShown(screen->view()));
+        endToasts(screen->view());
+    }
+    EXPECT_EQ(requestsFor("actOrder").size(), 2u);
 }
 
 // The order's amount reaches the payment to the cent, through no binary fraction.

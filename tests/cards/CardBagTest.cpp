@@ -237,7 +237,7 @@ TEST_F(CardBag, NearestFirstShowsTheCardsAsTheServerHasThemAfterAPinOrDelete)
         if (!c.reply) {
             ASSERT_TRUE(waitToast(bag->view(), c.pin ? "置顶成功" : "删除成功"));
         } else if (dropped) {
-            ASSERT_TRUE(waitToast(bag->view(), intentPendingText()));
+            ASSERT_TRUE(waitToast(bag->view(), intentPendingText(c.title))); // named by its card
         }
         ASSERT_TRUE(waitForQuiet());
         endToasts(bag->view());
@@ -255,7 +255,7 @@ TEST_F(CardBag, NearestFirstShowsTheCardsAsTheServerHasThemAfterAPinOrDelete)
         server->clearScripts();
         ASSERT_TRUE(reload());
         if (dropped) { // the server answers again: the kept delete is settled, not done
-            ASSERT_TRUE(waitToast(bag->view(), intentNotDoneText(false)));
+            ASSERT_TRUE(waitToast(bag->view(), c.title + ' ' + intentNotDoneText(false)));
             endToasts(bag->view());
         }
         EXPECT_EQ(nearestFirst(), expected); // as the server has them
@@ -435,7 +435,7 @@ TEST_F(CardBag, APinOrDeleteThatFailsOrIsRefusedPutsTheCardsBack)
         // A dropped one is asked again with its key, then kept to be settled, which it says.
         const bool dropped = c.reply.kind == sample::Reply::Kind::Drop;
         if (c.failure) {
-            ASSERT_TRUE(waitToast(bag->view(), dropped ? intentPendingText() : requestFailedText()));
+            ASSERT_TRUE(waitToast(bag->view(), dropped ? intentPendingText(before.at(c.tile)) : requestFailedText()));
         }
         const std::size_t sends = dropped ? plat::HttpClient::answerRetryDelays().size() + 1 : 1;
         ASSERT_TRUE(waitUntil([&] { return requestsFor(c.act).size() == sent + sends; }));

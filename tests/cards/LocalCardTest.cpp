@@ -331,7 +331,7 @@ TEST_F(LocalCards, UploadReportsAFailingOrUnreadableReply)
     const std::pair<sample::Reply, QString> replies[] = {
         {sample::Reply::json({{"status", "500"}}), "上传失败"},
         // Not an answer that can be read: asked again, then kept to be settled.
-        {sample::Reply::raw("<html>oops</html>", "text/html"), intentPendingText()},
+        {sample::Reply::raw("<html>oops</html>", "text/html"), intentPendingText("卡")}, // named by the card name typed
     };
     for (const auto &[reply, text] : replies) {
         auto screen = push(std::make_shared<UpMyCardViewController>());

@@ -11,9 +11,14 @@
 #include "tools/sample-server/Multipart.h"
 #include "tools/sample-server/SqliteDb.h"
 #include "ui/MainViewController.h"
+#include "tools/sample-server/ActionFields.h"
+#include "ui/FieldBounds.h"
 #include "ui/RatingView.h"
 #include "tests/support/HudTesting.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QTextEdit>
 #include <QScrollBar>
 
@@ -253,6 +258,42 @@ TEST_F(WritingAReview, ADoubleTapPostsOneReviewAndAFailureKeepsTheInput)
     const auto sent = requestsFor("addComment");
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sample::findPart(partsOf(sent[1]), "content")->data, "环境不错");
+}
+
+// A review longer than the server keeps stops in the text view, typed or pasted, where a character
+// ends: what is sent is what shows, and the server stores it.
+TEST_F(WritingAReview, ALongReviewStopsInTheTextViewAndIsSentAsShown)
+{
+    const qsizetype bound = sample::maxFieldLength(sample::fieldKind("addComment", "content"));
+    ASSERT_EQ(bound, kMaxTextFieldLength);
+    const QString face = QString::fromUtf8("😀"); // two UTF-16 units
+    const struct {
+        const char *how;
+        QString typed, pasted; // typed first, then pasted; then a "z" typed
+        QString kept;
+    } cases[] = {
+        {"10,001 characters pasted", {}, QStringLiteral("好").repeated(bound + 1), QStringLiteral("好").repeated(bound)},
+        {"pairs of units pasted after a letter", "a", face.repeated(bound), "a" + face.repeated(bound / 2 - 1) + "z"},
+        {"a paste that fits, then a letter", "ab", QStringLiteral("菜").repeated(bound - 3), "ab" + QStringLiteral("菜").repeated(bound - 3) + "z"},
+    };
+    auto view = screen->textView1();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.how);
+        view->setText({});
+        ASSERT_TRUE(view->becomeFirstResponder());
+        typeText(view, c.typed);
+        QGuiApplication::clipboard()->setText(c.pasted);
+        QKeyEvent paste(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
+        QCoreApplication::sendEvent(view->textEdit(), &paste);
+        typeText(view, "z"); // goes in only where a unit is left
+        EXPECT_EQ(view->text().size(), c.kept.size());
+        EXPECT_TRUE(view->text() == c.kept);
+    }
+    ASSERT_TRUE(submit());
+    ASSERT_TRUE(waitToast(screen->view(), "评论成功"));
+    const auto sent = requestsFor("addComment");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(QString::fromUtf8(sample::findPart(partsOf(sent[0]), "content")->data), std::end(cases)[-1].kept);
 }
 
 TEST_F(WritingAReview, WithoutACameraThePersonIsTold)

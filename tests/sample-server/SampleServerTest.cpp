@@ -790,8 +790,9 @@ TEST_F(SeededServer, FormsAreReadWhateverPiecesTheyArriveIn)
 }
 
 // Every query value and form field is bounded by what its action keeps: one at its bound is taken,
-// one past it refused with 413 and a message naming the field, and nothing of it is stored. A name
-// counts UTF-16 units as the app does, whatever its bytes.
+// one past it refused with 413 and a message naming the field in the user's words (never its name
+// on the wire, which `field` gives), and nothing of it is stored. A name counts UTF-16 units as the
+// app does, whatever its bytes.
 TEST_F(SeededServer, EveryFieldIsBoundedByWhatItsActionKeeps)
 {
     const QString uid = newUser();
@@ -806,21 +807,25 @@ TEST_F(SeededServer, EveryFieldIsBoundedByWhatItsActionKeeps)
         QString field;
         QString atBound;    // taken
         QString pastBound;  // refused
+        QString said;       // the refusal's message
     };
     const QString emoji = QString::fromUtf8("😀"); // two UTF-16 units, four bytes
     const Case cases[] = {
         {"a nickname in CJK", "updateUserInfo", true, {{"id", uid}}, "realname", QString(name, QChar(0x540d)),
-         QString(name + 1, QChar(0x540d))},
+         QString(name + 1, QChar(0x540d)), "昵称过长，最多 64 个字"},
         {"a nickname of astral characters", "updateUserInfo", true, {{"id", uid}}, "realname", emoji.repeated(name / 2),
-         emoji.repeated(name / 2) + "x"},
+         emoji.repeated(name / 2) + "x", "昵称过长，最多 64 个字"},
         {"a review", "addComment", true, {{"uid", uid}, {"id", "3"}, {"star", "4"}}, "content", QString(text, 'r'),
-         QString(text + 1, 'r')},
+         QString(text + 1, 'r'), "评论内容过长，最多 10000 个字"},
         {"a ledger line", "userBillAdd", false, {{"id", uid}, {"money", "1"}, {"time", today}, {"state", "0"}}, "content",
-         QString(text, 'l'), QString(text + 1, 'l')},
-        {"a phone number", "plogin", false, {{"password", "pw123"}}, "username", QString(phone, '1'), QString(phone + 1, '1')},
-        {"a search keyword", "myCards", false, {{"id", uid}}, "title", QString(name, 'k'), QString(name + 1, 'k')},
-        {"an id", "daysignList", false, {}, "id", QString(id, '9'), QString(id + 1, '9')},
-        {"a field no action declares", "cates", false, {}, "extra", QString(other, 'e'), QString(other + 1, 'e')},
+         QString(text, 'l'), QString(text + 1, 'l'), "记账内容过长，最多 10000 个字"},
+        {"a phone number", "plogin", false, {{"password", "pw123"}}, "username", QString(phone, '1'), QString(phone + 1, '1'),
+         "手机号过长，最多 32 个字"},
+        {"a search keyword", "myCards", false, {{"id", uid}}, "title", QString(name, 'k'), QString(name + 1, 'k'),
+         "搜索内容过长，最多 64 个字"},
+        {"an id", "daysignList", false, {}, "id", QString(id, '9'), QString(id + 1, '9'), "编号过长，最多 64 个字"},
+        {"a field no action declares", "cates", false, {}, "extra", QString(other, 'e'), QString(other + 1, 'e'),
+         "提交的内容过长，最多 256 个字"},
     };
     const auto send = [&](const Case &c, const QString &value) {
         Params fields = c.fields;
@@ -837,7 +842,7 @@ TEST_F(SeededServer, EveryFieldIsBoundedByWhatItsActionKeeps)
         EXPECT_EQ(refused.status, 413);
         EXPECT_EQ(refused.json().value("status").toString(), "413");
         EXPECT_EQ(refused.json().value("field").toString(), c.field);
-        EXPECT_TRUE(refused.json().value("msg").toString().contains(c.field)) << refused.body.constData();
+        EXPECT_EQ(refused.json().value("msg").toString(), c.said) << refused.body.constData();
     }
     // A key past a name's bound is refused as well, and an action's name past an id's before it is
     // looked up (it was answered 200 with "404" inside).
@@ -859,7 +864,7 @@ TEST_F(SeededServer, EveryFieldIsBoundedByWhatItsActionKeeps)
 }
 
 // A control character (a NUL, a line break, DEL) in a name, a phone number, an id or a key is
-// refused with 400 and a message naming the field, and nothing is stored; a text of several lines
+// refused with 400 and a message naming the field in the user's words, and nothing is stored; a text of several lines
 // (a review, a remark) is taken. Such a name was stored as sent.
 TEST_F(SeededServer, ControlCharactersInOneLineFieldsAreRefused)
 {
@@ -870,15 +875,18 @@ TEST_F(SeededServer, ControlCharactersInOneLineFieldsAreRefused)
         bool form;
         Params fields;
         QString field;
+        QString said; // the refusal's message
     };
     const Case cases[] = {
-        {"a NUL in a nickname", "updateUserInfo", true, {{"id", uid}, {"realname", QString("小") + QChar(0) + "明"}}, "realname"},
-        {"a line break in a nickname", "updateUserInfo", true, {{"id", uid}, {"realname", "小\r\n明"}}, "realname"},
+        {"a NUL in a nickname", "updateUserInfo", true, {{"id", uid}, {"realname", QString("小") + QChar(0) + "明"}}, "realname",
+         "昵称含有控制字符"},
+        {"a line break in a nickname", "updateUserInfo", true, {{"id", uid}, {"realname", "小\r\n明"}}, "realname",
+         "昵称含有控制字符"},
         {"a line break in a phone number", "plogin", false, {{"username", "139\r\n12345678"}, {"password", "pw123"}},
-         "username"},
-        {"a DEL in a search keyword", "myCards", false, {{"id", uid}, {"title", "k\x7f"}}, "title"},
-        {"a tab in an id", "daysignList", false, {{"id", "1\t2"}}, "id"},
-        {"a control character in a key", "cates", false, {{"ex\x01tra", "1"}}, "ex\x01tra"},
+         "username", "手机号含有控制字符"},
+        {"a DEL in a search keyword", "myCards", false, {{"id", uid}, {"title", "k\x7f"}}, "title", "搜索内容含有控制字符"},
+        {"a tab in an id", "daysignList", false, {{"id", "1\t2"}}, "id", "编号含有控制字符"},
+        {"a control character in a key", "cates", false, {{"ex\x01tra", "1"}}, "ex\x01tra", "提交的内容含有控制字符"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -886,7 +894,7 @@ TEST_F(SeededServer, ControlCharactersInOneLineFieldsAreRefused)
         EXPECT_EQ(refused.status, 400);
         EXPECT_EQ(refused.json().value("status").toString(), "400");
         EXPECT_EQ(refused.json().value("field").toString(), c.field);
-        EXPECT_FALSE(refused.json().value("msg").toString().isEmpty());
+        EXPECT_EQ(refused.json().value("msg").toString(), c.said);
     }
     const QJsonObject login = client.act("plogin", {{"username", "13912345678"}, {"password", "pw123"}});
     EXPECT_FALSE(login.value("realname").toString().contains(QChar(0)));

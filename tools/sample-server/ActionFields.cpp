@@ -11,9 +11,15 @@ namespace sample {
 
 namespace {
 
+// A field: what it holds, and what the user calls what they filled in (said in a refusal).
+struct Field {
+    FieldKind kind = FieldKind::Other;
+    QString label;
+};
+
 struct Fields {
     bool form = false;
-    QHash<QString, FieldKind> kinds;
+    QHash<QString, Field> fields;
 };
 
 using K = FieldKind;
@@ -22,21 +28,21 @@ using K = FieldKind;
 const Fields &common()
 {
     static const Fields fields{false,
-                               {{"act", K::Id},
-                                {"id", K::Id},
-                                {"uid", K::Id},
-                                {"state", K::Flag},
-                                {"status", K::Flag},
-                                {"type", K::Flag},
-                                {"currentPage", K::Flag},
-                                {"rowCountPerPage", K::Flag},
-                                {"mapx", K::Coordinate},
-                                {"mapy", K::Coordinate},
-                                {"city", K::Name},
-                                {"cityId", K::Name},
-                                {"intent", K::Id},
-                                {"settle", K::Flag},
-                                {"first", K::Flag}}};
+                               {{"act", {K::Id, "操作"}},
+                                {"id", {K::Id, "编号"}},
+                                {"uid", {K::Id, "账号"}},
+                                {"state", {K::Flag, "状态"}},
+                                {"status", {K::Flag, "状态"}},
+                                {"type", {K::Flag, "类型"}},
+                                {"currentPage", {K::Flag, "页码"}},
+                                {"rowCountPerPage", {K::Flag, "每页条数"}},
+                                {"mapx", {K::Coordinate, "位置"}},
+                                {"mapy", {K::Coordinate, "位置"}},
+                                {"city", {K::Name, "城市"}},
+                                {"cityId", {K::Name, "城市"}},
+                                {"intent", {K::Id, "操作"}},
+                                {"settle", {K::Flag, "操作"}},
+                                {"first", {K::Flag, "操作"}}}};
     return fields;
 }
 
@@ -46,34 +52,60 @@ const QHash<QString, Fields> &table()
 {
     static const QHash<QString, Fields> actions{
         // Account.
-        {"plogin", {false, {{"username", K::Phone}, {"password", K::Password}}}},
-        {"register", {false, {{"username", K::Phone}, {"password", K::Password}}}},
-        {"userSendRandomCode", {false, {{"mobilePhone", K::Phone}}}},
-        {"updatePwd", {false, {{"id", K::Phone}, {"npwd", K::Password}}}},
-        {"updateUserInfo", {true, {{"birth", K::Date}, {"realname", K::Name}, {"sex", K::Flag}, {"image", K::Picture}}}},
+        {"plogin", {false, {{"username", {K::Phone, "手机号"}}, {"password", {K::Password, "密码"}}}}},
+        {"register", {false, {{"username", {K::Phone, "手机号"}}, {"password", {K::Password, "密码"}}}}},
+        {"userSendRandomCode", {false, {{"mobilePhone", {K::Phone, "手机号"}}}}},
+        {"updatePwd", {false, {{"id", {K::Phone, "手机号"}}, {"npwd", {K::Password, "新密码"}}}}},
+        {"updateUserInfo",
+         {true,
+          {{"birth", {K::Date, "生日"}},
+           {"realname", {K::Name, "昵称"}},
+           {"sex", {K::Flag, "性别"}},
+           {"image", {K::Picture, "头像"}}}}},
         // Cards and orders.
-        {"cardList", {false, {{"title", K::Name}, {"category", K::Id}, {"sort", K::Flag}}}},
-        {"cardORActList", {false, {{"title", K::Name}, {"category", K::Id}, {"sort", K::Flag}}}},
-        {"receiveCard", {false, {{"tid", K::Id}, {"ordernum", K::Code}}}},
-        {"recharge", {false, {{"ordernum", K::Code}, {"money", K::Amount}}}},
-        {"useCard", {false, {{"money", K::Amount}}}},
-        {"actOrder", {false, {{"ordernum", K::Code}}}},
-        {"userCards", {false, {{"title", K::Name}, {"classId", K::Id}}}},
-        {"myCards", {false, {{"title", K::Name}}}},
-        {"pCardDetail", {false, {{"code", K::Code}}}},
-        {"recommend", {false, {{"mobile", K::Phone}, {"card", K::Code}, {"remark", K::Text}}}},
+        {"cardList", {false, {{"title", {K::Name, "搜索内容"}}, {"category", {K::Id, "分类"}}, {"sort", {K::Flag, "排序"}}}}},
+        {"cardORActList",
+         {false, {{"title", {K::Name, "搜索内容"}}, {"category", {K::Id, "分类"}}, {"sort", {K::Flag, "排序"}}}}},
+        {"receiveCard", {false, {{"tid", {K::Id, "会员卡"}}, {"ordernum", {K::Code, "订单号"}}}}},
+        {"recharge", {false, {{"ordernum", {K::Code, "订单号"}}, {"money", {K::Amount, "金额"}}}}},
+        {"useCard", {false, {{"money", {K::Amount, "金额"}}}}},
+        {"actOrder", {false, {{"ordernum", {K::Code, "订单号"}}}}},
+        {"userCards", {false, {{"title", {K::Name, "搜索内容"}}, {"classId", {K::Id, "分类"}}}}},
+        {"myCards", {false, {{"title", {K::Name, "搜索内容"}}}}},
+        {"pCardDetail", {false, {{"code", {K::Code, "卡号"}}}}},
+        {"recommend",
+         {false, {{"mobile", {K::Phone, "商家名称"}}, {"card", {K::Code, "卡号"}}, {"remark", {K::Text, "推荐理由"}}}}},
         {"uploadCard",
-         {true, {{"title", K::Name}, {"code", K::Code}, {"remark", K::Text}, {"front", K::Picture}, {"side", K::Picture}}}},
+         {true,
+          {{"title", {K::Name, "卡名称"}},
+           {"code", {K::Code, "卡号"}},
+           {"remark", {K::Text, "备注"}},
+           {"front", {K::Picture, "卡片正面照片"}},
+           {"side", {K::Picture, "卡片背面照片"}}}}},
         // The ledger.
-        {"userBillAdd", {false, {{"content", K::Text}, {"money", K::Amount}, {"time", K::Date}}}},
-        {"userBillList", {false, {{"time", K::Date}}}},
+        {"userBillAdd", {false, {{"content", {K::Text, "记账内容"}}, {"money", {K::Amount, "金额"}}, {"time", {K::Date, "日期"}}}}},
+        {"userBillList", {false, {{"time", {K::Date, "月份"}}}}},
         // Merchants and reservations.
         {"addComment",
-         {true, {{"content", K::Text}, {"star", K::Flag}, {"image1", K::Picture}, {"image2", K::Picture}}}},
-        {"feedback", {false, {{"reason", K::Text}, {"other", K::Text}, {"pid", K::Id}}}},
-        {"otherOrder", {false, {{"content", K::Text}, {"money", K::Amount}, {"ordernum", K::Code}}}},
+         {true,
+          {{"content", {K::Text, "评论内容"}},
+           {"star", {K::Flag, "评分"}},
+           {"image1", {K::Picture, "图片"}},
+           {"image2", {K::Picture, "图片"}}}}},
+        {"feedback", {false, {{"reason", {K::Text, "举报原因"}}, {"other", {K::Text, "其他说明"}}, {"pid", {K::Id, "商家"}}}}},
+        {"otherOrder", {false, {{"content", {K::Text, "预订内容"}}, {"money", {K::Amount, "金额"}}, {"ordernum", {K::Code, "订单号"}}}}},
     };
     return actions;
+}
+
+// The field `name` of the action `act`: its own, then the common one, else none (Other, no label).
+Field fieldOf(const QString &act, const QString &name)
+{
+    const auto action = table().constFind(act);
+    if (action != table().constEnd())
+        if (const auto field = action->fields.constFind(name); field != action->fields.constEnd())
+            return *field;
+    return common().fields.value(name);
 }
 
 // Whether `bytes` of UTF-8 decode to at most `max` UTF-16 units. A unit takes at most three bytes,
@@ -100,18 +132,27 @@ bool hasControl(QStringView text)
 // Texts are typed over several lines; pictures are bytes.
 bool oneLine(FieldKind kind) { return kind != K::Text && kind != K::Picture; }
 
-Reply withControl(const QString &field)
+// What a refusal calls a field: its label, else (a field no action declares) what was sent.
+QString labelOf(const Field &field) { return field.label.isEmpty() ? QStringLiteral("提交的内容") : field.label; }
+
+// A refusal naming the field as the user knows it (`msg`) and by its name on the wire (`field`).
+Reply refused(int status, const QString &msg, const QString &wire)
 {
-    const QString name = field.left(maxFieldLength(K::Name));
-    return Reply::json(envelope("400", {{"msg", QStringLiteral("%1 含有控制字符").arg(name)}, {"field", name}}), 400);
+    const QString name = wire.left(maxFieldLength(K::Name));
+    return Reply::json(envelope(QString::number(status), {{"msg", msg}, {"field", name}}), status);
 }
 
-Reply tooLong(const QString &field, FieldKind kind)
+Reply withControl(const QString &wire, const Field &field)
 {
-    const qsizetype max = maxFieldLength(kind);
-    const QString msg = kind == K::Picture ? QStringLiteral("图片过大，不能超过 %1 MB").arg(max / (1024 * 1024))
-                                           : QStringLiteral("%1 过长，最多 %2 个字").arg(field.left(maxFieldLength(K::Name))).arg(max);
-    return Reply::json(envelope("413", {{"msg", msg}, {"field", field.left(maxFieldLength(K::Name))}}), 413);
+    return refused(400, QStringLiteral("%1含有控制字符").arg(labelOf(field)), wire);
+}
+
+Reply tooLong(const QString &wire, const Field &field)
+{
+    const qsizetype max = maxFieldLength(field.kind);
+    const QString msg = field.kind == K::Picture ? QStringLiteral("%1过大，不能超过 %2 MB").arg(labelOf(field)).arg(max / (1024 * 1024))
+                                                 : QStringLiteral("%1过长，最多 %2 个字").arg(labelOf(field)).arg(max);
+    return refused(413, msg, wire);
 }
 
 } // namespace
@@ -142,14 +183,7 @@ qsizetype maxFieldLength(FieldKind kind)
     return 0;
 }
 
-FieldKind fieldKind(const QString &act, const QString &field)
-{
-    const auto action = table().constFind(act);
-    if (action != table().constEnd())
-        if (const auto kind = action->kinds.constFind(field); kind != action->kinds.constEnd())
-            return *kind;
-    return common().kinds.value(field, K::Other);
-}
+FieldKind fieldKind(const QString &act, const QString &field) { return fieldOf(act, field).kind; }
 
 bool takesForm(const QString &act) { return table().value(act).form; }
 
@@ -157,14 +191,15 @@ std::optional<Reply> refuseOutOfBounds(const Request &request)
 {
     const QString act = request.act();
     const qsizetype maxKey = maxFieldLength(K::Name);
+    const Field unnamed{K::Name, {}}; // a name no action declares, too long to be one
     for (const auto &[key, value] : request.query) {
         if (key.size() > maxKey)
-            return tooLong(key, K::Name);
-        const FieldKind kind = fieldKind(act, key);
-        if (value.size() > maxFieldLength(kind))
-            return tooLong(key, kind);
-        if (hasControl(key) || (oneLine(kind) && hasControl(value)))
-            return withControl(key);
+            return tooLong(key, unnamed);
+        const Field field = fieldOf(act, key);
+        if (value.size() > maxFieldLength(field.kind))
+            return tooLong(key, field);
+        if (hasControl(key) || (oneLine(field.kind) && hasControl(value)))
+            return withControl(key, field);
     }
     // A settle carries only its key and account: it never runs the action.
     const bool settle = request.value("settle") == QLatin1String("1") && !request.value("intent").isEmpty();
@@ -172,14 +207,14 @@ std::optional<Reply> refuseOutOfBounds(const Request &request)
         return Reply::json(envelope("400", {{"msg", QStringLiteral("请以表单提交")}}), 400);
     for (const FormPart &part : request.form) {
         if (part.name.size() > maxKey)
-            return tooLong(part.name, K::Name);
-        const FieldKind kind = fieldKind(act, part.name);
-        const bool within = kind == K::Picture ? part.data.size() <= maxFieldLength(kind)
-                                               : textWithin(part.data, maxFieldLength(kind));
+            return tooLong(part.name, unnamed);
+        const Field field = fieldOf(act, part.name);
+        const bool within = field.kind == K::Picture ? part.data.size() <= maxFieldLength(field.kind)
+                                                     : textWithin(part.data, maxFieldLength(field.kind));
         if (!within)
-            return tooLong(part.name, kind);
-        if (hasControl(part.name) || (oneLine(kind) && hasControl(QString::fromUtf8(part.data))))
-            return withControl(part.name);
+            return tooLong(part.name, field);
+        if (hasControl(part.name) || (oneLine(field.kind) && hasControl(QString::fromUtf8(part.data))))
+            return withControl(part.name, field);
     }
     return std::nullopt;
 }

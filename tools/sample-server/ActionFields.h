@@ -38,7 +38,8 @@ bool takesForm(const QString &act);
 
 // The refusal of a request to a seeded action with a field past its bound, or of a form action's
 // request that brings no form: HTTP 413 or 400 with the envelope of that status and a `msg` the
-// app can show (and `field`, naming the field); none when every field is within its bound. Keys are
+// app can show, naming the field as the user knows it (the table's label: "评论内容过长，最多 10000
+// 个字"), and `field`, its name on the wire; none when every field is within its bound. Keys are
 // bounded as names. Costs the bounds, not the values: a part's bytes are decoded only when they may
 // fit.
 std::optional<Reply> refuseOutOfBounds(const Request &request);

@@ -299,6 +299,12 @@ void installCardActions(SampleServer &server, const StatePtr &state)
         if (!uid || act.isEmpty())
             return fail("500", {{"msg", "订单生成失败"}});
         if (r.value("state") == "0") {
+            // No new order once the activity has ended (refused: the app says why); a paid one
+            // is still confirmed below.
+            if (ServerState::pastValidity(act))
+                return Reply::json(envelope("409", {{"msg", QStringLiteral("活动已于 %1 结束，不能再下单")
+                                                                .arg(act.value("expire").toString())}}),
+                                   409);
             const bool deposit = r.value("status") == "0";
             const qint64 money = seedCents(act.value(deposit ? "deposit" : "price")).value_or(0);
             const QString n = state->newOrderNumber();

@@ -59,10 +59,9 @@ bool addMerchantPageSeed(ServerState &state, const QString &seedDir, QString *er
         state.merchantById.insert(v.toObject().value("id").toString(), v.toObject());
     }
     captionPictures(state, seed.value("merchants").toArray());
-    for (const QJsonValue &v : seed.value("activities").toArray()) {
+    for (const QJsonValue &v : seed.value("activities").toArray())
         state.activities.append(v);
-        state.activityById.insert(v.toObject().value("id").toString(), v.toObject());
-    }
+    state.dateActivities();
     captionPictures(state, seed.value("activities").toArray());
 
     const QJsonArray reviews = seed.value("reviews").toArray();

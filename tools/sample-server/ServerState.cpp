@@ -46,6 +46,7 @@ CREATE TABLE IF NOT EXISTS intents (id INTEGER PRIMARY KEY, key TEXT UNIQUE NOT 
   bucket TEXT NOT NULL DEFAULT '', made INTEGER);
 CREATE INDEX IF NOT EXISTS intents_created ON intents (created);
 CREATE TABLE IF NOT EXISTS intent_gone (bucket TEXT PRIMARY KEY, upto INTEGER NOT NULL, made_upto INTEGER);
+CREATE TABLE IF NOT EXISTS made (day TEXT NOT NULL);
 )";
 
 bool readJson(const QString &path, QJsonDocument *doc, QString *error)
@@ -244,7 +245,33 @@ bool ServerState::open(const QString &dir, const QString &seedDir, QString *erro
         return false;
     }
     created = fresh;
-    return !fresh || createDatabase(seedDir, error);
+    if (fresh && !createDatabase(seedDir, error))
+        return false;
+    // The day the state was made (for a folder of an older server, the day it is first opened
+    // now): the seed's activities are valid for their `validDays` from it.
+    if (!db.scalar("SELECT day FROM made").isValid())
+        db.exec("INSERT INTO made (day) VALUES (?)", {today()});
+    madeOn = QDate::fromString(str(db.scalar("SELECT day FROM made")), "yyyy-MM-dd");
+    dateActivities();
+    return true;
+}
+
+void ServerState::dateActivities()
+{
+    for (qsizetype i = 0; i < activities.size(); ++i) {
+        QJsonObject a = activities.at(i).toObject();
+        if (a.contains("validDays") && madeOn.isValid())
+            a.insert("expire", madeOn.addDays(a.value("validDays").toInt()).toString("yyyy-MM-dd"));
+        a.remove("validDays");
+        activities.replace(i, a);
+    }
+    index(activities, &activityById);
+}
+
+bool ServerState::pastValidity(const QJsonObject &item)
+{
+    const QDate expire = QDate::fromString(item.value("expire").toString(), "yyyy-MM-dd");
+    return expire.isValid() && expire < QDate::currentDate();
 }
 
 bool ServerState::loadSeed(const QString &seedDir, QString *error)

@@ -34,6 +34,13 @@ public:
     QJsonObject merchant(const QString &id) const { return merchantById.value(id); }
     QJsonObject card(const QString &id) const { return cardById.value(id); }
     QJsonObject activity(const QString &id) const { return activityById.value(id); }
+    // Whether a card's or activity's validity ("expire", "yyyy-MM-dd") ended before today.
+    static bool pastValidity(const QJsonObject &item);
+    // The day the state database was made, kept in it.
+    QDate madeOn;
+    // Dates the activities added since (the seed's files): each valid for its `validDays` from
+    // madeOn (its "expire"), and indexes them.
+    void dateActivities();
     // A city code from a code or a name ("济南" or "370100"); empty when unknown.
     QString cityCode(const QString &nameOrCode) const;
     // The city whose content a request gets: 济南 when none is named (empty or "(null)"), else the
