@@ -548,6 +548,17 @@ QString pendingLine(const char *way)
         {"我要付款 确定", QStringLiteral("台东步行街火锅储值卡 ¥10.00 结果暂未确认，稍后将自动查询")},
         {"支付 立即购买", QStringLiteral("双人精品套餐 ¥38.00 结果暂未确认，稍后将自动查询")},
         {"兑换 确定", QStringLiteral("十元代金券 结果暂未确认，稍后将自动查询")},
+        {"会员卡详情 收藏 (导航栏)", QStringLiteral("芙蓉街小吃坊打折卡 结果暂未确认，稍后将自动查询")},
+        {"商家 收藏 (导航栏)", QStringLiteral("泉城老菜馆 结果暂未确认，稍后将自动查询")},
+        {"卡包 置顶", QStringLiteral("泉城老菜馆优惠卡 结果暂未确认，稍后将自动查询")},
+        {"卡包 取消置顶", QStringLiteral("栈桥海鲜楼打折卡 结果暂未确认，稍后将自动查询")},
+        {"卡包 删除", QStringLiteral("泉城老菜馆储值卡 结果暂未确认，稍后将自动查询")},
+        {"我的卡盒 置顶", QStringLiteral("岱青超市会员卡 结果暂未确认，稍后将自动查询")},
+        {"我的卡盒 取消置顶", QStringLiteral("云岫商城购物卡 结果暂未确认，稍后将自动查询")},
+        {"我的卡盒 删除", QStringLiteral("岱青超市会员卡 结果暂未确认，稍后将自动查询")},
+        {"拍照存卡 保存", QStringLiteral("云岫购物卡 结果暂未确认，稍后将自动查询")},
+        {"收藏 左滑删除", QStringLiteral("芙蓉街小吃坊 结果暂未确认，稍后将自动查询")},
+        {"消息 左滑删除", QStringLiteral("会员日活动 结果暂未确认，稍后将自动查询")},
     };
     const auto line = named.find(way);
     return line != named.end() ? line->second : QStringLiteral("结果暂未确认，稍后将自动查询");
