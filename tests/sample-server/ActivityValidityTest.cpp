@@ -15,7 +15,7 @@
 
 namespace {
 
-class ActivityValidity : public ::testing::Test {
+class ActivityValidity : public SeededStateTest {
 protected:
     void SetUp() override
     {
@@ -23,22 +23,6 @@ protected:
         ASSERT_TRUE(db.open(dir.path() + "/state.sqlite"));
         uid = client->act("plogin", {{"username", "13800000000"}, {"password", "123456"}}).value("id").toString();
         ASSERT_FALSE(uid.isEmpty());
-    }
-    void start()
-    {
-        server = std::make_unique<sample::SampleServer>();
-        state = sample::installSeedState(*server, dir.path(), sample::defaultSeedDir());
-        ASSERT_TRUE(state);
-        ASSERT_NE(server->listenLocal(), 0);
-        client = std::make_unique<Client>(server->baseUrl());
-    }
-    // A new server on the same state folder.
-    void restart()
-    {
-        client.reset();
-        server.reset();
-        state.reset();
-        start();
     }
     Fetched order(const QString &activity, const QString &ordernum = {})
     {
@@ -50,10 +34,6 @@ protected:
     }
     int orders() { return db.scalar("SELECT COUNT(*) FROM orders WHERE kind = 'activity'").toInt(); }
 
-    QTemporaryDir dir;
-    std::unique_ptr<sample::SampleServer> server;
-    sample::StatePtr state;
-    std::unique_ptr<Client> client;
     sample::SqliteDb db;
     QString uid;
 };

@@ -2,6 +2,8 @@
 // A tiny HTTP client for driving the sample server in tests.
 
 #include "tests/support/TestSupport.h"
+#include "tools/sample-server/SeedActions.h"
+#include "tools/sample-server/ServerState.h"
 #include "tools/sample-server/SqliteDb.h"
 
 #include <QDirIterator>
@@ -10,10 +12,12 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QTemporaryDir>
 #include <QUrl>
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -130,4 +134,30 @@ private:
 
     QString base_;
     QNetworkAccessManager nam_;
+};
+
+// A seeded server on a state folder of the test's own, which a new server may open again.
+class SeededStateTest : public ::testing::Test {
+protected:
+    void start()
+    {
+        server = std::make_unique<sample::SampleServer>();
+        state = sample::installSeedState(*server, dir.path(), sample::defaultSeedDir());
+        ASSERT_TRUE(state);
+        ASSERT_NE(server->listenLocal(), 0);
+        client = std::make_unique<Client>(server->baseUrl());
+    }
+    // A new server on the same state folder.
+    void restart()
+    {
+        client.reset();
+        server.reset();
+        state.reset();
+        start();
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<sample::SampleServer> server;
+    sample::StatePtr state;
+    std::unique_ptr<Client> client;
 };

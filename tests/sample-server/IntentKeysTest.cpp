@@ -33,7 +33,7 @@ QString timedKey(qint64 ms, int n = 0)
     return QStringLiteral("%1").arg(ms, 12, 16, QChar('0')) + "7abc8" + QStringLiteral("%1").arg(n, 15, 16, QChar('0'));
 }
 
-class IntentKeys : public ::testing::Test {
+class IntentKeys : public SeededStateTest {
 protected:
     void SetUp() override
     {
@@ -43,22 +43,6 @@ protected:
         ASSERT_FALSE(bag.isEmpty());
     }
 
-    void start()
-    {
-        server = std::make_unique<sample::SampleServer>();
-        state = sample::installSeedState(*server, dir.path(), sample::defaultSeedDir());
-        ASSERT_TRUE(state);
-        ASSERT_NE(server->listenLocal(), 0);
-        client = std::make_unique<Client>(server->baseUrl());
-    }
-    // A new server on the same state folder.
-    void restart()
-    {
-        client.reset();
-        server.reset();
-        state.reset();
-        start();
-    }
 
     // Every row of every table but the keys' and their counts, and every stored picture.
     QString books() { return storedBooks(dir.path(), other, {"intents", "intent_counts"}); }
@@ -102,10 +86,6 @@ protected:
     }
     QString balance() { return stored("SELECT cents FROM bag WHERE id = ?", {bag}).toString(); }
 
-    QTemporaryDir dir;
-    std::unique_ptr<sample::SampleServer> server;
-    sample::StatePtr state;
-    std::unique_ptr<Client> client;
     sample::SqliteDb other;
     QString bag; // the seed account's stored-value card (100.00)
 };
