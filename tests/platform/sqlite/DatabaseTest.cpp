@@ -327,17 +327,25 @@ TEST_F(DatabaseTest, ANewDatabaseFileIsOwnerOnly)
         EXPECT_EQ(QFile::permissions(path) & others, 0) << path.toStdString();
 }
 
-// A database file widened by hand is owner-only again once the app opens it (SQLite writes it in
-// place, and gives its journal files its mode).
-TEST(Database, AFileWidenedByHandIsOwnerOnlyOnceOpened)
+namespace {
+// A database with one table at `path`, made readable by others by hand.
+void makeWidened(const QString &path)
 {
-    const QString path = dbPath("widened.db");
     {
         Database made{path};
         ASSERT_TRUE(made.open());
         ASSERT_TRUE(made.executeUpdate("CREATE TABLE t (a TEXT)"));
     }
     ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+}
+} // namespace
+
+// A database file widened by hand is owner-only again once the app opens it (SQLite writes it in
+// place, and gives its journal files its mode).
+TEST(Database, AFileWidenedByHandIsOwnerOnlyOnceOpened)
+{
+    const QString path = dbPath("widened.db");
+    ASSERT_NO_FATAL_FAILURE(makeWidened(path));
     Database again{path};
     ASSERT_TRUE(again.open());
     EXPECT_EQ(testing_support::fileKindAndMode(path), "regular 0600");
@@ -348,12 +356,7 @@ TEST(Database, AFileWidenedByHandIsOwnerOnlyOnceOpened)
 TEST(Database, IsNeverOpenedForWritingThroughALink)
 {
     const QString outside = dbPath("outside.db");
-    {
-        Database made{outside};
-        ASSERT_TRUE(made.open());
-        ASSERT_TRUE(made.executeUpdate("CREATE TABLE t (a TEXT)"));
-    }
-    ASSERT_TRUE(QFile::setPermissions(outside, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    ASSERT_NO_FATAL_FAILURE(makeWidened(outside));
     QFile original(outside);
     ASSERT_TRUE(original.open(QIODevice::ReadOnly));
     const QByteArray before = original.readAll();
